@@ -15,7 +15,7 @@
 #include "database/DM1_u.h"
 #include "views/BrowseQuery.h"
 #include "views/ViewHost.h"
-#include "views/ViewManager.h"
+#include "views/windows/ViewManager.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "core/ChooseLanguage.h"
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
+#include "core/windows/ChooseLanguage.h"
 
 #include <QApplication>
 #include <QComboBox>

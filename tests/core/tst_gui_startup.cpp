@@ -1,14 +1,14 @@
 #include "TestSupport.h"
 
-#include "core/ChooseLanguage.h"
+#include "app/StartUp.h"
 #include "core/GlobalFunctions.h"
-#include "core/Splash.h"
-#include "core/StartUp.h"
 #include "core/Translations.h"
-#include "core/Wait.h"
-#include "core/WidgetsUserInterface.h"
+#include "core/windows/ChooseLanguage.h"
+#include "core/windows/Splash.h"
+#include "core/windows/Wait.h"
+#include "core/windows/WidgetsUserInterface.h"
 #include "database/DM1_u.h"
-#include "ui/MainForm.h"
+#include "ui/windows/MainForm.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
-#include "database/NetworkConnect.h"
+#include "database/windows/NetworkConnect.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
-#include "editing/FormFillers.h"
+#include "editing/windows/FormFillers.h"
 
 #include <QApplication>
 #include <QBuffer>

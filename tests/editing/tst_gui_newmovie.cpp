@@ -7,7 +7,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
-#include "editing/NewMovie.h"
+#include "editing/windows/NewMovie.h"
 
 #include <QAction>
 #include <QApplication>

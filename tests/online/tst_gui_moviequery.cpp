@@ -4,9 +4,9 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "online/DownloadQueue.h"
-#include "online/IMDBSearchMovieForm.h"
-#include "online/ImdbIdSelection.h"
-#include "online/MovieDownload.h"
+#include "online/windows/IMDBSearchMovieForm.h"
+#include "online/windows/ImdbIdSelection.h"
+#include "online/windows/MovieDownload.h"
 
 #include <QApplication>
 #include <QCheckBox>

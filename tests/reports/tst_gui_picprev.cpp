@@ -3,9 +3,9 @@
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
-#include "reports/ImageExportDialog.h"
-#include "reports/PicPrev.h"
 #include "reports/PictureFit.h"
+#include "reports/windows/ImageExportDialog.h"
+#include "reports/windows/PicPrev.h"
 
 #include <QApplication>
 #include <QCheckBox>

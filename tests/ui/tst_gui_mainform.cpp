@@ -6,11 +6,11 @@
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/FbQuery.h"
-#include "ui/Backstage.h"
-#include "ui/MainForm.h"
-#include "ui/Ribbon.h"
-#include "views/ViewManager.h"
+#include "ui/windows/Backstage.h"
+#include "ui/windows/MainForm.h"
+#include "ui/windows/Ribbon.h"
 #include "views/ViewsFixture.h"
+#include "views/windows/ViewManager.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,13 +4,13 @@
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
-#include "ui/CommandMenus.h"
-#include "ui/MainForm.h"
 #include "ui/MainFormSettings.h"
-#include "ui/Ribbon.h"
+#include "ui/windows/CommandMenus.h"
+#include "ui/windows/MainForm.h"
+#include "ui/windows/Ribbon.h"
 #include "views/BrowseSql.h"
-#include "views/ViewManager.h"
 #include "views/ViewsFixture.h"
+#include "views/windows/ViewManager.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "online/IMDBConstantsUnit.h"
 #include "views/BrowseQuery.h"
 #include "views/ViewHost.h"
-#include "views/ViewManager.h"
+#include "views/windows/ViewManager.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>

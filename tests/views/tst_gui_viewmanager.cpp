@@ -6,10 +6,10 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "views/BrowseQuery.h"
-#include "views/ViewDelegates.h"
 #include "views/ViewHost.h"
-#include "views/ViewManager.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/ViewDelegates.h"
+#include "views/windows/ViewManager.h"
 
 #include <QApplication>
 #include <QHeaderView>
