@@ -14,6 +14,7 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "views/BrowseQuery.h"
+#include "views/ViewDatasets.h"
 #include "views/ViewHost.h"
 #include "views/windows/ViewManager.h"
 
@@ -76,8 +77,8 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
 
     for (const int type : {ViewType::List, ViewType::Thumbnails}) {
         for (const bool again : {false, true}) {
-            dm.CloseViewDatasets();
-            dm.qry_Movie.SQL.clear();
+            ViewDatasetsOf(dm).CloseViewDatasets();
+            ViewDatasetsOf(dm).qry_Movie.SQL.clear();
             vm.setViewCurrentTable(ViewKind::Movies);
             vm.setViewCurrentType(type);
             timer.start();
@@ -92,7 +93,7 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
         std::printf("warning: no record count was shown\n");
 
     vm.SwitchLayout(ViewType::List);
-    BrowseQuery &query = dm.qry_Movie;
+    BrowseQuery &query = ViewDatasetsOf(dm).qry_Movie;
     timer.start();
     while (query.canFetchMore(QModelIndex()))
         query.fetchMore(QModelIndex());

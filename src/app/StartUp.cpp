@@ -1,8 +1,9 @@
 #include "app/StartUp.h"
 
+#include "app/WidgetsUserInterface.h"
 #include "core/GlobalFunctions.h"
+#include "core/SingleInstance.h"
 #include "core/windows/Splash.h"
-#include "core/windows/WidgetsUserInterface.h"
 #include "database/DM1_u.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -17,14 +18,6 @@
 #include <memory>
 
 namespace {
-
-QString userTag()
-{
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty())
-        user = qEnvironmentVariable("USERNAME");
-    return KeepAlphanumerics(user);
-}
 
 // Brings the running instance forward, if it listens.
 void wakeRunningInstance()
@@ -48,16 +41,6 @@ bool ReelnestApplication::notify(QObject *receiver, QEvent *event)
         userInterface().showApplicationError(QString::fromUtf8(e.what()));
     }
     return false;
-}
-
-QString InstanceServerName()
-{
-    return QStringLiteral("Virelon-Reelnest-") + userTag();
-}
-
-QString InstanceLockFilePath()
-{
-    return QDir::tempPath() + QStringLiteral("/Virelon-Reelnest-") + userTag() + QStringLiteral(".lock");
 }
 
 int RunReelnest(int argc, char **argv)

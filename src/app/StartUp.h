@@ -12,10 +12,5 @@ public:
     bool notify(QObject *receiver, QEvent *event) override;
 };
 
-// The name under which a running program can be found by another instance.
-QString InstanceServerName();
-// The lock file that only one running program can hold.
-QString InstanceLockFilePath();
-
 // The start sequence; returns the program's exit code.
 int RunReelnest(int argc, char **argv);

@@ -3,7 +3,6 @@
 #include "core/GlobalFunctions.h"
 #include "core/LanguageTexts.h"
 #include "core/UserInterface.h"
-#include "database/DM1_u.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,9 +131,8 @@ bool LoadTranslation()
         ui.endApplication(1);
         return false;
     }
-    if (HasDM1())
-        SetReportLanguage(
-            ReportLanguageFor(ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english"))));
+    SetReportLanguage(
+        ReportLanguageFor(ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english"))));
     return true;
 }
 

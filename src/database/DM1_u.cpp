@@ -492,23 +492,6 @@ void TDM1::UpgradeRNZDB()
     // upgrade scripts once they exist.
 }
 
-BrowseQuery &TDM1::BrowseQueryOf(int viewTable)
-{
-    if (viewTable == ViewKind::Media)
-        return qry_Media;
-    if (viewTable == ViewKind::Persons)
-        return qry_Person;
-    return qry_Movie;
-}
-
-void TDM1::CloseViewDatasets()
-{
-    // The loan and wish-list queries join these once their forms exist.
-    qry_Movie.Close();
-    qry_Media.Close();
-    qry_Person.Close();
-}
-
 int TDM1::ReturnCountFunction(const QString &SqlStatement, const QVariantMap &SqlParams)
 {
     try {

@@ -5,9 +5,9 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
+#include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
-#include "editing/MediaDelete.h"
-#include "views/ViewCommands.h"
+#include "database/WatchedState.h"
 
 #include <QLocale>
 #include <QRegularExpression>

@@ -40,6 +40,3 @@ QIcon CommandIcon(Command command);
 int ViewIconCount();
 // The icon at that index; index 0 (the plain folder) for an index outside the list.
 QIcon ViewIcon(int index);
-
-// A five-pointed star around centre, its points at the outer radius, used by every star we draw.
-QPainterPath starPath(QPointF centre, double outer, double inner);

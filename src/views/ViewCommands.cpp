@@ -6,8 +6,9 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
+#include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
-#include "editing/MediaDelete.h"
+#include "database/WatchedState.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "views/BrowseSql.h"
@@ -122,22 +123,6 @@ bool SetUserRating(int rating, const QList<double> &movieIds, QString *error)
     for (const double id : movieIds)
         statements << RatingStatement(rating, id);
     return runAndCommit(statements, error);
-}
-
-QString LastWatchedStatement(double movieId, int imdbId, int season, bool applyToDuplicates, bool setDate)
-{
-    const QString head = setDate
-                             ? QStringLiteral("update MOVIE set WATCHED = 1, LASTWATCHEDDATE = :LASTWATCHEDDATE where ")
-                             : QStringLiteral("update MOVIE set WATCHED = 1 where ");
-    if (!applyToDuplicates || imdbId <= 0)
-        return head + QStringLiteral("MOVIE_ID = ") + SqlKey(movieId);
-    const QString sameTitle = head + QStringLiteral("IMDBID = ") + QString::number(imdbId);
-    return season <= 0 ? sameTitle : sameTitle + QStringLiteral(" and SEASON = :SEASON");
-}
-
-bool ApplyLastWatchedToDuplicates()
-{
-    return ReadSettingBoolLenient(QStringLiteral("ApplyLastWatchedToDuplicates"), kOptions, true);
 }
 
 bool ApplyLastWatched(double movieId, bool fromMediaView, const QDate &date, QString *error)

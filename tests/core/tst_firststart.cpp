@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
-#include "core/FirstStart.h"
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/FbQuery.h"
+#include "database/FirstStart.h"
 
 #include <QDir>
 

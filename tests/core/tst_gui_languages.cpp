@@ -2,7 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
-#include "core/windows/ChooseLanguage.h"
+#include "database/windows/ChooseLanguage.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,13 +1,14 @@
 #include "TestSupport.h"
 
 #include "app/StartUp.h"
+#include "app/WidgetsUserInterface.h"
 #include "core/GlobalFunctions.h"
+#include "core/SingleInstance.h"
 #include "core/Translations.h"
-#include "core/windows/ChooseLanguage.h"
 #include "core/windows/Splash.h"
 #include "core/windows/Wait.h"
-#include "core/windows/WidgetsUserInterface.h"
 #include "database/DM1_u.h"
+#include "database/windows/ChooseLanguage.h"
 #include "ui/windows/MainForm.h"
 
 #include <QApplication>

@@ -7,6 +7,7 @@
 #include "database/FbQuery.h"
 #include "views/BrowseQuery.h"
 #include "views/CalculatedFields.h"
+#include "views/ViewDatasets.h"
 #include "views/ViewFields.h"
 
 #include <QSignalSpy>
@@ -33,7 +34,7 @@ class TestBrowseQuery : public QObject
 
     void openMovies(bool onDemand = false)
     {
-        BrowseQuery &query = dm->qry_Movie;
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
         query.SQL.reset(BaseSelectLine(ViewKind::Movies), BuiltInOrderLine(ViewKind::Movies));
         query.setOnDemand(onDemand);
         query.Open();
@@ -72,7 +73,7 @@ private slots:
     {
         if (!dm->MainConnection.isConnected())
             QVERIFY(dm->ConnectMainDatabase());
-        dm->CloseViewDatasets();
+        ViewDatasetsOf(*dm).CloseViewDatasets();
         ui->messages.clear();
     }
 
@@ -196,7 +197,7 @@ private slots:
             {QStringLiteral("select MOVIE_EXTENDED_VIEW.* from MOVIE_EXTENDED_VIEW"), false},
         };
         for (const auto &[select, onDemand] : ways) {
-            BrowseQuery &query = dm->qry_Movie;
+            BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
             query.setListFieldsShown({QStringLiteral("DIRECTOR"), QStringLiteral("PRODUCER"), QStringLiteral("WRITER"),
                                       QStringLiteral("GENRES")});
             query.SQL.reset(select, BuiltInOrderLine(ViewKind::Movies));
@@ -208,12 +209,12 @@ private slots:
             QCOMPARE(query.data(query.index(row, query.fieldColumn(field))).toString(),
                      query.fieldColumn(field) >= 0 ? expected : QString());
         }
-        dm->qry_Movie.setOnDemand(false);
+        ViewDatasetsOf(*dm).qry_Movie.setOnDemand(false);
     }
 
     void listFieldsOnlyWhileShown()
     {
-        BrowseQuery &query = dm->qry_Movie;
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
         query.setListFieldsShown({});
         openMovies();
         const int alpha = rowOfTitle(query, QStringLiteral("Alpha"));
@@ -267,7 +268,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, field);
         QFETCH(QString, expected);
-        BrowseQuery &query = dm->qry_Media;
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Media;
         query.SQL.reset(BaseSelectLine(ViewKind::Media), BuiltInOrderLine(ViewKind::Media));
         query.Open();
         QCOMPARE(query.rowCount(), 4);
@@ -307,7 +308,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QStringList, lines);
         QFETCH(int, rows);
-        BrowseQuery &query = dm->BrowseQueryOf(kind);
+        BrowseQuery &query = ViewDatasetsOf(*dm).BrowseQueryOf(kind);
         query.SQL.setLines(lines);
         query.setOnDemand(false);
         query.Open();
@@ -320,7 +321,7 @@ private slots:
 
     void limitedSelectCountsNoMoreThanItShows()
     {
-        BrowseQuery &query = dm->qry_Movie;
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
         query.SQL.reset(LimitSelectLine(ViewKind::Movies, 2), BuiltInOrderLine(ViewKind::Movies));
         query.setOnDemand(true);
         query.Open();
@@ -338,7 +339,7 @@ private slots:
             insert.setParam(QStringLiteral("NAME"), QStringLiteral("Person %1").arg(i, 3, 10, QLatin1Char('0')));
             insert.exec();
         }
-        BrowseQuery &query = dm->qry_Person;
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Person;
         query.SQL.reset(BaseSelectLine(ViewKind::Persons), BuiltInOrderLine(ViewKind::Persons));
         query.setOnDemand(true);
         query.Open();
@@ -379,7 +380,7 @@ private slots:
 
     void rejectedSqlThrows()
     {
-        BrowseQuery &query = dm->qry_Movie;
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
         query.SQL.setLines({BaseSelectLine(ViewKind::Movies), QStringLiteral("where NOSUCHCOLUMN = 1")});
         QVERIFY_THROWS_EXCEPTION(FbError, query.Open());
         QVERIFY(!query.Active());
@@ -389,7 +390,7 @@ private slots:
 
     void covers()
     {
-        BrowseQuery &query = dm->qry_Movie;
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
         query.setImageSize(QStringLiteral("FRONTCOVER_BLOB"), QSize(70, 100));
         openMovies();
         // Not a JPEG: an empty cover. No cover at all: the same.
@@ -403,7 +404,7 @@ private slots:
 
     void lostConnection()
     {
-        BrowseQuery &query = dm->qry_Person;
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Person;
         query.SQL.reset(BaseSelectLine(ViewKind::Persons), BuiltInOrderLine(ViewKind::Persons));
         query.setOnDemand(true);
         FbQuery insert(dm->MainConnection);
@@ -433,15 +434,15 @@ private slots:
         QVERIFY(dm->ConnectMainDatabase());
         openMovies(true);
         ViewsFixture::killMainAttachment(*dm);
-        QSignalSpy movieFailed(&dm->qry_Movie, &BrowseQuery::fetchFailed);
-        QCOMPARE(dm->qry_Movie.displayText(0, QStringLiteral("TITLE")), QString());
-        QCOMPARE(dm->qry_Movie.RecordCount(), 0);
+        QSignalSpy movieFailed(&ViewDatasetsOf(*dm).qry_Movie, &BrowseQuery::fetchFailed);
+        QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.displayText(0, QStringLiteral("TITLE")), QString());
+        QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.RecordCount(), 0);
         QCOMPARE(movieFailed.size(), 1);
 
         // Once connected again the query opens as before.
         QVERIFY(dm->ConnectMainDatabase());
         openMovies(true);
-        QCOMPARE(titles(dm->qry_Movie).size(), 4);
+        QCOMPARE(titles(ViewDatasetsOf(*dm).qry_Movie).size(), 4);
 
         // A connection closed on purpose just ends the pages.
         query.Open();
@@ -493,7 +494,7 @@ private slots:
     }
 
 private:
-    BrowseQuery &query() { return dm->qry_Movie; }
+    BrowseQuery &query() { return ViewDatasetsOf(*dm).qry_Movie; }
 };
 
 RN_TEST_MAIN(TestBrowseQuery)

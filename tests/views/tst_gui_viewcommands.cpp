@@ -7,6 +7,7 @@
 #include "database/FbQuery.h"
 #include "online/IMDBConstantsUnit.h"
 #include "views/BrowseQuery.h"
+#include "views/ViewDatasets.h"
 #include "views/ViewHost.h"
 #include "views/windows/ViewManager.h"
 
@@ -78,9 +79,9 @@ class TestGuiViewCommands : public QObject
 
     void open(int kind)
     {
-        dm->qry_Movie.SQL.clear();
-        dm->qry_Media.SQL.clear();
-        dm->qry_Person.SQL.clear();
+        ViewDatasetsOf(*dm).qry_Movie.SQL.clear();
+        ViewDatasetsOf(*dm).qry_Media.SQL.clear();
+        ViewDatasetsOf(*dm).qry_Person.SQL.clear();
         vm->setViewCurrentTable(kind);
         vm->setViewCurrentType(ViewType::List);
         vm->ChangeView(nodeOf(kind), QStringLiteral("Node"));
@@ -147,7 +148,7 @@ private slots:
         DeleteSettingSection(QStringLiteral("VM"));
         DeleteSettingSection(QStringLiteral("Options"));
         vm.reset();
-        dm->CloseViewDatasets();
+        ViewDatasetsOf(*dm).CloseViewDatasets();
         dm->MainConnection.disconnect();
         const QString path = TestDatabasePath(QStringLiteral("commands"));
         QVERIFY(QFile::copy(templatePath, path));

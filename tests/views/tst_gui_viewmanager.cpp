@@ -6,6 +6,7 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "views/BrowseQuery.h"
+#include "views/ViewDatasets.h"
 #include "views/ViewHost.h"
 #include "views/ViewProxyModels.h"
 #include "views/windows/ViewDelegates.h"
@@ -65,9 +66,9 @@ class TestGuiViewManager : public QObject
     // The main window's part of switching databases.
     void useDatabase(const QString &path)
     {
-        dm->CloseViewDatasets();
+        ViewDatasetsOf(*dm).CloseViewDatasets();
         for (int kind : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons})
-            dm->BrowseQueryOf(kind).SQL.clear();
+            ViewDatasetsOf(*dm).BrowseQueryOf(kind).SQL.clear();
         dm->MainConnection.setDatabaseName(path);
         QVERIFY(dm->ConnectMainDatabase());
     }
@@ -75,7 +76,7 @@ class TestGuiViewManager : public QObject
     // What the main window does when a built-in node is chosen.
     void open(TViewManager_frm &vm, int kind, int type)
     {
-        dm->qry_Movie.SQL.clear();
+        ViewDatasetsOf(*dm).qry_Movie.SQL.clear();
         vm.setViewCurrentTable(kind);
         vm.setViewCurrentType(type);
         vm.ChangeView(nodeOf(kind), QStringLiteral("Node"));
@@ -184,7 +185,7 @@ private slots:
         }
         for (int other : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons}) {
             if (other != kind)
-                QVERIFY(!dm->BrowseQueryOf(other).Active());
+                QVERIFY(!ViewDatasetsOf(*dm).BrowseQueryOf(other).Active());
         }
         // Painting every cell: pictures that are no JPEG, empty fields and all.
         QVERIFY(!vm.grab().isNull());
@@ -199,7 +200,7 @@ private slots:
         vm.show();
         open(vm, ViewKind::Movies, ViewType::List);
         QVERIFY(host.optimized);
-        QVERIFY(dm->qry_Movie.onDemand());
+        QVERIFY(ViewDatasetsOf(*dm).qry_Movie.onDemand());
         QCOMPARE(host.countText, QStringLiteral("4 records"));
         QVERIFY(vm.instantSearchBox()->isVisible());
         QVERIFY(!vm.findPanel()->isVisible());
@@ -208,7 +209,8 @@ private slots:
         connect(&vm, &TViewManager_frm::optimizedHeaderClicked, this, [&clicked](const QString &f) { clicked = f; });
         auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
         QVERIFY(table);
-        emit table->horizontalHeader()->sectionClicked(dm->qry_Movie.fieldColumn(QStringLiteral("TITLE")));
+        emit table->horizontalHeader()->sectionClicked(
+            ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE")));
         QCOMPARE(clicked, QStringLiteral("TITLE"));
         QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Alpha"));
 
@@ -252,16 +254,16 @@ private slots:
 
             auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
             QHeaderView *header = table->horizontalHeader();
-            const int title = dm->qry_Movie.fieldColumn(QStringLiteral("TITLE"));
-            const int plot = dm->qry_Movie.fieldColumn(QStringLiteral("PLOTOUTLINE"));
-            const int director = dm->qry_Movie.fieldColumn(QStringLiteral("DIRECTOR"));
+            const int title = ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE"));
+            const int plot = ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("PLOTOUTLINE"));
+            const int director = ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("DIRECTOR"));
             header->moveSection(header->visualIndex(title), 0);
             header->resizeSection(title, 321);
             header->setSectionHidden(plot, true);
             header->setSectionHidden(director, false);
             header->resizeSection(director, 150);
             // A sort the user chose, kept for the next start under "Sort\Default".
-            dm->qry_Movie.SQL.replaceOrderLine(QStringLiteral("order by TITLESORT DESC"));
+            ViewDatasetsOf(*dm).qry_Movie.SQL.replaceOrderLine(QStringLiteral("order by TITLESORT DESC"));
             vm.CloseForm();
         }
         QCOMPARE(StoredViewType(ViewKind::Movies), int(ViewType::List));
@@ -273,20 +275,20 @@ private slots:
         auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
         QVERIFY(table);
         QHeaderView *header = table->horizontalHeader();
-        const int title = dm->qry_Movie.fieldColumn(QStringLiteral("TITLE"));
+        const int title = ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE"));
         QCOMPARE(header->logicalIndex(0), title);
         QCOMPARE(header->sectionSize(title), 321);
-        QVERIFY(header->isSectionHidden(dm->qry_Movie.fieldColumn(QStringLiteral("PLOTOUTLINE"))));
-        QVERIFY(!header->isSectionHidden(dm->qry_Movie.fieldColumn(QStringLiteral("DIRECTOR"))));
-        QCOMPARE(dm->qry_Movie.SQL.lastLine(), QStringLiteral("order by TITLESORT DESC"));
+        QVERIFY(header->isSectionHidden(ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("PLOTOUTLINE"))));
+        QVERIFY(!header->isSectionHidden(ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("DIRECTOR"))));
+        QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.SQL.lastLine(), QStringLiteral("order by TITLESORT DESC"));
         QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Gamma"));
         // The shown DIRECTOR column is computed; the hidden ones stay empty.
-        QVERIFY(dm->qry_Movie.listFieldsShown().contains(QStringLiteral("DIRECTOR")));
-        QVERIFY(!dm->qry_Movie.listFieldsShown().contains(QStringLiteral("GENRES")));
-        const int alpha = dm->qry_Movie.locate(11);
-        QCOMPARE(dm->qry_Movie.displayText(alpha, QStringLiteral("DIRECTOR")),
+        QVERIFY(ViewDatasetsOf(*dm).qry_Movie.listFieldsShown().contains(QStringLiteral("DIRECTOR")));
+        QVERIFY(!ViewDatasetsOf(*dm).qry_Movie.listFieldsShown().contains(QStringLiteral("GENRES")));
+        const int alpha = ViewDatasetsOf(*dm).qry_Movie.locate(11);
+        QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.displayText(alpha, QStringLiteral("DIRECTOR")),
                  QStringLiteral("Zed Director, Amy Director"));
-        QCOMPARE(dm->qry_Movie.displayText(alpha, QStringLiteral("GENRES")), QString());
+        QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.displayText(alpha, QStringLiteral("GENRES")), QString());
     }
 
     void rejectedFilterOpensUnfiltered()
@@ -296,14 +298,15 @@ private slots:
         vm.show();
         vm.setViewCurrentTable(ViewKind::Media);
         vm.setViewCurrentType(ViewType::List);
-        dm->qry_Media.SQL.setLines({BaseSelectLine(ViewKind::Media), QStringLiteral("where NOSUCHCOLUMN = 'x'"),
-                                    QStringLiteral("order by SEQNUMBER DESC")});
+        ViewDatasetsOf(*dm).qry_Media.SQL.setLines({BaseSelectLine(ViewKind::Media),
+                                                    QStringLiteral("where NOSUCHCOLUMN = 'x'"),
+                                                    QStringLiteral("order by SEQNUMBER DESC")});
         vm.ChangeView(2, QStringLiteral("Media"));
         QCOMPARE(ui->messages.size(), 1);
         QCOMPARE(ui->messages.first().kind, MessageKind::Error);
         QVERIFY(ui->messages.first().text.contains(QStringLiteral("Could not open the view")));
         QVERIFY(ui->messages.first().text.contains(QStringLiteral("NOSUCHCOLUMN")));
-        QCOMPARE(dm->qry_Media.SQL.lines(),
+        QCOMPARE(ViewDatasetsOf(*dm).qry_Media.SQL.lines(),
                  (QStringList{BaseSelectLine(ViewKind::Media), BuiltInOrderLine(ViewKind::Media)}));
         QCOMPARE(host.countText, QStringLiteral("4 records"));
         QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Alpha"));
@@ -363,7 +366,8 @@ private slots:
         // Groups "", "Blu-ray", "DVD" each lead their records.
         QCOMPARE(view->model()->rowCount(), 7);
         QVERIFY(groups->isGroupHeader(0));
-        QCOMPARE(groups->headerData(dm->qry_Movie.fieldColumn(QStringLiteral("TITLE")), Qt::Horizontal).toString(),
+        QCOMPARE(groups->headerData(ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE")), Qt::Horizontal)
+                     .toString(),
                  GetText(21));
         QCOMPARE(shownTitles(vm), (QStringList{"Gamma", "Beta", "Alpha", "Delta"}));
         QVERIFY(groups->index(4, 0).data().toString().contains(QStringLiteral("DVD (2)")));
@@ -389,7 +393,7 @@ private slots:
         vm.show();
         open(vm, ViewKind::Movies, ViewType::List);
         auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
-        const int title = dm->qry_Movie.fieldColumn(QStringLiteral("TITLE"));
+        const int title = ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE"));
         emit table->horizontalHeader()->sectionClicked(title);
         QCOMPARE(shownTitles(vm), (QStringList{"Alpha", "Beta", "Gamma", "Delta"}));
         emit table->horizontalHeader()->sectionClicked(title);
@@ -418,7 +422,8 @@ private slots:
             GridLayout layout = DefaultGridLayout(QStringLiteral("grid_ViewPersonDBTableView2"));
             layout.columns[layout.indexOf(QStringLiteral("BIO"))].visible = false;
             form.ApplyUserViewLayout(GridLayoutToText(layout));
-            dm->qry_Person.SQL.setLines({LimitSelectLine(ViewKind::Persons, 2), QStringLiteral("order by NAME DESC")});
+            ViewDatasetsOf(*dm).qry_Person.SQL.setLines(
+                {LimitSelectLine(ViewKind::Persons, 2), QStringLiteral("order by NAME DESC")});
             return caption == QStringLiteral("Two persons");
         };
         vm.storeUserViewLayout = [&stored](const QString &text) { stored = text; };
@@ -429,7 +434,8 @@ private slots:
         QCOMPARE(shownTitles(vm), (QStringList{"Zed Director", "Wes Writer"}));
         QCOMPARE(host.countText, QStringLiteral("2 records"));
         auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
-        QVERIFY(table->horizontalHeader()->isSectionHidden(dm->qry_Person.fieldColumn(QStringLiteral("BIO"))));
+        QVERIFY(table->horizontalHeader()->isSectionHidden(
+            ViewDatasetsOf(*dm).qry_Person.fieldColumn(QStringLiteral("BIO"))));
 
         // Its layout goes to the user view, not to the built-in view's settings.
         vm.SwitchLayout(ViewType::Cards);

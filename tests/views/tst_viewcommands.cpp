@@ -5,10 +5,12 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
-#include "editing/MediaDelete.h"
+#include "database/MediaDelete.h"
+#include "database/WatchedState.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "views/BrowseSql.h"
 #include "views/ViewCommands.h"
+#include "views/ViewDatasets.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +60,7 @@ class TestViewCommands : public QObject
 
     void useDatabase(const QString &path)
     {
-        dm->CloseViewDatasets();
+        ViewDatasetsOf(*dm).CloseViewDatasets();
         dm->MainConnection.setDatabaseName(path);
         QVERIFY(dm->ConnectMainDatabase());
     }

@@ -8,6 +8,7 @@
 #include "database/SortTitles.h"
 #include "editing/windows/FormFillers.h"
 #include "reports/windows/PicPrev.h"
+#include "views/ViewDatasets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1705,7 +1706,7 @@ void TNewMovie_frm::done(int result)
         !SaveClick())
         return;
     if (FullRefreshOnClose && HasDM1())
-        DM1().CloseViewDatasets();
+        ViewDatasetsOf(DM1()).CloseViewDatasets();
     DiscardSession(DM1());
     ChangesMadeToCurrentEntry = false;
     storeWindowSettings();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/windows/ContentPlaceholder.h"
+#include "core/windows/ContentPlaceholder.h"
 
 // The wish list of wanted items. A title only until wanted items are kept.
 class TWantList_frm : public TContentPlaceholder_frm

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/windows/ContentPlaceholder.h"
+#include "core/windows/ContentPlaceholder.h"
 
 // The loan manager: borrowers and the media lent to them. A title only until loans are kept.
 class TLend_frm : public TContentPlaceholder_frm

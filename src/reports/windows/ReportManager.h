@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/windows/ContentPlaceholder.h"
+#include "core/windows/ContentPlaceholder.h"
 
 // The report manager: templates, preview and printing. A title only until reports exist.
 class TReportManager_frm : public TContentPlaceholder_frm

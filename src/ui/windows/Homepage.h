@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/windows/ContentPlaceholder.h"
+#include "core/windows/ContentPlaceholder.h"
 
 class QCheckBox;
 

@@ -1,7 +1,7 @@
 #include "ui/windows/MainForm.h"
 
-#include "app/StartUp.h"
 #include "core/GlobalFunctions.h"
+#include "core/SingleInstance.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
@@ -21,6 +21,7 @@
 #include "ui/windows/Ribbon.h"
 #include "views/BrowseSql.h"
 #include "views/CalculatedFields.h"
+#include "views/ViewDatasets.h"
 #include "views/windows/Statistics.h"
 #include "views/windows/ViewManager.h"
 
@@ -65,11 +66,11 @@ void closeViewDatasets(bool emptySql)
     if (!HasDM1())
         return;
     TDM1 &dm = DM1();
-    dm.CloseViewDatasets();
+    ViewDatasetsOf(dm).CloseViewDatasets();
     if (emptySql) {
-        dm.qry_Movie.SQL.clear();
-        dm.qry_Media.SQL.clear();
-        dm.qry_Person.SQL.clear();
+        ViewDatasetsOf(dm).qry_Movie.SQL.clear();
+        ViewDatasetsOf(dm).qry_Media.SQL.clear();
+        ViewDatasetsOf(dm).qry_Person.SQL.clear();
     }
 }
 
@@ -112,7 +113,7 @@ public:
     void emptyMovieQuery() override
     {
         if (HasDM1())
-            DM1().qry_Movie.SQL.clear();
+            ViewDatasetsOf(DM1()).qry_Movie.SQL.clear();
     }
     void focusGrid() override { m_form->focusGrid(); }
     bool viewHasRows() const override { return m_form->viewHasRows(); }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/windows/ContentPlaceholder.h"
+#include "core/windows/ContentPlaceholder.h"
 
 // The statistics of the collection. A title only until the charts exist.
 class TStatistics_frm : public TContentPlaceholder_frm

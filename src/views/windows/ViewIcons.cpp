@@ -1,6 +1,6 @@
 #include "views/windows/ViewIcons.h"
 
-#include "ui/Icons.h"
+#include "core/StarShape.h"
 
 #include "views/BrowseSql.h"
 

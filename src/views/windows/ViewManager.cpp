@@ -11,6 +11,7 @@
 #include "views/BrowseQuery.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewCommands.h"
+#include "views/ViewDatasets.h"
 #include "views/ViewHost.h"
 #include "views/ViewProxyModels.h"
 #include "views/windows/ViewDelegates.h"
@@ -153,8 +154,8 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
     if (HasDM1()) {
         for (int kind : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons}) {
             // Queued: a failure found while a grid paints is reported after the paint.
-            connect(&DM1().BrowseQueryOf(kind), &BrowseQuery::fetchFailed, this, &TViewManager_frm::fetchFailed,
-                    Qt::QueuedConnection);
+            connect(&ViewDatasetsOf(DM1()).BrowseQueryOf(kind), &BrowseQuery::fetchFailed, this,
+                    &TViewManager_frm::fetchFailed, Qt::QueuedConnection);
         }
         ApplyThumbnailSize(UsableThumbnailSize(DM1().MainConnection.isConnected() ? ReadThumbnailSize() : 0));
     }
@@ -427,14 +428,14 @@ void TViewManager_frm::updateListFieldsShown()
                 shown.insert(field);
         }
     }
-    DM1().qry_Movie.setListFieldsShown(shown);
+    ViewDatasetsOf(DM1()).qry_Movie.setListFieldsShown(shown);
 }
 
 void TViewManager_frm::updateImageSizes(GridView &g)
 {
     if (!HasDM1() || !g.widget)
         return;
-    BrowseQuery &query = DM1().BrowseQueryOf(g.viewTable);
+    BrowseQuery &query = ViewDatasetsOf(DM1()).BrowseQueryOf(g.viewTable);
     if (g.viewType == ViewType::List) {
         const int height = static_cast<QTableView *>(g.widget)->verticalHeader()->defaultSectionSize() - 2;
         for (const QString &field : ViewFieldNames(g.viewTable)) {
@@ -542,7 +543,7 @@ void TViewManager_frm::openKind(int viewTable)
 {
     m_viewCurrentTable = viewTable;
     GridView &g = grid(viewTable, m_viewCurrentType);
-    BrowseQuery &query = DM1().BrowseQueryOf(viewTable);
+    BrowseQuery &query = ViewDatasetsOf(DM1()).BrowseQueryOf(viewTable);
     createWidget(g);
 
     GridLayout userLayout;
@@ -573,7 +574,7 @@ void TViewManager_frm::openKind(int viewTable)
     }
     for (int kind : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons}) {
         if (kind != viewTable)
-            DM1().BrowseQueryOf(kind).Close();
+            ViewDatasetsOf(DM1()).BrowseQueryOf(kind).Close();
     }
     updateListFieldsShown();
     updateImageSizes(g);
@@ -620,10 +621,10 @@ void TViewManager_frm::InitGridModeSettings()
     if (!HasDM1())
         return;
     const bool optimized = m_host && m_host->useGridMode();
-    DM1().qry_Movie.setOnDemand(optimized);
-    DM1().qry_Media.setOnDemand(optimized);
+    ViewDatasetsOf(DM1()).qry_Movie.setOnDemand(optimized);
+    ViewDatasetsOf(DM1()).qry_Media.setOnDemand(optimized);
     // The persons views always read every record.
-    DM1().qry_Person.setOnDemand(false);
+    ViewDatasetsOf(DM1()).qry_Person.setOnDemand(false);
 }
 
 void TViewManager_frm::InitViewSettings()
@@ -674,7 +675,7 @@ void TViewManager_frm::ThumbnailSizeCommand(int size)
 {
     if (!HasDM1())
         return;
-    DM1().CloseViewDatasets();
+    ViewDatasetsOf(DM1()).CloseViewDatasets();
     UpdateThumbnailHeight(size);
     ChangeView();
 }
@@ -696,7 +697,7 @@ void TViewManager_frm::RefreshViewDatasets()
         m_sortProxy->sort(m_sortProxy->sortColumn(), m_sortProxy->sortOrder());
     for (int kind : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons}) {
         if (kind != query->viewTable())
-            DM1().BrowseQueryOf(kind).Close();
+            ViewDatasetsOf(DM1()).BrowseQueryOf(kind).Close();
     }
     const int row = std::isnan(key) ? -1 : query->locate(key);
     if (row >= 0)
@@ -877,7 +878,7 @@ void TViewManager_frm::CloseForm()
     SaveCurrentView();
     SaveToRegistry();
     if (HasDM1())
-        DM1().CloseViewDatasets();
+        ViewDatasetsOf(DM1()).CloseViewDatasets();
 }
 
 QList<int> TViewManager_frm::selectedRows() const

@@ -1,9 +1,9 @@
-#include "core/windows/WidgetsUserInterface.h"
+#include "app/WidgetsUserInterface.h"
 
-#include "core/windows/ChooseLanguage.h"
 #include "core/windows/Splash.h"
 #include "core/windows/Wait.h"
 #include "database/DM1_u.h"
+#include "database/windows/ChooseLanguage.h"
 
 #include <QApplication>
 #include <QMessageBox>

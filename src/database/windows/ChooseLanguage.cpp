@@ -1,10 +1,10 @@
-#include "core/windows/ChooseLanguage.h"
+#include "database/windows/ChooseLanguage.h"
 
-#include "core/FirstStart.h"
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "database/FirstStart.h"
 
 #include <QComboBox>
 #include <QFileDialog>

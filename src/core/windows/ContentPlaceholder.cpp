@@ -1,4 +1,4 @@
-#include "ui/windows/ContentPlaceholder.h"
+#include "core/windows/ContentPlaceholder.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "editing/MediaDelete.h"
+#include "database/MediaDelete.h"
 
 #include "core/GlobalFunctions.h"
 #include "database/FbConnection.h"

@@ -1,4 +1,4 @@
-#include "core/FirstStart.h"
+#include "database/FirstStart.h"
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
