@@ -11,6 +11,7 @@
 namespace {
 
 ReportLanguage currentReportLanguage = ReportLanguage::English;
+bool reportLanguageFollowsLoading = false;
 
 QDir languageFolder()
 {
@@ -131,8 +132,9 @@ bool LoadTranslation()
         ui.endApplication(1);
         return false;
     }
-    SetReportLanguage(
-        ReportLanguageFor(ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english"))));
+    if (reportLanguageFollowsLoading)
+        SetReportLanguage(
+            ReportLanguageFor(ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english"))));
     return true;
 }
 
@@ -179,4 +181,9 @@ ReportLanguage CurrentReportLanguage()
 void SetReportLanguage(ReportLanguage language)
 {
     currentReportLanguage = language;
+}
+
+void SetReportLanguageFollowsLoading(bool follows)
+{
+    reportLanguageFollowsLoading = follows;
 }

@@ -46,3 +46,6 @@ ReportLanguage ReportLanguageFor(const QString &languageName);
 // The report language chosen last; the report designer and previewer read it.
 ReportLanguage CurrentReportLanguage();
 void SetReportLanguage(ReportLanguage language);
+// The report designer and previewer come with the data module: it switches this on while it exists,
+// and only then does loading a language choose the report language too.
+void SetReportLanguageFollowsLoading(bool follows);

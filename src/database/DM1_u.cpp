@@ -94,6 +94,7 @@ const QString TDM1::upgradePeopleListIni =
 TDM1::TDM1()
 {
     theDataModule = this;
+    SetReportLanguageFollowsLoading(true);
 }
 
 TDM1::~TDM1()
@@ -101,8 +102,10 @@ TDM1::~TDM1()
     m_countQuery.reset();
     SecondConnection.disconnect();
     MainConnection.disconnect();
-    if (theDataModule == this)
+    if (theDataModule == this) {
         theDataModule = nullptr;
+        SetReportLanguageFollowsLoading(false);
+    }
 }
 
 TDM1 &DM1()
