@@ -45,22 +45,46 @@ QVariant fileBytesOrNull(const QString &fileName)
     return file.readAll();
 }
 
+enum class BlobUpdate {
+    Updated,
+    NoRow, // the key names no row: nothing was stored
+    Failed,
+};
+
 // The blob update shared by storing and clearing: a null value clears the column.
-bool updateBlob(const QString &table, const QString &keyColumn, const QString &blobColumn, double keyValue,
-                const QVariant &bytes)
+BlobUpdate updateBlob(const QString &table, const QString &keyColumn, const QString &blobColumn, double keyValue,
+                      const QVariant &bytes)
 {
     FbConnection *connection = OpenMainConnection();
     if (!connection)
-        return false;
+        return BlobUpdate::Failed;
     try {
         FbQuery update(*connection);
         update.setSql(QStringLiteral("update %1 set %2 = :%2 where %3 = :%3").arg(table, blobColumn, keyColumn));
         update.setParam(blobColumn, bytes);
         update.setParam(keyColumn, keyValue);
         update.exec();
-        return true;
+        return update.rowsAffected() > 0 ? BlobUpdate::Updated : BlobUpdate::NoRow;
     } catch (const FbError &) {
-        return false;
+        return BlobUpdate::Failed;
+    }
+}
+
+// Media written before MEDIA_GFX existed, or by other programs, may lack their row there; the
+// full-size cover would then go nowhere. Only an existing medium gets one.
+void ensureGraphicsRow(double mediaId)
+{
+    FbConnection *connection = OpenMainConnection();
+    if (!connection)
+        return;
+    const QString key = SqlKey(mediaId);
+    try {
+        FbQuery::execute(*connection,
+                         QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) select MEDIA_ID from MEDIA where MEDIA_ID = "
+                                        "%1 and not exists (select MEDIA_ID from MEDIA_GFX where MEDIA_ID = %1)")
+                             .arg(key));
+    } catch (const FbError &) {
+        // The store that follows reports the missing row.
     }
 }
 
@@ -157,7 +181,8 @@ bool StoreImageFile(const QString &table, const QString &keyColumn, const QStrin
     if (!QFileInfo(file).isFile())
         return false;
     const QVariant bytes = fileBytesOrNull(file);
-    const bool stored = !bytes.isNull() && updateBlob(table, keyColumn, blobColumn, keyValue, bytes);
+    const bool stored =
+        !bytes.isNull() && updateBlob(table, keyColumn, blobColumn, keyValue, bytes) == BlobUpdate::Updated;
     if (deleteAfter)
         QFile::remove(file);
     return stored;
@@ -165,27 +190,29 @@ bool StoreImageFile(const QString &table, const QString &keyColumn, const QStrin
 
 bool ClearBlob(const QString &table, const QString &keyColumn, const QString &blobColumn, double keyValue)
 {
-    return updateBlob(table, keyColumn, blobColumn, keyValue, QVariant());
+    return updateBlob(table, keyColumn, blobColumn, keyValue, QVariant()) == BlobUpdate::Updated;
 }
 
-void StoreCoverImage(const QImage &image, const QString &blobColumn, double mediaId)
+bool StoreCoverImage(const QImage &image, const QString &blobColumn, double mediaId)
 {
+    const QString key = QStringLiteral("MEDIA_ID");
+    if (image.isNull()) {
+        // A row that is missing holds no cover to clear.
+        return updateBlob(QStringLiteral("MEDIA"), key, blobColumn, mediaId, QVariant()) != BlobUpdate::Failed &&
+               updateBlob(QStringLiteral("MEDIA_GFX"), key, blobColumn, mediaId, QVariant()) != BlobUpdate::Failed;
+    }
     const QString fullSize = tempFile(QStringLiteral("fullsize_temp.jpg"));
     // A file left from an earlier cover must not be stored when this one cannot be written.
     QFile::remove(fullSize);
-    if (!image.isNull()) {
-        if (SaveJpeg(image, fullSize))
-            StoreCoverFile(fullSize, blobColumn, mediaId);
-    } else {
-        ClearBlob(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), blobColumn, mediaId);
-        ClearBlob(QStringLiteral("MEDIA_GFX"), QStringLiteral("MEDIA_ID"), blobColumn, mediaId);
-    }
+    const bool stored = SaveJpeg(image, fullSize) && StoreCoverFile(fullSize, blobColumn, mediaId);
     QFile::remove(fullSize);
+    return stored;
 }
 
 bool StoreCoverFile(const QString &jpegFile, const QString &blobColumn, double mediaId)
 {
     const QString key = QStringLiteral("MEDIA_ID");
+    ensureGraphicsRow(mediaId);
     if (!StoreImageFile(QStringLiteral("MEDIA_GFX"), key, blobColumn, false, mediaId, jpegFile))
         return false;
     // The thumbnail is made from a copy, so the caller's file keeps its full size.

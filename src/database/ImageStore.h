@@ -41,17 +41,19 @@ void SetImageDownloader(ImageDownloader downloader);
 
 // Stores the bytes of a picture file into blobColumn of the row whose keyColumn is keyValue. A
 // source that is a web address (http:// or https://) is downloaded to "temp.jpg" in the temporary
-// folder first. With deleteAfter the stored file is deleted afterwards. True when stored.
+// folder first. With deleteAfter the stored file is deleted afterwards. True when stored: false
+// also when no row has that key.
 bool StoreImageFile(const QString &table, const QString &keyColumn, const QString &blobColumn, bool deleteAfter,
                     double keyValue, const QString &source);
-// Sets blobColumn of that row to NULL.
+// Sets blobColumn of that row to NULL; false when no row has that key.
 bool ClearBlob(const QString &table, const QString &keyColumn, const QString &blobColumn, double keyValue);
 // The cover store of every editor: a picture goes in full size into MEDIA_GFX and as a thumbnail
 // into MEDIA; a null image clears the cover in both. blobColumn is FRONTCOVER_BLOB or
-// BACKCOVER_BLOB.
-void StoreCoverImage(const QImage &image, const QString &blobColumn, double mediaId);
+// BACKCOVER_BLOB. False when a picture was not stored in both, or a clear failed.
+bool StoreCoverImage(const QImage &image, const QString &blobColumn, double mediaId);
 // The same for a JPEG file, stored as it is into MEDIA_GFX and shrunk to the collection's
-// thumbnail size into MEDIA; the file itself is left unchanged. True when both were stored.
+// thumbnail size into MEDIA; the file itself is left unchanged. A medium without its MEDIA_GFX
+// row gets one. True when both were stored.
 bool StoreCoverFile(const QString &jpegFile, const QString &blobColumn, double mediaId);
 // Whether the medium has a front cover thumbnail (10 bytes or more); true when that cannot be read,
 // so that nothing overwrites a cover that may be there.

@@ -152,6 +152,15 @@ void bindMovie(FbQuery &query, const MovieRecord &r)
     query.setParam(QStringLiteral("ROTTEN_RATING"), r.FRottenRating);
 }
 
+void storeCover(const RecordCover &cover, const QString &blobColumn, double mediaId)
+{
+    if (cover.isKept())
+        return;
+    // A cover that silently went nowhere would be lost with the next close of the editor.
+    if (!StoreCoverImage(cover.image(), blobColumn, mediaId))
+        throw FbError(QStringLiteral("%1 of medium %2 could not be stored.").arg(blobColumn, SqlKey(mediaId)));
+}
+
 } // namespace
 
 QString CutRecordText(const QString &text, int maxLength, TextRule rule)
@@ -214,8 +223,8 @@ void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append)
     if (append)
         FbQuery::execute(dm.MainConnection, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") +
                                                 SqlKey(record.FMedia_ID) + QLatin1Char(')'));
-    StoreCoverImage(record.FFrontCover, QStringLiteral("FRONTCOVER_BLOB"), record.FMedia_ID);
-    StoreCoverImage(record.FBackCover, QStringLiteral("BACKCOVER_BLOB"), record.FMedia_ID);
+    storeCover(record.FFrontCover, QStringLiteral("FRONTCOVER_BLOB"), record.FMedia_ID);
+    storeCover(record.FBackCover, QStringLiteral("BACKCOVER_BLOB"), record.FMedia_ID);
 }
 
 void AlterMovieTable(TDM1 &dm, const MovieRecord &record, bool append)

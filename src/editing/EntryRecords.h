@@ -45,6 +45,32 @@ private:
 // The zero date (30 December 1899) that stands for an empty date.
 QDate ZeroDate();
 
+// A cover as the writer stores it: a picture (in full size and reduced), none (the cover is
+// cleared), or the stored bytes kept as they are. Storing a picture encodes it again, so a cover the
+// user did not change is kept rather than written back.
+class RecordCover
+{
+public:
+    RecordCover() = default;
+    RecordCover(const QImage &image)
+        : m_image(image)
+    {}
+    static RecordCover Kept()
+    {
+        RecordCover cover;
+        cover.m_kept = true;
+        return cover;
+    }
+    bool isKept() const { return m_kept; }
+    // Neither kept nor a picture: writing it clears the cover.
+    bool isNull() const { return !m_kept && m_image.isNull(); }
+    const QImage &image() const { return m_image; }
+
+private:
+    QImage m_image;
+    bool m_kept = false;
+};
+
 // One MEDIA row with its covers. Keys are whole numbers held as floating point, as their columns.
 struct MediaRecord
 {
@@ -57,9 +83,8 @@ struct MediaRecord
     int FMediaType_ID = 0; // -1 when no media type matched
     int FRegionCode = 0;
     RecordText<13> FUPC;
-    // A null image clears the cover.
-    QImage FFrontCover;
-    QImage FBackCover;
+    RecordCover FFrontCover;
+    RecordCover FBackCover;
     RecordText<40> FLocation;
     RecordText<25> FStatus;
     double FBuyPrice = 0;
@@ -128,9 +153,10 @@ QString sqlMovieEdit();
 // Writes one MEDIA row on the data module's main connection: with append a new row (not lent,
 // added and modified today) and its empty MEDIA_GFX row, otherwise an update of the row with the
 // record's key that leaves the loan columns alone and sets the modified date to today. Then the
-// covers go in full size into MEDIA_GFX and reduced into MEDIA (a null image clears both). An
-// empty date is written as the zero date, never as NULL. Commits nothing; a database error
-// propagates as FbError. dm must be the program's data module, on which the cover store works.
+// covers that are not kept go in full size into MEDIA_GFX and reduced into MEDIA (a null cover
+// clears both). An empty date is written as the zero date, never as NULL. Commits nothing; a
+// database error, and a picture that could not be stored, propagate as FbError. dm must be the
+// program's data module, on which the cover store works.
 void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append);
 
 // Writes one MOVIE row: with append a new row, otherwise an update of the row with the record's

@@ -5,19 +5,12 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
-#include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
-#include "database/WatchedState.h"
 
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSet>
 
 namespace {
-
-// The savepoint that lets a failed save undo its own statements and nothing the session wrote
-// before it.
-const QString kSavepoint = QStringLiteral("EDITOR_SAVE");
 
 FbConnection &mainConnection()
 {
@@ -60,18 +53,11 @@ QStringList firstColumn(const QString &sql)
     return values;
 }
 
-// The link lists whose items are names of a lookup table.
-struct LookupList
-{
-    QString linkTable;
-    QString lookupTable;
-    QString keyColumn;
-    QStringList ContentLists::*items;
-};
+} // namespace
 
-const QList<LookupList> &lookupLists()
+const QList<LookupListTable> &LookupListTables()
 {
-    static const QList<LookupList> lists = {
+    static const QList<LookupListTable> lists = {
         {QStringLiteral("GENRE"), QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), &ContentLists::genres},
         {QStringLiteral("FORMAT"), QStringLiteral("FORMATLIST"), QStringLiteral("FORMAT_ID"), &ContentLists::formats},
         {QStringLiteral("SUBTITLES"), QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"),
@@ -81,168 +67,6 @@ const QList<LookupList> &lookupLists()
     };
     return lists;
 }
-
-// The key of a lookup name, adding the name when no row has it. A failure must stop the save, not
-// link the content to a row that does not exist.
-int lookupKeyAddingMissing(const QString &table, const QString &keyColumn, const QString &name)
-{
-    const int key = AddLookupIfMissing(table, keyColumn, name.trimmed());
-    if (key < 0)
-        throw FbError(QStringLiteral("%1: \"%2\" could not be added.").arg(table, name));
-    return key;
-}
-
-QString cut(const QString &text, int length)
-{
-    return CutRecordText(text, length);
-}
-
-// "language: audio format" into its two names.
-std::pair<QString, QString> splitLanguageItem(const QString &item)
-{
-    const qsizetype colon = item.indexOf(QLatin1Char(':'));
-    if (colon < 0)
-        return {item.trimmed(), QString()};
-    return {item.left(colon).trimmed(), item.mid(colon + 1).trimmed()};
-}
-
-// "\"title\" performer" into title and performer.
-std::pair<QString, QString> splitSoundtrackItem(const QString &item)
-{
-    const qsizetype open = item.indexOf(QLatin1Char('"'));
-    const qsizetype close = open < 0 ? -1 : item.indexOf(QLatin1Char('"'), open + 1);
-    if (close < 0)
-        return {item.trimmed(), QString()};
-    return {item.mid(open + 1, close - open - 1), item.mid(close + 1).trimmed()};
-}
-
-void saveLookupLists(const QString &key, const ContentLists &lists)
-{
-    for (const LookupList &list : lookupLists()) {
-        execute(QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(list.linkTable, key));
-        QSet<int> linked;
-        for (const QString &name : lists.*list.items) {
-            if (name.trimmed().isEmpty())
-                continue;
-            const int id = lookupKeyAddingMissing(list.lookupTable, list.keyColumn, name);
-            if (linked.contains(id))
-                continue;
-            linked.insert(id);
-            execute(QStringLiteral("insert into %1 (MOVIE_ID, %2) values (%3, %4)")
-                        .arg(list.linkTable, list.keyColumn, key)
-                        .arg(id));
-        }
-    }
-}
-
-void saveFeatures(const QString &key, const QStringList &features)
-{
-    execute(QStringLiteral("delete from FEATURES where MOVIE_ID = ") + key);
-    int n = 0;
-    for (const QString &feature : features)
-        execute(QStringLiteral("insert into FEATURES (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
-                    .arg(key)
-                    .arg(++n)
-                    .arg(QuotedStr(cut(feature, 125))));
-}
-
-void saveFilmingLocations(const QString &key, const QStringList &locations)
-{
-    execute(QStringLiteral("delete from FILMINGLOCATION where MOVIE_ID = ") + key);
-    for (const QString &location : locations) {
-        const int next = FbQuery::scalar(mainConnection(),
-                                         QStringLiteral("select coalesce(max(AUTOINDEX), 0) + 1 from FILMINGLOCATION"))
-                             .toInt();
-        execute(QStringLiteral("insert into FILMINGLOCATION (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
-                    .arg(key)
-                    .arg(next)
-                    .arg(QuotedStr(cut(location, 150))));
-    }
-}
-
-void saveLanguages(const QString &key, const QStringList &languages)
-{
-    execute(QStringLiteral("delete from LANGUAGE where MOVIE_ID = ") + key);
-    QSet<std::pair<int, int>> linked;
-    for (const QString &item : languages) {
-        const auto [language, audioFormat] = splitLanguageItem(item);
-        if (language.isEmpty())
-            continue;
-        const int languageId =
-            lookupKeyAddingMissing(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), language);
-        const int formatId =
-            audioFormat.isEmpty()
-                ? -1
-                : lookupKeyAddingMissing(QStringLiteral("AUDIOFORMAT"), QStringLiteral("AUDIOFORMAT_ID"), audioFormat);
-        if (linked.contains({languageId, formatId}))
-            continue;
-        linked.insert({languageId, formatId});
-        execute(QStringLiteral("insert into LANGUAGE (MOVIE_ID, LANGUAGE_ID, AUDIOFORMAT_ID) values (%1, %2, %3)")
-                    .arg(key)
-                    .arg(languageId)
-                    .arg(formatId));
-    }
-}
-
-void saveSoundtrack(const QString &key, const QStringList &tracks)
-{
-    execute(QStringLiteral("delete from SOUNDTRACK where MOVIE_ID = ") + key);
-    int n = 0;
-    for (const QString &item : tracks) {
-        const auto [title, performer] = splitSoundtrackItem(item);
-        execute(QStringLiteral("insert into SOUNDTRACK (MOVIE_ID, AUTOINDEX, TITLE, PERFORMER) values (%1, %2, %3, "
-                               "%4)")
-                    .arg(key)
-                    .arg(++n)
-                    .arg(QuotedStr(cut(title, 100)), QuotedStr(cut(performer, 200))));
-    }
-}
-
-// A movie ticked watched without a date marks its copies watched but leaves the dates they have.
-void markDuplicatesWatched(const MovieRecord &movie)
-{
-    const bool hasDate = !IsEmptyStoredDate(movie.FLastWatchedDate);
-    FbQuery query(mainConnection());
-    query.setSql(LastWatchedStatement(movie.FMovie_ID, movie.FImdbID, movie.FSeason, true, hasDate));
-    if (hasDate)
-        query.setParam(QStringLiteral("LASTWATCHEDDATE"), movie.FLastWatchedDate);
-    if (query.paramNames().contains(QStringLiteral("SEASON")))
-        query.setParam(QStringLiteral("SEASON"), movie.FSeason);
-    query.exec();
-}
-
-void rollBackToSavepoint()
-{
-    try {
-        execute(QStringLiteral("rollback to savepoint ") + kSavepoint);
-    } catch (const FbError &) {
-        // The savepoint is gone only when the transaction is; nothing is left to undo.
-    }
-}
-
-// Runs work inside the savepoint; on failure undoes it and gives the message.
-template <typename Work> bool runInSavepoint(Work work, QString *error)
-{
-    try {
-        execute(QStringLiteral("savepoint ") + kSavepoint);
-    } catch (const FbError &e) {
-        if (error)
-            *error = e.message();
-        return false;
-    }
-    try {
-        work();
-        execute(QStringLiteral("release savepoint ") + kSavepoint);
-        return true;
-    } catch (const std::exception &e) {
-        rollBackToSavepoint();
-        if (error)
-            *error = QString::fromStdString(e.what());
-        return false;
-    }
-}
-
-} // namespace
 
 bool IsEmptyStoredDate(const QDate &date)
 {
@@ -287,25 +111,29 @@ bool LoadMedium(double mediaId, StoredMedium *medium)
         medium->dateModified = ShownDate(dateOf(query.value(QStringLiteral("DATE_MODIFIED"))));
         query.close();
 
+        r.FFrontCover = RecordCover::Kept();
+        r.FBackCover = RecordCover::Kept();
+        medium->frontCover = QImage();
+        medium->backCover = QImage();
         query.setSql(QStringLiteral("select FRONTCOVER_BLOB, BACKCOVER_BLOB from MEDIA_GFX where MEDIA_ID = ") +
                      SqlKey(mediaId));
         query.open();
         if (query.next()) {
-            LoadJpegField(r.FFrontCover, query.value(0));
-            LoadJpegField(r.FBackCover, query.value(1));
+            LoadJpegField(medium->frontCover, query.value(0));
+            LoadJpegField(medium->backCover, query.value(1));
         }
         query.close();
-        // Older entries may hold only the reduced covers; shown and saved back, they are kept
-        // instead of being cleared by the save.
-        if (r.FFrontCover.isNull() || r.FBackCover.isNull()) {
+        // Older entries may hold only the reduced covers, and a full-size cover may be one that
+        // cannot be shown: the thumbnail is shown in its place.
+        if (medium->frontCover.isNull() || medium->backCover.isNull()) {
             query.setSql(QStringLiteral("select FRONTCOVER_BLOB, BACKCOVER_BLOB from MEDIA where MEDIA_ID = ") +
                          SqlKey(mediaId));
             query.open();
             if (query.next()) {
-                if (r.FFrontCover.isNull())
-                    LoadJpegField(r.FFrontCover, query.value(0));
-                if (r.FBackCover.isNull())
-                    LoadJpegField(r.FBackCover, query.value(1));
+                if (medium->frontCover.isNull())
+                    LoadJpegField(medium->frontCover, query.value(0));
+                if (medium->backCover.isNull())
+                    LoadJpegField(medium->backCover, query.value(1));
             }
         }
         medium->mediaTypeName =
@@ -407,7 +235,7 @@ ContentLists LoadContentLists(double movieId)
     ContentLists lists;
     const QString key = SqlKey(movieId);
     try {
-        for (const LookupList &list : lookupLists())
+        for (const LookupListTable &list : LookupListTables())
             lists.*list.items = firstColumn(
                 QStringLiteral("select NAME from %1 where %2 in (select %2 from %3 where MOVIE_ID = %4) order by NAME")
                     .arg(list.lookupTable, list.keyColumn, list.linkTable, key));
@@ -604,99 +432,4 @@ QString FormatAmount(double value, const QString &currencySymbol, int decimals)
 bool SequenceNumberTaken(int seqNumber)
 {
     return CountRows(QStringLiteral("select MEDIA_ID from MEDIA where SEQNUMBER = %1").arg(seqNumber)) > 0;
-}
-
-void SaveContentLists(double movieId, const ContentLists &lists)
-{
-    const QString key = SqlKey(movieId);
-    saveLookupLists(key, lists);
-    saveFeatures(key, lists.features);
-    saveFilmingLocations(key, lists.filmingLocations);
-    saveLanguages(key, lists.languages);
-    saveSoundtrack(key, lists.soundtrack);
-}
-
-void SaveContent(TDM1 &dm, const MovieRecord &movie, const ContentLists &lists, bool applyLastWatchedToDuplicates)
-{
-    // A medium without contents shows none: its lists would land on a movie key that no row has.
-    if (movie.FMovie_ID < 0)
-        return;
-    AlterMovieTable(dm, movie, false);
-    SaveContentLists(movie.FMovie_ID, lists);
-    if (applyLastWatchedToDuplicates && movie.FImdbID > 0 && movie.FWatched == 1)
-        markDuplicatesWatched(movie);
-}
-
-void AttachNewContents(double mediaId)
-{
-    execute(QStringLiteral("update MOVIE set MEDIA_ID = %1 where MEDIA_ID = -1").arg(SqlKey(mediaId)));
-}
-
-EntrySaveResult SaveEntry(TDM1 &dm, MediaRecord media, MovieRecord movie, const ContentLists &lists, bool isNew,
-                          bool applyLastWatchedToDuplicates)
-{
-    EntrySaveResult result;
-    result.mediaId = media.FMedia_ID;
-    double key = media.FMedia_ID;
-    result.saved = runInSavepoint(
-        [&] {
-            SaveContent(dm, movie, lists, applyLastWatchedToDuplicates);
-            if (isNew) {
-                key = NextKey(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
-                if (key < 0)
-                    throw FbError(QStringLiteral("MEDIA: no new key"));
-                AttachNewContents(key);
-            }
-            media.FMedia_ID = key;
-            AlterMediaTable(dm, media, isNew);
-        },
-        &result.error);
-    if (!result.saved)
-        return result;
-    try {
-        dm.MainConnection.commitRetaining();
-    } catch (const FbError &e) {
-        result.saved = false;
-        result.error = e.message();
-        return result;
-    }
-    result.mediaId = key;
-    return result;
-}
-
-bool SaveContentInPlace(TDM1 &dm, const MovieRecord &movie, const ContentLists &lists,
-                        bool applyLastWatchedToDuplicates, QString *error)
-{
-    return runInSavepoint([&] { SaveContent(dm, movie, lists, applyLastWatchedToDuplicates); }, error);
-}
-
-bool DeleteEntry(TDM1 &dm, double mediaId, QString *error)
-{
-    const bool deleted = runInSavepoint(
-        [&] {
-            if (!DeleteMedium(false, mediaId))
-                throw FbError(QStringLiteral("MEDIA: the entry could not be deleted."));
-        },
-        error);
-    if (!deleted)
-        return false;
-    try {
-        dm.MainConnection.commitRetaining();
-    } catch (const FbError &e) {
-        if (error)
-            *error = e.message();
-        return false;
-    }
-    ClearTrashPosts(false);
-    return true;
-}
-
-void DiscardSession(TDM1 &dm)
-{
-    try {
-        if (dm.MainConnection.inTransaction())
-            dm.MainConnection.rollbackRetaining();
-    } catch (const FbError &) {
-        // A connection that is gone has nothing pending.
-    }
 }

@@ -3,6 +3,7 @@
 #include "editing/EntryRecords.h"
 
 #include <QDate>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,9 +11,9 @@
 class TDM1;
 
 // The rules of the movie and media editor that need no window: loading an entry, the contents of a
-// medium and their order, the lists of a content, checking typed numbers and dates, and the save
-// sequence. Everything runs on the data module's main connection inside its open transaction; only
-// a completed entry save and an entry delete commit (retaining), so that closing the editor without
+// medium and their order, the lists of a content and checking typed numbers and dates. The form
+// values and the save sequence are EntryEditor's. Everything runs on the data module's main
+// connection inside its open transaction and commits nothing, so that closing the editor without
 // saving can roll back everything the session wrote.
 
 // --- Loading ---
@@ -24,7 +25,11 @@ QDate ShownDate(const QDate &stored);
 
 struct StoredMedium
 {
-    MediaRecord record; // covers in full size from MEDIA_GFX
+    MediaRecord record; // its covers are kept as stored
+    // The covers to show: in full size from MEDIA_GFX, or the thumbnail where that has none that
+    // can be shown.
+    QImage frontCover;
+    QImage backCover;
     QString mediaTypeName;
     QDate dateAdded;    // invalid when empty
     QDate dateModified; // invalid when empty
@@ -68,6 +73,16 @@ struct ContentLists
     bool operator==(const ContentLists &other) const = default;
 };
 ContentLists LoadContentLists(double movieId);
+
+// The lists whose items are names of a lookup table, each with its link table and key column.
+struct LookupListTable
+{
+    QString linkTable;
+    QString lookupTable;
+    QString keyColumn;
+    QStringList ContentLists::*items;
+};
+const QList<LookupListTable> &LookupListTables();
 
 // What the "Movie File(s):" field shows: the one file, the several-files text, or nothing.
 QString MovieFilesText(double movieId);
@@ -118,35 +133,3 @@ QString FormatAmount(double value, const QString &currencySymbol, int decimals);
 
 // Whether another medium already has the sequence number.
 bool SequenceNumberTaken(int seqNumber);
-// Rewrites the content's lists, each by deleting its rows and inserting the items in list order.
-// Lookup names that no row has are added, each word capitalised; a name listed twice is linked
-// once. Texts are cut to their column's length. Throws FbError.
-void SaveContentLists(double movieId, const ContentLists &lists);
-// Writes the content's row and lists and, when watched and the option is on, marks every other copy
-// of the title watched. Nothing for a record without a movie key (a medium left without contents).
-// Throws FbError.
-void SaveContent(TDM1 &dm, const MovieRecord &movie, const ContentLists &lists, bool applyLastWatchedToDuplicates);
-
-// Marks the contents created for an entry not yet saved (MEDIA_ID -1) as contents of mediaId.
-void AttachNewContents(double mediaId);
-
-struct EntrySaveResult
-{
-    bool saved = false;
-    double mediaId = -1; // the medium's key, new for a first save
-    QString error;       // the engine's message when not saved
-};
-// The save of an entry: the current content, for a new entry the medium's key with its contents
-// attached to it, the medium's row and covers, then commit-retaining. A failure rolls back to
-// before the save (everything the editing session wrote before stays pending) and gives the
-// engine's message.
-EntrySaveResult SaveEntry(TDM1 &dm, MediaRecord media, MovieRecord movie, const ContentLists &lists, bool isNew,
-                          bool applyLastWatchedToDuplicates);
-// Saves the current content before another one is shown; rolls back to before it on failure.
-bool SaveContentInPlace(TDM1 &dm, const MovieRecord &movie, const ContentLists &lists,
-                        bool applyLastWatchedToDuplicates, QString *error);
-
-// Deletes the entry and commits. On failure rolls back to before it and gives the message.
-bool DeleteEntry(TDM1 &dm, double mediaId, QString *error);
-// Undoes everything the editing session wrote (rollback retaining).
-void DiscardSession(TDM1 &dm);

@@ -76,19 +76,6 @@ QString jpegFileOf(const QString &imageFile, bool *converted)
     return jpeg;
 }
 
-// A medium made without its graphics row would silently lose its full-size cover.
-void ensureGraphicsRow(FbConnection &connection, double mediaId)
-{
-    const QString key = SqlKey(mediaId);
-    try {
-        if (FbQuery::scalar(connection, QStringLiteral("select count(*) from MEDIA_GFX where MEDIA_ID = ") + key)
-                .toInt() == 0)
-            FbQuery::execute(connection, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + key + ')');
-    } catch (const FbError &) {
-        // The store that follows fails quietly as well.
-    }
-}
-
 // The last part of a path, whichever separator it uses: files recorded on another system keep
 // their own.
 QString fileNameOfPath(const QString &path)
@@ -432,7 +419,6 @@ bool ApplyCoverToMedium(const QString &imageFile, double mediaId)
     const QString jpeg = jpegFileOf(imageFile, &converted);
     if (jpeg.isEmpty())
         return false;
-    ensureGraphicsRow(*connection, mediaId);
     const bool stored = StoreCoverFile(jpeg, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
     if (converted)
         QFile::remove(jpeg);

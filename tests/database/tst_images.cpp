@@ -230,6 +230,32 @@ private slots:
         QVERIFY(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA where MEDIA_ID = 2")).isNull());
     }
 
+    // An update that finds no row stored nothing and must say so; a cover store creates the
+    // missing MEDIA_GFX row of an existing medium, and none for a medium that does not exist.
+    void missingRowsAreReportedOrCreated()
+    {
+        const QString file = temp(QStringLiteral("test_cover.jpg"));
+        writeFile(file, jpegBytes(300, 420));
+        QVERIFY(!StoreImageFile(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"),
+                                false, 99, file));
+        QVERIFY(!ClearBlob(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"), 99));
+
+        sql(QStringLiteral("delete from MEDIA_GFX where MEDIA_ID = 2"));
+        QVERIFY(StoreCoverFile(file, QStringLiteral("FRONTCOVER_BLOB"), 2));
+        QCOMPARE(fullSize(2, "FRONTCOVER_BLOB"), QSize(300, 420));
+        QCOMPARE(thumbnail(2, "FRONTCOVER_BLOB"), QSize(205, 287));
+
+        sql(QStringLiteral("delete from MEDIA_GFX where MEDIA_ID = 3"));
+        QVERIFY(StoreCoverImage(QImage::fromData(jpegBytes(50, 70)), QStringLiteral("BACKCOVER_BLOB"), 3));
+        QCOMPARE(fullSize(3, "BACKCOVER_BLOB"), QSize(50, 70));
+
+        QVERIFY(!StoreCoverImage(QImage::fromData(jpegBytes(50, 70)), QStringLiteral("BACKCOVER_BLOB"), 99));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from MEDIA_GFX where MEDIA_ID = 99")).toInt(), 0);
+        // Clearing a cover where a row is missing clears what there is.
+        QVERIFY(StoreCoverImage(QImage(), QStringLiteral("BACKCOVER_BLOB"), 99));
+        QFile::remove(file);
+    }
+
     void webAddressesGoThroughTheDownloader()
     {
         // A picture left from an earlier download is never stored for an address that cannot be fetched.

@@ -493,6 +493,33 @@ private slots:
         // The second insert breaks the unique key; the writer takes no steps of its own.
         QVERIFY_THROWS_EXCEPTION(FbError, AlterMediaTable(dm, media, true));
         QCOMPARE(scalar(QStringLiteral("select count(*) from MEDIA where MEDIA_ID = 600")).toInt(), 1);
+
+        // A picture that goes nowhere (here: no row of that key) is an error, not a quiet loss.
+        media.FMedia_ID = 601;
+        media.FFrontCover = picture(40, 60);
+        QVERIFY_THROWS_EXCEPTION(FbError, AlterMediaTable(dm, media, false));
+    }
+
+    // A kept cover is not written at all: its stored bytes stay, in both tables.
+    void keptCoversAreNotWritten()
+    {
+        MediaRecord r;
+        r.FMedia_ID = 104;
+        r.FTitle = QStringLiteral("Kept");
+        r.FFrontCover = picture(300, 420);
+        AlterMediaTable(dm, r, true);
+        const QVariantMap full = row(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 104"));
+        const QVariantMap reduced = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 104"));
+
+        r.FTitle = QStringLiteral("Kept, renamed");
+        r.FFrontCover = RecordCover::Kept();
+        r.FBackCover = RecordCover::Kept();
+        AlterMediaTable(dm, r, false);
+        QCOMPARE(row(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 104")), full);
+        const QVariantMap after = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 104"));
+        QCOMPARE(after.value("TITLE").toString(), QStringLiteral("Kept, renamed"));
+        QCOMPARE(after.value("FRONTCOVER_BLOB"), reduced.value("FRONTCOVER_BLOB"));
+        QVERIFY(after.value("BACKCOVER_BLOB").isNull());
     }
 };
 

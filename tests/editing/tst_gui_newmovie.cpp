@@ -9,16 +9,20 @@
 #include "database/RecordHelpers.h"
 #include "editing/windows/NewMovie.h"
 
+#include "EntryFixture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -32,6 +36,26 @@ QImage picture(int width, int height, QColor color)
     QPainter painter(&image);
     painter.fillRect(width / 4, height / 4, width / 2, height / 2, Qt::white);
     return image;
+}
+
+// What a control shows, as text.
+QString shownValue(const QWidget *control)
+{
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (auto *box = qobject_cast<const QComboBox *>(control))
+        return box->currentText();
+    if (auto *box = qobject_cast<const QSpinBox *>(control))
+        return QString::number(box->value());
+    if (auto *box = qobject_cast<const QDoubleSpinBox *>(control))
+        return QString::number(box->value());
+    if (auto *box = qobject_cast<const QCheckBox *>(control))
+        return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(control))
+        return memo->toPlainText();
+    if (auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    return QStringLiteral("(no value)");
 }
 
 QSize blobSize(const QVariant &blob)
@@ -137,6 +161,7 @@ private slots:
         // The engine refuses a medium titled "Broken": a save that fails halfway through.
         sql(QStringLiteral("alter table MEDIA add constraint CHK_TEST_TITLE check (TITLE is null or TITLE <> "
                            "'Broken')"));
+        EntryFixture::AddLookupRows(dm.MainConnection);
         dm.MainConnection.commitRetaining();
         options.currencySymbol = QStringLiteral("$");
     }
@@ -559,6 +584,105 @@ private slots:
             scalar(QStringLiteral("select MEDIATIME from MEDIA where MEDIA_ID = ") + SqlKey(editor.FMediaID)).toInt(),
             storedLength);
         editor.close();
+    }
+
+    void windowPassesValuesThroughUnchanged_data()
+    {
+        QTest::addColumn<QVariantMap>("media");
+        QTest::addColumn<QVariantMap>("movie");
+        QTest::addColumn<bool>("graphicsRow");
+        QTest::addColumn<int>("key");
+        QTest::newRow("every column set") << QVariantMap() << QVariantMap() << true << 80;
+        QTest::newRow("values the controls cannot show")
+            << QVariantMap{{"MEDIATYPE_ID", 77}, {"MEDIATIME", 0}, {"NOOFDISCS", 0}, {"REGIONCODE", 12}}
+            << QVariantMap{{"MOVIETIME", 0}, {"DISCNO", 0}, {"COUNTRY_ID", 999}, {"USERRATING", 15}} << false << 81;
+    }
+
+    // The controls show the entry as the editor's form holds it, and hand it back: opened and
+    // saved without a change, every column of the entry stays as it was.
+    void windowPassesValuesThroughUnchanged()
+    {
+        QFETCH(QVariantMap, media);
+        QFETCH(QVariantMap, movie);
+        QFETCH(bool, graphicsRow);
+        QFETCH(int, key);
+        const double mediaId = key;
+        EntryFixture::StoredEntry entry = EntryFixture::FullEntry(mediaId, mediaId * 10);
+        entry.media.insert(media);
+        entry.movie.insert(movie);
+        entry.graphicsRow = graphicsRow;
+        EntryFixture::Store(dm.MainConnection, entry);
+        const EntryFixture::EntryRows before = EntryFixture::Read(dm.MainConnection, mediaId);
+
+        TNewMovie_frm editor(options);
+        editor.FMediaID = mediaId;
+        editor.show();
+        EntryEditor reference(dm, {true, options.currencySymbol});
+        QVERIFY(reference.openMedium(mediaId));
+        QVERIFY(reference.openContent(mediaId * 10, reference.shownMedium().discs));
+        const MediumForm m = reference.shownMedium();
+        const ContentForm c = reference.shownContent();
+        const QList<std::pair<const char *, QString>> shown = {
+            {"edMediaTitle", m.title},
+            {"spLength", QString::number(m.length)},
+            {"cbEdition", m.edition},
+            {"edSeqNumber", m.seqNumber},
+            {"edUPC", m.upc},
+            {"cbMediaType", m.mediaType},
+            {"spDiscs", QString::number(m.discs)},
+            {"cbLocation", m.location},
+            {"edBuyDate", m.buyDate},
+            {"edPrice", m.price},
+            {"cbStatus", m.status},
+            {"spDeck", QString::number(m.deck)},
+            {"spSlot", QString::number(m.slot)},
+            {"cbOwner", m.owner},
+            {"edMovieTitle", c.title},
+            {"edTagline", c.tagline},
+            {"edOrigTitle", c.origTitle},
+            {"spRunningTime", QString::number(c.runningTime)},
+            {"edReleaseDate", c.releaseDate},
+            {"edTheatreDate", c.theatreDate},
+            {"cbStudio", c.studio},
+            {"cbCertification", c.certification},
+            {"lblImdb", QString::number(c.imdbId)},
+            {"edTrailer", c.trailer},
+            {"edBudget", c.budget},
+            {"edGross", c.gross},
+            {"spDisc", QString::number(c.disc)},
+            {"edProductionYear", c.productionYear},
+            {"edLastWatched", c.lastWatched},
+            {"spRating", QString::number(c.rating)},
+            {"cbOrigLanguage", c.originalLanguage},
+            {"edOfficialSite", c.officialSite},
+            {"cbCountry", c.country},
+            {"cbDownloadType", c.downloadType},
+            {"edDownloadCode", c.downloadCode},
+            {"spRotten", QString::number(c.rottenRating)},
+            {"spImdbRating", QString::number(c.imdbRating)},
+            {"chkWatched", QString::number(c.watched)},
+            {"chkFeaturesWatched", QString::number(c.featuresWatched)},
+            {"chk3D", QString::number(c.threeD)},
+            {"chk4K", QString::number(c.fourK)},
+            {"edPlotOutline", c.plotOutline},
+            {"mmPlot", c.plot},
+            {"mmComments", c.comments},
+            {"mmTrivia", c.trivia},
+            {"cbSeriesName", c.seriesName},
+            {"spSeason", QString::number(c.season)},
+        };
+        for (const auto &[name, value] : shown)
+            QVERIFY2(shownValue(field<QWidget>(editor, name)) == value,
+                     qPrintable(QStringLiteral("%1 shows \"%2\", the form holds \"%3\"")
+                                    .arg(QLatin1String(name), shownValue(field<QWidget>(editor, name)), value)));
+        QCOMPARE(field<QComboBox>(editor, "cbRegion")->currentIndex(), m.region);
+        QCOMPARE(editor.cover(true), m.frontCover);
+        QCOMPARE(editor.cover(false), m.backCover);
+        QVERIFY(!editor.ChangesMadeToCurrentEntry);
+
+        QVERIFY(editor.SaveClick());
+        editor.close();
+        EntryFixture::CompareUnchanged(EntryFixture::Read(dm.MainConnection, mediaId), before);
     }
 
     void deleteRemovesTheEntry()

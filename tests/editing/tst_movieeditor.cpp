@@ -6,7 +6,9 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
-#include "editing/MovieEditor.h"
+#include "editing/EntryEditor.h"
+
+#include "EntryFixture.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -18,6 +20,7 @@ class TestMovieEditor : public QObject
 
     RecordingUserInterface ui;
     TDM1 dm;
+    double m_roundTripKey = 700;
 
     void sql(const QString &statement) { FbQuery::execute(dm.MainConnection, statement); }
     QVariant scalar(const QString &select) { return FbQuery::scalar(dm.MainConnection, select); }
@@ -47,6 +50,17 @@ class TestMovieEditor : public QObject
         movie.FDiscNo = 1;
         return movie;
     }
+    EntryRules rules(bool applyLastWatchedToDuplicates = true)
+    {
+        return EntryRules{applyLastWatchedToDuplicates, QStringLiteral("$")};
+    }
+    // Saves an entry from filled records, as the editor's save does after filling them.
+    EntrySaveResult writeEntry(const MediaRecord &media, const MovieRecord &movie, const ContentLists &lists,
+                               bool isNew)
+    {
+        EntryEditor editor(dm, rules());
+        return editor.writeEntry(media, movie, lists, isNew);
+    }
     MediaRecord mediaOf(double mediaId, const QString &title, int seq)
     {
         MediaRecord media;
@@ -67,6 +81,7 @@ private slots:
         // A medium titled "Broken" is refused by the engine: a save that fails halfway.
         sql(QStringLiteral("alter table MEDIA add constraint CHK_TEST_TITLE check (TITLE is null or TITLE <> "
                            "'Broken')"));
+        EntryFixture::AddLookupRows(dm.MainConnection);
         dm.MainConnection.commitRetaining();
     }
 
@@ -80,8 +95,8 @@ private slots:
         QCOMPARE(listIndexes(-1), (QList<int>{1, 2, 3}));
         QCOMPARE(titles(-1).first(), GetText(Txt::NewMovie));
 
-        const EntrySaveResult result = SaveEntry(dm, mediaOf(-1, QStringLiteral("Box"), 901),
-                                                 movieOf(-1, first, QStringLiteral("One")), {}, true, true);
+        const EntrySaveResult result =
+            writeEntry(mediaOf(-1, QStringLiteral("Box"), 901), movieOf(-1, first, QStringLiteral("One")), {}, true);
         QVERIFY2(result.saved, qPrintable(result.error));
         QVERIFY(result.mediaId > 0);
         QCOMPARE(ContentsOfMedium(-1).size(), 0);
@@ -165,7 +180,8 @@ private slots:
         lists.filmingLocations = QStringList{"Oslo, Norway", "Bergen"};
         lists.languages = QStringList{"English: Dolby Digital 5.1", "german:  stereo"};
         lists.soundtrack = QStringList{"\"Sea Song\" The Keepers", "\"Night\" Ann O'Neil"};
-        SaveContentLists(movie, lists);
+        EntryEditor editor(dm, rules());
+        editor.writeContentLists(movie, lists);
 
         QCOMPARE(scalar(QStringLiteral("select count(*) from GENRELIST")).toInt(), genresBefore + 1);
         QCOMPARE(column(QStringLiteral("select NAME from GENRELIST where lower(NAME) = 'space opera'")),
@@ -194,7 +210,7 @@ private slots:
         // A second save replaces every list.
         lists = ContentLists();
         lists.features = QStringList{"Trailer"};
-        SaveContentLists(movie, lists);
+        editor.writeContentLists(movie, lists);
         const ContentLists replaced = LoadContentLists(movie);
         QCOMPARE(replaced.features, QStringList{"Trailer"});
         QVERIFY(replaced.genres.isEmpty());
@@ -212,8 +228,8 @@ private slots:
 
         ContentLists lists;
         lists.genres = QStringList{"Brand New Genre"};
-        const EntrySaveResult result = SaveEntry(dm, mediaOf(80, QStringLiteral("Broken"), 80),
-                                                 movieOf(80, 800, QStringLiteral("Changed")), lists, false, true);
+        const EntrySaveResult result = writeEntry(mediaOf(80, QStringLiteral("Broken"), 80),
+                                                  movieOf(80, 800, QStringLiteral("Changed")), lists, false);
         QVERIFY(!result.saved);
         QVERIFY(result.error.contains(QStringLiteral("CHK_TEST_TITLE")));
         QCOMPARE(scalar(QStringLiteral("select TITLE from MOVIE where MOVIE_ID = 800")).toString(),
@@ -230,8 +246,8 @@ private slots:
         // A new entry whose save fails leaves its contents unattached and no medium behind.
         const int mediaBefore = scalar(QStringLiteral("select count(*) from MEDIA")).toInt();
         const double movie = AddContent(-1, 1);
-        const EntrySaveResult failed = SaveEntry(dm, mediaOf(-1, QStringLiteral("Broken"), 81),
-                                                 movieOf(-1, movie, QStringLiteral("X")), {}, true, true);
+        const EntrySaveResult failed =
+            writeEntry(mediaOf(-1, QStringLiteral("Broken"), 81), movieOf(-1, movie, QStringLiteral("X")), {}, true);
         QVERIFY(!failed.saved);
         QCOMPARE(failed.mediaId, -1.0);
         QCOMPARE(ContentsOfMedium(-1).size(), 1);
@@ -263,7 +279,7 @@ private slots:
         movie.FSeason = season;
         movie.FWatched = 1;
         movie.FLastWatchedDate = QDate(2024, 5, 6);
-        SaveContent(dm, movie, {}, applyToDuplicates);
+        EntryEditor(dm, rules(applyToDuplicates)).writeContent(movie, {});
         QCOMPARE(column(QStringLiteral("select MOVIE_ID from MOVIE where IMDBID = 4242 and WATCHED = 1 order by "
                                        "MOVIE_ID")),
                  watchedIds);
@@ -284,7 +300,7 @@ private slots:
         movie.FImdbID = 4343;
         movie.FWatched = 1;
         movie.FLastWatchedDate = ZeroDate();
-        SaveContent(dm, movie, {}, true);
+        EntryEditor(dm, rules()).writeContent(movie, {});
         QCOMPARE(column(QStringLiteral("select WATCHED from MOVIE where IMDBID = 4343 order by MOVIE_ID")),
                  (QStringList{"1", "1"}));
         QCOMPARE(scalar(QStringLiteral("select LASTWATCHEDDATE from MOVIE where MOVIE_ID = 911")).toDateTime().date(),
@@ -364,8 +380,8 @@ private slots:
         ContentLists lists;
         lists.genres = QStringList{"Drama"};
         lists.features = QStringList{"Commentary"};
-        const EntrySaveResult result = SaveEntry(dm, mediaOf(96, QStringLiteral("Emptied Box, Renamed"), 96),
-                                                 movieOf(96, -1, QStringLiteral("Typed")), lists, false, true);
+        const EntrySaveResult result = writeEntry(mediaOf(96, QStringLiteral("Emptied Box, Renamed"), 96),
+                                                  movieOf(96, -1, QStringLiteral("Typed")), lists, false);
         QVERIFY2(result.saved, qPrintable(result.error));
         QCOMPARE(scalar(QStringLiteral("select TITLE from MEDIA where MEDIA_ID = 96")).toString(),
                  QStringLiteral("Emptied Box, Renamed"));
@@ -375,15 +391,10 @@ private slots:
                 0);
     }
 
-    // An older entry with only the reduced cover keeps it through an edit.
+    // An older entry with only the reduced cover shows it and keeps it through a save.
     void reducedCoverOnlyIsKeptBySaving()
     {
-        QImage cover(60, 86, QImage::Format_RGB32);
-        cover.fill(Qt::darkBlue);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(cover.save(&buffer, "JPEG"));
+        const QByteArray jpeg = EntryFixture::Jpeg(60, 86, 75, Qt::darkBlue);
         FbQuery insert(dm.MainConnection);
         insert.setSql(QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER, FRONTCOVER_BLOB) values (97, "
                                      "'Old Box', 97, :COVER)"));
@@ -392,14 +403,175 @@ private slots:
         sql(QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (97)"));
         dm.MainConnection.commitRetaining();
 
-        StoredMedium medium;
-        QVERIFY(LoadMedium(97, &medium));
-        QVERIFY(!medium.record.FFrontCover.isNull());
-        const EntrySaveResult result =
-            SaveEntry(dm, medium.record, movieOf(97, -1, QStringLiteral("Old")), {}, false, true);
+        EntryEditor editor(dm, rules());
+        QVERIFY(editor.openMedium(97));
+        QCOMPARE(editor.shownMedium().frontCover.size(), QSize(60, 86));
+        MediumForm medium = editor.shownMedium();
+        const EntrySaveResult result = editor.save(medium, editor.shownContent());
         QVERIFY2(result.saved, qPrintable(result.error));
-        QVERIFY(!scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA where MEDIA_ID = 97")).isNull());
-        QVERIFY(!scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = 97")).isNull());
+        QCOMPARE(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA where MEDIA_ID = 97")).toByteArray(), jpeg);
+        // The full-size cover stays as it was stored: a save writes no cover the user did not change.
+        QVERIFY(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = 97")).isNull());
+    }
+
+    void openAndSaveChangesNothing_data()
+    {
+        QTest::addColumn<QVariantMap>("media");
+        QTest::addColumn<QVariantMap>("movie");
+        QTest::addColumn<QVariantMap>("graphics");
+        QTest::addColumn<bool>("graphicsRow");
+        QTest::addColumn<int>("coverQuality");
+        const QVariantMap none;
+        QTest::newRow("every column set") << none << none << none << true << 90;
+        QTest::newRow("running time 0") << none << QVariantMap{{"MOVIETIME", 0}} << none << true << 90;
+        // Without a media type no length is asked for, and none is stored.
+        QTest::newRow("no media type") << QVariantMap{{"MEDIATYPE_ID", -1}, {"MEDIATIME", 0}} << none << none << true
+                                       << 90;
+        QTest::newRow("media type that is gone")
+            << QVariantMap{{"MEDIATYPE_ID", 77}, {"MEDIATIME", 0}} << none << none << true << 90;
+        QTest::newRow("lookup keys without a row")
+            << none << QVariantMap{{"COUNTRY_ID", 999}, {"CERTIFICATION_ID", -1}, {"ORIGINAL_LANGUAGE_ID", 998}} << none
+            << true << 90;
+        QTest::newRow("numbers outside their controls")
+            << QVariantMap{{"NOOFDISCS", 0}, {"DECK", -1}, {"SLOT", 10000}, {"REGIONCODE", 12}, {"MEDIATIME", 0}}
+            << QVariantMap{{"DISCNO", 0},
+                           {"USERRATING", 15},
+                           {"ROTTEN_RATING", 120},
+                           {"SEASON", 150},
+                           {"IMDBRATING", 7.25}}
+            << none << true << 90;
+        QTest::newRow("no MEDIA_GFX row") << none << none << none << false << 90;
+        QTest::newRow("covers of another JPEG quality") << none << none << none << true << 40;
+        QTest::newRow("full-size cover that cannot be shown")
+            << none << none << QVariantMap{{"FRONTCOVER_BLOB", QByteArray("not a picture")}} << true << 90;
+        QTest::newRow("no covers") << QVariantMap{{"FRONTCOVER_BLOB", QVariant()}, {"BACKCOVER_BLOB", QVariant()}}
+                                   << none
+                                   << QVariantMap{{"FRONTCOVER_BLOB", QVariant()}, {"BACKCOVER_BLOB", QVariant()}}
+                                   << true << 90;
+    }
+
+    void openAndSaveChangesNothing()
+    {
+        QFETCH(QVariantMap, media);
+        QFETCH(QVariantMap, movie);
+        QFETCH(QVariantMap, graphics);
+        QFETCH(bool, graphicsRow);
+        QFETCH(int, coverQuality);
+        const double mediaId = ++m_roundTripKey;
+        EntryFixture::StoredEntry entry = EntryFixture::FullEntry(mediaId, mediaId * 10, coverQuality);
+        entry.media.insert(media);
+        entry.movie.insert(movie);
+        entry.graphics.insert(graphics);
+        entry.graphicsRow = graphicsRow;
+        EntryFixture::Store(dm.MainConnection, entry);
+        const EntryFixture::EntryRows before = EntryFixture::Read(dm.MainConnection, mediaId);
+
+        EntryEditor editor(dm, rules());
+        QVERIFY(editor.openMedium(mediaId));
+        editor.refreshContents();
+        QVERIFY(editor.openContent(mediaId * 10, editor.shownMedium().discs));
+        MediumForm form = editor.shownMedium();
+        const EntrySaveResult result = editor.save(form, editor.shownContent());
+        QVERIFY2(result.saved, qPrintable(result.error + result.refusal));
+        QCOMPARE(result.mediaId, mediaId);
+        DiscardSession(dm);
+        EntryFixture::CompareUnchanged(EntryFixture::Read(dm.MainConnection, mediaId), before);
+    }
+
+    // What the user changes is saved, also where the unchanged value would have been kept; and
+    // once saved, the saved value is the one a later save keeps.
+    void changedValuesAreSaved()
+    {
+        const double mediaId = ++m_roundTripKey;
+        EntryFixture::StoredEntry entry = EntryFixture::FullEntry(mediaId, mediaId * 10);
+        entry.media.insert(QStringLiteral("MEDIATYPE_ID"), 77);
+        entry.movie.insert(QStringLiteral("MOVIETIME"), 0);
+        entry.graphicsRow = false;
+        EntryFixture::Store(dm.MainConnection, entry);
+        const QString key = SqlKey(mediaId);
+
+        EntryEditor editor(dm, rules());
+        QVERIFY(editor.openMedium(mediaId));
+        editor.refreshContents();
+        QVERIFY(editor.openContent(mediaId * 10, editor.shownMedium().discs));
+        QCOMPARE(editor.shownMedium().mediaType, QString());
+        QCOMPARE(editor.shownContent().runningTime, 1);
+        MediumForm medium = editor.shownMedium();
+        ContentForm content = editor.shownContent();
+        medium.mediaType = EntryFixture::MediaTypeName;
+        medium.length = 95;
+        medium.frontCover = QImage::fromData(EntryFixture::Jpeg(500, 700, 90, Qt::darkGreen));
+        content.runningTime = 5;
+        content.country = QString();
+        QVERIFY(editor.save(medium, content).saved);
+        // The medium had no MEDIA_GFX row: the new full-size cover gets one instead of going nowhere.
+        QCOMPARE(
+            QImage::fromData(
+                scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = ") + key).toByteArray())
+                .size(),
+            QSize(500, 700));
+        // The back cover was not changed: it is kept, and no full-size copy is made of it.
+        QVERIFY(scalar(QStringLiteral("select BACKCOVER_BLOB from MEDIA_GFX where MEDIA_ID = ") + key).isNull());
+        QCOMPARE(scalar(QStringLiteral("select BACKCOVER_BLOB from MEDIA where MEDIA_ID = ") + key).toByteArray(),
+                 entry.media.value(QStringLiteral("BACKCOVER_BLOB")).toByteArray());
+        const QVariantMap saved =
+            SelectRow(dm.MainConnection, QStringLiteral("select * from MEDIA where MEDIA_ID = ") + key);
+        QCOMPARE(saved.value("MEDIATYPE_ID").toInt(), EntryFixture::LookupKey);
+        QCOMPARE(saved.value("MEDIATIME").toInt(), 95);
+        QCOMPARE(scalar(QStringLiteral("select MOVIETIME from MOVIE where MEDIA_ID = ") + key).toInt(), 5);
+        QCOMPARE(scalar(QStringLiteral("select COUNTRY_ID from MOVIE where MEDIA_ID = ") + key).toInt(), -1);
+
+        // Back to what the form first showed: now a change of the saved 5, so it is saved as typed.
+        const QByteArray frontSaved =
+            scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = ") + key).toByteArray();
+        content.runningTime = 1;
+        QVERIFY(editor.save(medium, content).saved);
+        QCOMPARE(scalar(QStringLiteral("select MOVIETIME from MOVIE where MEDIA_ID = ") + key).toInt(), 1);
+        // The cover saved before is not written again.
+        QCOMPARE(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = ") + key).toByteArray(),
+                 frontSaved);
+    }
+
+    void refusedInputNamesItsField_data()
+    {
+        QTest::addColumn<QString>("releaseDate");
+        QTest::addColumn<QString>("budget");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<int>("field");
+        QTest::newRow("no date") << "next week"
+                                 << ""
+                                 << "" << int(EntryField::ReleaseDate);
+        QTest::newRow("no amount") << ""
+                                   << "lots"
+                                   << "" << int(EntryField::Budget);
+        QTest::newRow("no price") << ""
+                                  << ""
+                                  << "12,5,0" << int(EntryField::Price);
+    }
+
+    // Refused input is told with its field before anything is written.
+    void refusedInputNamesItsField()
+    {
+        QFETCH(QString, releaseDate);
+        QFETCH(QString, budget);
+        QFETCH(QString, price);
+        QFETCH(int, field);
+        const int mediaBefore = scalar(QStringLiteral("select count(*) from MEDIA")).toInt();
+        EntryEditor editor(dm, rules());
+        editor.startNewEntry();
+        MediumForm medium;
+        medium.price = price;
+        medium.seqNumber = QStringLiteral("4711");
+        ContentForm content;
+        content.releaseDate = releaseDate;
+        content.budget = budget;
+        const EntrySaveResult result = editor.save(medium, content);
+        QVERIFY(!result.saved);
+        QCOMPARE(int(result.refusedField), field);
+        QVERIFY(!result.sequenceNumberInUse);
+        QVERIFY(result.refusal.contains(releaseDate + budget + price));
+        QCOMPARE(medium.title, GetText(Txt::NewMedia));
+        QCOMPARE(scalar(QStringLiteral("select count(*) from MEDIA")).toInt(), mediaBefore);
     }
 };
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "editing/MovieEditor.h"
+#include "core/UserInterface.h"
+#include "editing/EntryEditor.h"
+#include "editing/windows/EditorDialogs.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QList>
-
-#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -46,51 +46,18 @@ struct EntrySequence
     int position = -1;
 };
 
-// The dialogs the editor opens from its buttons. Each is provided by the feature that owns it;
-// until then its button stays disabled.
-enum class EditorDialog {
-    MediaTypes,      // the media types editor
-    LookupEditor,    // the lookup editor of table
-    PickList,        // the pick list of table over items (genres, formats, subtitles, keywords)
-    AudioFormat,     // adds "language: audio format" items
-    SoundtrackTrack, // adds soundtrack items
-    ListText,        // adds a special feature or filming location (table FEATURES or FILMINGLOCATION)
-    CastAndCrew,
-    Awards,
-    TechnicalData,
-    VideoFileData, // technical data read from the movie file
-    Episodes,
-    MovieFiles, // the file association dialog
-    MovieGroup,
-    ImdbPage,        // "Visit IMDB Page"
-    RottenPage,      // "Visit Rotten Tomatoes page"
-    CopyToClipboard, // hands the content to the copy clipboard
-    PasteCast,
-    PasteCrew,
-};
-
-struct EditorDialogRequest
-{
-    QWidget *parent = nullptr;
-    double mediaId = -1;
-    double movieId = -1;
-    QString table;
-    QStringList *items = nullptr; // the list the dialog edits, where it edits one
-};
-// Returns true when the dialog changed something. Dialogs write through the main connection and
-// never commit: the editor's save commits their rows, closing without saving undoes them.
-using EditorDialogHandler = std::function<bool(EditorDialogRequest &request)>;
-// Connects a dialog to the editor's buttons; an empty handler disconnects it.
-void SetEditorDialog(EditorDialog dialog, EditorDialogHandler handler);
-bool HasEditorDialog(EditorDialog dialog);
-
 // Opens the editor modally on a medium; true when the entry was saved or deleted, so that the
 // opener refreshes its views.
 bool EditMedia(QWidget *parent, double mediaId, const MovieEditorOptions &options, const EntrySequence &sequence = {});
 // Opens the editor modally on a new entry.
 bool NewMedia(QWidget *parent, const MovieEditorOptions &options);
 
-// The movie and media editor: one medium with its contents (movies), their fields and lists.
+// The movie and media editor: one medium with its contents (movies), their fields and lists. The
+// window holds the controls and the flow between them; the entry's rules, its records and the save
+// are its EntryEditor's, which it hands the controls' values as a MediumForm and a ContentForm.
+// Its code is split by concern: NewMovie.cpp the flow and the command handlers, NewMovieLayout.cpp
+// the controls, NewMovieForm.cpp the copying between controls and form values, NewMovieInput.cpp
+// typing, the cover boxes and the window's remembered place.
 class TNewMovie_frm : public QDialog
 {
     Q_OBJECT
@@ -106,9 +73,9 @@ public:
     bool ChangesMadeToCurrentEntry = false;
     bool FullRefreshOnClose = false;
 
-    double currentMovieId() const { return FCurrentMovieID; }
+    double currentMovieId() const { return FEditor.currentMovieId(); }
     // The contents in their order, as the contents pane shows them.
-    QList<ContentRow> contents() const { return FContents; }
+    QList<ContentRow> contents() const { return FEditor.contents(); }
     void setCover(bool front, const QImage &image);
     QImage cover(bool front) const { return front ? FFrontCover : FBackCover; }
     // Loads a picture file into a cover box; false when the file is no picture.
@@ -169,11 +136,15 @@ private:
     void updateSeriesTab(bool forceShow);
     void updateCommandStates();
     void updateCaption();
+    void showGroup();
 
-    bool validateInput(MediaRecord *media, MovieRecord *movie);
-    bool fillMovieRecord(MovieRecord *movie);
-    bool fillMediaRecord(MediaRecord *media);
-    ContentLists currentLists() const;
+    // The controls' values and back (NewMovieForm.cpp).
+    MediumForm mediumFormValues() const;
+    void showMediumForm(const MediumForm &form);
+    ContentForm contentFormValues() const;
+    void showContentForm(const ContentForm &form);
+    QWidget *fieldControl(EntryField field) const;
+
     bool saveCurrentContent();
     bool addContent(bool fromCommand);
     bool askToSavePending();
@@ -181,8 +152,10 @@ private:
     void openSibling(int step);
     void contentRowChanged(int row);
     void runDialog(EditorDialog dialog, const QString &table, QListWidget *list);
+    // Tells why a save did not happen: refused input with its field focused, or the engine's error.
+    void showSaveFailure(const EntrySaveResult &result);
     void showSaveError(const QString &detail);
-    void refuseInput(QWidget *field, const QString &message);
+    void refuseInput(QWidget *field, MessageKind kind, const QString &message);
 
     void MediaTitleExit();
     void MovieTitleExit();
@@ -202,15 +175,12 @@ private:
     void updateCoverBox(bool front);
 
     MovieEditorOptions FOptions;
-    double FCurrentMovieID = -1;
-    int FCurrentGroupID = 0;
-    int FCurrentGroupIndex = 0;
+    EntryEditor FEditor;
     int FImdbID = 0;
     bool DoNotSaveMovie = false;
     bool FLoading = false;
     bool FShown = false;
     bool FClosed = false;
-    QList<ContentRow> FContents;
     QImage FFrontCover;
     QImage FBackCover;
 

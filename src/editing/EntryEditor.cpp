@@ -1,0 +1,670 @@
+#include "editing/EntryEditor.h"
+
+#include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
+#include "database/DM1_u.h"
+#include "database/FbQuery.h"
+#include "database/MediaDelete.h"
+#include "database/RecordHelpers.h"
+#include "database/SortTitles.h"
+#include "database/WatchedState.h"
+
+#include <QLocale>
+#include <QSet>
+
+namespace {
+
+// The savepoint that lets a failed save undo its own statements and nothing the session wrote
+// before it.
+const QString kSavepoint = QStringLiteral("EDITOR_SAVE");
+
+// --- What the form shows ---
+
+QString shownAmount(double value, int decimals, double below)
+{
+    return value < below ? QString() : QLocale().toString(value, 'f', decimals);
+}
+
+// The IMDb rating as its control shows it: within the range, rounded to the control's decimals.
+double shownImdbRating(double stored)
+{
+    const double bounded =
+        std::clamp(stored, double(EntryRange::ImdbRating.minimum), double(EntryRange::ImdbRating.maximum));
+    return QString::number(bounded, 'f', EntryRange::ImdbRatingDecimals).toDouble();
+}
+
+MediumForm mediumFormOf(const StoredMedium &stored)
+{
+    const MediaRecord &r = stored.record;
+    MediumForm form;
+    form.title = r.FTitle;
+    form.length = EntryRange::Length.shown(r.FMediaTime);
+    form.edition = r.FEdition;
+    form.seqNumber = QString::number(r.FSeqNumber);
+    form.region = r.FRegionCode >= 0 && r.FRegionCode < RegionCodeItems().size() ? r.FRegionCode : -1;
+    form.upc = r.FUPC;
+    form.mediaType = stored.mediaTypeName;
+    form.discs = EntryRange::Discs.shown(r.FNoOfDiscs);
+    form.location = r.FLocation;
+    form.buyDate = FormatDateField(ShownDate(r.FBuyDate));
+    // A price that rounds to 0 shows empty.
+    form.price = qRound(r.FBuyPrice) != 0 ? QLocale().toString(r.FBuyPrice, 'f', 2) : QString();
+    form.status = r.FStatus;
+    form.deck = EntryRange::DeckOrSlot.shown(r.FDeck);
+    form.slot = EntryRange::DeckOrSlot.shown(r.FSlot);
+    form.owner = r.FMediaOwner;
+    form.frontCover = stored.frontCover;
+    form.backCover = stored.backCover;
+    return form;
+}
+
+ContentForm contentFormOf(const StoredContent &stored, const ContentLists &lists, int discMaximum)
+{
+    const MovieRecord &r = stored.record;
+    ContentForm form;
+    form.title = r.FTitle;
+    form.tagline = r.FTagline;
+    form.origTitle = r.FOrigTitle;
+    form.runningTime = EntryRange::RunningTime.shown(r.FMovieTime);
+    form.releaseDate = FormatDateField(ShownDate(r.FReleaseDate));
+    form.theatreDate = FormatDateField(ShownDate(r.FTheaterDate));
+    form.studio = r.FStudio;
+    form.certification = stored.certificationName;
+    form.imdbId = r.FImdbID;
+    form.trailer = r.FClipPath;
+    form.budget = shownAmount(r.FBudget, 0, 1);
+    form.gross = shownAmount(r.FGrossRevenue, 0, 1);
+    form.disc = SpinRange{1, std::max(1, discMaximum)}.shown(r.FDiscNo);
+    form.productionYear = r.FProductionYear;
+    form.lastWatched = FormatDateField(ShownDate(r.FLastWatchedDate));
+    form.rating = EntryRange::Rating.shown(r.FUserRating);
+    form.originalLanguage = stored.originalLanguageName;
+    form.officialSite = r.FOfficialSite;
+    form.country = stored.countryName;
+    form.downloadType = r.FDownload_Type;
+    form.downloadCode = r.FDownload_Code;
+    form.rottenRating = EntryRange::RottenRating.shown(r.FRottenRating);
+    form.imdbRating = shownImdbRating(r.FImdbRating);
+    form.watched = r.FWatched > 0;
+    form.featuresWatched = r.FFeaturesWatched > 0;
+    form.threeD = r.FThreeD_Enabled > 0;
+    form.fourK = r.FFourK_Enabled > 0;
+    form.plotOutline = r.FPlotOutline;
+    form.plot = r.FPlot;
+    form.comments = r.FComments;
+    form.trivia = r.FTrivia;
+    form.seriesName = r.FSeriesName;
+    form.season = EntryRange::Season.shown(r.FSeason);
+    form.lists = lists;
+    return form;
+}
+
+// --- Refused input ---
+
+bool refuse(EntrySaveResult *refusal, EntryField field, const QString &message)
+{
+    if (refusal) {
+        refusal->refusedField = field;
+        refusal->refusal = message;
+    }
+    return false;
+}
+
+// The field's caption leads, so the user knows which field to correct.
+bool parseDate(const QString &text, EntryField field, const QString &caption, QDate *date, EntrySaveResult *refusal)
+{
+    if (ParseDateField(text, date))
+        return true;
+    return refuse(refusal, field,
+                  caption + QStringLiteral(": ") + GetTextWithArg(Txt::NotADate, text) + QLatin1Char(' ') +
+                      FormatDateField(QDate::currentDate()));
+}
+
+bool refuseNumber(EntrySaveResult *refusal, EntryField field, const QString &caption, const QString &text)
+{
+    return refuse(refusal, field, caption + QStringLiteral(": ") + GetTextWithArg(Txt::NotANumber, text));
+}
+
+bool parseAmount(const QString &text, const QString &currencySymbol, EntryField field, const QString &caption,
+                 double *value, EntrySaveResult *refusal)
+{
+    return ParseAmount(text, currencySymbol, value) || refuseNumber(refusal, field, caption, text);
+}
+
+QDate dateOrZero(const QDate &date)
+{
+    return date.isValid() ? date : ZeroDate();
+}
+
+// --- The statements of a save ---
+
+void execute(FbConnection &connection, const QString &sql)
+{
+    FbQuery::execute(connection, sql);
+}
+
+// The key of a lookup name, adding the name when no row has it. A failure must stop the save, not
+// link the content to a row that does not exist.
+int lookupKeyAddingMissing(const QString &table, const QString &keyColumn, const QString &name)
+{
+    const int key = AddLookupIfMissing(table, keyColumn, name.trimmed());
+    if (key < 0)
+        throw FbError(QStringLiteral("%1: \"%2\" could not be added.").arg(table, name));
+    return key;
+}
+
+QString cut(const QString &text, int length)
+{
+    return CutRecordText(text, length);
+}
+
+// "language: audio format" into its two names.
+std::pair<QString, QString> splitLanguageItem(const QString &item)
+{
+    const qsizetype colon = item.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return {item.trimmed(), QString()};
+    return {item.left(colon).trimmed(), item.mid(colon + 1).trimmed()};
+}
+
+// "\"title\" performer" into title and performer.
+std::pair<QString, QString> splitSoundtrackItem(const QString &item)
+{
+    const qsizetype open = item.indexOf(QLatin1Char('"'));
+    const qsizetype close = open < 0 ? -1 : item.indexOf(QLatin1Char('"'), open + 1);
+    if (close < 0)
+        return {item.trimmed(), QString()};
+    return {item.mid(open + 1, close - open - 1), item.mid(close + 1).trimmed()};
+}
+
+void saveLookupLists(FbConnection &connection, const QString &key, const ContentLists &lists)
+{
+    for (const LookupListTable &list : LookupListTables()) {
+        execute(connection, QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(list.linkTable, key));
+        QSet<int> linked;
+        for (const QString &name : lists.*list.items) {
+            if (name.trimmed().isEmpty())
+                continue;
+            const int id = lookupKeyAddingMissing(list.lookupTable, list.keyColumn, name);
+            if (linked.contains(id))
+                continue;
+            linked.insert(id);
+            execute(connection, QStringLiteral("insert into %1 (MOVIE_ID, %2) values (%3, %4)")
+                                    .arg(list.linkTable, list.keyColumn, key)
+                                    .arg(id));
+        }
+    }
+}
+
+void saveFeatures(FbConnection &connection, const QString &key, const QStringList &features)
+{
+    execute(connection, QStringLiteral("delete from FEATURES where MOVIE_ID = ") + key);
+    int n = 0;
+    for (const QString &feature : features)
+        execute(connection, QStringLiteral("insert into FEATURES (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
+                                .arg(key)
+                                .arg(++n)
+                                .arg(QuotedStr(cut(feature, 125))));
+}
+
+void saveFilmingLocations(FbConnection &connection, const QString &key, const QStringList &locations)
+{
+    execute(connection, QStringLiteral("delete from FILMINGLOCATION where MOVIE_ID = ") + key);
+    for (const QString &location : locations) {
+        const int next =
+            FbQuery::scalar(connection, QStringLiteral("select coalesce(max(AUTOINDEX), 0) + 1 from FILMINGLOCATION"))
+                .toInt();
+        execute(connection,
+                QStringLiteral("insert into FILMINGLOCATION (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
+                    .arg(key)
+                    .arg(next)
+                    .arg(QuotedStr(cut(location, 150))));
+    }
+}
+
+void saveLanguages(FbConnection &connection, const QString &key, const QStringList &languages)
+{
+    execute(connection, QStringLiteral("delete from LANGUAGE where MOVIE_ID = ") + key);
+    QSet<std::pair<int, int>> linked;
+    for (const QString &item : languages) {
+        const auto [language, audioFormat] = splitLanguageItem(item);
+        if (language.isEmpty())
+            continue;
+        const int languageId =
+            lookupKeyAddingMissing(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), language);
+        const int formatId =
+            audioFormat.isEmpty()
+                ? -1
+                : lookupKeyAddingMissing(QStringLiteral("AUDIOFORMAT"), QStringLiteral("AUDIOFORMAT_ID"), audioFormat);
+        if (linked.contains({languageId, formatId}))
+            continue;
+        linked.insert({languageId, formatId});
+        execute(connection,
+                QStringLiteral("insert into LANGUAGE (MOVIE_ID, LANGUAGE_ID, AUDIOFORMAT_ID) values (%1, %2, %3)")
+                    .arg(key)
+                    .arg(languageId)
+                    .arg(formatId));
+    }
+}
+
+void saveSoundtrack(FbConnection &connection, const QString &key, const QStringList &tracks)
+{
+    execute(connection, QStringLiteral("delete from SOUNDTRACK where MOVIE_ID = ") + key);
+    int n = 0;
+    for (const QString &item : tracks) {
+        const auto [title, performer] = splitSoundtrackItem(item);
+        execute(connection,
+                QStringLiteral("insert into SOUNDTRACK (MOVIE_ID, AUTOINDEX, TITLE, PERFORMER) values (%1, %2, %3, %4)")
+                    .arg(key)
+                    .arg(++n)
+                    .arg(QuotedStr(cut(title, 100)), QuotedStr(cut(performer, 200))));
+    }
+}
+
+// A movie ticked watched without a date marks its copies watched but leaves the dates they have.
+void markDuplicatesWatched(FbConnection &connection, const MovieRecord &movie)
+{
+    const bool hasDate = !IsEmptyStoredDate(movie.FLastWatchedDate);
+    FbQuery query(connection);
+    query.setSql(LastWatchedStatement(movie.FMovie_ID, movie.FImdbID, movie.FSeason, true, hasDate));
+    if (hasDate)
+        query.setParam(QStringLiteral("LASTWATCHEDDATE"), movie.FLastWatchedDate);
+    if (query.paramNames().contains(QStringLiteral("SEASON")))
+        query.setParam(QStringLiteral("SEASON"), movie.FSeason);
+    query.exec();
+}
+
+// The contents created for an entry not yet saved (MEDIA_ID -1) become contents of mediaId.
+void attachNewContents(FbConnection &connection, double mediaId)
+{
+    execute(connection, QStringLiteral("update MOVIE set MEDIA_ID = %1 where MEDIA_ID = -1").arg(SqlKey(mediaId)));
+}
+
+void rollBackToSavepoint(FbConnection &connection)
+{
+    try {
+        execute(connection, QStringLiteral("rollback to savepoint ") + kSavepoint);
+    } catch (const FbError &) {
+        // The savepoint is gone only when the transaction is; nothing is left to undo.
+    }
+}
+
+// Runs work inside the savepoint; on failure undoes it and gives the message.
+template <typename Work> bool runInSavepoint(FbConnection &connection, Work work, QString *error)
+{
+    try {
+        execute(connection, QStringLiteral("savepoint ") + kSavepoint);
+    } catch (const FbError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+    try {
+        work();
+        execute(connection, QStringLiteral("release savepoint ") + kSavepoint);
+        return true;
+    } catch (const std::exception &e) {
+        rollBackToSavepoint(connection);
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+bool commitRetaining(FbConnection &connection, QString *error)
+{
+    try {
+        connection.commitRetaining();
+        return true;
+    } catch (const FbError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}
+
+} // namespace
+
+const QStringList &RegionCodeItems()
+{
+    static const QStringList items = {QString(),
+                                      QStringLiteral("1 - US, Canada"),
+                                      QStringLiteral("2 - Europe"),
+                                      QStringLiteral("3 - Southeast Asia"),
+                                      QStringLiteral("4 - Latin America"),
+                                      QStringLiteral("5 - Africa"),
+                                      QStringLiteral("6 - China"),
+                                      QStringLiteral("7 - MPAA related and Chine pre-release"),
+                                      QStringLiteral("8 - International Venues")};
+    return items;
+}
+
+EntryEditor::EntryEditor(TDM1 &dm, EntryRules rules)
+    : m_dm(dm)
+    , m_rules(std::move(rules))
+{}
+
+// --- The medium ---
+
+void EntryEditor::startNewEntry()
+{
+    m_mediaId = -1;
+    m_storedMedium = StoredMedium();
+    m_shownMedium = MediumForm();
+    m_mediumStored = false;
+    m_contents.clear();
+    closeContent();
+}
+
+bool EntryEditor::openMedium(double mediaId)
+{
+    startNewEntry();
+    m_mediaId = mediaId;
+    if (!LoadMedium(mediaId, &m_storedMedium))
+        return false;
+    m_shownMedium = mediumFormOf(m_storedMedium);
+    m_mediumStored = true;
+    return true;
+}
+
+// --- The contents ---
+
+void EntryEditor::refreshContents()
+{
+    m_contents = ContentsOfMedium(m_mediaId);
+}
+
+bool EntryEditor::openContent(double movieId, int discMaximum)
+{
+    closeContent();
+    if (!LoadContent(movieId, &m_storedContent))
+        return false;
+    m_movieId = movieId;
+    m_shownContent = contentFormOf(m_storedContent, LoadContentLists(movieId), discMaximum);
+    m_contentStored = true;
+    return true;
+}
+
+void EntryEditor::closeContent()
+{
+    m_movieId = -1;
+    m_storedContent = StoredContent();
+    m_shownContent = ContentForm();
+    m_contentStored = false;
+}
+
+void EntryEditor::reloadGroup()
+{
+    StoredContent content;
+    if (!m_contentStored || !LoadContent(m_movieId, &content))
+        return;
+    m_storedContent.record.FGroup_ID = content.record.FGroup_ID;
+    m_storedContent.record.FGroup_Index = content.record.FGroup_Index;
+    m_storedContent.groupName = content.groupName;
+}
+
+int EntryEditor::currentListIndex() const
+{
+    for (int i = 0; i < m_contents.size(); ++i)
+        if (m_contents.at(i).movieId == m_movieId)
+            return i + 1;
+    return 1;
+}
+
+// --- Records from the form ---
+
+bool EntryEditor::fillMediaRecord(const MediumForm &form, MediaRecord *media, EntrySaveResult *refusal) const
+{
+    QDate buyDate;
+    double price = 0;
+    int seqNumber = 0;
+    if (!parseDate(form.buyDate, EntryField::BuyDate, QStringLiteral("Date Purchased"), &buyDate, refusal) ||
+        !parseAmount(form.price, m_rules.currencySymbol, EntryField::Price, QStringLiteral("Price"), &price, refusal))
+        return false;
+    if (!ParseWholeNumber(form.seqNumber, &seqNumber))
+        return refuseNumber(refusal, EntryField::SeqNumber, GetText(Txt::SeqNumber), form.seqNumber);
+
+    const MediaRecord &stored = m_storedMedium.record;
+    // A field the user left as shown keeps what is stored.
+    const auto kept = [&](auto MediumForm::*field) { return m_mediumStored && form.*field == m_shownMedium.*field; };
+    MediaRecord &r = *media;
+    r.Clear();
+    r.FMedia_ID = m_mediaId;
+    r.FTitle = form.title;
+    r.FTitleSort = MakeSortTitle(form.title);
+    // The length is asked for by the media type only; otherwise there is none.
+    if (MediaTypeFlagsOf(form.mediaType).specifyLength)
+        r.FMediaTime = kept(&MediumForm::length) ? stored.FMediaTime : form.length;
+    r.FEdition = form.edition;
+    r.FSeqNumber = seqNumber;
+    r.FMediaType_ID = kept(&MediumForm::mediaType)
+                          ? stored.FMediaType_ID
+                          : LookupId(QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), form.mediaType);
+    r.FRegionCode = kept(&MediumForm::region) ? stored.FRegionCode : form.region;
+    r.FNoOfDiscs = kept(&MediumForm::discs) ? stored.FNoOfDiscs : form.discs;
+    r.FUPC = form.upc;
+    r.FFrontCover = kept(&MediumForm::frontCover) ? RecordCover::Kept() : RecordCover(form.frontCover);
+    r.FBackCover = kept(&MediumForm::backCover) ? RecordCover::Kept() : RecordCover(form.backCover);
+    r.FLocation = form.location;
+    r.FStatus = form.status;
+    r.FDeck = kept(&MediumForm::deck) ? stored.FDeck : form.deck;
+    r.FSlot = kept(&MediumForm::slot) ? stored.FSlot : form.slot;
+    r.FMediaOwner = form.owner.trimmed();
+    r.FBuyPrice = price;
+    r.FBuyDate = dateOrZero(buyDate);
+    return true;
+}
+
+bool EntryEditor::fillMovieRecord(const ContentForm &form, MovieRecord *movie, EntrySaveResult *refusal) const
+{
+    QDate release, theatre, lastWatched;
+    double budget = 0, gross = 0;
+    int year = 0;
+    if (!parseDate(form.releaseDate, EntryField::ReleaseDate, QStringLiteral("Release Date"), &release, refusal) ||
+        !parseDate(form.theatreDate, EntryField::TheatreDate, QStringLiteral("Theatre Date"), &theatre, refusal) ||
+        !parseDate(form.lastWatched, EntryField::LastWatched, QStringLiteral("Last Watched"), &lastWatched, refusal) ||
+        !parseAmount(form.budget, m_rules.currencySymbol, EntryField::Budget, QStringLiteral("Budget"), &budget,
+                     refusal) ||
+        !parseAmount(form.gross, m_rules.currencySymbol, EntryField::GrossRevenue, QStringLiteral("Gross Revenue"),
+                     &gross, refusal))
+        return false;
+    if (!form.productionYear.trimmed().isEmpty() && !ParseWholeNumber(form.productionYear, &year))
+        return refuseNumber(refusal, EntryField::ProductionYear, QStringLiteral("Production Year"),
+                            form.productionYear);
+
+    const MovieRecord &stored = m_storedContent.record;
+    // A field the user left as shown keeps what is stored.
+    const auto kept = [&](auto ContentForm::*field) { return m_contentStored && form.*field == m_shownContent.*field; };
+    const auto lookupKey = [&](QString ContentForm::*field, int storedKey, const QString &table,
+                               const QString &idColumn) {
+        return kept(field) ? storedKey : LookupId(table, idColumn, form.*field);
+    };
+    MovieRecord &r = *movie;
+    r.Clear();
+    r.FMedia_ID = m_mediaId;
+    r.FMovie_ID = m_movieId;
+    r.FListIndex = currentListIndex();
+    const QString title = form.title.trimmed().isEmpty() ? GetText(Txt::NewMovie) : form.title;
+    r.FTitle = title;
+    r.FTitleSort = MakeSortTitle(title);
+    r.FStudio = form.studio;
+    r.FReleaseDate = dateOrZero(release);
+    r.FTheaterDate = dateOrZero(theatre);
+    r.FMovieTime = kept(&ContentForm::runningTime) ? stored.FMovieTime : form.runningTime;
+    r.FCountry_ID = lookupKey(&ContentForm::country, stored.FCountry_ID, QStringLiteral("COUNTRYLIST"),
+                              QStringLiteral("COUNTRY_ID"));
+    r.FCertification_ID = lookupKey(&ContentForm::certification, stored.FCertification_ID,
+                                    QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"));
+    r.FOriginal_Language_ID = lookupKey(&ContentForm::originalLanguage, stored.FOriginal_Language_ID,
+                                        QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"));
+    r.FOfficialSite = form.officialSite;
+    r.FTagline = form.tagline;
+    r.FUserRating = kept(&ContentForm::rating) ? stored.FUserRating : form.rating;
+    r.FImdbID = form.imdbId;
+    r.FOrigTitle = form.origTitle;
+    r.FOrigTitleSort = MakeSortTitle(form.origTitle);
+    r.FClipPath = form.trailer;
+    r.FPlotOutline = form.plotOutline;
+    r.FPlot = form.plot;
+    r.FComments = form.comments;
+    r.FTrivia = form.trivia;
+    r.FBudget = budget;
+    r.FGrossRevenue = gross;
+    r.FDiscNo = kept(&ContentForm::disc) ? stored.FDiscNo : form.disc;
+    r.FSeriesName = form.seriesName;
+    r.FSeason = kept(&ContentForm::season) ? stored.FSeason : form.season;
+    r.FLastWatchedDate = dateOrZero(lastWatched);
+    r.FProductionYear = form.productionYear;
+    // A date of last watching means watched, ticked or not.
+    r.FWatched = form.watched || lastWatched.isValid() ? 1 : 0;
+    r.FFeaturesWatched = form.featuresWatched ? 1 : 0;
+    r.FImdbRating = kept(&ContentForm::imdbRating) ? stored.FImdbRating : form.imdbRating;
+    r.FThreeD_Enabled = form.threeD ? 1 : 0;
+    r.FFourK_Enabled = form.fourK ? 1 : 0;
+    r.FGroup_ID = stored.FGroup_ID;
+    r.FGroup_Index = stored.FGroup_Index;
+    r.FDownload_Type = form.downloadType;
+    r.FDownload_Code = form.downloadCode;
+    r.FRottenRating = static_cast<qint16>(kept(&ContentForm::rottenRating) ? stored.FRottenRating : form.rottenRating);
+    return true;
+}
+
+// --- Saving ---
+
+EntrySaveResult EntryEditor::save(MediumForm &medium, const ContentForm &content)
+{
+    EntrySaveResult result;
+    result.mediaId = m_mediaId;
+    if (medium.seqNumber.trimmed().isEmpty())
+        medium.seqNumber = QString::number(NextFreeSeqNumber(1));
+    int seqNumber = 0;
+    if (isNew() && ParseWholeNumber(medium.seqNumber, &seqNumber) && SequenceNumberTaken(seqNumber)) {
+        result.sequenceNumberInUse = true;
+        refuse(&result, EntryField::SeqNumber, GetText(Txt::SeqNumberInUse));
+        return result;
+    }
+    if (medium.title.trimmed().isEmpty())
+        medium.title = GetText(Txt::NewMedia);
+    // Both records are checked before anything is written, so refused input writes nothing.
+    MovieRecord movie;
+    MediaRecord media;
+    if (!fillMovieRecord(content, &movie, &result) || !fillMediaRecord(medium, &media, &result))
+        return result;
+    result = writeEntry(media, movie, content.lists, isNew());
+    if (!result.saved)
+        return result;
+
+    // What was written is what is stored now, and the form shows it.
+    m_mediaId = result.mediaId;
+    media.FMedia_ID = m_mediaId;
+    media.FFrontCover = RecordCover::Kept();
+    media.FBackCover = RecordCover::Kept();
+    m_storedMedium.record = media;
+    m_shownMedium = medium;
+    m_mediumStored = true;
+    if (m_contentStored) {
+        movie.FMedia_ID = m_mediaId;
+        m_storedContent.record = movie;
+        m_shownContent = content;
+    }
+    return result;
+}
+
+EntrySaveResult EntryEditor::saveContent(const ContentForm &content)
+{
+    EntrySaveResult result;
+    result.mediaId = m_mediaId;
+    if (!m_contentStored) {
+        result.saved = true;
+        return result;
+    }
+    MovieRecord movie;
+    if (!fillMovieRecord(content, &movie, &result))
+        return result;
+    result.saved = runInSavepoint(
+        m_dm.MainConnection, [&] { writeContent(movie, content.lists); }, &result.error);
+    if (result.saved) {
+        m_storedContent.record = movie;
+        m_shownContent = content;
+    }
+    return result;
+}
+
+EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &movie, const ContentLists &lists,
+                                        bool isNew)
+{
+    FbConnection &connection = m_dm.MainConnection;
+    EntrySaveResult result;
+    result.mediaId = media.FMedia_ID;
+    double key = media.FMedia_ID;
+    result.saved = runInSavepoint(
+        connection,
+        [&] {
+            writeContent(movie, lists);
+            if (isNew) {
+                key = NextKey(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
+                if (key < 0)
+                    throw FbError(QStringLiteral("MEDIA: no new key"));
+                attachNewContents(connection, key);
+            }
+            media.FMedia_ID = key;
+            AlterMediaTable(m_dm, media, isNew);
+        },
+        &result.error);
+    if (!result.saved)
+        return result;
+    if (!commitRetaining(connection, &result.error)) {
+        result.saved = false;
+        return result;
+    }
+    result.mediaId = key;
+    return result;
+}
+
+void EntryEditor::writeContent(const MovieRecord &movie, const ContentLists &lists)
+{
+    // A medium without contents shows none: its lists would land on a movie key that no row has.
+    if (movie.FMovie_ID < 0)
+        return;
+    AlterMovieTable(m_dm, movie, false);
+    writeContentLists(movie.FMovie_ID, lists);
+    if (m_rules.applyLastWatchedToDuplicates && movie.FImdbID > 0 && movie.FWatched == 1)
+        markDuplicatesWatched(m_dm.MainConnection, movie);
+}
+
+void EntryEditor::writeContentLists(double movieId, const ContentLists &lists)
+{
+    FbConnection &connection = m_dm.MainConnection;
+    const QString key = SqlKey(movieId);
+    saveLookupLists(connection, key, lists);
+    saveFeatures(connection, key, lists.features);
+    saveFilmingLocations(connection, key, lists.filmingLocations);
+    saveLanguages(connection, key, lists.languages);
+    saveSoundtrack(connection, key, lists.soundtrack);
+}
+
+bool EntryEditor::deleteEntry(QString *error)
+{
+    const double mediaId = m_mediaId;
+    const bool deleted = runInSavepoint(
+        m_dm.MainConnection,
+        [&] {
+            if (!DeleteMedium(false, mediaId))
+                throw FbError(QStringLiteral("MEDIA: the entry could not be deleted."));
+        },
+        error);
+    if (!deleted || !commitRetaining(m_dm.MainConnection, error))
+        return false;
+    ClearTrashPosts(false);
+    return true;
+}
+
+void DiscardSession(TDM1 &dm)
+{
+    try {
+        if (dm.MainConnection.inTransaction())
+            dm.MainConnection.rollbackRetaining();
+    } catch (const FbError &) {
+        // A connection that is gone has nothing pending.
+    }
+}

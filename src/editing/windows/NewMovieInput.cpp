@@ -1,0 +1,225 @@
+#include "editing/windows/NewMovie.h"
+
+#include "core/GlobalFunctions.h"
+#include "editing/windows/NewMovieControls.h"
+#include "reports/windows/PicPrev.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+
+using namespace EditorControls;
+
+// What the user does in the window besides its commands: typing with its rules, marking the entry
+// changed, the cover boxes, and the window's remembered place and panes.
+
+namespace {
+
+// Widths of panes that belong to tabs of other features: read and written back unchanged, so
+// their stored values survive an editor session.
+const QStringList kPaneWidths = {QStringLiteral("CreditsPaneWidth"), QStringLiteral("TriviaPaneWidth"),
+                                 QStringLiteral("FilmingLocationsPaneWidth"),
+                                 QStringLiteral("AdditionalLeftPaneWidth")};
+const QList<int> kPaneDefaults = {233, 310, 310, 233};
+
+} // namespace
+
+void TNewMovie_frm::FieldChange()
+{
+    if (!FLoading)
+        ChangesMadeToCurrentEntry = true;
+}
+
+// One change handler for every field: any edit marks the entry as changed.
+void TNewMovie_frm::watchChanges()
+{
+    const auto changed = [this] { FieldChange(); };
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        connect(edit, &QLineEdit::textEdited, this, changed);
+    for (QComboBox *box : findChildren<QComboBox *>())
+        connect(box, &QComboBox::currentIndexChanged, this, changed);
+    for (QSpinBox *box : findChildren<QSpinBox *>())
+        connect(box, &QSpinBox::valueChanged, this, changed);
+    connect(spImdbRating, &QDoubleSpinBox::valueChanged, this, changed);
+    for (QCheckBox *box : findChildren<QCheckBox *>())
+        connect(box, &QCheckBox::toggled, this, changed);
+    for (QPlainTextEdit *memo : findChildren<QPlainTextEdit *>())
+        connect(memo, &QPlainTextEdit::textChanged, this, changed);
+}
+
+void TNewMovie_frm::autoFormat(QLineEdit *edit)
+{
+    edit->installEventFilter(this);
+    edit->setProperty("autoFormat", true);
+}
+
+bool TNewMovie_frm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if (edit && key->text().size() == 1 && key->text().at(0).isPrint()) {
+            const QChar typed = key->text().at(0);
+            if (edit == edPrice) {
+                const QChar decimal = QLocale().decimalPoint().at(0);
+                return !(typed.isDigit() || typed == decimal);
+            }
+            if (edit == edProductionYear)
+                return !typed.isDigit();
+            if (edit->property("autoFormat").toBool()) {
+                const int position = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+                const QChar shaped = AutoCapitalizeChar(edit->text(), typed, position, FOptions.useAutoFormat);
+                if (shaped != typed) {
+                    edit->insert(QString(shaped));
+                    FieldChange();
+                    return true;
+                }
+            }
+        }
+    }
+    auto *image = qobject_cast<QLabel *>(watched);
+    if (image && (image == imgFront || image == imgBack)) {
+        const bool front = image == imgFront;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                coverClick(front);
+            return true;
+        case QEvent::DragEnter: {
+            auto *drag = static_cast<QDragEnterEvent *>(event);
+            if (drag->mimeData()->hasImage() || drag->mimeData()->hasUrls())
+                drag->acceptProposedAction();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QMimeData *data = drop->mimeData();
+            if (data->hasImage())
+                setCover(front, qvariant_cast<QImage>(data->imageData()));
+            else if (data->hasUrls() && data->urls().first().isLocalFile())
+                loadCoverFile(front, data->urls().first().toLocalFile());
+            drop->acceptProposedAction();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TNewMovie_frm::restoreWindowSettings()
+{
+    const int contentsWidth = ReadSettingIntegerLenient(QStringLiteral("ContentsPaneWidth"), SettingsSection, 0);
+    if (contentsWidth != 0)
+        FSplitter->setSizes({contentsWidth, std::max(400, width() - contentsWidth)});
+    if (ReadSettingIntegerLenient(QStringLiteral("WindowWidth"), SettingsSection, 0) == 0) {
+        resize(1000, 680);
+        return;
+    }
+    QRect bounds(ReadSettingIntegerLenient(QStringLiteral("WindowLeft"), SettingsSection, 0),
+                 ReadSettingIntegerLenient(QStringLiteral("WindowTop"), SettingsSection, 0),
+                 ReadSettingIntegerLenient(QStringLiteral("WindowWidth"), SettingsSection, 1000),
+                 ReadSettingIntegerLenient(QStringLiteral("WindowHeight"), SettingsSection, 680));
+    // A window stored on a screen that is no longer there comes back on the primary one.
+    if (!QGuiApplication::screenAt(bounds.center()) && QGuiApplication::primaryScreen())
+        bounds.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
+    move(bounds.topLeft());
+    resize(bounds.size());
+}
+
+void TNewMovie_frm::storeWindowSettings()
+{
+    const int contentsWidth =
+        FContentsPane->isVisible()
+            ? FSplitter->sizes().value(0)
+            : ReadSettingIntegerLenient(QStringLiteral("ContentsPaneWidth"), SettingsSection, 158);
+    WriteSettingInteger(QStringLiteral("ContentsPaneWidth"), SettingsSection, contentsWidth);
+    for (int i = 0; i < kPaneWidths.size(); ++i)
+        WriteSettingInteger(kPaneWidths.at(i), SettingsSection,
+                            ReadSettingIntegerLenient(kPaneWidths.at(i), SettingsSection, kPaneDefaults.at(i)));
+    WriteSettingInteger(QStringLiteral("WindowLeft"), SettingsSection, x());
+    WriteSettingInteger(QStringLiteral("WindowTop"), SettingsSection, y());
+    WriteSettingInteger(QStringLiteral("WindowWidth"), SettingsSection, width());
+    WriteSettingInteger(QStringLiteral("WindowHeight"), SettingsSection, height());
+}
+
+// --- Covers ---
+
+void TNewMovie_frm::setCover(bool front, const QImage &image)
+{
+    (front ? FFrontCover : FBackCover) = image;
+    updateCoverBox(front);
+    FieldChange();
+}
+
+void TNewMovie_frm::updateCoverBox(bool front)
+{
+    QLabel *box = front ? imgFront : imgBack;
+    const QImage &image = front ? FFrontCover : FBackCover;
+    if (image.isNull())
+        box->clear();
+    else
+        box->setPixmap(QPixmap::fromImage(
+            image.scaled(box->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    (front ? btnAddFront : btnAddBack)->setVisible(image.isNull());
+}
+
+bool TNewMovie_frm::loadCoverFile(bool front, const QString &fileName)
+{
+    const QImage image(fileName);
+    if (image.isNull())
+        return false;
+    setCover(front, image);
+    return true;
+}
+
+void TNewMovie_frm::pasteCover(bool front)
+{
+    const QImage image = QApplication::clipboard()->image();
+    if (!image.isNull())
+        setCover(front, image);
+}
+
+void TNewMovie_frm::coverClick(bool front)
+{
+    const QImage &image = front ? FFrontCover : FBackCover;
+    if (image.isNull())
+        return;
+    TPicPrev_frm preview(this);
+    preview.setFirstPicture(image);
+    preview.setSecondPicture(front ? FBackCover : QImage());
+    preview.exec();
+}
+
+void TNewMovie_frm::addCoverClick(bool front)
+{
+    QString folder = ReadSettingString(QStringLiteral("LastManualImageDir"), SettingsSection);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = GetTempFolder();
+    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select Picture"), folder,
+                                                      QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    if (loadCoverFile(front, file))
+        WriteSettingString(QStringLiteral("LastManualImageDir"), SettingsSection, QFileInfo(file).absolutePath());
+}
