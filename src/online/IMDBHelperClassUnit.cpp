@@ -347,6 +347,12 @@ QString TextBefore(const QString &text, const QString &marker)
     return at < 0 ? QString() : text.left(at);
 }
 
+QString DeleteFrom(const QString &text, const QString &marker)
+{
+    const qsizetype at = MarkerPos(text, marker);
+    return at < 0 ? text : text.left(at);
+}
+
 QString Span(const QString &text, const QString &a, const QString &b)
 {
     const qsizetype start = MarkerPos(text, a);

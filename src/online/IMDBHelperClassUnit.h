@@ -53,6 +53,8 @@ QString CutAt(const QString &text, const QString &marker);
 QString CutAfter(const QString &text, const QString &marker);
 // What precedes the first marker; empty when the marker is absent.
 QString TextBefore(const QString &text, const QString &marker);
+// What precedes the first marker; unchanged when the marker is absent.
+QString DeleteFrom(const QString &text, const QString &marker);
 // From the first a (included) to the first b (excluded); empty when b is absent or before a.
 QString Span(const QString &text, const QString &a, const QString &b);
 // What follows the first ">", when there is one.

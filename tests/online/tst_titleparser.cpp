@@ -4,6 +4,7 @@
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBMovieClassUnit.h"
 #include "online/IMDBRobotClassUnit.h"
+#include "online/TitlePageParser.h"
 
 namespace {
 
@@ -201,9 +202,9 @@ private slots:
 
     void aPictureHeightOfZeroDoesNotDivideByZero()
     {
-        QCOMPARE(ResizedPersonImageUrl(QStringLiteral("http://x/MV5Bz@._V1_UY0CR3,0,0,0_.jpg"), 180),
+        QCOMPARE(ResizedPersonImageUrl(QStringLiteral("http://x/MV5Bz@._V1_UY0CR3,0,0,0_.jpg"), 180, Definitions()),
                  QStringLiteral("http://x/MV5Bz@._V1_UY180_CR15,0,135,180_.jpg"));
-        QCOMPARE(ResizedPersonImageUrl(QStringLiteral("http://x/plain.jpg"), 180),
+        QCOMPARE(ResizedPersonImageUrl(QStringLiteral("http://x/plain.jpg"), 180, Definitions()),
                  QStringLiteral("http://x/plain.jpg"));
         QCOMPARE(ReplaceAddressSegment(QStringLiteral("a_UX190_b"), QStringLiteral("UX"), QStringLiteral("UX600")),
                  QStringLiteral("a_UX600_b"));
