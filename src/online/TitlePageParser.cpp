@@ -436,7 +436,9 @@ QString ResizedPersonImageUrl(const QString &address, int heightY, const MarkerT
     const QString x2 = m[K::IMDB_PERSON_IMAGE_X2];
     const qsizetype x2At = MarkerPos(address, x2);
     if (x2At >= 1) {
-        return address.left(x2At) + x2 + QString::number(width) + QLatin1Char('_') + center + QStringLiteral("0,,0,") +
+        // The crop is left, top, width, height: scaled to the asked width, the picture is cut
+        // from its top left corner.
+        return address.left(x2At) + x2 + QString::number(width) + QLatin1Char('_') + center + QStringLiteral("0,0,") +
                QString::number(width) + QLatin1Char(',') + QString::number(height) + QStringLiteral("_.jpg");
     }
     return address;

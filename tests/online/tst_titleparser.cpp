@@ -185,19 +185,19 @@ private slots:
         for (const TIMDBMovieCast &member : movie->CastCollection)
             pictures << QString(member.MoviePerson.ImageUrl).remove(server->baseUrl());
         QCOMPARE(pictures, (QStringList{
-                               "/images/M/MV5BmaraLind@._V1_QL75_UX135_CR0,,0,135,180_.jpg",
+                               "/images/M/MV5BmaraLind@._V1_QL75_UX135_CR0,0,135,180_.jpg",
                                "/images/M/MV5BowenHale@._V1_QL75_UY180_CR15,0,135,180_.jpg",
                                "", // no picture on the page
-                               "/images/M/MV5BfelixMoreau@._V1_QL75_UX135_CR0,,0,135,180_.jpg",
+                               "/images/M/MV5BfelixMoreau@._V1_QL75_UX135_CR0,0,135,180_.jpg",
                                "", // the page's "no picture" image
-                               "/images/M/MV5BsamOkafor@._V1_QL75_UX135_CR0,,0,135,180_.jpg",
-                               "/images/M/MV5BlenaVarga@._V1_QL75_UX135_CR0,,0,135,180_.jpg",
+                               "/images/M/MV5BsamOkafor@._V1_QL75_UX135_CR0,0,135,180_.jpg",
+                               "/images/M/MV5BlenaVarga@._V1_QL75_UX135_CR0,0,135,180_.jpg",
                            }));
 
         WriteSettingInteger(QStringLiteral("People Image Size Y"), QStringLiteral("Options\\Download"), 120);
         movie->GetMovieCast(2, true);
         QCOMPARE(movie->CastCollection.at(0).MoviePerson.ImageUrl.section(QLatin1Char('@'), 1),
-                 QStringLiteral("._V1_QL75_UX90_CR0,,0,90,120_.jpg"));
+                 QStringLiteral("._V1_QL75_UX90_CR0,0,90,120_.jpg"));
     }
 
     void aPictureHeightOfZeroDoesNotDivideByZero()
