@@ -290,7 +290,7 @@ QString TrimText(const QString &text)
 
 QString LimitText(const QString &text, int limit)
 {
-    return TrimText(text.left(limit));
+    return TrimText(FirstCharacters(text, limit));
 }
 
 QString FormatTemplate(const QString &templ, const QString &value)

@@ -31,7 +31,8 @@ QString LineBreaksToSpaces(const QString &text);
 QString CollapseSpaces(const QString &text);
 // Removes leading and trailing blanks and control characters.
 QString TrimText(const QString &text);
-// A text cut to at most limit characters, then trimmed: the rule of every limited record field.
+// A text cut to at most limit characters (whole characters, as the columns count them), then
+// trimmed: the rule of every limited record field.
 QString LimitText(const QString &text, int limit);
 // A definitions address template with its one "%s" (in either case) replaced by value.
 QString FormatTemplate(const QString &templ, const QString &value);

@@ -77,7 +77,7 @@ TIMDBMovieCast crewMember(const QString &personId, const QString &name, int role
 // leftover "<" and ">" taken out.
 QString lookupName(const QString &item)
 {
-    return TrimText(RemoveFirst(RemoveFirst(item, QStringLiteral("<")), QStringLiteral(">")));
+    return DecodeHtmlEntities(TrimText(RemoveFirst(RemoveFirst(item, QStringLiteral("<")), QStringLiteral(">"))));
 }
 
 // Whether the next person link of a credit list still belongs to the list: it must come before one
@@ -230,7 +230,8 @@ QStringList ParseGenres(const QString &page, const MarkerTable &m, const TitlePa
         return genres;
     const QString section = TextBefore(CutAfter(page, head), m[K::IMDB_GENRE_BOTTOM_TAG]);
     WalkMarkerSpans(section, m[K::IMDB_GENRE_START_TAG], m[K::IMDB_GENRE_END_TAG], [&](const MarkerSpan &s) {
-        genres << termFor(options.genreTerm, AfterFirstGreater(s.withStartMarker()));
+        // Decoded before the name is looked up or stored, where it gets capitals.
+        genres << termFor(options.genreTerm, DecodeHtmlEntities(AfterFirstGreater(s.withStartMarker())));
         return s.after;
     });
     return genres;

@@ -330,6 +330,24 @@ private slots:
         QCOMPARE(awardRow.value("AWARDYEAR").toInt(), 2001);
     }
 
+    // Texts cut to their columns keep whole characters: half an emoji would be stored as "?".
+    void textsCutToTheirColumnsKeepWholeCharacters()
+    {
+        const QString clapper = QStringLiteral("\U0001F3AC");
+        TIMDBMovie movie;
+        movie.Id = QStringLiteral("tt0100009");
+        movie.Title = QString(99, QLatin1Char('t')) + clapper + QStringLiteral(" and more");
+        movie.Tagline = QString(254, QLatin1Char('g')) + clapper + QStringLiteral(" and more");
+        const int movieId = module.InsertMovie(movie, 1, 0);
+        QVERIFY(movieId > 0);
+        const QVariantMap film = row(QStringLiteral("select * from MOVIE where MOVIE_ID = %1").arg(movieId));
+        QCOMPARE(film.value("TITLE").toString(), QString(99, QLatin1Char('t')) + clapper);
+        QCOMPARE(film.value("TAGLINE").toString(), QString(254, QLatin1Char('g')) + clapper);
+        QCOMPARE(
+            scalar("select TITLE from MEDIA where MEDIA_ID = " + SqlKey(film.value("MEDIA_ID").toDouble())).toString(),
+            QString(99, QLatin1Char('t')) + clapper);
+    }
+
     void secondTitleReusesItsPersons()
     {
         servePictures({QStringLiteral("nm1000002"), QStringLiteral("nm1000010")});

@@ -418,6 +418,26 @@ private slots:
         QVERIFY(server->requests().isEmpty());
     }
 
+    // Lookup names are stored with capitals on each word; an entity left in the name would get
+    // one too ("&Quot;").
+    void lookupNamesAreDecoded()
+    {
+        TIMDBMovie movie;
+        movie.SetMovieWebpage(
+            QStringLiteral("<div data-testid=\"genres\"><span class=\"ipc-chip__text\">Action &amp; Adventure</span>"
+                           "<span class=\"ipc-chip__text\">&quot;Noir&quot;</span></div></div>"
+                           "<li data-testid=\"title-details-origin\"><ul>"
+                           "<li><a href=\"/search/title/?country_of_origin=TT\">Trinidad &amp; Tobago</a></li>"
+                           "<li><a href=\"/search/title/?country_of_origin=CI\">C&ocirc;te d&#039;Ivoire</a></li></ul>"
+                           "<a href=\"/search/title/?primary_language=fr\">Fran&ccedil;ais</a>"));
+        movie.GetMovieGenres();
+        movie.GetMovieCountries();
+        movie.GetMovieLanguage();
+        QCOMPARE(movie.GenreCollection, (QStringList{"Action & Adventure", "\"Noir\""}));
+        QCOMPARE(movie.Country, QStringLiteral("Trinidad & Tobago / Côte d'Ivoire"));
+        QCOMPARE(movie.Language, QStringLiteral("Français"));
+    }
+
     void translatedGenresAndCertifications()
     {
         WriteSettingString(QStringLiteral("Mystery"), QStringLiteral("TranslationTable\\Genre"),
