@@ -1,6 +1,7 @@
 #include "online/IMDBDatabaseDatamodule.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -10,7 +11,6 @@
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 
@@ -31,13 +31,17 @@ const QString zeroDateText = QStringLiteral("1899-12-30");
 
 FbConnection &connection()
 {
+    // A title in progress never goes on in a collection that was opened under its operation.
+    if (!LongOperation::onItsConnection())
+        throw OperationEnded();
     return DM1().MainConnection;
 }
 
-// Keeps the download window painting between statements.
+// Keeps the download window painting between statements; a stop or a closed collection gives
+// up the title in progress here.
 void pumpMessages()
 {
-    QCoreApplication::processEvents();
+    LongOperation::checkpoint();
 }
 
 // An IMDb id ("tt0100001", "nm1000001", "0100001") as its number; -1 when it holds no digits.
@@ -303,6 +307,9 @@ void TIMDBDatabaseModule::CommitTransaction()
 
 void TIMDBDatabaseModule::RollbackTransaction()
 {
+    // Closing the collection undid the title already; the one open now holds nothing of it.
+    if (!LongOperation::onItsConnection())
+        return;
     try {
         if (connection().inTransaction())
             connection().rollbackRetaining();
