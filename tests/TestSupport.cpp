@@ -77,6 +77,13 @@ bool RecordingUserInterface::runFirstStartDialog()
     return onFirstStartDialog ? onFirstStartDialog() : false;
 }
 
+void RecordingUserInterface::processEvents()
+{
+    if (onProcessEvents)
+        onProcessEvents();
+    UserInterface::processEvents();
+}
+
 QStringList SelectColumn(FbConnection &db, const QString &select)
 {
     QStringList values;
@@ -100,4 +107,15 @@ QVariantMap SelectRow(FbConnection &db, const QString &select)
     }
     query.close();
     return values;
+}
+
+QMap<QString, int> TableRowCounts(FbConnection &db)
+{
+    QMap<QString, int> counts;
+    const QStringList tables = SelectColumn(db, QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                                               "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and "
+                                                               "RDB$VIEW_BLR is null"));
+    for (const QString &table : tables)
+        counts.insert(table, FbQuery::scalar(db, QStringLiteral("select count(*) from ") + table).toInt());
+    return counts;
 }

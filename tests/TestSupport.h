@@ -4,6 +4,7 @@
 
 #include <QGuiApplication>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -23,6 +24,9 @@ class FbConnection;
 QStringList SelectColumn(FbConnection &db, const QString &select);
 // Every column of the first row a select returns, by name; empty when there is none.
 QVariantMap SelectRow(FbConnection &db, const QString &select);
+// The number of rows of every table of the collection (as this connection's transaction sees
+// them), by table name: what a run wrote anywhere shows in it.
+QMap<QString, int> TableRowCounts(FbConnection &db);
 
 struct RecordedMessage
 {
@@ -41,11 +45,14 @@ public:
     MessageAnswer showMessage(MessageKind kind, const QString &text, MessageButtons buttons) override;
     void showApplicationError(const QString &message) override;
     bool runFirstStartDialog() override;
+    // Runs onProcessEvents first: a test acts from inside a long loop there, between two steps.
+    void processEvents() override;
 
     QList<RecordedMessage> messages;
     QList<MessageAnswer> answers;
     int firstStartDialogs = 0;
     std::function<bool()> onFirstStartDialog;
+    std::function<void()> onProcessEvents;
 };
 
 #define RN_TEST_MAIN(TestClass)                                                                                        \

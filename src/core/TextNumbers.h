@@ -108,7 +108,10 @@
     X(NotADate, 1860, true)                                                                                            \
     X(EntryNotSaved, 1861, false)                                                                                      \
     X(EntryNotSavedSolution, 1862, false)                                                                              \
-    X(TitlesNotStored, 1863, true)
+    X(TitlesNotStored, 1863, true)                                                                                     \
+    X(StopOperationToClose, 1880, false)                                                                               \
+    X(StopOperationBeforeSwitching, 1881, false)                                                                       \
+    X(Stop, 1882, false)
 
 namespace Txt {
 

@@ -58,6 +58,14 @@ bool isOwnPrivateFolder(const QString &path)
 const unsigned char kTransactionParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                                 isc_tpb_rec_version, isc_tpb_nowait};
 
+// Attachments are numbered across the process, so a connection that closes and opens again never
+// shows a number it had before.
+quint64 nextAttachmentNumber()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
 } // namespace
 
 QString EnsureFirebirdLockFolder()
@@ -222,6 +230,7 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
     }
     dpb->dispose();
     provider->release();
+    m_attachmentNumber = nextAttachmentNumber();
 }
 
 void FbConnection::disconnect()
@@ -250,6 +259,7 @@ void FbConnection::disconnect()
     }
     m_transaction = nullptr;
     m_attachment = nullptr;
+    m_attachmentNumber = 0;
 }
 
 void FbConnection::startTransaction()
@@ -368,4 +378,10 @@ bool FbConnection::splitDatabaseString(const QString &databaseString, QString *s
     if (path)
         *path = databaseString.mid(colon + 1);
     return true;
+}
+
+std::function<bool()> SameAttachment(const FbConnection &connection)
+{
+    const quint64 number = connection.attachmentNumber();
+    return [&connection, number] { return number != 0 && connection.attachmentNumber() == number; };
 }

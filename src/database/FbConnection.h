@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
 namespace Firebird {
 class IMaster;
 class IUtil;
@@ -43,6 +45,11 @@ public:
     QString password() const;
 
     bool isConnected() const;
+    // A number that names the current attachment: every connect and disconnect changes it and no
+    // two attachments of the process share one; 0 while closed. Whoever keeps working on a
+    // connection across events compares it to learn whether the collection was closed or another
+    // opened under it.
+    quint64 attachmentNumber() const { return m_attachmentNumber; }
     // Attaches to databaseName(); starts no transaction. Does nothing when already connected.
     // Throws FbError.
     void connect();
@@ -87,7 +94,12 @@ private:
     Firebird::IAttachment *m_attachment = nullptr;
     Firebird::ITransaction *m_transaction = nullptr;
     QSet<FbQuery *> m_queries;
+    quint64 m_attachmentNumber = 0;
 };
+
+// True while connection stays attached as it is now (the same attachment number); for
+// LongOperation, whose loops must end when their collection changed under them.
+std::function<bool()> SameAttachment(const FbConnection &connection);
 
 // Helpers shared by the access layer's sources; not meant for the rest of the program.
 namespace FbApi {

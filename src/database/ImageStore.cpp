@@ -1,6 +1,7 @@
 #include "database/ImageStore.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
@@ -56,7 +57,9 @@ BlobUpdate updateBlob(const QString &table, const QString &keyColumn, const QStr
                       const QVariant &bytes)
 {
     FbConnection *connection = OpenMainConnection();
-    if (!connection)
+    // A picture fetched from the web lets events run: a long operation whose collection was
+    // closed meanwhile must not put it into another one under the same key.
+    if (!connection || !LongOperation::onItsConnection())
         return BlobUpdate::Failed;
     try {
         FbQuery update(*connection);
@@ -239,12 +242,12 @@ bool HasFrontCover(double mediaId)
     }
 }
 
-void RebuildThumbnails(int maxWidth, int maxHeight, bool showProgress)
+bool RebuildThumbnails(int maxWidth, int maxHeight, bool showProgress)
 {
     FbConnection *connection = OpenMainConnection();
     if (!connection)
-        return;
-    UserInterface &ui = userInterface();
+        return true;
+    LongOperation operation(SameAttachment(*connection));
     const QString front = tempFile(QStringLiteral("conv_front.jpg"));
     const QString back = tempFile(QStringLiteral("conv_back.jpg"));
     if (showProgress)
@@ -280,15 +283,20 @@ void RebuildThumbnails(int maxWidth, int maxHeight, bool showProgress)
                 QFile::remove(front);
                 QFile::remove(back);
             }
-            ui.processEvents();
             if (showProgress)
                 SetWaitProgress(row);
+            if (!operation.step())
+                break;
         }
         rows.close();
-        connection->commitRetaining();
+        // A collection closed under the loop took the rebuilt thumbnails with it; the one open
+        // now is not touched. A stop keeps the media done so far.
+        if (!operation.connectionChanged())
+            connection->commitRetaining();
     } catch (const FbError &) {
         // Reading the covers failed: the thumbnails stay as they were.
     }
     if (showProgress)
         HideWait();
+    return operation.mayGoOn();
 }

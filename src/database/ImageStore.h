@@ -59,5 +59,7 @@ bool StoreCoverFile(const QString &jpegFile, const QString &blobColumn, double m
 // so that nothing overwrites a cover that may be there.
 bool HasFrontCover(double mediaId);
 // Makes every medium's thumbnails again from its full-size covers, within maxWidth x maxHeight;
-// with showProgress the wait window counts the media. Commits.
-void RebuildThumbnails(int maxWidth, int maxHeight, bool showProgress);
+// with showProgress the wait window counts the media. A long operation: commits once at the end,
+// also what was done when it was stopped. False when it was stopped or its collection was closed
+// under it, so that some thumbnails keep their old size.
+bool RebuildThumbnails(int maxWidth, int maxHeight, bool showProgress);

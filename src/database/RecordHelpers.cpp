@@ -1,6 +1,7 @@
 #include "database/RecordHelpers.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
@@ -276,6 +277,9 @@ bool ClearTrashPosts(bool cleanPersonTable)
             "P.PERSON_ID) and not exists (select MP.PERSON_ID from MOVIEAWARDS_PERSON MP where MP.PERSON_ID = "
             "P.PERSON_ID)");
     }
+    // Short and needed after every delete, so a stop does not cut it; only a collection closed
+    // under it does, as the one open now holds none of the rows it was sweeping for.
+    LongOperation operation(SameAttachment(*connection));
     bool allDone = true;
     for (const QString &sql : statements) {
         try {
@@ -284,7 +288,9 @@ bool ClearTrashPosts(bool cleanPersonTable)
         } catch (const FbError &) {
             allDone = false;
         }
-        userInterface().processEvents();
+        operation.step();
+        if (operation.connectionChanged())
+            return false;
     }
     return allDone;
 }

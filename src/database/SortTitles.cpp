@@ -1,6 +1,7 @@
 #include "database/SortTitles.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/UserInterface.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
@@ -103,7 +104,7 @@ bool ReSortAllTitleFields()
     if (!connection)
         return false;
     BusyCursor busy;
-    UserInterface &ui = userInterface();
+    LongOperation operation(SameAttachment(*connection));
     const QStringList words = CurrentSortWords().words();
     try {
         const QList<TitleRow> movies =
@@ -114,21 +115,28 @@ bool ReSortAllTitleFields()
                               .arg(QuotedStr(MakeSortTitle(movie.title, words)),
                                    QuotedStr(MakeSortTitle(movie.originalTitle, words)), movie.key));
             update.exec();
-            ui.processEvents();
+            if (!operation.step())
+                break;
         }
         const QList<TitleRow> media =
-            readTitles(*connection, QStringLiteral("select MEDIA_ID, TITLE from MEDIA"), false);
+            operation.mayGoOn() ? readTitles(*connection, QStringLiteral("select MEDIA_ID, TITLE from MEDIA"), false)
+                                : QList<TitleRow>();
         for (const TitleRow &medium : media) {
             update.setSql(QStringLiteral("update MEDIA set TITLESORT = %1 where MEDIA_ID = %2")
                               .arg(QuotedStr(MakeSortTitle(medium.title, words)), medium.key));
             update.exec();
-            ui.processEvents();
+            if (!operation.step())
+                break;
         }
-        connection->commitRetaining();
-        return true;
+        // A stop keeps the titles done so far; a collection closed under the loop took them with it
+        // and the one open now is not touched.
+        if (!operation.connectionChanged())
+            connection->commitRetaining();
+        return operation.mayGoOn();
     } catch (const FbError &) {
         try {
-            connection->rollbackRetaining();
+            if (!operation.connectionChanged())
+                connection->rollbackRetaining();
         } catch (const FbError &) {
             // The connection is gone; nothing is left to undo.
         }

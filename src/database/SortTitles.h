@@ -38,5 +38,6 @@ QString MakeSortTitle(const QString &title);
 // Reloads the current sort-word list from the collection.
 void UpdateSortOmitList();
 // Recomputes MOVIE.TITLESORT, MOVIE.ORIGTITLESORT and MEDIA.TITLESORT of every row and commits;
-// on a failure everything is rolled back (false).
+// on a failure everything is rolled back (false). A long operation: a stop keeps and commits the
+// rows done so far (false).
 bool ReSortAllTitleFields();

@@ -1,6 +1,7 @@
 #include "online/IMDBDatabaseDatamodule.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -12,7 +13,6 @@
 #include "online/TitleSite.h"
 #include "online/TranslationService.h"
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QFile>
 
@@ -33,13 +33,17 @@ const QString zeroDateText = QStringLiteral("1899-12-30");
 
 FbConnection &connection()
 {
+    // A title in progress never goes on in a collection that was opened under its operation.
+    if (!LongOperation::onItsConnection())
+        throw OperationEnded();
     return DM1().MainConnection;
 }
 
-// Keeps the download window painting between statements.
+// Keeps the download window painting between statements; a stop or a closed collection gives
+// up the title in progress here.
 void pumpMessages()
 {
-    QCoreApplication::processEvents();
+    LongOperation::checkpoint();
 }
 
 // The sources' fetch, keeping the download window painting after each page.
@@ -203,6 +207,9 @@ void TIMDBDatabaseModule::CommitTransaction()
 
 void TIMDBDatabaseModule::RollbackTransaction()
 {
+    // Closing the collection undid the title already; the one open now holds nothing of it.
+    if (!LongOperation::onItsConnection())
+        return;
     try {
         if (connection().inTransaction())
             connection().rollbackRetaining();

@@ -1,6 +1,7 @@
 #include "online/MovieDownloadLoop.h"
 
-#include "core/UserInterface.h"
+#include "core/LongOperation.h"
+#include "database/DM1_u.h"
 #include "online/DownloadQueue.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -68,6 +69,14 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
                                           DownloadProgressView &view, const QString &queueFile)
 {
     DownloadRunResult result;
+    LongOperation operation(HasDM1() ? SameAttachment(DM1().MainConnection) : LongOperation::ConnectionCheck());
+    // A view may carry a stop of its own (the command-line tool's signals); it counts as the
+    // operation's.
+    const auto goOn = [&] {
+        if (view.stopRequested())
+            operation.requestStop();
+        return operation.step();
+    };
     DownloadViewHooks hooks(view);
     view.openProgress(2 * queue.count());
     if (!queueFile.isEmpty())
@@ -75,19 +84,35 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
     for (int n = 0; n < queue.count(); ++n) {
         TIMDBMovie &movie = queue.at(n);
         const QString queuedLine = QueueLine(movie);
-        result.stopped = view.stopRequested();
-        if (result.stopped || !robot.DownloadMovieInformation(movie, false, store.WantedMode)) {
+        if (!goOn() || !robot.DownloadMovieInformation(movie, false, store.WantedMode)) {
             DiscardDownload(movie);
             result.ended = true;
             break;
         }
         // A stop pressed while the pages came in drops this title before anything is written.
-        if (view.stopRequested()) {
+        if (!goOn()) {
             DiscardDownload(movie);
-            result.ended = result.stopped = true;
+            result.ended = true;
             break;
         }
-        if (!StoreTitle(movie, store, result)) {
+        const qsizetype storedBefore = result.movieIds.size() + result.wanted;
+        bool stored = false;
+        try {
+            stored = StoreTitle(movie, store, result);
+        } catch (const OperationEnded &) {
+            // The storing module gave up in the middle of the title; the check below ends the run.
+        }
+        const bool kept = result.movieIds.size() + result.wanted > storedBefore;
+        // A title given up because of a stop or a closed collection was not refused: it stays
+        // queued for the next time, unless it was kept (only its episodes were cut short).
+        if (!operation.mayGoOn()) {
+            if (kept && !queueFile.isEmpty())
+                TDownloadQueue::removeLine(queueFile, queuedLine);
+            DiscardDownload(movie);
+            result.ended = true;
+            break;
+        }
+        if (!stored) {
             result.notStored << movie.Title;
             result.notStoredError = store.LastError;
         }
@@ -97,6 +122,8 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
         DiscardDownload(movie);
         view.setProgress(2 * n + 2);
     }
+    result.stopped = result.ended && operation.stopRequested();
+    result.collectionClosed = result.ended && operation.connectionChanged();
     view.closeProgress();
     if (!result.ended && !queueFile.isEmpty())
         QFile::remove(queueFile);

@@ -25,7 +25,8 @@ public:
     virtual void showCover(const QString &fileName) = 0;
     virtual void showStatus(const QString &text) = 0;
     virtual void closeProgress() = 0;
-    // True once the user asked the download to stop.
+    // True once the view was asked to stop the download (a stop of its own, beside the running
+    // operation's: LongOperation).
     virtual bool stopRequested() const { return false; }
 };
 
@@ -54,16 +55,18 @@ struct DownloadRunResult
     // of the last one.
     QStringList notStored;
     QString notStoredError;
-    // The run ended before its last title: a page could not be fetched, or the user stopped it.
-    // The titles not yet done stay in the queue file.
+    // The run ended before its last title: a page could not be fetched, the user stopped it, or
+    // the collection was closed under it. The titles not yet done stay in the queue file.
     bool ended = false;
     bool stopped = false;
+    bool collectionClosed = false;
 };
 
 // Downloads every queued title in queue order and stores it: as a wish-list entry in wish-list
 // mode (store.WantedMode), otherwise as a new medium and movie with its media type and region
 // code, followed by the episodes of a queued season. Every stored title leaves the queue file
-// (none when queueFile is empty). A title that cannot be fetched, or a stop, ends the run; the
-// stopped title is not stored. The queue is empty afterwards.
+// (none when queueFile is empty). The run is a LongOperation on the main connection: a title that
+// cannot be fetched, a stop, or a collection closed under it ends the run; the title in progress
+// is then not stored (rolled back), the titles finished stay. The queue is empty afterwards.
 DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &robot, TIMDBDatabaseModule &store,
                                           DownloadProgressView &view, const QString &queueFile);

@@ -1,8 +1,10 @@
 #include "reports/ImageExport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "database/FbConnection.h"
 #include "database/FbQuery.h"
 
 #include <QDir>
@@ -143,6 +145,7 @@ ImageExportResult ExportCoverImages(FbConnection &connection, const QList<ImageE
     };
 
     BusyCursor busy;
+    LongOperation operation(SameAttachment(connection));
     ShowWait(GetText(Txt::PleaseWait), int(items.size()) - 1);
     for (qsizetype i = 0; i < items.size() && result.completed; ++i) {
         const ImageExportItem &item = items.at(i);
@@ -182,7 +185,12 @@ ImageExportResult ExportCoverImages(FbConnection &connection, const QList<ImageE
             }
         }
         SetWaitProgress(int(i));
-        userInterface().processEvents();
+        // A stop keeps the files written; another collection opened meanwhile has other covers
+        // under the same keys.
+        if (!operation.step()) {
+            result.stopped = true;
+            break;
+        }
     }
     HideWait();
     if (!result.completed)

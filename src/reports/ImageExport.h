@@ -50,11 +50,14 @@ struct ImageExportResult
 {
     QStringList writtenFiles;
     bool completed = true; // false when a file could not be written; the export stopped there
+    // The user stopped the export, or the collection was closed under it; the files written stay.
+    bool stopped = false;
     QString failedFile;
 };
 
 // Writes the covers of the items into folder (created with its missing parents), showing the wait
 // window. A folder that cannot be created or written stops the export with a message naming it;
-// the files written up to then are kept. An empty folder is refused with a message.
+// the files written up to then are kept. An empty folder is refused with a message. A long
+// operation: it can be stopped, and it ends when its collection is closed under it.
 ImageExportResult ExportCoverImages(FbConnection &connection, const QList<ImageExportItem> &items,
                                     const ImageExportSettings &settings);

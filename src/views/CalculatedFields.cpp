@@ -204,8 +204,10 @@ int StoreThumbnailSize(int size, bool *ok)
     if (!HasDM1() || !DM1().MainConnection.isConnected())
         return n;
     const QSize rebuild = ThumbnailRebuildSize(ReadThumbnailSize(), n);
-    if (rebuild.isValid())
-        RebuildThumbnails(rebuild.width(), rebuild.height(), true);
+    // A rebuild that did not finish leaves the old size stored, so the next change of size makes
+    // every thumbnail again; its collection may even be another one now.
+    if (rebuild.isValid() && !RebuildThumbnails(rebuild.width(), rebuild.height(), true))
+        return n;
     try {
         FbQuery::execute(DM1().MainConnection, QStringLiteral("update DB_INFO set THUMBNAILSIZE = %1").arg(n));
         DM1().MainConnection.commitRetaining();

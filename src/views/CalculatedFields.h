@@ -70,5 +70,6 @@ int UsableThumbnailSize(int stored);
 // (400 x 574) or back (200 x 287); an invalid size when no rebuild is needed.
 QSize ThumbnailRebuildSize(int storedSize, int newSize);
 // Stores a new thumbnail size in the open collection: renders the thumbnails again when needed,
-// writes DB_INFO and commits. Returns the size stored (clamped); false in *ok when writing failed.
+// writes DB_INFO and commits. Returns the size stored (clamped); false in *ok when writing failed
+// or the rebuild was stopped (the collection keeps its old size then).
 int StoreThumbnailSize(int size, bool *ok = nullptr);

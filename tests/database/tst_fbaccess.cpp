@@ -130,6 +130,30 @@ private slots:
         QVERIFY(!other.isConnected());
     }
 
+    // Closing and opening again, even the same file, makes another attachment: a loop that keeps
+    // working across events learns that its collection was closed under it.
+    void attachmentNumberNamesOneAttachment()
+    {
+        FbConnection connection;
+        QCOMPARE(connection.attachmentNumber(), quint64(0));
+        QVERIFY(!SameAttachment(connection)());
+        connection.setDatabaseName(m_path);
+        connection.connect();
+        const auto stillTheSame = SameAttachment(connection);
+        QVERIFY(stillTheSame());
+        QVERIFY(connection.attachmentNumber() != m_db.attachmentNumber());
+        connection.startTransaction();
+        connection.commitRetaining();
+        QVERIFY(stillTheSame());
+        connection.disconnect();
+        QCOMPARE(connection.attachmentNumber(), quint64(0));
+        QVERIFY(!stillTheSame());
+        connection.connect();
+        QVERIFY(!stillTheSame());
+        QVERIFY(SameAttachment(connection)());
+        connection.disconnect();
+    }
+
     void rollbackRetainingUndoesBackToTheLastRetain()
     {
         FbQuery::execute(m_db, QStringLiteral("insert into ITEMS (ID, NAME) values (1, 'kept')"));

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "OnlineTestSupport.h"
+#include "core/LongOperation.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
@@ -48,6 +49,9 @@ class TestDownloadLoop : public QObject
     std::unique_ptr<RecordingUserInterface> ui;
     TDM1 dm;
     QString queueFile;
+    QMap<QString, int> finished;
+    QString second;
+    QMap<QString, int> untouched;
 
     int count(const QString &sql) { return FbQuery::scalar(dm.MainConnection, sql).toInt(); }
 
@@ -60,6 +64,21 @@ class TestDownloadLoop : public QObject
         movie->MediaTypeId = 1;
         movie->WI_Priority = priority;
         QVERIFY(queue.add(std::move(movie)));
+    }
+
+    // What storing these titles into a fresh collection leaves there.
+    QMap<QString, int> countsAfterStoring(const QList<const char *> &ids)
+    {
+        if (!dm.CreateRNZDB(TestDatabasePath(QStringLiteral("reference")), false, true, false))
+            return {};
+        TDownloadQueue queue;
+        for (const char *id : ids)
+            queueTitle(queue, id, 1);
+        TIMDBRobot robot;
+        TIMDBDatabaseModule store;
+        RecordingView view;
+        DownloadQueueToDatabase(queue, robot, store, view, QString());
+        return TableRowCounts(dm.MainConnection);
     }
 
     QStringList queueFileIds()
@@ -138,6 +157,69 @@ private slots:
         QCOMPARE(queueFileIds(), QStringList({"tt0500005", "tt0100001"}));
         QCOMPARE(view.events.last(), QStringLiteral("close"));
         QVERIFY(queue.isEmpty());
+    }
+
+    void titleInProgressWhenTheRunEnds_data()
+    {
+        QTest::addColumn<bool>("closeCollection");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("another collection opened under the loop") << true;
+    }
+
+    // The run ends while the second title is being stored (its movie row written, not yet
+    // committed). The first collection then holds exactly what storing the first title alone
+    // gives, and a collection opened under the loop gets nothing of the rest of the title.
+    void titleInProgressWhenTheRunEnds()
+    {
+        QFETCH(bool, closeCollection);
+        // Made once for both rows: what the finished title alone leaves, and the other collection.
+        if (finished.isEmpty()) {
+            finished = countsAfterStoring({"tt0300003"});
+            second = TestDatabasePath(QStringLiteral("second"));
+            QVERIFY(dm.CreateRNZDB(second, false, true, false));
+            untouched = TableRowCounts(dm.MainConnection);
+        }
+        QVERIFY(!finished.isEmpty());
+        const QString first = TestDatabasePath(QStringLiteral("first"));
+        QVERIFY(dm.CreateRNZDB(first, false, true, false));
+
+        TDownloadQueue queue;
+        queueTitle(queue, "tt0300003", 1);
+        queueTitle(queue, "tt0100001", 2);
+        queueTitle(queue, "tt0500005", 3);
+        bool acted = false;
+        ui->onProcessEvents = [&] {
+            if (acted || !dm.MainConnection.isConnected() ||
+                count(QStringLiteral("select count(*) from MOVIE where IMDBID = 100001")) == 0)
+                return;
+            acted = true;
+            if (!closeCollection) {
+                LongOperation::requestStopAll();
+                return;
+            }
+            dm.MainConnection.setDatabaseName(second);
+            QVERIFY(dm.ConnectMainDatabase());
+        };
+        TIMDBRobot robot;
+        TIMDBDatabaseModule store;
+        RecordingView view;
+        const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
+        ui->onProcessEvents = nullptr;
+        QVERIFY(acted);
+        // Still connected to the collection opened under the loop: rows written there would
+        // count whether committed or not.
+        if (closeCollection)
+            QCOMPARE(TableRowCounts(dm.MainConnection), untouched);
+        QVERIFY(result.ended);
+        QCOMPARE(result.stopped, !closeCollection);
+        QCOMPARE(result.collectionClosed, closeCollection);
+        QCOMPARE(result.movieIds.size(), 1);
+        QVERIFY(result.notStored.isEmpty());
+        QCOMPARE(queueFileIds(), QStringList({"tt0100001", "tt0500005"}));
+        QVERIFY(ui->messages.isEmpty());
+        dm.MainConnection.setDatabaseName(first);
+        QVERIFY(dm.ConnectMainDatabase());
+        QCOMPARE(TableRowCounts(dm.MainConnection), finished);
     }
 
     void failingTitleEndsTheRunAndKeepsTheRest()

@@ -2,11 +2,13 @@
 
 #include "OnlineTestSupport.h"
 #include "database/DM1_u.h"
+#include "database/DatabaseList.h"
 #include "database/FbQuery.h"
 #include "online/DownloadQueue.h"
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "online/windows/ImdbIdSelection.h"
 #include "online/windows/MovieDownload.h"
+#include "ui/windows/MainForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -58,6 +61,82 @@ class TestGuiMovieQuery : public QObject
         QTest::keyClick(form.searchField(), Qt::Key_Return);
     }
 
+    // The collection the other tests share; a long-operation test opens its own and comes back.
+    QString mainCollection;
+    // What storing the first queued title alone leaves in a fresh collection, and what a fresh
+    // collection holds: made once.
+    QMap<QString, int> firstTitleAlone;
+    QMap<QString, int> freshCollection;
+
+    void reconnect(const QString &path)
+    {
+        dm.MainConnection.setDatabaseName(path);
+        QVERIFY(dm.ConnectMainDatabase());
+    }
+
+    // Three titles queued for the Movie Query window, which loads them when it opens.
+    static void queueThreeTitles()
+    {
+        TDownloadQueue queue;
+        int seqNumber = 0;
+        for (const char *id : {"tt0300003", "tt0100001", "tt0500005"}) {
+            auto movie = std::make_unique<TIMDBMovie>();
+            movie->Id = QLatin1String(id);
+            movie->Title = QLatin1String(id);
+            movie->SeqNumber = ++seqNumber;
+            movie->MediaTypeId = 1;
+            queue.add(std::move(movie));
+        }
+        queue.save(QueueFilePath(false));
+    }
+
+    // A fresh first collection to download into (left open) and a fresh second one; the counts
+    // both references are made of the first time.
+    void openTwoCollections(QString *first, QString *second)
+    {
+        if (firstTitleAlone.isEmpty()) {
+            QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("reference")), false, true, false));
+            freshCollection = TableRowCounts(dm.MainConnection);
+            TDownloadQueue queue;
+            auto movie = std::make_unique<TIMDBMovie>();
+            movie->Id = QStringLiteral("tt0300003");
+            movie->SeqNumber = 1;
+            movie->MediaTypeId = 1;
+            queue.add(std::move(movie));
+            TIMDBRobot robot;
+            TIMDBDatabaseModule store;
+            TMovieDownload_frm view;
+            DownloadQueueToDatabase(queue, robot, store, view, QString());
+            firstTitleAlone = TableRowCounts(dm.MainConnection);
+        }
+        *second = TestDatabasePath(QStringLiteral("second"));
+        QVERIFY(dm.CreateRNZDB(*second, false, true, false));
+        *first = TestDatabasePath(QStringLiteral("first"));
+        QVERIFY(dm.CreateRNZDB(*first, false, true, false));
+    }
+
+    // Runs act once from inside the download loop, while the second title is being stored: its
+    // movie row is written and not yet committed.
+    void actWhileTheSecondTitleIsStored(std::function<void()> act, bool *acted)
+    {
+        ui->onProcessEvents = [this, act, acted] {
+            if (*acted || !dm.MainConnection.isConnected() ||
+                scalar(QStringLiteral("select count(*) from MOVIE where IMDBID = 100001")).toInt() == 0)
+                return;
+            *acted = true;
+            act();
+        };
+    }
+
+    static TMovieDownload_frm *downloadWindow()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *download = qobject_cast<TMovieDownload_frm *>(window); download && download->isVisible())
+                return download;
+        }
+        return nullptr;
+    }
+
     void useSearchPage(const QString &pathWithQuery)
     {
         ApplyDefinitionLines(FixtureDefinitions(
@@ -70,11 +149,14 @@ private slots:
         LoadNumberedLanguageTexts();
         ForceDataFolders();
         server = StartFixtureServer();
-        QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("moviequery")), false, true, false));
+        mainCollection = TestDatabasePath(QStringLiteral("moviequery"));
+        QVERIFY(dm.CreateRNZDB(mainCollection, false, true, false));
     }
 
     void init()
     {
+        if (!dm.MainConnection.isConnected() || dm.MainConnection.databaseName() != mainCollection)
+            reconnect(mainCollection);
         ClearSettings();
         ApplyDefinitionLines(FixtureDefinitions(*server));
         QFile::remove(QueueFilePath(false));
@@ -264,8 +346,154 @@ private slots:
         QVERIFY(!download.stopRequested());
         QTest::mouseClick(download.stopButton(), Qt::LeftButton);
         QVERIFY(download.stopRequested());
+        // Esc means Stop too; the window stays until the loop closes it.
+        download.openProgress(6);
+        QTest::keyClick(&download, Qt::Key_Escape);
+        QVERIFY(download.stopRequested());
+        QVERIFY(download.isVisible());
         download.closeProgress();
         QVERIFY(!download.isVisible());
+    }
+
+    void stopDuringDownload_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc in the download window") << QStringLiteral("esc");
+        QTest::newRow("close box of the download window") << QStringLiteral("close");
+        QTest::newRow("Esc in the main window") << QStringLiteral("esc main");
+    }
+
+    // A stop while the second of three titles is being stored: the first collection holds exactly
+    // what the first title alone leaves, the titles not done stay queued, nothing is reported.
+    void stopDuringDownload()
+    {
+        QFETCH(QString, how);
+        QString first;
+        QString second;
+        openTwoCollections(&first, &second);
+        TMainFormRNZ_frm mainWindow;
+        queueThreeTitles();
+        TIMDBSearchMovieForm form(false);
+        bool acted = false;
+        actWhileTheSecondTitleIsStored(
+            [&] {
+                TMovieDownload_frm *download = downloadWindow();
+                QVERIFY(download);
+                if (how == QLatin1String("esc"))
+                    QTest::keyClick(download, Qt::Key_Escape);
+                else if (how == QLatin1String("close"))
+                    QVERIFY(!download->close());
+                else
+                    QTest::keyClick(&mainWindow, Qt::Key_Escape);
+                QVERIFY(download->isVisible());
+            },
+            &acted);
+        form.show();
+        QTest::mouseClick(form.downloadButton(), Qt::LeftButton);
+        ui->onProcessEvents = nullptr;
+        QVERIFY(acted);
+        QVERIFY(!downloadWindow());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.storedCount(), 1);
+        QVERIFY(ui->messages.isEmpty());
+        TDownloadQueue left;
+        QCOMPARE(left.load(QueueFilePath(false)), 2);
+        QCOMPARE(TableRowCounts(dm.MainConnection), firstTitleAlone);
+    }
+
+    // The user picks the other collection in the status bar while a title is being stored: the
+    // input does not reach the switcher, a switch asked for all the same is refused, and the
+    // download goes on into the collection it began in.
+    void databaseSwitchDuringDownloadIsRefused()
+    {
+        QString first;
+        QString second;
+        openTwoCollections(&first, &second);
+        QFile list(DatabaseList::defaultFilePath());
+        QVERIFY(list.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+        list.write((first + QLatin1Char('\n') + second).toUtf8());
+        list.close();
+        TMainFormRNZ_frm mainWindow;
+        mainWindow.RefreshDatabaseSelector();
+        QComboBox *switcher = mainWindow.databaseSelector();
+        QCOMPARE(switcher->count(), 2);
+        const int current = switcher->currentIndex();
+        queueThreeTitles();
+        TIMDBSearchMovieForm form(false);
+        bool acted = false;
+        actWhileTheSecondTitleIsStored(
+            [&] {
+                QTest::keyClick(switcher, current == 0 ? Qt::Key_Down : Qt::Key_Up);
+                QCOMPARE(switcher->currentIndex(), current);
+                QVERIFY(ui->messages.isEmpty());
+                QVERIFY(!mainWindow.SwitchDatabase(second));
+            },
+            &acted);
+        form.show();
+        QTest::mouseClick(form.downloadButton(), Qt::LeftButton);
+        ui->onProcessEvents = nullptr;
+        QVERIFY(acted);
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages.first().text, QStringLiteral("T1881"));
+        QCOMPARE(dm.MainConnection.databaseName(), first);
+        QCOMPARE(form.storedCount(), 3);
+        QCOMPARE(scalar(QStringLiteral("select count(*) from MOVIE")).toInt(), 3);
+        reconnect(second);
+        QCOMPARE(TableRowCounts(dm.MainConnection), freshCollection);
+    }
+
+    void closingTheMainWindowDuringDownload_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stop and close") << true;
+        QTest::newRow("go on") << false;
+    }
+
+    // Closing the main window while a title is being stored asks to stop the download first.
+    // Yes: the title in progress is rolled back and the window closes once the download has
+    // wound down; No: nothing changes.
+    void closingTheMainWindowDuringDownload()
+    {
+        QFETCH(bool, stop);
+        QString first;
+        QString second;
+        openTwoCollections(&first, &second);
+        TMainFormRNZ_frm mainWindow;
+        mainWindow.show();
+        queueThreeTitles();
+        TIMDBSearchMovieForm form(false);
+        ui->answers << (stop ? MessageAnswer::Yes : MessageAnswer::No);
+        bool acted = false;
+        actWhileTheSecondTitleIsStored([&] { QVERIFY(!mainWindow.close()); }, &acted);
+        form.show();
+        QTest::mouseClick(form.downloadButton(), Qt::LeftButton);
+        ui->onProcessEvents = nullptr;
+        QVERIFY(acted);
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages.first().text, QStringLiteral("T1880"));
+        QCOMPARE(form.storedCount(), stop ? 1 : 3);
+        // Still open: the code that ran the download has only just returned.
+        QVERIFY(mainWindow.isVisible());
+        if (!stop) {
+            QCOMPARE(scalar(QStringLiteral("select count(*) from MOVIE")).toInt(), 3);
+            return;
+        }
+        QCOMPARE(TableRowCounts(dm.MainConnection), firstTitleAlone);
+
+        // Back in an event loop that waits for events, the close is carried out.
+        QEventLoop loop;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (!mainWindow.isVisible())
+                loop.quit();
+        });
+        poll.start(10);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QVERIFY(!mainWindow.isVisible());
+        QVERIFY(!dm.MainConnection.isConnected());
+        reconnect(first);
+        QCOMPARE(TableRowCounts(dm.MainConnection), firstTitleAlone);
     }
 
     void associationStoresTheChosenNumber()

@@ -6,21 +6,27 @@
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/FbQuery.h"
+#include "database/RecordHelpers.h"
 #include "ui/windows/Backstage.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/Ribbon.h"
+#include "views/CalculatedFields.h"
 #include "views/ViewsFixture.h"
 #include "views/windows/ViewManager.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QImage>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +73,49 @@ class TestMainForm : public QObject
     {
         FbQuery::execute(m_dm->MainConnection, sql);
         m_dm->MainConnection.commitRetaining();
+    }
+
+    static QByteArray jpeg(int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return bytes;
+    }
+
+    // Media 1 to count with a full-size cover of 1000 x 1500 and a thumbnail 200 wide, in a
+    // collection whose thumbnail size is 13.
+    void insertMediaWithCovers(int count)
+    {
+        for (int id = 1; id <= count; ++id) {
+            FbQuery media(m_dm->MainConnection);
+            media.setSql(QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, FRONTCOVER_BLOB) values (%1, 'M', :COVER)")
+                             .arg(id));
+            media.setParam(QStringLiteral("COVER"), jpeg(200, 300));
+            media.exec();
+            FbQuery full(m_dm->MainConnection);
+            full.setSql(
+                QStringLiteral("insert into MEDIA_GFX (MEDIA_ID, FRONTCOVER_BLOB) values (%1, :COVER)").arg(id));
+            full.setParam(QStringLiteral("COVER"), jpeg(1000, 1500));
+            full.exec();
+        }
+        execute(QStringLiteral("update DB_INFO set THUMBNAILSIZE = 13"));
+    }
+
+    // The widths of the media's thumbnails, smallest first.
+    QList<int> thumbnailWidths()
+    {
+        QList<int> widths;
+        FbQuery query(m_dm->MainConnection);
+        query.setSql(QStringLiteral("select FRONTCOVER_BLOB from MEDIA"));
+        query.open();
+        while (query.next())
+            widths << QImage::fromData(query.value(0).toByteArray()).width();
+        std::sort(widths.begin(), widths.end());
+        return widths;
     }
 
 private slots:
@@ -525,6 +574,71 @@ private slots:
         window.findChild<QToolButton *>(QStringLiteral("bCloseUpdateNotice"))->click();
         QVERIFY(!window.updateNoticeVisible());
         window.close();
+    }
+
+    void thumbnailRebuildStandsAlone_data()
+    {
+        QTest::addColumn<QString>("act");
+        QTest::addColumn<QList<int>>("firstWidths");
+        QTest::addColumn<int>("firstSize");
+        QTest::newRow("switch attempted") << QStringLiteral("switch") << QList<int>{400, 400, 400} << 14;
+        QTest::newRow("Esc") << QStringLiteral("esc") << QList<int>{200, 200, 400} << 13;
+        QTest::newRow("another collection opened under the loop")
+            << QStringLiteral("reopen") << QList<int>{200, 200, 200} << 13;
+    }
+
+    // The thumbnail size crosses from 13 to 14, so the thumbnails of three media are made again
+    // (200 to 400 wide); the user acts after the first medium. A switch is refused and the rebuild
+    // finishes; Esc stops it, keeping the medium done and the old size; a collection opened under
+    // it by another way ends it. The second collection, whose media have the same keys, never
+    // changes.
+    void thumbnailRebuildStandsAlone()
+    {
+        QFETCH(QString, act);
+        QFETCH(QList<int>, firstWidths);
+        QFETCH(int, firstSize);
+        const QString first = TestDatabasePath(QStringLiteral("rebuild-first"));
+        const QString second = TestDatabasePath(QStringLiteral("rebuild-second"));
+        for (const QString &path : {second, first}) {
+            QVERIFY(m_dm->CreateRNZDB(path, false, true, false));
+            insertMediaWithCovers(3);
+        }
+        writeDatabaseList({first, second});
+        TMainFormRNZ_frm window;
+        useFakeViews(window);
+        window.RefreshDatabaseSelector();
+        QComboBox *selector = window.databaseSelector();
+        QCOMPARE(selector->currentIndex(), 0);
+
+        bool acted = false;
+        m_ui.onProcessEvents = [&] {
+            if (acted)
+                return;
+            acted = true;
+            if (act == QLatin1String("switch")) {
+                QTest::keyClick(selector, Qt::Key_Down);
+                QCOMPARE(selector->currentIndex(), 0);
+                QVERIFY(m_ui.messages.isEmpty());
+                QVERIFY(!window.SwitchDatabase(second));
+            } else if (act == QLatin1String("esc")) {
+                QTest::keyClick(window.navigationTree(), Qt::Key_Escape);
+            } else {
+                open(second);
+            }
+        };
+        bool stored = false;
+        StoreThumbnailSize(14, &stored);
+        m_ui.onProcessEvents = nullptr;
+        QVERIFY(acted);
+        QCOMPARE(stored, firstSize == 14);
+        QCOMPARE(m_ui.messages.size(), act == QLatin1String("switch") ? 1 : 0);
+
+        open(second);
+        QCOMPARE(thumbnailWidths(), (QList<int>{200, 200, 200}));
+        QCOMPARE(ReadThumbnailSize(), 13);
+        open(first);
+        QCOMPARE(thumbnailWidths(), firstWidths);
+        QCOMPARE(ReadThumbnailSize(), firstSize);
     }
 };
 

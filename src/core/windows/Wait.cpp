@@ -1,12 +1,15 @@
 #include "core/windows/Wait.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/TextNumbers.h"
+#include "core/windows/OperationGuard.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -14,15 +17,19 @@
 
 namespace {
 constexpr int kIndicatorSize = 32;
-}
+constexpr int kWidth = 360;
+constexpr int kHeight = 150;
+} // namespace
 
 TWait_frm::TWait_frm(QWidget *owner)
     : QDialog(owner, Qt::FramelessWindowHint | Qt::Tool)
     , m_upper(new QLabel(this))
     , m_lower(new QLabel(this))
     , m_progress(new QProgressBar(this))
+    , m_stop(new QPushButton(GetText(Txt::Stop), this))
 {
     setObjectName(QStringLiteral("TWait_frm"));
+    OperationGuard::markAsOperationWindow(this);
     setWindowOpacity(235.0 / 255.0);
     setModal(false);
     auto *layout = new QVBoxLayout(this);
@@ -38,11 +45,19 @@ TWait_frm::TWait_frm(QWidget *owner)
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     m_progress->hide();
-    setFixedSize(360, 150);
+    layout->addWidget(m_stop, 0, Qt::AlignRight);
+    m_stop->hide();
+    connect(m_stop, &QPushButton::clicked, this, &TWait_frm::reject);
+    setFixedSize(kWidth, kHeight);
 }
 
 void TWait_frm::showWait(const QString &message, int maxProgress)
 {
+    // Only an operation that asks whether to go on can be stopped.
+    const bool stoppable = LongOperation::running();
+    m_stop->setVisible(stoppable);
+    m_stop->setEnabled(true);
+    setFixedSize(kWidth, stoppable ? kHeight + m_stop->sizeHint().height() + 8 : kHeight);
     centreOnOwner();
     if (maxProgress > 0) {
         m_progress->setRange(0, maxProgress);
@@ -74,7 +89,16 @@ void TWait_frm::hideWait()
     m_progress->setRange(0, 1);
     m_progress->setValue(0);
     m_progress->hide();
+    m_stop->hide();
     QCoreApplication::processEvents();
+}
+
+void TWait_frm::reject()
+{
+    if (!LongOperation::running())
+        return;
+    LongOperation::requestStopAll();
+    m_stop->setEnabled(false);
 }
 
 QString TWait_frm::upperText() const

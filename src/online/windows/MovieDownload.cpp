@@ -1,8 +1,10 @@
 #include "online/windows/MovieDownload.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/OperationGuard.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,6 +35,7 @@ TMovieDownload_frm::TMovieDownload_frm(QWidget *parent)
     // The window that started the download hides itself and no longer blocks the program: while
     // titles are stored, nothing but this window (and its stop button) may take input.
     setWindowModality(Qt::ApplicationModal);
+    OperationGuard::markAsOperationWindow(this);
     setWindowTitle(GetText(Txt::PleaseWaitCaption));
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
@@ -57,7 +60,7 @@ TMovieDownload_frm::TMovieDownload_frm(QWidget *parent)
     FActivity->setMaximumHeight(8);
     FActivity->setTextVisible(false);
     FProgress->setVisible(false);
-    FStop->setText(QStringLiteral("Stop"));
+    FStop->setText(GetText(Txt::Stop));
     connect(FStop, &QPushButton::clicked, this, &TMovieDownload_frm::StopClick);
 
     auto *texts = new QVBoxLayout;
@@ -143,4 +146,11 @@ void TMovieDownload_frm::StopClick()
 {
     FStopRequested = true;
     FStop->setEnabled(false);
+    LongOperation::requestStopAll();
+}
+
+void TMovieDownload_frm::reject()
+{
+    if (isVisible())
+        StopClick();
 }

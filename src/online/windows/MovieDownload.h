@@ -11,6 +11,7 @@ class QPushButton;
 // The window a download shows while it runs: the current title, its original title, the first
 // trivia item and the cover, a status line for the scrapers' steps when "ShowDownloadDebugText" is
 // on, an activity indicator, the progress and a stop button. The caller opens, closes and frees it.
+// It is the download's operation window: Esc and its close box mean Stop, like the button.
 class TMovieDownload_frm : public QDialog, public DownloadProgressView
 {
     Q_OBJECT
@@ -34,6 +35,10 @@ public:
 
 public slots:
     void StopClick();
+
+protected:
+    // Esc and the close box end here: the window stays until the loop closes it.
+    void reject() override;
 
 private:
     QLabel *FTitle;

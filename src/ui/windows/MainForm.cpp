@@ -1,9 +1,12 @@
 #include "ui/windows/MainForm.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/SingleInstance.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "core/windows/OperationGuard.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/RecordHelpers.h"
@@ -25,6 +28,7 @@
 #include "views/windows/Statistics.h"
 #include "views/windows/ViewManager.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -46,6 +50,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -198,6 +203,9 @@ TMainFormRNZ_frm::TMainFormRNZ_frm()
         raise();
         activateWindow();
     });
+
+    // Its close box stays live during a long operation: closing asks to stop the operation first.
+    OperationGuard::letCloseRequestsThrough(this);
 
     viewManagerFactory = [](ViewHost *host, QWidget *parent) -> std::unique_ptr<EmbeddedViewManager> {
         return std::make_unique<ViewManagerAdapter>(host, parent);
@@ -992,6 +1000,13 @@ bool TMainFormRNZ_frm::SwitchDatabase(const QString &databaseString)
 {
     if (!HasDM1() || databaseString.trimmed().isEmpty())
         return false;
+    // Closing the collection under a running loop would hand its next statements to the other one.
+    if (LongOperation::running()) {
+        userInterface().showMessage(MessageKind::Information, GetText(Txt::StopOperationBeforeSwitching),
+                                    MessageButtons::Ok);
+        RefreshDatabaseSelector();
+        return false;
+    }
     TDM1 &dm = DM1();
     BusyCursor busy;
     const QString previous = currentDatabase();
@@ -1180,6 +1195,16 @@ void TMainFormRNZ_frm::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    if (LongOperation::running()) {
+        event->ignore();
+        if (!m_closeAfterOperation &&
+            userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::StopOperationToClose),
+                                        MessageButtons::YesNo) == MessageAnswer::Yes) {
+            LongOperation::requestStopAll();
+            closeWhenIdle();
+        }
+        return;
+    }
     BusyCursor busy;
     m_terminating = true;
     disconnect(m_tree, &QTreeWidget::currentItemChanged, this, &TMainFormRNZ_frm::treeSelectionChanged);
@@ -1213,6 +1238,27 @@ void TMainFormRNZ_frm::closeEvent(QCloseEvent *event)
     if (UseAutoBackup)
         autoBackupAtClose();
     event->accept();
+}
+
+// The close waits until the stopped operation has wound down and the main event loop is idle with
+// no dialog open: the code that ran the operation still uses the collection and the windows on
+// its way back. Only an event loop that waits for events says it is about to block, and the main
+// loop is the outermost one.
+void TMainFormRNZ_frm::closeWhenIdle()
+{
+    m_closeAfterOperation = true;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    m_idleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        if (LongOperation::running() || QThread::currentThread()->loopLevel() > 1 ||
+            QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        disconnect(m_idleConnection);
+        m_closeAfterOperation = false;
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+    });
 }
 
 void TMainFormRNZ_frm::autoBackupAtClose()

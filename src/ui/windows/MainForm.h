@@ -63,7 +63,7 @@ public:
     void RefreshViewDataSources();
     void ActivateScheme();
     // Closes the views of the open collection, opens another and shows its start node. False
-    // when the database could not be opened (the user was told).
+    // when the database could not be opened, or a long operation runs (the user was told).
     bool SwitchDatabase(const QString &databaseString);
     // Announces a newer program version (language text 1301) with the address of its installer.
     void SetUpdateNotice(const QString &upgradeUrl);
@@ -167,6 +167,8 @@ private:
     void thumbnailSizeCommand(int size);
     void updateNoticeClicked();
     void autoBackupAtClose();
+    // Closes the window once no operation runs and the main event loop waits again.
+    void closeWhenIdle();
     QString currentDatabase() const;
 
     QLocalServer *m_instanceServer;
@@ -204,4 +206,6 @@ private:
     bool m_shown = false;
     bool m_ribbonMinimized = false;
     bool m_optimizedShown = false;
+    bool m_closeAfterOperation = false;
+    QMetaObject::Connection m_idleConnection;
 };
