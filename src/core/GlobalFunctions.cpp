@@ -417,6 +417,17 @@ QString KeepAlphanumerics(const QString &text)
     return result;
 }
 
+QString PrintableText(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            result += c;
+    }
+    return result;
+}
+
 bool CopyFileContents(const QString &source, const QString &destination)
 {
     QFile in(source);

@@ -69,6 +69,9 @@ QChar AutoCapitalizeChar(const QString &text, QChar ch, int position, bool autoF
 bool IsCapitalizeSeparator(QChar ch);
 bool IsNumber(const QString &text);
 QString KeepAlphanumerics(const QString &text);
+// Text safe to write to a terminal: every control character (escape, bell, carriage return, the
+// C1 range...) is taken out; line breaks and tabs stay, as messages are made of lines.
+QString PrintableText(const QString &text);
 bool CopyFileContents(const QString &source, const QString &destination);
 bool DeleteToRecycleBin(const QString &path);
 

@@ -62,6 +62,26 @@ bool StoreTitle(TIMDBMovie &movie, TIMDBDatabaseModule &store, DownloadRunResult
     return true;
 }
 
+// The view's stop button reaches the store for the run, so a stop while a title is being written
+// takes that title back.
+class StopQuestion
+{
+public:
+    StopQuestion(TIMDBDatabaseModule &store, DownloadProgressView &view)
+        : FStore(store)
+        , FSaved(store.stopRequested)
+    {
+        store.stopRequested = [&view] { return view.stopRequested(); };
+    }
+    ~StopQuestion() { FStore.stopRequested = FSaved; }
+    StopQuestion(const StopQuestion &) = delete;
+    StopQuestion &operator=(const StopQuestion &) = delete;
+
+private:
+    TIMDBDatabaseModule &FStore;
+    std::function<bool()> FSaved;
+};
+
 } // namespace
 
 DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &robot, TIMDBDatabaseModule &store,
@@ -69,6 +89,7 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
 {
     DownloadRunResult result;
     DownloadViewHooks hooks(view);
+    const StopQuestion stopQuestion(store, view);
     view.openProgress(2 * queue.count());
     if (!queueFile.isEmpty())
         queue.save(queueFile);
@@ -88,6 +109,12 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
             break;
         }
         if (!StoreTitle(movie, store, result)) {
+            // Stopped while the title was written: it was taken back and stays queued.
+            if (view.stopRequested()) {
+                DiscardDownload(movie);
+                result.ended = result.stopped = true;
+                break;
+            }
             result.notStored << movie.Title;
             result.notStoredError = store.LastError;
         }

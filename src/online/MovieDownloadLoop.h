@@ -64,6 +64,7 @@ struct DownloadRunResult
 // mode (store.WantedMode), otherwise as a new medium and movie with its media type and region
 // code, followed by the episodes of a queued season. Every stored title leaves the queue file
 // (none when queueFile is empty). A title that cannot be fetched, or a stop, ends the run; the
-// stopped title is not stored. The queue is empty afterwards.
+// stopped title is not stored, even when the stop comes while it is being written. The queue is
+// empty afterwards.
 DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &robot, TIMDBDatabaseModule &store,
                                           DownloadProgressView &view, const QString &queueFile);
