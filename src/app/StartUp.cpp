@@ -82,9 +82,6 @@ int RunReelnest(int argc, char **argv)
             window->setStatusText(text);
     };
     ConnectImageDownloader();
-    mainWindow.downloadUpdateInstaller = [](const QString &url, const QString &target) {
-        return DownloadToFile(url, target);
-    };
     StartDefinitions();
 
     TDM1 dataModule;

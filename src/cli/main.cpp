@@ -1,3 +1,4 @@
+#include "cli/Interruption.h"
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
@@ -5,12 +6,15 @@
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/SortTitles.h"
 #include "online/DownloadQueue.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBRobotClassUnit.h"
 #include "online/MovieDownloadLoop.h"
+#include "online/TitleLookups.h"
+#include "online/TitleMatch.h"
 #include "online/TitleSearch.h"
 
 #include <QCoreApplication>
@@ -20,26 +24,159 @@
 
 namespace {
 
-QTextStream &out()
+// Standard output or error. Everything goes through PrintableText: titles and messages come from
+// web pages and must not steer the terminal.
+class Console
 {
-    static QTextStream stream(stdout);
-    return stream;
+public:
+    explicit Console(FILE *file)
+        : FStream(file)
+    {}
+    Console &operator<<(const QString &text)
+    {
+        FStream << PrintableText(text);
+        return *this;
+    }
+    Console &operator<<(const char *text) { return *this << QString::fromUtf8(text); }
+    Console &operator<<(char c) { return *this << QString(QLatin1Char(c)); }
+    Console &operator<<(int number)
+    {
+        FStream << number;
+        return *this;
+    }
+    // Qt::endl: the line and a flush, so that progress shows while the work goes on.
+    Console &operator<<(QTextStream &(*manipulator)(QTextStream &))
+    {
+        FStream << manipulator;
+        return *this;
+    }
+    void flush() { FStream.flush(); }
+
+private:
+    QTextStream FStream;
+};
+
+Console &out()
+{
+    static Console console(stdout);
+    return console;
 }
 
-QTextStream &err()
+Console &err()
 {
-    static QTextStream stream(stderr);
-    return stream;
+    static Console console(stderr);
+    return console;
 }
 
-int usage()
+constexpr int kFailure = 1;
+constexpr int kWrongArguments = 2;
+
+int usage(const QString &problem)
 {
+    err() << "reelnest-cli: " << problem << '\n';
     err() << "usage: reelnest-cli create PATH\n"
              "       reelnest-cli info DATABASE\n"
              "       reelnest-cli title ID [--definitions FILE]\n"
-             "       reelnest-cli add TITLE --database DATABASE [--id N] [--definitions FILE]\n";
+             "       reelnest-cli add TITLE --database DATABASE [--year YEAR] [--first] [--duplicate] [--id ID]\n"
+             "                        [--definitions FILE]\n"
+             "       reelnest-cli --help   (what each command and option does)\n";
     err().flush();
-    return 2;
+    return kWrongArguments;
+}
+
+int help()
+{
+    out() << "reelnest-cli: the Reelnest collection tool for scripts and administrators\n"
+             "\n"
+             "usage: reelnest-cli COMMAND ARGUMENT [OPTIONS]\n"
+             "\n"
+             "commands:\n"
+             "  create PATH      makes a new, empty collection\n"
+             "  info DATABASE    prints the schema version, thumbnail size and rows per table\n"
+             "  title ID         reads a title page (tt and its number) and prints what was found\n"
+             "  add TITLE        searches TITLE and stores the hit with that title (needs --database)\n"
+             "  help             prints this help (also -h and --help)\n"
+             "\n"
+             "options:\n"
+             "  --database DATABASE  add: the collection, a file path or host[/port]:path on a server\n"
+             "  --definitions FILE   title, add: this definitions file instead of the program's\n"
+             "  --year YEAR          add: only a hit of that year\n"
+             "  --first              add: the first hit when none has the title\n"
+             "  --duplicate          add: stores the title even when the collection has its IMDb number\n"
+             "  --id ID              add: the hit with that IMDb number, whatever its title\n"
+             "\n"
+             "A hit matches when its title is TITLE without regard to case and articles (\"Bell Tower\"\n"
+             "finds \"The Bell Tower\"). Without a match add lists the hits and stores nothing.\n"
+             "\n"
+             "Exit status: 0 done (also when add skips a title the collection has), 1 failed,\n"
+             "2 wrong arguments, 128 + the signal's number when interrupted (130 for Ctrl+C).\n";
+    out().flush();
+    return 0;
+}
+
+// The tool's own arguments: Qt is given none of them, so "-platform" or "-style" are the tool's
+// (and refused as unknown) instead of Qt's.
+struct Arguments
+{
+    QString command;
+    QString value;
+    QString definitionsFile;
+    QString database;
+    QString wantedId;
+    QString year;
+    bool first = false;
+    bool duplicate = false;
+    bool help = false;
+};
+
+// Empty when the arguments make a command; otherwise what is wrong with them. "--" ends the
+// options, for a title that begins with "-".
+QString parseArguments(const QStringList &arguments, Arguments *parsed)
+{
+    const QHash<QString, QString *> valued{{QStringLiteral("--definitions"), &parsed->definitionsFile},
+                                           {QStringLiteral("--database"), &parsed->database},
+                                           {QStringLiteral("--id"), &parsed->wantedId},
+                                           {QStringLiteral("--year"), &parsed->year}};
+    const QHash<QString, bool *> flags{{QStringLiteral("--first"), &parsed->first},
+                                       {QStringLiteral("--duplicate"), &parsed->duplicate},
+                                       {QStringLiteral("--help"), &parsed->help},
+                                       {QStringLiteral("-h"), &parsed->help}};
+    QStringList positional;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
+            positional << argument;
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (valued.contains(argument)) {
+            if (++i >= arguments.size())
+                return argument + QStringLiteral(" needs a value");
+            *valued.value(argument) = arguments.at(i);
+        } else if (flags.contains(argument)) {
+            *flags.value(argument) = true;
+        } else {
+            return QStringLiteral("unknown option ") + argument;
+        }
+    }
+    if (parsed->help || positional.value(0) == QLatin1String("help")) {
+        parsed->help = true;
+        return QString();
+    }
+    if (positional.size() != 2)
+        return positional.isEmpty() ? QStringLiteral("no command") : QStringLiteral("a command takes one argument");
+    parsed->command = positional.at(0);
+    parsed->value = positional.at(1);
+    const bool addOptions = !parsed->database.isEmpty() || !parsed->wantedId.isEmpty() || !parsed->year.isEmpty() ||
+                            parsed->first || parsed->duplicate;
+    if (parsed->command == QLatin1String("add"))
+        return parsed->database.isEmpty() ? QStringLiteral("add needs --database") : QString();
+    if (parsed->command != QLatin1String("title") && parsed->command != QLatin1String("create") &&
+        parsed->command != QLatin1String("info"))
+        return QStringLiteral("unknown command ") + parsed->command;
+    if (addOptions || (parsed->command != QLatin1String("title") && !parsed->definitionsFile.isEmpty()))
+        return QStringLiteral("an option that ") + parsed->command + QStringLiteral(" does not take");
+    return QString();
 }
 
 // A bare file name or relative path is a local file; host:path and host/port:path reach a server.
@@ -50,22 +187,29 @@ QString databaseString(const QString &argument)
     return argument;
 }
 
+bool connectCollection(TDM1 &dm, const QString &database)
+{
+    dm.MainConnection.setDatabaseName(databaseString(database));
+    QString error;
+    if (!dm.ConnectMainDatabase(&error)) {
+        err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
 int createCommand(TDM1 &dm, const QString &path)
 {
     if (!dm.CreateRNZDB(databaseString(path), false, true, false))
-        return 1;
+        return kFailure;
     out() << "created " << dm.MainConnection.databaseName() << Qt::endl;
     return 0;
 }
 
 int infoCommand(TDM1 &dm, const QString &database)
 {
-    dm.MainConnection.setDatabaseName(databaseString(database));
-    QString error;
-    if (!dm.ConnectMainDatabase(&error)) {
-        err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
-        return 1;
-    }
+    if (!connectCollection(dm, database))
+        return kFailure;
     try {
         FbQuery info(dm.MainConnection);
         info.setSql(QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO"));
@@ -90,12 +234,15 @@ int infoCommand(TDM1 &dm, const QString &database)
         return 0;
     } catch (const FbError &e) {
         err() << e.message() << Qt::endl;
-        return 1;
+        return kFailure;
     }
 }
 
+// The data folders first: the working copy of the definitions goes into the temporary folder,
+// which a fresh account does not have yet.
 bool loadDefinitions(const QString &definitionsFile)
 {
+    ForceDataFolders();
     QString error;
     const bool loaded =
         definitionsFile.isEmpty() ? LoadDefinitions(&error) : LoadDefinitionsFile(definitionsFile, &error);
@@ -108,13 +255,12 @@ bool loadDefinitions(const QString &definitionsFile)
 int titleCommand(const QString &id, const QString &definitionsFile)
 {
     if (!loadDefinitions(definitionsFile))
-        return 1;
-    ForceDataFolders();
+        return kFailure;
     TIMDBRobot robot;
     TIMDBMovie movie;
     movie.Id = id;
     if (!robot.DownloadMovieInformation(movie))
-        return 1;
+        return kFailure;
 
     const auto field = [](const char *name, const QString &value) { out() << name << ": " << value << '\n'; };
     field("Id", movie.Id);
@@ -145,7 +291,7 @@ int titleCommand(const QString &id, const QString &definitionsFile)
     return 0;
 }
 
-// The download window's operations as progress lines.
+// The download window's operations as progress lines; a Ctrl+C is its stop button.
 class PrintedDownloadView : public DownloadProgressView
 {
 public:
@@ -161,48 +307,104 @@ public:
     }
     void showStatus(const QString &text) override { out() << "status " << text << Qt::endl; }
     void closeProgress() override {}
+    bool stopRequested() const override { return InterruptingSignal() != 0; }
 
 private:
     int FMax = 0;
 };
 
-// The hit to download: the one with the wanted IMDb number, or the first.
-const TIMDBMovie *chooseHit(TIMDBRobot &robot, const QString &wantedId)
+// A hit as the search lists it: the year in brackets only when there is one.
+QString hitText(const TIMDBMovie &movie)
 {
-    for (const auto &movie : robot.MovieCollection()) {
-        if (wantedId.isEmpty() || ImdbNumber(movie->Id) == ImdbNumber(wantedId))
+    const QString year = movie.Year.trimmed();
+    return movie.Id + QLatin1Char(' ') + movie.Title + (year.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(year));
+}
+
+const TIMDBMovie *hitWithId(const std::vector<std::unique_ptr<TIMDBMovie>> &hits, const QString &wantedId)
+{
+    for (const auto &movie : hits) {
+        if (ImdbNumber(movie->Id) == ImdbNumber(wantedId))
             return movie.get();
     }
     return nullptr;
 }
 
-// Searches a title, takes the best hit (or the one with wantedId) and stores it as the Movie
-// Query window's download does, with the default media type and region code and the next
-// sequence number.
-int addCommand(TDM1 &dm, const QString &title, const QString &database, const QString &wantedId,
-               const QString &definitionsFile)
+const TIMDBMovie *firstHitOfYear(const std::vector<std::unique_ptr<TIMDBMovie>> &hits, const QString &year)
 {
-    if (!loadDefinitions(definitionsFile))
-        return 1;
-    ForceDataFolders();
-    dm.MainConnection.setDatabaseName(databaseString(database));
-    QString error;
-    if (!dm.ConnectMainDatabase(&error)) {
-        err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
-        return 1;
+    for (const auto &movie : hits) {
+        if (year.isEmpty() || movie->Year == year)
+            return movie.get();
     }
+    return nullptr;
+}
+
+// The hit to store: the one with the wanted IMDb number; else the first whose title (and year,
+// when given) matches; else, with --first, the first hit (of the year). Says why when none.
+const TIMDBMovie *chooseHit(const std::vector<std::unique_ptr<TIMDBMovie>> &hits, const Arguments &arguments)
+{
+    const QString title = arguments.value.trimmed();
+    if (hits.empty()) {
+        err() << "no title found for " << title << Qt::endl;
+        return nullptr;
+    }
+    if (!arguments.wantedId.isEmpty()) {
+        const TIMDBMovie *hit = hitWithId(hits, arguments.wantedId);
+        if (!hit)
+            err() << "no hit with the id " << arguments.wantedId << Qt::endl;
+        return hit;
+    }
+    const QString year = arguments.year.trimmed();
+    if (const TIMDBMovie *hit = MatchingHit(hits, title, year, TitleMatchArticles(CurrentSortWords().words())))
+        return hit;
+    if (arguments.first) {
+        if (const TIMDBMovie *hit = firstHitOfYear(hits, year))
+            return hit;
+    }
+    err() << "no hit is titled \"" << title << '"' << (year.isEmpty() ? QString() : QStringLiteral(" from ") + year)
+          << "; the hits found are listed above. Choose one with --id ID";
+    if (!arguments.first)
+        err() << ", or take the first with --first";
+    err() << '.' << Qt::endl;
+    return nullptr;
+}
+
+int interrupted(const QString &what)
+{
+    err() << "interrupted: " << what << Qt::endl;
+    return InterruptedExitStatus(InterruptingSignal());
+}
+
+// Searches a title, takes the hit with that title (or the chosen one) and stores it as the Movie
+// Query window's download does, with the default media type and region code and the next
+// sequence number. A title the collection already has is skipped unless --duplicate.
+int addCommand(TDM1 &dm, const Arguments &arguments)
+{
+    const QString title = arguments.value.trimmed();
+    if (title.isEmpty()) {
+        err() << "add needs a title to search for; an empty title finds nothing." << Qt::endl;
+        return kWrongArguments;
+    }
+    WatchInterruptions();
+    if (!loadDefinitions(arguments.definitionsFile) || !connectCollection(dm, arguments.database))
+        return kFailure;
+    // The collection's own articles count when titles are compared.
+    CurrentSortWords().reload();
     out() << "searching " << title << Qt::endl;
     TIMDBRobot robot;
-    if (!robot.DownloadTitleCollection(title, SearchEverything))
-        return 1;
+    const bool searched = robot.DownloadTitleCollection(title, SearchEverything);
+    if (InterruptingSignal())
+        return interrupted(QStringLiteral("nothing was stored"));
+    if (!searched)
+        return kFailure;
     for (const auto &movie : robot.MovieCollection())
-        out() << "found " << movie->Id << ' ' << movie->Title << " (" << movie->Year << ')' << Qt::endl;
-    const TIMDBMovie *hit = chooseHit(robot, wantedId);
-    if (!hit) {
-        err() << (wantedId.isEmpty() ? QStringLiteral("no title found for ") + title
-                                     : QStringLiteral("no hit with the id ") + wantedId)
+        out() << "found " << hitText(*movie) << Qt::endl;
+    const TIMDBMovie *hit = chooseHit(robot.MovieCollection(), arguments);
+    if (!hit)
+        return kFailure;
+    if (!arguments.duplicate && KnownTitle(hit->Id) == TitleKnownAs::InCollection) {
+        out() << "skipped " << hitText(*hit) << ": the collection has it already (--duplicate adds it again)"
               << Qt::endl;
-        return 1;
+        return 0;
     }
 
     TIMDBDatabaseModule store;
@@ -211,7 +413,7 @@ int addCommand(TDM1 &dm, const QString &title, const QString &database, const QS
         store.GetAllMediaTypes(&mediaTypes);
     } catch (const FbError &e) {
         err() << "Could not read the media types:\n" << e.message() << Qt::endl;
-        return 1;
+        return kFailure;
     }
     const int mediaType = DefaultMediaTypeIndex(mediaTypes);
     TDownloadQueue queue;
@@ -222,76 +424,71 @@ int addCommand(TDM1 &dm, const QString &title, const QString &database, const QS
         assignment.MediaTypeId = mediaTypes.at(mediaType).Id;
         assignment.MediaType = mediaTypes.at(mediaType).Name;
     }
+    const QString hitTitle = hit->Title;
     queue.add(QueuedCopy(*hit, assignment));
-    out() << "queued " << hit->Id << ' ' << hit->Title << " as number " << assignment.SeqNumber << " ("
+    out() << "queued " << hit->Id << ' ' << hitTitle << " as number " << assignment.SeqNumber << " ("
           << assignment.MediaType << ')' << Qt::endl;
 
     PrintedDownloadView view;
     const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, QString());
     for (int movieId : result.movieIds)
         out() << "stored movie " << movieId << Qt::endl;
-    for (const QString &title : result.notStored)
-        err() << "not stored: " << title << ": " << result.notStoredError << Qt::endl;
+    for (const QString &notStored : result.notStored)
+        err() << "not stored: " << notStored << ": " << result.notStoredError << Qt::endl;
+    if (InterruptingSignal()) {
+        return interrupted(result.movieIds.isEmpty() ? hitTitle + QStringLiteral(" was not stored")
+                                                     : hitTitle + QStringLiteral(" was stored before the stop"));
+    }
     if (result.movieIds.isEmpty()) {
         err() << "nothing was stored" << Qt::endl;
-        return 1;
+        return kFailure;
     }
     return 0;
 }
 
-// Takes "--name VALUE" out of args; false when the option is there without a value.
-bool takeOption(QStringList &args, const QString &name, QString *value)
+QtMessageHandler standardMessageHandler = nullptr;
+
+// Qt's note that it made up a runtime folder means nothing to a user of the tool.
+void dropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    const qsizetype at = args.indexOf(name);
-    if (at < 0)
-        return true;
-    if (at + 1 >= args.size())
-        return false;
-    *value = args.at(at + 1);
-    args.remove(at, 2);
-    return true;
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")) || !standardMessageHandler)
+        return;
+    standardMessageHandler(type, context, PrintableText(message));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Arguments parsed;
+    const QString problem = parseArguments(arguments, &parsed);
+    if (!problem.isEmpty())
+        return usage(problem);
+    if (parsed.help)
+        return help();
+
+    standardMessageHandler = qInstallMessageHandler(dropRuntimeFolderNotice);
     // Offscreen: the tool never opens a window, but pictures need the gui module's image code.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Qt sees no argument: every one of them is the tool's.
+    int qtArgc = 1;
+    QGuiApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("reelnest-cli"));
-    QStringList args = QCoreApplication::arguments().mid(1);
-    QString definitionsFile;
-    QString database;
-    QString wantedId;
-    if (!takeOption(args, QStringLiteral("--definitions"), &definitionsFile) ||
-        !takeOption(args, QStringLiteral("--database"), &database) ||
-        !takeOption(args, QStringLiteral("--id"), &wantedId) || args.size() != 2)
-        return usage();
-    const bool addOptions = !database.isEmpty() || !wantedId.isEmpty();
 
     if (LoadLanguageTexts() != TranslationLoad::Loaded)
         err() << "warning: the language file could not be loaded; texts will be empty" << Qt::endl;
 
     ConnectImageDownloader();
-    const QString command = args.at(0);
-    if (command == QLatin1String("add")) {
-        if (database.isEmpty())
-            return usage();
-        TDM1 dm;
-        return addCommand(dm, args.at(1), database, wantedId, definitionsFile);
-    }
-    if (addOptions)
-        return usage();
-    if (command == QLatin1String("title"))
-        return titleCommand(args.at(1), definitionsFile);
-    if (!definitionsFile.isEmpty())
-        return usage();
+    if (parsed.command == QLatin1String("title"))
+        return titleCommand(parsed.value, parsed.definitionsFile);
     TDM1 dm;
-    if (command == QLatin1String("create"))
-        return createCommand(dm, args.at(1));
-    if (command == QLatin1String("info"))
-        return infoCommand(dm, args.at(1));
-    return usage();
+    if (parsed.command == QLatin1String("add"))
+        return addCommand(dm, parsed);
+    if (parsed.command == QLatin1String("create"))
+        return createCommand(dm, parsed.value);
+    return infoCommand(dm, parsed.value);
 }

@@ -429,6 +429,17 @@ QString FirstCharacters(const QString &text, int maxLength)
     return text.left(end);
 }
 
+QString PrintableText(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control || c == QLatin1Char('\n') || c == QLatin1Char('\t'))
+            result += c;
+    }
+    return result;
+}
+
 bool CopyFileContents(const QString &source, const QString &destination)
 {
     QFile in(source);

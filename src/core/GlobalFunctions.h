@@ -72,6 +72,9 @@ QString KeepAlphanumerics(const QString &text);
 // The first maxLength characters of text, as a column of that length counts them: a character
 // outside the basic plane (a surrogate pair) counts as one and is never split.
 QString FirstCharacters(const QString &text, int maxLength);
+// Text safe to write to a terminal: every control character (escape, bell, carriage return, the
+// C1 range...) is taken out; line breaks and tabs stay, as messages are made of lines.
+QString PrintableText(const QString &text);
 bool CopyFileContents(const QString &source, const QString &destination);
 bool DeleteToRecycleBin(const QString &path);
 

@@ -109,6 +109,7 @@
     X(EntryNotSaved, 1861, false)                                                                                      \
     X(EntryNotSavedSolution, 1862, false)                                                                              \
     X(TitlesNotStored, 1863, true)                                                                                     \
+    X(UpdatePageNotSecure, 1870, false)                                                                                \
     X(StopOperationToClose, 1880, false)                                                                               \
     X(StopOperationBeforeSwitching, 1881, false)                                                                       \
     X(Stop, 1882, false)

@@ -1,5 +1,7 @@
 #include "core/UserInterface.h"
 
+#include "core/GlobalFunctions.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -66,7 +68,8 @@ BusyCursor::~BusyCursor()
 
 MessageAnswer ConsoleUserInterface::showMessage(MessageKind, const QString &text, MessageButtons buttons)
 {
-    QTextStream(stderr) << text << Qt::endl;
+    // Messages carry page and engine texts; a terminal must not take their control characters.
+    QTextStream(stderr) << PrintableText(text) << Qt::endl;
     return firstAnswer(buttons);
 }
 

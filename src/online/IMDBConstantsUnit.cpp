@@ -234,6 +234,15 @@ QString DefinitionsVersionLabel()
     return QStringLiteral("MDD File version 2.") + QString::number(DefinitionsVersion());
 }
 
+QUrl UpdatePageAddress(const QString &named)
+{
+    const QUrl address(named.trimmed(), QUrl::StrictMode);
+    if (!address.isValid() || address.scheme() != QLatin1String("https") || address.host().isEmpty() ||
+        !address.userInfo().isEmpty())
+        return QUrl();
+    return address;
+}
+
 QString UpdateServerAddress()
 {
     QString server = ReadSettingString(QStringLiteral("UpdateServer"), QString()).trimmed();

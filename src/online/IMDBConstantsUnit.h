@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <array>
 #include <functional>
@@ -388,13 +389,19 @@ QString UpdateServerAddress();
 // The running program's build number (the fourth part of its version).
 quint16 ProgramBuildNumber();
 
-// The program update notice for the main window: the label text and the installer's address.
+// The program update notice for the main window: the label text and the address of the update's
+// web page ("APP_PRO_DOWNLOAD=", as the update server names it).
 struct UpdateNotice
 {
     bool shown = false;
     QString text;
     QString url;
 };
+// What clicking the notice opens in the browser: the update's page when the server named it with
+// an https address and a host. Anything else (plain http, a local file, another scheme, no host)
+// gives an empty address and nothing is opened. The program never downloads, runs or opens an
+// installer: updates come through the package manager.
+QUrl UpdatePageAddress(const QString &named);
 const UpdateNotice &CurrentUpdateNotice();
 // The main window shows the notice when this is set; it is called when the notice appears.
 extern std::function<void(const UpdateNotice &)> OnUpdateNotice;

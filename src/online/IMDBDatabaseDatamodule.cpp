@@ -194,6 +194,12 @@ int TIMDBDatabaseModule::GetUniqueID(const QString &ATablename, const QString &A
     return key < 0 ? 0 : key;
 }
 
+void TIMDBDatabaseModule::throwWhenStopped() const
+{
+    if (stopRequested && stopRequested())
+        throw std::runtime_error("stopped before the title was complete");
+}
+
 void TIMDBDatabaseModule::StartTransaction()
 {
     if (!connection().inTransaction())
@@ -629,6 +635,7 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
         pumpMessages();
 
         storeMovieDetails(AMovie, movieId);
+        throwWhenStopped();
         deleteCoverFile(AMovie);
         CommitTransaction();
         return movieId;
@@ -748,6 +755,7 @@ bool TIMDBDatabaseModule::AddMovieToWantList(TIMDBMovie &AMovie)
         if (!AMovie.CoverLocalFilename.isEmpty() && QFile::exists(AMovie.CoverLocalFilename))
             StoreImageFile(QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"), QStringLiteral("FRONTCOVER_BLOB"),
                            true, key, AMovie.CoverLocalFilename);
+        throwWhenStopped();
         CommitTransaction();
         return true;
     } catch (const std::exception &e) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Writes downloaded titles into the open collection: the medium with its pictures, the movie, the
 // lookup rows it needs, persons matched by IMDb number and every detail row. A title is written in
 // the connection's one transaction and ends with commit-retaining, or rollback-retaining when a
@@ -26,6 +28,9 @@ public:
     bool WantedMode = false;
     // Why the last title was not stored (the engine's message); empty after a stored one.
     QString LastError;
+    // Asked just before a title is committed: true when the user stopped meanwhile, which takes the
+    // whole title back as a failure. None: never stopped.
+    std::function<bool()> stopRequested;
 
     // Stores a whole downloaded title (medium, movie and all its details), deletes its cover file
     // and commits. Returns the new movie number, or NotFound when nothing was stored because a step
@@ -108,6 +113,8 @@ public:
     void RollbackTransaction();
 
 private:
+    // Throws when stopRequested says so, for the title's rollback.
+    void throwWhenStopped() const;
     // Runs a statement; false (error swallowed) on failure.
     bool tryExec(const QString &sql);
     // Runs a statement; throws FbError on failure.

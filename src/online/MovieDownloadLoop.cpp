@@ -63,6 +63,26 @@ bool StoreTitle(TIMDBMovie &movie, TIMDBDatabaseModule &store, DownloadRunResult
     return true;
 }
 
+// The view's stop button reaches the store for the run, so a stop while a title is being written
+// takes that title back.
+class StopQuestion
+{
+public:
+    StopQuestion(TIMDBDatabaseModule &store, DownloadProgressView &view)
+        : FStore(store)
+        , FSaved(store.stopRequested)
+    {
+        store.stopRequested = [&view] { return view.stopRequested(); };
+    }
+    ~StopQuestion() { FStore.stopRequested = FSaved; }
+    StopQuestion(const StopQuestion &) = delete;
+    StopQuestion &operator=(const StopQuestion &) = delete;
+
+private:
+    TIMDBDatabaseModule &FStore;
+    std::function<bool()> FSaved;
+};
+
 } // namespace
 
 DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &robot, TIMDBDatabaseModule &store,
@@ -78,6 +98,7 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
         return operation.step();
     };
     DownloadViewHooks hooks(view);
+    const StopQuestion stopQuestion(store, view);
     view.openProgress(2 * queue.count());
     if (!queueFile.isEmpty())
         queue.save(queueFile);

@@ -67,6 +67,7 @@ struct DownloadRunResult
 // code, followed by the episodes of a queued season. Every stored title leaves the queue file
 // (none when queueFile is empty). The run is a LongOperation on the main connection: a title that
 // cannot be fetched, a stop, or a collection closed under it ends the run; the title in progress
-// is then not stored (rolled back), the titles finished stay. The queue is empty afterwards.
+// is then not stored (rolled back), even when the stop comes while it is being written; the titles
+// finished stay. The queue is empty afterwards.
 DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &robot, TIMDBDatabaseModule &store,
                                           DownloadProgressView &view, const QString &queueFile);

@@ -13,9 +13,10 @@ struct Run
     QString err;
 };
 
-Run cli(const QStringList &arguments)
+Run cli(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
     process.waitForFinished(120000);
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -65,6 +66,14 @@ private slots:
                                         << "Could not open";
         QTest::newRow("unreachable server") << QStringList{"info", "127.0.0.1/1:/x.fdb"} << "127.0.0.1";
         QTest::newRow("unknown command") << QStringList{"drop", "x"} << "usage";
+        // Qt's own options are the tool's arguments like any other: refused, not taken by Qt.
+        QTest::newRow("Qt's option") << QStringList{"add", "-platform", "xcb", "--database", "x.fdb"}
+                                     << "unknown option -platform";
+        QTest::newRow("Qt's option after the title")
+            << QStringList{"info", "x.fdb", "-style", "fusion"} << "unknown option -style";
+        QTest::newRow("option of another command") << QStringList{"info", "x.fdb", "--year", "1999"} << "usage";
+        QTest::newRow("empty title") << QStringList{"add", "", "--database", "x.fdb"} << "empty title";
+        QTest::newRow("blank title") << QStringList{"add", "   ", "--database", "x.fdb"} << "empty title";
     }
 
     void errorsGoToStandardErrorWithTheEngineMessage()
@@ -75,6 +84,44 @@ private slots:
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
+    }
+
+    // Help is asked for, so it goes to standard output with status 0: a line for each command.
+    void helpListsEveryCommand_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("--help") << QStringList{"--help"};
+        QTest::newRow("-h") << QStringList{"-h"};
+        QTest::newRow("help") << QStringList{"help"};
+        QTest::newRow("with a command") << QStringList{"add", "x", "--help"};
+    }
+
+    void helpListsEveryCommand()
+    {
+        QFETCH(QStringList, arguments);
+        const Run run = cli(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        const QStringList lines = run.out.split(QLatin1Char('\n'));
+        for (const char *command : {"create PATH", "info DATABASE", "title ID", "add TITLE"}) {
+            const QStringList line = lines.filter(QRegularExpression(
+                QStringLiteral("^  %1 +[a-z]").arg(QRegularExpression::escape(QLatin1String(command)))));
+            QVERIFY2(line.size() == 1, command);
+        }
+        for (const char *option : {"--database", "--definitions", "--year", "--first", "--duplicate", "--id"})
+            QVERIFY2(run.out.contains(QLatin1String(option)), option);
+    }
+
+    // Without a runtime folder in the environment Qt makes one up and says so; users of the tool
+    // never see that note.
+    void noRuntimeFolderNote()
+    {
+        const QString path = TestDatabasePath(QStringLiteral("noruntime"));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        const Run created = cli({QStringLiteral("create"), path}, environment);
+        QCOMPARE(created.exitCode, 0);
+        QVERIFY2(created.err.isEmpty(), qPrintable(created.err));
     }
 
     void collectionOnTheTestServer()

@@ -215,6 +215,30 @@ private slots:
         QCOMPARE(QuotedStr(QStringLiteral("Schindler's List")), QStringLiteral("'Schindler''s List'"));
     }
 
+    void printableText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "The Bell Tower (1987)"
+                               << "The Bell Tower (1987)";
+        QTest::newRow("escape sequence and bell") << "\x1b]0;owned\x07Red\x1b[31m"
+                                                  << "]0;ownedRed[31m";
+        QTest::newRow("carriage return, backspace, delete") << "ok\rfake\bx\x7f"
+                                                            << "okfakex";
+        QTest::newRow("C1 controls") << QString::fromUtf8("a\u009b31mb\u0085c") << "a31mbc";
+        QTest::newRow("line breaks and tabs stay") << "line one\n\tline two"
+                                                   << "line one\n\tline two";
+        QTest::newRow("letters beyond Latin-1 stay")
+            << QString::fromUtf8("Am\u00e9lie \u82b1") << QString::fromUtf8("Am\u00e9lie \u82b1");
+    }
+
+    void printableText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(PrintableText(text), expected);
+    }
+
     void languageTextLookup()
     {
         const QString file = TestHome() + QStringLiteral("/test.dat");

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <csignal>
+
 namespace {
 
 struct Run
@@ -54,11 +56,23 @@ class TestCliAdd : public QObject
                    more);
     }
 
+    // A new, empty collection made by the tool.
+    QString freshDatabase(const QString &stem)
+    {
+        const QString path = TestDatabasePath(stem);
+        const Run created = cli({QStringLiteral("create"), path});
+        if (created.exitCode != 0)
+            qFatal("%s", qPrintable(created.err));
+        return path;
+    }
+
     // One row of the collection as "column|column|...", read while the tool is not running.
-    QString row(const QString &sql)
+    QString row(const QString &sql) { return rowOf(database, sql); }
+
+    QString rowOf(const QString &collection, const QString &sql)
     {
         TDM1 dm;
-        dm.MainConnection.setDatabaseName(database);
+        dm.MainConnection.setDatabaseName(collection);
         QString error;
         if (!dm.ConnectMainDatabase(&error))
             qFatal("%s", qPrintable(error));
@@ -140,6 +154,121 @@ private slots:
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QCOMPARE(row(QStringLiteral("select count(*) from MOVIE")), before);
+    }
+
+    // A hit is stored only when its title is the one asked for (give or take case and articles)
+    // and, with --year, of that year; --first falls back to the first hit. A failure lists the
+    // hits and stores nothing.
+    void storesOnlyAHitWithTheTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("case and article") << "bell tower" << QStringList{} << 0 << "300003";
+        QTest::newRow("article at the end") << "Bell Tower, The" << QStringList{} << 0 << "300003";
+        QTest::newRow("a series") << "Northwind Station" << QStringList{} << 0 << "200002";
+        QTest::newRow("with its year") << "Glass Harbor" << QStringList{"--year", "2011"} << 0 << "100001";
+        QTest::newRow("part of titles only") << "Bell" << QStringList{} << 1 << "";
+        QTest::newRow("another year") << "The Bell Tower" << QStringList{"--year", "2012"} << 1 << "";
+        QTest::newRow("a series has no year") << "Northwind Station" << QStringList{"--year", "2015"} << 1 << "";
+        QTest::newRow("first hit") << "Bell" << QStringList{"--first"} << 0 << "300003";
+        QTest::newRow("first hit of the year") << "Harbor" << QStringList{"--first", "--year", "2011"} << 0 << "100001";
+    }
+
+    void storesOnlyAHitWithTheTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, more);
+        QFETCH(int, exitCode);
+        QFETCH(QString, stored);
+        const QString collection = freshDatabase(QStringLiteral("match"));
+        const Run run = cli(QStringList{QStringLiteral("add"), title, QStringLiteral("--database"), collection,
+                                        QStringLiteral("--definitions"), definitions} +
+                            more);
+        QVERIFY2(run.exitCode == exitCode, qPrintable(run.err + run.out));
+        QCOMPARE(rowOf(collection, QStringLiteral("select list(IMDBID) from MOVIE")), stored);
+        // Every hit is listed, a year only where there is one.
+        QVERIFY(run.out.contains(QStringLiteral("found tt0300003 The Bell Tower (1987)\n")));
+        QVERIFY(run.out.contains(QStringLiteral("found tt0200002 Northwind Station\n")));
+        if (exitCode != 0)
+            QVERIFY2(run.err.contains(QStringLiteral("no hit is titled")), qPrintable(run.err));
+    }
+
+    // The collection has the title already: a second add skips it and says so; --duplicate adds it.
+    void aTitleOfTheCollectionIsSkipped()
+    {
+        const QString collection = freshDatabase(QStringLiteral("again"));
+        const QStringList add{QStringLiteral("add"),           QStringLiteral("The Bell Tower"),
+                              QStringLiteral("--database"),    collection,
+                              QStringLiteral("--definitions"), definitions};
+        QCOMPARE(cli(add).exitCode, 0);
+        const Run again = cli(add);
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        QVERIFY2(again.out.contains(QStringLiteral("skipped tt0300003 The Bell Tower (1987)")), qPrintable(again.out));
+        QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from MOVIE")), QStringLiteral("1"));
+        const Run duplicate = cli(add + QStringList{QStringLiteral("--duplicate")});
+        QVERIFY2(duplicate.exitCode == 0, qPrintable(duplicate.err));
+        QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from MOVIE where IMDBID = 300003")),
+                 QStringLiteral("2"));
+    }
+
+    // Search results that carry terminal controls: the tool prints the letters only.
+    void controlCharactersOfHitsNeverReachTheTerminal()
+    {
+        QFile page(FixtureRoot() + QStringLiteral("/find/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        FixtureServer::Response response;
+        response.body = page.readAll().replace("The Glass Harbor", "The \x1b[31mGlass\x07 Harbor\x1b]0;x\x07");
+        server->setRoute(QStringLiteral("/find/"), response);
+        const Run run = add(QStringLiteral("Glass"));
+        server->removeRoute(QStringLiteral("/find/"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("found tt0100001 The [31mGlass Harbor]0;x (2011)")),
+                 qPrintable(run.out));
+        for (const QString &printed : {run.out, run.err}) {
+            for (const QChar c : printed)
+                QVERIFY2(c.category() != QChar::Other_Control || c == QLatin1Char('\n'), qPrintable(printed));
+        }
+    }
+
+    // Ctrl+C or SIGTERM while the title page comes in: the tool stops, says so, exits with 128 +
+    // the signal, and the title is not stored.
+    void interruptionStoresNothing_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("Ctrl+C") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+
+    void interruptionStoresNothing()
+    {
+        QFETCH(int, signal);
+        const QString slow = TestHome() + QStringLiteral("/slow-mdd2e.txt");
+        WriteEnciphered(slow,
+                        FixtureDefinitions(*server, {{QStringLiteral("IMDB_TITLE_URL="),
+                                                      server->baseUrl() + QStringLiteral("/delay/3000/title/%s/")}}));
+        const QString collection = freshDatabase(QStringLiteral("interrupted"));
+        QProcess process;
+        QSignalSpy finished(&process, &QProcess::finished);
+        QString printed;
+        connect(&process, &QProcess::readyReadStandardOutput, this,
+                [&] { printed += QString::fromUtf8(process.readAllStandardOutput()); });
+        process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"),
+                      {QStringLiteral("add"), QStringLiteral("The Glass Harbor"), QStringLiteral("--database"),
+                       collection, QStringLiteral("--definitions"), slow});
+        // The title page is on its way once the title is queued.
+        QTRY_VERIFY_WITH_TIMEOUT(printed.contains(QStringLiteral("queued tt0100001")) || !finished.isEmpty(), 120000);
+        QVERIFY2(finished.isEmpty(), qPrintable(printed));
+        QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+        QVERIFY(finished.wait(120000));
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 128 + signal);
+        QVERIFY2(errors.contains(QStringLiteral("interrupted: The Glass Harbor was not stored")), qPrintable(errors));
+        QVERIFY2(!errors.contains(QStringLiteral("refused")), qPrintable(errors));
+        QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from MOVIE")), QStringLiteral("0"));
+        QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from MEDIA")), QStringLiteral("0"));
     }
 
     void addNeedsADatabase()

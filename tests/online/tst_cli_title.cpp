@@ -25,9 +25,11 @@ class TestCliTitle : public QObject
     std::unique_ptr<FixtureServer> server;
     QString definitions;
 
-    Run cli(const QStringList &arguments)
+    Run cli(const QStringList &arguments,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         QProcess process;
+        process.setProcessEnvironment(environment);
         QSignalSpy finished(&process, &QProcess::finished);
         process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
         Run run;
@@ -70,6 +72,48 @@ private slots:
                         QStringLiteral("^Cast: nm2000020 \\| Georg Keller \\| Anton Huber \\| http")))
                     .size() == 1);
         QVERIFY(lines.filter(QStringLiteral("CoverLocalFilename: /")).size() == 1);
+    }
+
+    // A new user: no data folders yet, and the definitions come from the copy beside the program,
+    // which goes into the temporary folder first.
+    void freshAccountCopiesTheDefinitions()
+    {
+        const QString program = TestHome() + QStringLiteral("/fresh-program");
+        const QString data = TestHome() + QStringLiteral("/fresh-data");
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(QFile::link(GetProgramFolder() + QStringLiteral("/language"), program + QStringLiteral("/language")));
+        WriteEnciphered(program + QStringLiteral("/mdd2e.txt"), FixtureDefinitions(*server));
+        QVERIFY(!QFileInfo::exists(data));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("REELNEST_PROGRAM_FOLDER"), program);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+
+        const Run run = cli({QStringLiteral("title"), QStringLiteral("tt0300003")}, environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(run.out.contains(QStringLiteral("Title: The Bell Tower\n")));
+        QVERIFY(QFileInfo::exists(data + QStringLiteral("/Reelnest/Temp/mdd2e.txt")));
+    }
+
+    // A page that carries terminal controls in its title: the tool prints the letters only.
+    void controlCharactersNeverReachTheTerminal()
+    {
+        QFile page(FixtureRoot() + QStringLiteral("/title/tt0300003/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        FixtureServer::Response response;
+        response.body = page.readAll()
+                            .replace("{{BASE}}", server->baseUrl().toUtf8())
+                            .replace("The Bell Tower", "The \x1b]0;owned\x07"
+                                                       "Bell\x1b[2J\r Tower\xc2\x9b");
+        server->setRoute(QStringLiteral("/title/tt0300003/"), response);
+        const Run run =
+            cli({QStringLiteral("title"), QStringLiteral("tt0300003"), QStringLiteral("--definitions"), definitions});
+        server->removeRoute(QStringLiteral("/title/tt0300003/"));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("Title: The ]0;ownedBell[2J Tower")), qPrintable(run.out));
+        for (const QString &printed : {run.out, run.err}) {
+            for (const QChar c : printed)
+                QVERIFY2(c.category() != QChar::Other_Control || c == QLatin1Char('\n'), qPrintable(printed));
+        }
     }
 
     void failuresGoToStandardError_data()

@@ -398,6 +398,46 @@ private slots:
         }
     }
 
+    // What the update server names is opened in the browser only as an https page on a host.
+    void updatePageAddress_data()
+    {
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("https page") << "https://updates.example/reelnest/1.1"
+                                    << "https://updates.example/reelnest/1.1";
+        QTest::newRow("blanks around") << "  https://updates.example/  "
+                                       << "https://updates.example/";
+        QTest::newRow("scheme in capitals") << "HTTPS://updates.example/new"
+                                            << "https://updates.example/new";
+        QTest::newRow("with port and query") << "https://updates.example:8443/p?v=2"
+                                             << "https://updates.example:8443/p?v=2";
+        QTest::newRow("plain http") << "http://updates.example/setup.exe"
+                                    << "";
+        QTest::newRow("local file") << "file:///tmp/reelnest_update.exe"
+                                    << "";
+        QTest::newRow("bare path") << "/tmp/reelnest_update.exe"
+                                   << "";
+        QTest::newRow("other scheme") << "ftp://updates.example/setup"
+                                      << "";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << "";
+        QTest::newRow("no host") << "https:///setup"
+                                 << "";
+        QTest::newRow("host hidden behind a user name") << "https://updates.example@other.example/"
+                                                        << "";
+        QTest::newRow("not an address") << "https://exa mple/"
+                                        << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void updatePageAddress()
+    {
+        QFETCH(QString, named);
+        QFETCH(QString, opened);
+        QCOMPARE(UpdatePageAddress(named).toString(), opened);
+    }
+
     void nothingFetchedStillRecordsTheDate_data()
     {
         QTest::addColumn<QString>("route");

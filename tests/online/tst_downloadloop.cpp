@@ -13,14 +13,17 @@
 
 namespace {
 
-// Records what the loop shows; the stop button is "pressed" when a chosen title appears.
+// Records what the loop shows; the stop button is "pressed" when a chosen title appears, or once
+// stopWhen says so.
 class RecordingView : public DownloadProgressView
 {
 public:
     QStringList events;
     QStringList titles;
     QString stopAtTitle;
-    bool stop = false;
+    // A stop button stays pressed.
+    mutable bool stop = false;
+    std::function<bool()> stopWhen;
 
     void openProgress(int maxProgress) override { events << QStringLiteral("open %1").arg(maxProgress); }
     void setProgress(int position) override { events << QString::number(position); }
@@ -35,7 +38,12 @@ public:
     void showCover(const QString &) override {}
     void showStatus(const QString &) override {}
     void closeProgress() override { events << QStringLiteral("close"); }
-    bool stopRequested() const override { return stop; }
+    bool stopRequested() const override
+    {
+        if (!stop && stopWhen)
+            stop = stopWhen();
+        return stop;
+    }
 };
 
 } // namespace
@@ -220,6 +228,33 @@ private slots:
         dm.MainConnection.setDatabaseName(first);
         QVERIFY(dm.ConnectMainDatabase());
         QCOMPARE(TableRowCounts(dm.MainConnection), finished);
+    }
+
+    // The stop comes while the title is being written (its movie row is there, not yet
+    // committed): the whole title is taken back and stays queued with the rest.
+    void stopWhileWritingTakesTheTitleBack()
+    {
+        const int movies = count(QStringLiteral("select count(*) from MOVIE"));
+        const int media = count(QStringLiteral("select count(*) from MEDIA"));
+        const int genres = count(QStringLiteral("select count(*) from GENRE"));
+        TDownloadQueue queue;
+        queueTitle(queue, "tt0300003", 24);
+        queueTitle(queue, "tt0100001", 25);
+        TIMDBRobot robot;
+        TIMDBDatabaseModule store;
+        RecordingView view;
+        view.stopWhen = [&] { return count(QStringLiteral("select count(*) from MOVIE")) > movies; };
+        const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
+        QVERIFY(result.stopped);
+        QVERIFY(result.ended);
+        QVERIFY(result.movieIds.isEmpty());
+        QVERIFY(result.notStored.isEmpty());
+        QCOMPARE(count(QStringLiteral("select count(*) from MOVIE")), movies);
+        QCOMPARE(count(QStringLiteral("select count(*) from MEDIA")), media);
+        QCOMPARE(count(QStringLiteral("select count(*) from GENRE")), genres);
+        QCOMPARE(queueFileIds(), QStringList({"tt0300003", "tt0100001"}));
+        // The view's question was the run's only.
+        QVERIFY(!store.stopRequested);
     }
 
     void failingTitleEndsTheRunAndKeepsTheRest()

@@ -3,6 +3,7 @@
 #include "OnlineTestSupport.h"
 #include "online/DownloadQueue.h"
 #include "online/IMDBRobotClassUnit.h"
+#include "online/TitleMatch.h"
 #include "online/TitleSearch.h"
 
 #include <QUrlQuery>
@@ -400,6 +401,78 @@ private slots:
         QCOMPARE(again.at(1).Title, QStringLiteral("Title 3"));
         QCOMPARE(again.largestFileSeqNumber(), 30);
         QCOMPARE(TDownloadQueue().load(TestHome() + QStringLiteral("/missing.tmp")), 0);
+    }
+
+    // What a stored-without-asking title must match: the typed title, give or take case, an
+    // article at either end, quotes around a series title and runs of blanks.
+    void titleMatches_data()
+    {
+        QTest::addColumn<QString>("wanted");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("same") << "The Bell Tower"
+                              << "The Bell Tower" << true;
+        QTest::newRow("case") << "the BELL tower"
+                              << "The Bell Tower" << true;
+        QTest::newRow("article left out") << "Bell Tower"
+                                          << "The Bell Tower" << true;
+        QTest::newRow("article added") << "The Glass Harbor"
+                                       << "Glass Harbor" << true;
+        QTest::newRow("article at the end") << "Bell Tower, The"
+                                            << "The Bell Tower" << true;
+        QTest::newRow("a and an") << "Quiet Place"
+                                  << "A Quiet Place" << true;
+        QTest::newRow("the collection's own article") << "Glockenturm"
+                                                      << "Der Glockenturm" << true;
+        QTest::newRow("quoted series title") << "Hana & Kaze"
+                                             << "\"Hana & Kaze\"" << true;
+        QTest::newRow("blanks") << "  Bell   Tower "
+                                << "The Bell Tower" << true;
+        QTest::newRow("longer title") << "Bell Tower"
+                                      << "Bell Tower Rising" << false;
+        QTest::newRow("part of a title") << "The Bell Tower Rising"
+                                         << "Bell Tower" << false;
+        QTest::newRow("article inside the title counts") << "Tower Diaries"
+                                                         << "The Tower The Diaries" << false;
+        QTest::newRow("other title") << "The Bell Tower"
+                                     << "The Glass Harbor" << false;
+        QTest::newRow("empty") << ""
+                               << "" << false;
+    }
+
+    void titleMatches()
+    {
+        QFETCH(QString, wanted);
+        QFETCH(QString, found);
+        QFETCH(bool, matches);
+        QCOMPARE(TitleMatches(wanted, found, TitleMatchArticles({QStringLiteral("der")})), matches);
+    }
+
+    // The first matching hit is taken; a year narrows it, and a hit without a year never matches
+    // a given year.
+    void matchingHit()
+    {
+        std::vector<std::unique_ptr<TIMDBMovie>> hits;
+        for (const auto &[id, title, year] :
+             {std::tuple{"tt0600006", "Bell Tower Quest", "2005"}, std::tuple{"tt0300003", "The Bell Tower", "1987"},
+              std::tuple{"tt0700007", "The Bell Tower", "2012"}, std::tuple{"tt0200002", "Bell Tower", ""}}) {
+            auto movie = std::make_unique<TIMDBMovie>();
+            movie->Id = QLatin1String(id);
+            movie->Title = QLatin1String(title);
+            movie->Year = QLatin1String(year);
+            hits.push_back(std::move(movie));
+        }
+        const QStringList articles = TitleMatchArticles({});
+        const auto idOf = [](const TIMDBMovie *movie) { return movie ? movie->Id : QStringLiteral("none"); };
+        QCOMPARE(idOf(MatchingHit(hits, QStringLiteral("bell tower"), QString(), articles)),
+                 QStringLiteral("tt0300003"));
+        QCOMPARE(idOf(MatchingHit(hits, QStringLiteral("bell tower"), QStringLiteral("2012"), articles)),
+                 QStringLiteral("tt0700007"));
+        QCOMPARE(idOf(MatchingHit(hits, QStringLiteral("bell tower"), QStringLiteral("1999"), articles)),
+                 QStringLiteral("none"));
+        QCOMPARE(idOf(MatchingHit(hits, QStringLiteral("Bell Tower Rising"), QString(), articles)),
+                 QStringLiteral("none"));
+        QCOMPARE(idOf(MatchingHit({}, QStringLiteral("bell tower"), QString(), articles)), QStringLiteral("none"));
     }
 };
 

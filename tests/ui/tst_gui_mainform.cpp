@@ -560,16 +560,22 @@ private slots:
         QCOMPARE(m_ui.messages.size(), 1);
         QVERIFY(m_ui.messages.first().text.startsWith(QStringLiteral("Upgrade URL empty.")));
 
-        QStringList requested;
-        window.downloadUpdateInstaller = [&](const QString &url, const QString &target) {
-            requested << url << target;
-            return false;
+        // The update's page opens in the browser; an installer is never fetched or run, and an
+        // address that is not https opens nothing.
+        QList<QUrl> opened;
+        window.openUpdatePage = [&](const QUrl &page) {
+            opened << page;
+            return true;
         };
         window.SetUpdateNotice(QStringLiteral("http://127.0.0.1:1/setup.exe"));
-        QCOMPARE(window.UpgradeURL, QStringLiteral("http://127.0.0.1:1/setup.exe"));
         QTest::mouseClick(panel, Qt::LeftButton);
-        QCOMPARE(requested, (QStringList{QStringLiteral("http://127.0.0.1:1/setup.exe"),
-                                         GetDatabaseFolder() + QStringLiteral("reelnest_update.exe")}));
+        QVERIFY(opened.isEmpty());
+        QCOMPARE(m_ui.messages.size(), 2);
+        QCOMPARE(m_ui.messages.last().text, GetText(1870));
+        window.SetUpdateNotice(QStringLiteral("https://updates.example/reelnest/1.1"));
+        QTest::mouseClick(panel, Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl(QStringLiteral("https://updates.example/reelnest/1.1"))});
+        QCOMPARE(m_ui.messages.size(), 2);
         QVERIFY(window.isVisible());
         window.findChild<QToolButton *>(QStringLiteral("bCloseUpdateNotice"))->click();
         QVERIFY(!window.updateNoticeVisible());

@@ -13,6 +13,7 @@
 #include "editing/windows/NewMovie.h"
 #include "loans/windows/WantList.h"
 #include "loans/windows/lend.h"
+#include "online/IMDBConstantsUnit.h"
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "reports/windows/ReportManager.h"
 #include "ui/DatabaseChoice.h"
@@ -229,8 +230,9 @@ TMainFormRNZ_frm::TMainFormRNZ_frm()
     ActivateScheme();
     applyTouchMode();
 
-    // An installer fetched by an earlier update has done its work.
+    // An installer that an old version of the program fetched is never run: it goes.
     QFile::remove(GetDatabaseFolder() + QStringLiteral("reelnest_update.exe"));
+    openUpdatePage = [](const QUrl &page) { return QDesktopServices::openUrl(page); };
 }
 
 TMainFormRNZ_frm::~TMainFormRNZ_frm()
@@ -1147,24 +1149,22 @@ bool TMainFormRNZ_frm::eventFilter(QObject *watched, QEvent *event)
 
 void TMainFormRNZ_frm::updateNoticeClicked()
 {
-    const QString installer = GetDatabaseFolder() + QStringLiteral("reelnest_update.exe");
-    QFile::remove(installer);
-    ShowWait(QStringLiteral("Preparing Update..."));
+    // Never an installer: the program does not run or open what it downloads. The update's page
+    // opens in the browser; the update itself comes through the package manager.
     if (UpgradeURL.trimmed().isEmpty()) {
-        HideWait();
         userInterface().showMessage(
             MessageKind::Warning,
             QStringLiteral("Upgrade URL empty. Please try again later. If this error persists, contact support."),
             MessageButtons::Ok);
         return;
     }
-    // The download itself belongs to the definitions update, which installs it here.
-    const bool downloaded = downloadUpdateInstaller && downloadUpdateInstaller(UpgradeURL, installer);
-    HideWait();
-    if (!downloaded)
+    const QUrl page = UpdatePageAddress(UpgradeURL);
+    if (page.isEmpty()) {
+        userInterface().showMessage(MessageKind::Warning, GetText(Txt::UpdatePageNotSecure), MessageButtons::Ok);
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(installer));
-    close();
+    }
+    if (openUpdatePage)
+        openUpdatePage(page);
 }
 
 void TMainFormRNZ_frm::showEvent(QShowEvent *event)

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -65,12 +66,12 @@ public:
     // Closes the views of the open collection, opens another and shows its start node. False
     // when the database could not be opened, or a long operation runs (the user was told).
     bool SwitchDatabase(const QString &databaseString);
-    // Announces a newer program version (language text 1301) with the address of its installer.
+    // Announces a newer program version (language text 1301) with the address of its web page.
     void SetUpdateNotice(const QString &upgradeUrl);
     void HideUpdateNotice();
     bool updateNoticeVisible() const;
-    // Fetches the installer named by UpgradeURL into the given file; empty function: no download.
-    std::function<bool(const QString &url, const QString &targetFile)> downloadUpdateInstaller;
+    // Opens the update's page in the browser (the system's browser unless a test replaces it).
+    std::function<bool(const QUrl &page)> openUpdatePage;
     void ShowBackstage(bool show);
     bool backstageShown() const;
     void setRibbonMinimized(bool minimized);
