@@ -108,7 +108,14 @@
     X(NotADate, 1860, true)                                                                                            \
     X(EntryNotSaved, 1861, false)                                                                                      \
     X(EntryNotSavedSolution, 1862, false)                                                                              \
-    X(TitlesNotStored, 1863, true)
+    X(TitlesNotStored, 1863, true)                                                                                     \
+    X(FetchTooSlow, 1900, true)                                                                                        \
+    X(FetchTooLarge, 1901, true)                                                                                       \
+    X(DatabaseInUse, 1902, true)                                                                                       \
+    X(CollectionIncomplete, 1903, true)                                                                                \
+    X(StoreConflict, 1904, true)                                                                                       \
+    X(TitlesStillQueued, 1905, true)                                                                                   \
+    X(NotATitlePage, 1906, true)
 
 namespace Txt {
 
