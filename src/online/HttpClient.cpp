@@ -173,6 +173,11 @@ QNetworkProxy HttpClient::proxy() const
 HttpResult HttpClient::get(const QString &address)
 {
     HttpResult result;
+    if (address.trimmed().isEmpty()) {
+        result.errorMessage =
+            QStringLiteral("No web address was given: the definitions file holds none for this page.");
+        return result;
+    }
     const QUrl url(address);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
