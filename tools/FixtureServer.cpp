@@ -12,6 +12,8 @@
 
 #include <zlib.h>
 
+#include <memory>
+
 namespace {
 
 QByteArray reasonPhrase(int status)
@@ -134,6 +136,37 @@ QByteArray FixtureServer::gzipCompress(const QByteArray &data)
     return result == Z_STREAM_END ? out : QByteArray();
 }
 
+QByteArray FixtureServer::gzipBomb(int megabytes)
+{
+    static QHash<int, QByteArray> made;
+    if (made.contains(megabytes))
+        return made.value(megabytes);
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return QByteArray();
+    const QByteArray head = "<html><body>";
+    const QByteArray block(1024 * 1024 - head.size(), ' ');
+    QByteArray out;
+    char chunk[65536];
+    const auto feed = [&](const QByteArray &input, int flush) {
+        stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(input.constData()));
+        stream.avail_in = static_cast<uInt>(input.size());
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(chunk);
+            stream.avail_out = sizeof(chunk);
+            deflate(&stream, flush);
+            out.append(chunk, static_cast<qsizetype>(sizeof(chunk) - stream.avail_out));
+        } while (stream.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    for (int i = 0; i < megabytes; ++i)
+        feed(block, Z_NO_FLUSH);
+    feed(QByteArray("</body></html>"), Z_FINISH);
+    deflateEnd(&stream);
+    made.insert(megabytes, out);
+    return out;
+}
+
 void FixtureServer::incomingConnection(qintptr socketDescriptor)
 {
     auto *socket = new QTcpSocket(this);
@@ -228,6 +261,16 @@ FixtureServer::Response FixtureServer::respond(const Request &request, bool viaP
         response.truncateGzip = first == QLatin1String("gzip-truncated");
         return response;
     }
+    if (first == QLatin1String("gzip-bomb")) {
+        Response response = textResponse(200, gzipBomb(qMax(1, parts.value(1).toInt())));
+        response.preEncodedGzip = true;
+        return response;
+    }
+    if (first == QLatin1String("drip")) {
+        Response response = fileResponse(restFrom(2));
+        response.dripMs = qMax(1, parts.value(1).toInt());
+        return response;
+    }
     if (first == QLatin1String("challenge")) {
         const QString kind = parts.value(1);
         if (kind == QLatin1String("empty"))
@@ -270,10 +313,17 @@ void FixtureServer::send(QTcpSocket *socket, const Response &response)
             body.truncate(body.size() / 2);
         head += "Content-Encoding: gzip\r\n";
     }
+    if (response.preEncodedGzip)
+        head += "Content-Encoding: gzip\r\n";
     for (const auto &[name, value] : response.headers)
         head += name + ": " + value + "\r\n";
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n";
 
+    if (response.dripMs > 0) {
+        socket->write(head);
+        drip(socket, body, response.dripMs);
+        return;
+    }
     QPointer<QTcpSocket> target(socket);
     const auto write = [target, head, body] {
         if (!target)
@@ -286,6 +336,22 @@ void FixtureServer::send(QTcpSocket *socket, const Response &response)
         QTimer::singleShot(response.delayMs, this, write);
     else
         write();
+}
+
+void FixtureServer::drip(QTcpSocket *socket, const QByteArray &body, int intervalMs)
+{
+    // The timer belongs to the socket: when the client gives up and the socket goes, so does it.
+    auto *timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, body, sent] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+    });
+    timer->start(intervalMs);
 }
 
 QStringList FixtureDefinitionLines(const QStringList &plainLines, const QString &baseUrl)

@@ -23,6 +23,9 @@ class QTcpSocket;
 //   /redirect-loop                redirects to itself for ever
 //   /delay/MS/PATH                PATH after MS milliseconds
 //   /gzip/PATH, /gzip-truncated/PATH   PATH gzip-encoded, whole or cut short
+//   /gzip-bomb/MB                 a gzip body of about 1 KB per MB that unpacks to MB megabytes
+//   /drip/MS/PATH                 PATH one byte every MS milliseconds, so the answer never stalls
+//                                 long enough for a time-out and yet takes very long
 //   /challenge/empty|403|429      a 200 without a body, or a 403 or 429 challenge page
 // Requests in absolute form ("GET http://host/path") are answered as a proxy would.
 class FixtureServer : public QTcpServer
@@ -38,6 +41,9 @@ public:
         int delayMs = 0;
         bool gzip = false;
         bool truncateGzip = false;
+        // The body is sent gzip-encoded as it stands.
+        bool preEncodedGzip = false;
+        int dripMs = 0;
     };
 
     struct Request
@@ -68,6 +74,8 @@ public:
     void clearRequests() { m_requests.clear(); }
 
     static QByteArray gzipCompress(const QByteArray &data);
+    // A page of megabytes MB, mostly blanks, gzip-compressed as it is made; kept for the next time.
+    static QByteArray gzipBomb(int megabytes);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
@@ -77,6 +85,7 @@ private:
     Response respond(const Request &request, bool viaProxy);
     Response fileResponse(const QString &path);
     void send(QTcpSocket *socket, const Response &response);
+    void drip(QTcpSocket *socket, const QByteArray &body, int intervalMs);
 
     QString m_root;
     QHash<QString, Response> m_routes;

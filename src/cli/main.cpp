@@ -18,9 +18,12 @@
 #include "online/TitleSearch.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <QThread>
 
 namespace {
 
@@ -179,23 +182,38 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
     return QString();
 }
 
-// A bare file name or relative path is a local file; host:path and host/port:path reach a server.
+// A file path, relative to the working folder, or host[/port]:/path on a server.
 QString databaseString(const QString &argument)
 {
-    if (FbConnection::isLocalDatabaseString(argument) || !argument.contains(QLatin1Char(':')))
-        return QFileInfo(argument).absoluteFilePath();
-    return argument;
+    return DatabaseStringFromInput(argument, QDir::currentPath());
 }
 
+// Opens the collection; while another program holds it, tries again for a few seconds, since that
+// program may be about to finish.
 bool connectCollection(TDM1 &dm, const QString &database)
 {
     dm.MainConnection.setDatabaseName(databaseString(database));
     QString error;
-    if (!dm.ConnectMainDatabase(&error)) {
-        err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
-        return false;
+    bool inUse = false;
+    QDeadlineTimer patience(5000);
+    while (!dm.ConnectMainDatabase(&error, &inUse)) {
+        if (!inUse || patience.hasExpired()) {
+            err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
+            return false;
+        }
+        QThread::msleep(250);
     }
     return true;
+}
+
+// Nothing is written to a collection whose creation never finished.
+bool collectionIsWhole(TDM1 &dm)
+{
+    const QString defect = CollectionDefect(dm.MainConnection);
+    if (defect.isEmpty())
+        return true;
+    err() << IncompleteCollectionText(dm.MainConnection.databaseName(), defect) << Qt::endl;
+    return false;
 }
 
 int createCommand(TDM1 &dm, const QString &path)
@@ -211,27 +229,32 @@ int infoCommand(TDM1 &dm, const QString &database)
     if (!connectCollection(dm, database))
         return kFailure;
     try {
-        FbQuery info(dm.MainConnection);
-        info.setSql(QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO"));
-        info.open();
-        if (info.next()) {
-            out() << "version " << info.value(QStringLiteral("VERSION")).toString() << '\n';
-            out() << "thumbnailsize " << info.value(QStringLiteral("THUMBNAILSIZE")).toString() << '\n';
-        }
-        info.close();
         FbQuery tables(dm.MainConnection);
         tables.setSql(QStringLiteral("select trim(RDB$RELATION_NAME) as NAME from RDB$RELATIONS "
                                      "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null "
                                      "order by RDB$RELATION_NAME"));
         tables.open();
-        while (tables.next()) {
-            const QString table = tables.value(QStringLiteral("NAME")).toString();
+        QStringList names;
+        while (tables.next())
+            names << tables.value(QStringLiteral("NAME")).toString();
+        tables.close();
+        // A collection cut short may lack DB_INFO: what it has is still shown.
+        if (names.contains(QStringLiteral("DB_INFO"))) {
+            FbQuery info(dm.MainConnection);
+            info.setSql(QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO"));
+            info.open();
+            if (info.next()) {
+                out() << "version " << info.value(QStringLiteral("VERSION")).toString() << '\n';
+                out() << "thumbnailsize " << info.value(QStringLiteral("THUMBNAILSIZE")).toString() << '\n';
+            }
+            info.close();
+        }
+        for (const QString &table : std::as_const(names))
             out() << table << ' '
                   << FbQuery::scalar(dm.MainConnection, QStringLiteral("select count(*) from ") + table).toString()
                   << '\n';
-        }
         out().flush();
-        return 0;
+        return collectionIsWhole(dm) ? 0 : kFailure;
     } catch (const FbError &e) {
         err() << e.message() << Qt::endl;
         return kFailure;
@@ -385,7 +408,8 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
         return kWrongArguments;
     }
     WatchInterruptions();
-    if (!loadDefinitions(arguments.definitionsFile) || !connectCollection(dm, arguments.database))
+    if (!loadDefinitions(arguments.definitionsFile) || !connectCollection(dm, arguments.database) ||
+        !collectionIsWhole(dm))
         return kFailure;
     // The collection's own articles count when titles are compared.
     CurrentSortWords().reload();

@@ -5,16 +5,19 @@
 #include "core/UserInterface.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -57,15 +60,81 @@ private:
     QSettings m_store;
 };
 
-// Integers and booleans read back from the native store may come as text (INI) or as numbers
-// (registry); anything that is not a whole number is a value of another kind.
-int storedInteger(const QVariant &value, const QString &name, const QString &section)
+// The text of a stored value. The native store gives text (INI) or numbers (registry); an INI
+// value typed with unquoted commas comes back as a list, which is the text it was typed as.
+std::optional<QString> storedText(const QVariant &value)
 {
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return value.toString();
+    case QMetaType::QStringList:
+        return value.toStringList().join(QStringLiteral(", "));
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(value.toByteArray());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Bool:
+        return value.toString();
+    default:
+        return std::nullopt;
+    }
+}
+
+// A whole number that fits 32 bits; anything else (text, fractions, overflow) is no integer.
+std::optional<int> storedInteger(const QVariant &value)
+{
+    const std::optional<QString> text = storedText(value);
+    if (!text)
+        return std::nullopt;
     bool ok = false;
-    const int result = value.toString().trimmed().toInt(&ok);
-    if (!ok)
-        throw SettingKindError(name, section);
-    return result;
+    const int result = text->trimmed().toInt(&ok);
+    return ok ? std::optional<int>(result) : std::nullopt;
+}
+
+// Booleans are stored as 0 and 1; the words Qt writes for them count too.
+std::optional<bool> storedBool(const QVariant &value)
+{
+    const std::optional<QString> text = storedText(value);
+    if (text) {
+        const QString word = text->trimmed().toLower();
+        if (word == QLatin1String("true"))
+            return true;
+        if (word == QLatin1String("false"))
+            return false;
+    }
+    const std::optional<int> number = storedInteger(value);
+    return number ? std::optional<bool>(*number != 0) : std::nullopt;
+}
+
+// A day count of a date between the years 1 and 9999; beyond that no date exists to return.
+std::optional<double> storedDayCount(const QVariant &value)
+{
+    const std::optional<QString> text = storedText(value);
+    if (!text)
+        return std::nullopt;
+    bool ok = false;
+    const double days = text->trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(days) || days < -693594 || days > 2958466)
+        return std::nullopt;
+    return days;
+}
+
+// Says once per setting and process that a stored value was not usable.
+void reportUnusableSetting(const QString &name, const QString &section, const QVariant &value, const char *kind,
+                           const QString &defaultText)
+{
+    static QSet<QString> reported;
+    const QString key = settingsGroup(section) + QLatin1Char('/') + name;
+    if (reported.contains(key))
+        return;
+    reported.insert(key);
+    qWarning().noquote() << QStringLiteral("The setting \"%1\" in \"%2\" holds \"%3\", which is not %4; %5 is used "
+                                           "instead.")
+                                .arg(name, settingsGroup(section), storedText(value).value_or(value.typeName()),
+                                     QLatin1String(kind), defaultText);
 }
 
 QString composedDataFolder(const QString &subFolder, const QString &networkFallback)
@@ -110,18 +179,16 @@ QString timeSeparator()
 
 } // namespace
 
-SettingKindError::SettingKindError(const QString &name, const QString &section)
-    : std::runtime_error(QStringLiteral("The setting \"%1\" in \"%2\" holds a value of another kind.")
-                             .arg(name, section)
-                             .toStdString())
-{}
-
 QString ReadSettingString(const QString &name, const QString &section, const QString &defaultValue)
 {
     SettingsKey key(section);
     if (!key->contains(name))
         return defaultValue;
-    return key->value(name).toString();
+    const QVariant value = key->value(name);
+    const std::optional<QString> text = storedText(value);
+    if (!text)
+        reportUnusableSetting(name, section, value, "a text", QStringLiteral("\"") + defaultValue + QLatin1Char('"'));
+    return text.value_or(defaultValue);
 }
 
 int ReadSettingInteger(const QString &name, const QString &section, int defaultValue)
@@ -129,7 +196,11 @@ int ReadSettingInteger(const QString &name, const QString &section, int defaultV
     SettingsKey key(section);
     if (!key->contains(name))
         return defaultValue;
-    return storedInteger(key->value(name), name, section);
+    const QVariant value = key->value(name);
+    const std::optional<int> number = storedInteger(value);
+    if (!number)
+        reportUnusableSetting(name, section, value, "a whole number of 32 bits", QString::number(defaultValue));
+    return number.value_or(defaultValue);
 }
 
 bool ReadSettingBool(const QString &name, const QString &section, bool defaultValue)
@@ -137,34 +208,11 @@ bool ReadSettingBool(const QString &name, const QString &section, bool defaultVa
     SettingsKey key(section);
     if (!key->contains(name))
         return defaultValue;
-    return storedInteger(key->value(name), name, section) != 0;
-}
-
-QString ReadSettingStringLenient(const QString &name, const QString &section, const QString &defaultValue)
-{
-    try {
-        return ReadSettingString(name, section, defaultValue);
-    } catch (const SettingKindError &) {
-        return defaultValue;
-    }
-}
-
-int ReadSettingIntegerLenient(const QString &name, const QString &section, int defaultValue)
-{
-    try {
-        return ReadSettingInteger(name, section, defaultValue);
-    } catch (const SettingKindError &) {
-        return defaultValue;
-    }
-}
-
-bool ReadSettingBoolLenient(const QString &name, const QString &section, bool defaultValue)
-{
-    try {
-        return ReadSettingBool(name, section, defaultValue);
-    } catch (const SettingKindError &) {
-        return defaultValue;
-    }
+    const QVariant value = key->value(name);
+    const std::optional<bool> flag = storedBool(value);
+    if (!flag)
+        reportUnusableSetting(name, section, value, "0 or 1", QString::number(defaultValue ? 1 : 0));
+    return flag.value_or(defaultValue);
 }
 
 QDateTime ReadSettingDate(const QString &name, const QString &section)
@@ -172,11 +220,11 @@ QDateTime ReadSettingDate(const QString &name, const QString &section)
     SettingsKey key(section);
     if (!key->contains(name))
         return ZeroDateTime();
-    bool ok = false;
-    const double days = key->value(name).toString().toDouble(&ok);
-    if (!ok)
-        throw SettingKindError(name, section);
-    return DayCountToDateTime(days);
+    const QVariant value = key->value(name);
+    const std::optional<double> days = storedDayCount(value);
+    if (!days)
+        reportUnusableSetting(name, section, value, "a day count", QStringLiteral("the empty date"));
+    return DayCountToDateTime(days.value_or(0));
 }
 
 bool WriteSettingString(const QString &name, const QString &section, const QString &value)

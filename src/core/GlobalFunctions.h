@@ -3,28 +3,33 @@
 #include <QDateTime>
 #include <QString>
 
-#include <stdexcept>
-
 // The settings store: a value name inside a section under "Virelon/Reelnest". A section may hold
 // "\" for nested sections; a blank section is the root. Reads never create anything; each call
 // opens the store by itself so nothing is cached between calls.
-
-// A value stored with another kind than the one asked for.
-class SettingKindError : public std::runtime_error
-{
-public:
-    SettingKindError(const QString &name, const QString &section);
-};
+//
+// Reads give the caller's default when the value is missing, and also when it cannot be what was
+// asked for (a number that is no whole number or does not fit 32 bits, a date that is no day
+// count): a hand-edited or damaged setting must never stop the program. Such a value is reported
+// once per process on the warning channel, naming the setting and the default used.
 
 QString ReadSettingString(const QString &name, const QString &section, const QString &defaultValue = QString());
 int ReadSettingInteger(const QString &name, const QString &section, int defaultValue);
 bool ReadSettingBool(const QString &name, const QString &section, bool defaultValue);
-// The same reads for places that must go on with a damaged setting: a value of another kind counts
-// as missing and gives the default.
-QString ReadSettingStringLenient(const QString &name, const QString &section, const QString &defaultValue = QString());
-int ReadSettingIntegerLenient(const QString &name, const QString &section, int defaultValue);
-bool ReadSettingBoolLenient(const QString &name, const QString &section, bool defaultValue);
-// The zero date-time when the value is missing.
+// The names of the same reads from the time when a value of another kind raised an error.
+inline QString ReadSettingStringLenient(const QString &name, const QString &section,
+                                        const QString &defaultValue = QString())
+{
+    return ReadSettingString(name, section, defaultValue);
+}
+inline int ReadSettingIntegerLenient(const QString &name, const QString &section, int defaultValue)
+{
+    return ReadSettingInteger(name, section, defaultValue);
+}
+inline bool ReadSettingBoolLenient(const QString &name, const QString &section, bool defaultValue)
+{
+    return ReadSettingBool(name, section, defaultValue);
+}
+// The zero date-time when the value is missing or no day count.
 QDateTime ReadSettingDate(const QString &name, const QString &section);
 bool WriteSettingString(const QString &name, const QString &section, const QString &value);
 bool WriteSettingInteger(const QString &name, const QString &section, int value);

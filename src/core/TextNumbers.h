@@ -112,7 +112,14 @@
     X(UpdatePageNotSecure, 1870, false)                                                                                \
     X(StopOperationToClose, 1880, false)                                                                               \
     X(StopOperationBeforeSwitching, 1881, false)                                                                       \
-    X(Stop, 1882, false)
+    X(Stop, 1882, false)                                                                                               \
+    X(FetchTooSlow, 1900, true)                                                                                        \
+    X(FetchTooLarge, 1901, true)                                                                                       \
+    X(DatabaseInUse, 1902, true)                                                                                       \
+    X(CollectionIncomplete, 1903, true)                                                                                \
+    X(StoreConflict, 1904, true)                                                                                       \
+    X(TitlesStillQueued, 1905, true)                                                                                   \
+    X(NotATitlePage, 1906, true)
 
 namespace Txt {
 

@@ -14,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextStream>
 
 namespace {
@@ -50,6 +52,20 @@ QString replaceGdbExtension(QString path)
 {
     path.replace(QStringLiteral(".gdb"), QStringLiteral(".fdb"), Qt::CaseInsensitive);
     return path;
+}
+
+const QString kCreateProblem = QStringLiteral("Could not create a database in the specified location.");
+const QString kCreateSolution =
+    QStringLiteral("Please try another location and make sure you have read/write rights to that folder.");
+
+// Where a local collection is built: a hidden name in its folder, new for every creation, so that
+// a creation that is cut short leaves nothing under the collection's own name.
+QString creationWorkPath(const QString &target)
+{
+    const QFileInfo info(target);
+    return info.dir().filePath(QStringLiteral(".%1.%2.creating")
+                                   .arg(info.fileName())
+                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 }
 
 struct StandardUserView
@@ -153,8 +169,10 @@ void TDM1::MainDatabaseBeforeConnect()
     MainConnection.setPassword(password);
 }
 
-bool TDM1::ConnectMainDatabase(QString *error)
+bool TDM1::ConnectMainDatabase(QString *error, bool *inUseElsewhere)
 {
+    if (inUseElsewhere)
+        *inUseElsewhere = false;
     try {
         m_countQuery.reset();
         MainConnection.disconnect();
@@ -164,14 +182,21 @@ bool TDM1::ConnectMainDatabase(QString *error)
         return true;
     } catch (const FbError &e) {
         MainConnection.disconnect();
+        const bool inUse = e.isInUseElsewhere();
+        if (inUseElsewhere)
+            *inUseElsewhere = inUse;
         if (error)
-            *error = e.message();
+            *error = inUse ? GetTextWithArg(Txt::DatabaseInUse, MainConnection.databaseName()) + QLatin1Char('\n') +
+                                 e.message()
+                           : e.message();
         return false;
     }
 }
 
 bool TDM1::CreateRNZDB(const QString &FilePath, bool DemoDataQuestion, bool InsertDefaultData, bool ForceDemoData)
 {
+    const bool local = FbConnection::isLocalDatabaseString(FilePath);
+    const QString workPath = local ? creationWorkPath(FilePath) : FilePath;
     {
         BusyCursor busy;
         m_countQuery.reset();
@@ -179,46 +204,35 @@ bool TDM1::CreateRNZDB(const QString &FilePath, bool DemoDataQuestion, bool Inse
         MainConnection.setDatabaseName(FilePath);
         MainConnection.setUserName(kDefaultUser);
         MainConnection.setPassword(kDefaultPassword);
-        const bool local = FbConnection::isLocalDatabaseString(FilePath);
-        const bool existedBefore = local && QFile::exists(FilePath);
+        // Someone's collection may be there: it is never replaced.
+        if (local && QFileInfo::exists(FilePath)) {
+            userInterface().setBusyCursor(false);
+            ShowErrorBox(kCreateProblem, kCreateSolution,
+                         QStringLiteral("The file \"%1\" exists already.").arg(QDir::toNativeSeparators(FilePath)));
+            return false;
+        }
+        MainConnection.setDatabaseName(workPath);
         try {
             MainConnection.createDatabase(4096, QStringLiteral("UTF8"));
         } catch (const FbError &e) {
             MainConnection.disconnect();
-            // Only our own half-made file goes; a file that was there before may be someone's collection.
-            if (local && !existedBefore && QFile::exists(FilePath))
-                QFile::remove(FilePath);
+            if (local)
+                QFile::remove(workPath);
+            MainConnection.setDatabaseName(FilePath);
             userInterface().setBusyCursor(false);
-            ShowErrorBox(QStringLiteral("Could not create a database in the specified location."),
-                         QStringLiteral("Please try another location and make sure you have read/write rights to "
-                                        "that folder."),
-                         e.message());
+            ShowErrorBox(kCreateProblem, kCreateSolution, QString(e.message()).replace(workPath, FilePath));
             return false;
         }
-
         QString error;
         if (!ConnectMainDatabase(&error)) {
-            ShowErrorBox(QStringLiteral("Could not create a database in the specified location."),
-                         QStringLiteral("Please try another location and make sure you have read/write rights to "
-                                        "that folder."),
-                         error);
+            abandonCreation(workPath, FilePath, error);
             return false;
         }
-        runScriptReportingFailures(sqlNewDatabase());
         try {
-            MainConnection.commitRetaining();
-            if (InsertDefaultData) {
-                FbQuery::execute(MainConnection,
-                                 QStringLiteral("insert into DB_INFO(VERSION, THUMBNAILSIZE) values (%1, 12)")
-                                     .arg(CurrentSchemaVersion));
-                MainConnection.commitRetaining();
-                runScriptReportingFailures(sqlDefaultData());
-                MainConnection.commitRetaining();
-                AddMediaTypeDefaultIcons();
-                MainConnection.commitRetaining();
-            }
+            fillNewDatabase(InsertDefaultData);
         } catch (const FbError &e) {
-            userInterface().showApplicationError(e.message());
+            abandonCreation(workPath, FilePath, e.message());
+            return false;
         }
     }
 
@@ -227,13 +241,63 @@ bool TDM1::CreateRNZDB(const QString &FilePath, bool DemoDataQuestion, bool Inse
         const bool wanted =
             ForceDemoData || userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::DemoDataQuestion),
                                                          MessageButtons::YesNo) == MessageAnswer::Yes;
-        if (wanted)
-            restoreDemoData(demoFile);
+        if (wanted) {
+            try {
+                restoreDemoData(demoFile);
+            } catch (const FbError &e) {
+                abandonCreation(workPath, FilePath, e.message());
+                return false;
+            }
+        }
     }
 
     AddStandardUserViews();
+    // The last guard before the collection gets its name: whatever went wrong unnoticed shows here.
+    const QString defect = CollectionDefect(MainConnection);
+    if (!defect.isEmpty()) {
+        abandonCreation(workPath, FilePath, defect);
+        return false;
+    }
+    if (local) {
+        m_countQuery.reset();
+        MainConnection.disconnect();
+        // Fails rather than replaces when the name was taken while the collection was being built.
+        if (!QFile::rename(workPath, FilePath)) {
+            abandonCreation(workPath, FilePath,
+                            QStringLiteral("The new collection could not be renamed to \"%1\".")
+                                .arg(QDir::toNativeSeparators(FilePath)));
+            return false;
+        }
+        MainConnection.setDatabaseName(FilePath);
+        QString error;
+        if (!ConnectMainDatabase(&error)) {
+            ShowErrorBox(kCreateProblem, kCreateSolution, error);
+            return false;
+        }
+    }
     DatabaseList().addSorted(FilePath);
     return true;
+}
+
+void TDM1::fillNewDatabase(bool InsertDefaultData)
+{
+    const auto run = [this](const QString &script) {
+        const QList<FbScriptFailure> failures = RunScript(MainConnection, script);
+        if (!failures.isEmpty())
+            throw FbError(failures.first().message + QStringLiteral("\nStatement: ") +
+                          failures.first().statement.left(200));
+        MainConnection.commitRetaining();
+    };
+    run(sqlNewDatabase());
+    if (!InsertDefaultData)
+        return;
+    FbQuery::execute(
+        MainConnection,
+        QStringLiteral("insert into DB_INFO(VERSION, THUMBNAILSIZE) values (%1, 12)").arg(CurrentSchemaVersion));
+    MainConnection.commitRetaining();
+    run(sqlDefaultData());
+    AddMediaTypeDefaultIcons();
+    MainConnection.commitRetaining();
 }
 
 void TDM1::restoreDemoData(const QString &demoFile)
@@ -242,20 +306,35 @@ void TDM1::restoreDemoData(const QString &demoFile)
     m_countQuery.reset();
     const QString target = MainConnection.databaseName();
     MainConnection.disconnect();
-    try {
-        RestoreDatabase(demoFile, target, true, MainConnection.userName(), MainConnection.password());
-    } catch (const FbError &e) {
-        userInterface().showApplicationError(e.message());
-    }
+    RestoreDatabase(demoFile, target, true, MainConnection.userName(), MainConnection.password());
     QString error;
     if (!ConnectMainDatabase(&error))
-        userInterface().showApplicationError(error);
+        throw FbError(error);
 }
 
-void TDM1::runScriptReportingFailures(const QString &script)
+void TDM1::abandonCreation(const QString &workPath, const QString &FilePath, const QString &detail)
 {
-    RunScript(MainConnection, script,
-              [](const FbScriptFailure &failure) { userInterface().showApplicationError(failure.message); });
+    m_countQuery.reset();
+    if (FbConnection::isLocalDatabaseString(workPath)) {
+        MainConnection.disconnect();
+        QFile::remove(workPath);
+    } else {
+        // A server file cannot be removed from here: the server drops it.
+        try {
+            if (!MainConnection.isConnected()) {
+                MainDatabaseBeforeConnect();
+                MainConnection.connect();
+            }
+            MainConnection.dropDatabase();
+        } catch (const FbError &) {
+            MainConnection.disconnect();
+        }
+    }
+    MainConnection.setDatabaseName(FilePath);
+    userInterface().setBusyCursor(false);
+    // The engine names the file it worked on; the user knows only the collection's own name.
+    ShowErrorBox(QStringLiteral("The new collection could not be completed, so it was not created."), kCreateSolution,
+                 QString(detail).replace(workPath, FilePath));
 }
 
 void TDM1::AddMediaTypeDefaultIcons()
@@ -423,12 +502,7 @@ void TDM1::OpenDatabase(const QString &givenPath)
             list.replace(oldPath, path);
     }
 
-    MainConnection.setDatabaseName(path);
-    QString error;
-    bool connected = ConnectMainDatabase(&error);
-    if (!connected)
-        showOpenFailure(path, error);
-
+    bool connected = openCandidate(path);
     if (!connected) {
         DatabaseList list;
         if (!list.exists())
@@ -437,7 +511,7 @@ void TDM1::OpenDatabase(const QString &givenPath)
             // The path that just failed would only fail again with the same warning.
             if (DatabaseList::sameDatabaseString(candidate, path))
                 continue;
-            if (connectCandidate(candidate)) {
+            if (openCandidate(candidate)) {
                 connected = true;
                 break;
             }
@@ -467,13 +541,22 @@ void TDM1::runFirstStartDialog()
         hooks.translateMainWindow();
 }
 
-bool TDM1::connectCandidate(const QString &databaseString)
+bool TDM1::openCandidate(const QString &databaseString)
 {
     MainConnection.setDatabaseName(databaseString);
     QString error;
-    if (ConnectMainDatabase(&error))
+    if (!ConnectMainDatabase(&error)) {
+        showOpenFailure(databaseString, error);
+        return false;
+    }
+    const QString defect = CollectionDefect(MainConnection);
+    if (defect.isEmpty())
         return true;
-    showOpenFailure(databaseString, error);
+    m_countQuery.reset();
+    MainConnection.disconnect();
+    userInterface().setBusyCursor(false);
+    userInterface().showMessage(MessageKind::Warning, IncompleteCollectionText(databaseString, defect),
+                                MessageButtons::Ok);
     return false;
 }
 
@@ -515,6 +598,67 @@ int TDM1::ReturnCountFunction(const QString &SqlStatement, const QVariantMap &Sq
     } catch (const FbError &) {
         return 0;
     }
+}
+
+QString CollectionDefect(FbConnection &connection)
+{
+    try {
+        FbQuery tables(connection);
+        tables.setSql(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                                     "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+        tables.open();
+        QSet<QString> present;
+        while (tables.next())
+            present.insert(tables.value(0).toString().toUpper());
+        tables.close();
+        if (!present.contains(QStringLiteral("DB_INFO")))
+            return QStringLiteral("The table DB_INFO is missing.");
+        const QVariant version = FbQuery::scalar(connection, QStringLiteral("select first 1 VERSION from DB_INFO"));
+        if (version.isNull())
+            return QStringLiteral("DB_INFO holds no row with the schema version.");
+        // Older schemas lack tables that the upgrade adds.
+        if (version.toInt() < CurrentSchemaVersion)
+            return QString();
+        QStringList missing;
+        for (const QString &table : SchemaTableNames()) {
+            if (!present.contains(table))
+                missing << table;
+        }
+        if (!missing.isEmpty())
+            return QStringLiteral("Tables are missing: ") + missing.join(QStringLiteral(", ")) + QLatin1Char('.');
+        return QString();
+    } catch (const FbError &e) {
+        return e.message();
+    }
+}
+
+QString IncompleteCollectionText(const QString &databaseString, const QString &defect)
+{
+    return GetTextWithArg(Txt::CollectionIncomplete, databaseString) + QStringLiteral("\n\n") + defect;
+}
+
+QString AbsoluteLocalPath(const QString &typed, const QString &baseFolder)
+{
+    QString path = typed.trimmed();
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")) || path.startsWith(QLatin1String("~\\")))
+        path = QDir::homePath() + path.mid(1);
+    if (FbConnection::isLocalDatabaseString(path))
+        return path;
+    return QDir::cleanPath(QDir(baseFolder).absoluteFilePath(path));
+}
+
+QString DatabaseStringFromInput(const QString &typed, const QString &baseFolder)
+{
+    const QString text = typed.trimmed();
+    static const QRegularExpression serverPart(
+        QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?)(/[0-9]+)?$"));
+    static const QRegularExpression absoluteOnServer(QStringLiteral("^([/\\\\]|[A-Za-z]:[/\\\\])"));
+    QString server;
+    QString path;
+    if (!FbConnection::isLocalDatabaseString(text) && FbConnection::splitDatabaseString(text, &server, &path) &&
+        serverPart.match(server).hasMatch() && absoluteOnServer.match(path).hasMatch())
+        return text;
+    return AbsoluteLocalPath(text, baseFolder);
 }
 
 QString CountQueryText(const QString &selectStatement)

@@ -40,13 +40,17 @@ public:
     // should end.
     bool Startup();
 
+    // A local collection is built under a temporary name in its folder and renamed to FilePath only
+    // when every statement succeeded, so an interrupted or failed creation never leaves a file
+    // under the collection's name; a server collection that fails is dropped again.
     bool CreateRNZDB(const QString &FilePath, bool DemoDataQuestion, bool InsertDefaultData, bool ForceDemoData);
     void OpenDatabase(const QString &path);
     // Sets the credentials of the main connection before it connects.
     void MainDatabaseBeforeConnect();
     // Connects the main connection with its credentials and starts its one transaction; false and the
-    // engine's message on failure.
-    bool ConnectMainDatabase(QString *error = nullptr);
+    // engine's message on failure, after an explanation when another program holds the file
+    // (*inUseElsewhere then becomes true).
+    bool ConnectMainDatabase(QString *error = nullptr, bool *inUseElsewhere = nullptr);
     void AddStandardUserViews();
     void AddMediaTypeDefaultIcons();
     void UpgradeRNZDB();
@@ -63,10 +67,14 @@ public:
 
 private:
     void runFirstStartDialog();
-    bool connectCandidate(const QString &databaseString);
+    // Connects a database string and checks that it is a whole collection; warns and leaves the
+    // connection closed when not.
+    bool openCandidate(const QString &databaseString);
     void showOpenFailure(const QString &databaseString, const QString &engineMessage);
-    void runScriptReportingFailures(const QString &script);
-    void restoreDemoData(const QString &filePath);
+    // Creation steps on the connected new database; each throws FbError when something failed.
+    void fillNewDatabase(bool InsertDefaultData);
+    void restoreDemoData(const QString &demoFile);
+    void abandonCreation(const QString &workPath, const QString &FilePath, const QString &detail);
     int movieCount();
 
     std::unique_ptr<FbQuery> m_countQuery;
@@ -81,6 +89,20 @@ bool HasDM1();
 QString CountQueryText(const QString &selectStatement);
 int CountRows(const QString &sql);
 int CountDataSetRows(const FbQuery &query);
+
+// Empty when the connected database (in its transaction) is a whole collection; otherwise what is
+// wrong with it: no DB_INFO row, or tables of the current schema missing. Such a collection is left
+// by a creation that was interrupted, and nothing may be written to it.
+QString CollectionDefect(FbConnection &connection);
+// The user-facing text for such a collection.
+QString IncompleteCollectionText(const QString &databaseString, const QString &defect);
+
+// A path the user typed made absolute: "~" is the home folder, a relative path lies in baseFolder.
+QString AbsoluteLocalPath(const QString &typed, const QString &baseFolder);
+// A database string the user typed: "host[/port]:path" with a host name or address and a path that
+// is absolute on the server reaches that server; anything else is a local file (a ":" in a file
+// name included), made absolute as AbsoluteLocalPath does.
+QString DatabaseStringFromInput(const QString &typed, const QString &baseFolder);
 
 // The optimized data mode: for large collections when the option allows it, and always for a
 // database that is not a local file.

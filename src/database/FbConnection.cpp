@@ -193,6 +193,10 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
 {
     if (m_databaseName.trimmed().isEmpty())
         throw FbError(QStringLiteral("No database file name was given."));
+    if (hasColonInLocalPath(m_databaseName))
+        throw FbError(QStringLiteral("The database engine cannot use the file \"%1\": it reads what stands before a "
+                                     "\":\" as the name of a server. Please choose a path without \":\".")
+                          .arg(QDir::toNativeSeparators(m_databaseName)));
 
     IXpbBuilder *dpb = nullptr;
     IProvider *provider = nullptr;
@@ -260,6 +264,26 @@ void FbConnection::disconnect()
     m_transaction = nullptr;
     m_attachment = nullptr;
     m_attachmentNumber = 0;
+}
+
+void FbConnection::dropDatabase()
+{
+    if (!m_attachment)
+        throw FbError(QStringLiteral("The database connection is not open."));
+    const auto queries = m_queries;
+    for (FbQuery *query : queries)
+        query->releaseHandles();
+    Status st;
+    try {
+        if (m_transaction) {
+            m_transaction->rollback(&st.w);
+            m_transaction = nullptr;
+        }
+        m_attachment->dropDatabase(&st.w); // releases the interface on success
+        m_attachment = nullptr;
+    } catch (const FbException &e) {
+        throw FbApi::errorFromStatus(e.getStatus());
+    }
 }
 
 void FbConnection::startTransaction()
@@ -351,6 +375,18 @@ bool FbConnection::isLocalDatabaseString(const QString &databaseString)
            (s.at(2) == QLatin1Char('\\') || s.at(2) == QLatin1Char('/'));
 #else
     return databaseString.startsWith(QLatin1Char('/'));
+#endif
+}
+
+bool FbConnection::hasColonInLocalPath(const QString &databaseString)
+{
+    if (!isLocalDatabaseString(databaseString))
+        return false;
+#ifdef Q_OS_WIN
+    // The drive letter's own colon is the only one a local path may hold.
+    return databaseString.indexOf(QLatin1Char(':'), databaseString.startsWith(QLatin1String("\\\\")) ? 0 : 2) >= 0;
+#else
+    return databaseString.contains(QLatin1Char(':'));
 #endif
 }
 

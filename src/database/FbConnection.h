@@ -59,6 +59,10 @@ public:
     // transaction. The file must not exist. Throws FbError with the engine's message.
     void createDatabase(int pageSize = 4096, const QString &defaultCharacterSet = QStringLiteral("UTF8"));
 
+    // Deletes the connected database (a file the server holds too) and leaves the connection
+    // closed. Throws FbError.
+    void dropDatabase();
+
     // Starts the transaction; throws FbError when one is already active or on failure.
     void startTransaction();
     bool inTransaction() const;
@@ -72,6 +76,9 @@ public:
     // True for an absolute path of this system (a drive letter path or UNC path on Windows, "/..."
     // elsewhere); anything else is taken as "host[/port]:path".
     static bool isLocalDatabaseString(const QString &databaseString);
+    // A local path with a ":" beyond a drive letter: the engine would take it for a server address,
+    // so such a file cannot be created or opened.
+    static bool hasColonInLocalPath(const QString &databaseString);
     // Splits "host[/port]:path" into its server part ("host[/port]", "[v6addr]/port" allowed) and
     // the path after the first ':' that follows it. A local string gives an empty server and
     // itself as the path. Returns false when a remote string has no ':' after the host part.

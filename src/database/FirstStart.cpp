@@ -4,6 +4,7 @@
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
+#include "database/FbConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -39,6 +40,14 @@ bool FirstStartAccept(QString *path)
     if (path->contains(QLatin1Char('\''))) {
         inform(QStringLiteral("The database engine do not allow ' symbols in the path or filename. Please modify the "
                               "database path."));
+        return false;
+    }
+    // A relative name would land wherever the program happened to start and then read as a server
+    // address: it goes beside the offered default instead.
+    *path = AbsoluteLocalPath(*path, QFileInfo(DefaultFirstStartPath()).absolutePath());
+    if (FbConnection::hasColonInLocalPath(*path)) {
+        inform(QStringLiteral("The database engine do not allow : symbols in the path or filename (except after a "
+                              "drive letter). Please modify the database path."));
         return false;
     }
     if (!path->toLower().contains(QStringLiteral(".fdb")))

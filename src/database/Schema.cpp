@@ -1,5 +1,7 @@
 #include "database/Schema.h"
 
+#include <QRegularExpression>
+
 #include <cstddef>
 #include <iterator>
 
@@ -858,6 +860,17 @@ QString numberedInserts(const char *table, const char *keyColumn, const char *co
 QString sqlNewDatabase()
 {
     return QString::fromUtf8(kTables) + QString::fromUtf8(kSecondaryIndexes) + QString::fromUtf8(kView);
+}
+
+QStringList SchemaTableNames()
+{
+    static const QRegularExpression table(QStringLiteral("create table ([A-Z0-9_$]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    QStringList names;
+    QRegularExpressionMatchIterator it = table.globalMatch(QString::fromUtf8(kTables));
+    while (it.hasNext())
+        names << it.next().captured(1).toUpper();
+    return names;
 }
 
 QString sqlDefaultData()

@@ -12,9 +12,12 @@
 
 namespace {
 
-const QString Fields[] = {QStringLiteral("/ID-"),      QStringLiteral("/TITLE"),  QStringLiteral("/YEAR-"),
-                          QStringLiteral("/MEDIAID-"), QStringLiteral("/SEQNR-"), QStringLiteral("/REGIONCODE-"),
-                          QStringLiteral("/ALTTITLE")};
+// The seven fields of the original line, then those added after them: a reader that knows only the
+// first seven finds each of those by its name and passes over the rest.
+const QString Fields[] = {QStringLiteral("/ID-"),          QStringLiteral("/TITLE"),   QStringLiteral("/YEAR-"),
+                          QStringLiteral("/MEDIAID-"),     QStringLiteral("/SEQNR-"),  QStringLiteral("/REGIONCODE-"),
+                          QStringLiteral("/ALTTITLE"),     QStringLiteral("/SEASON-"), QStringLiteral("/PRIORITY-"),
+                          QStringLiteral("/RELEASEDATE-"), QStringLiteral("/UPC-")};
 
 bool StartsAField(const QString &piece)
 {
@@ -117,10 +120,25 @@ QString QueueFilePath(bool wantedMode)
 
 QString QueueLine(const TIMDBMovie &movie)
 {
-    // One pass: a "%1" inside a title must stay text, not take a later field's value.
-    return QStringLiteral("/ID-%1;/TITLE-%2;/YEAR-%3;/MEDIAID-%4;/SEQNR-%5;/REGIONCODE-%6;/ALTTITLE-%7")
-        .arg(movie.Id, Underscores(movie.Title), movie.Year, QString::number(movie.MediaTypeId),
-             QString::number(movie.SeqNumber), QString::number(movie.RegionCode), Underscores(movie.AltTitle));
+    // Joined, not formatted: a "%1" inside a title must stay text, not take a field's value.
+    const QStringList values{movie.Id,
+                             Underscores(movie.Title),
+                             movie.Year,
+                             QString::number(movie.MediaTypeId),
+                             QString::number(movie.SeqNumber),
+                             QString::number(movie.RegionCode),
+                             Underscores(movie.AltTitle),
+                             QString::number(movie.SeriesSeason),
+                             QString::number(movie.WI_Priority),
+                             movie.WI_ReleaseDate,
+                             Underscores(movie.UPC)};
+    QStringList fields;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        // "/TITLE" and "/ALTTITLE" are named without their "-", which the line still carries.
+        const QString &name = Fields[i];
+        fields << (name.endsWith(QLatin1Char('-')) ? name : name + QLatin1Char('-')) + values.at(i);
+    }
+    return fields.join(QLatin1Char(';'));
 }
 
 std::unique_ptr<TIMDBMovie> ParseQueueLine(const QString &line)
@@ -141,6 +159,14 @@ std::unique_ptr<TIMDBMovie> ParseQueueLine(const QString &line)
             movie->RegionCode = FieldValue(field, Fields[5]).toInt();
         else if (field.startsWith(Fields[6]))
             movie->AltTitle = Blanks(FieldValue(field, Fields[6]));
+        else if (field.startsWith(Fields[7]))
+            movie->SeriesSeason = FieldValue(field, Fields[7]).toInt();
+        else if (field.startsWith(Fields[8]))
+            movie->WI_Priority = FieldValue(field, Fields[8]).toInt();
+        else if (field.startsWith(Fields[9]))
+            movie->WI_ReleaseDate = FieldValue(field, Fields[9]);
+        else if (field.startsWith(Fields[10]))
+            movie->UPC = Blanks(FieldValue(field, Fields[10]));
     }
     if (movie->Id.isEmpty())
         return nullptr;

@@ -67,6 +67,10 @@ int DefaultMediaTypeIndex(const QList<TMediaType> &types);
 
 // The queue file of the Movie Query window, one for the collection and one for the wish list.
 QString QueueFilePath(bool wantedMode);
-// One title as a queue-file line, and back.
+// One title as a queue-file line, and back. The line holds the seven fields of the original format
+// (id, title, year, media type number, sequence number, region code, alternative title, blanks in
+// the titles written as "_"), followed by the season, the wish-list priority, the release date and
+// the barcode in fields of their own, which a reader of the seven fields passes over; a line
+// without them reads as a title without season, priority, release date and barcode.
 QString QueueLine(const TIMDBMovie &movie);
 std::unique_ptr<TIMDBMovie> ParseQueueLine(const QString &line);

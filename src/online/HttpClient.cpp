@@ -11,6 +11,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QUrl>
 
 #include <zlib.h>
@@ -89,12 +90,14 @@ QString decodeAs(const QByteArray &body, const QByteArray &charset, bool *known)
     return QString();
 }
 
-// Inflates a gzip, zlib or raw deflate body; false when the stream is damaged or ends early.
-bool inflateBody(const QByteArray &in, int windowBits, QByteArray *out)
+enum class Decoding { Done, Damaged, TooLarge };
+
+// Inflates a gzip, zlib or raw deflate body, stopping as soon as it grows beyond limit (0: none).
+Decoding inflateBody(const QByteArray &in, int windowBits, qint64 limit, QByteArray *out)
 {
     z_stream stream{};
     if (inflateInit2(&stream, windowBits) != Z_OK)
-        return false;
+        return Decoding::Damaged;
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
     stream.avail_in = static_cast<uInt>(in.size());
     out->clear();
@@ -105,28 +108,45 @@ bool inflateBody(const QByteArray &in, int windowBits, QByteArray *out)
         stream.avail_out = sizeof(chunk);
         result = inflate(&stream, Z_NO_FLUSH);
         out->append(chunk, static_cast<qsizetype>(sizeof(chunk) - stream.avail_out));
+        if (limit > 0 && out->size() > limit) {
+            inflateEnd(&stream);
+            out->clear();
+            return Decoding::TooLarge;
+        }
         if (result == Z_BUF_ERROR && stream.avail_in == 0)
             break;
     }
     inflateEnd(&stream);
-    return result == Z_STREAM_END;
+    return result == Z_STREAM_END ? Decoding::Done : Decoding::Damaged;
 }
 
-// The body as sent before its content encoding; false when it cannot be decoded.
-bool decodeContent(const QByteArray &encoding, const QByteArray &body, QByteArray *out)
+// The body as sent before its content encoding.
+Decoding decodeContent(const QByteArray &encoding, const QByteArray &body, qint64 limit, QByteArray *out)
 {
     const QByteArray name = encoding.trimmed().toLower();
     if (name.isEmpty() || name == "identity") {
         *out = body;
-        return true;
+        return Decoding::Done;
     }
     // 15 + 32: a zlib or gzip header, told apart by the stream itself.
     if (name == "gzip" || name == "x-gzip")
-        return inflateBody(body, 15 + 32, out);
+        return inflateBody(body, 15 + 32, limit, out);
     // "deflate" is sent with a zlib header by most servers and without one by some.
-    if (name == "deflate")
-        return inflateBody(body, 15 + 32, out) || inflateBody(body, -15, out);
-    return false;
+    if (name == "deflate") {
+        const Decoding withHeader = inflateBody(body, 15 + 32, limit, out);
+        return withHeader == Decoding::Damaged ? inflateBody(body, -15, limit, out) : withHeader;
+    }
+    return Decoding::Damaged;
+}
+
+QString seconds(int milliseconds)
+{
+    return QString::number(milliseconds / 1000.0, 'g', 4);
+}
+
+QString kilobytes(qint64 bytes)
+{
+    return QString::number((bytes + 1023) / 1024);
 }
 
 } // namespace
@@ -153,6 +173,11 @@ QNetworkProxy HttpClient::proxy() const
 HttpResult HttpClient::get(const QString &address)
 {
     HttpResult result;
+    if (address.trimmed().isEmpty()) {
+        result.errorMessage =
+            QStringLiteral("No web address was given: the definitions file holds none for this page.");
+        return result;
+    }
     const QUrl url(address);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
@@ -182,12 +207,47 @@ HttpResult HttpClient::get(const QString &address)
     UserInterface &ui = userInterface();
     ui.processEvents();
     std::unique_ptr<QNetworkReply> reply(m_manager->get(request));
+    bool pastDeadline = false;
+    bool overSize = false;
     if (!reply->isFinished()) {
         QEventLoop loop;
         QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        // A server that keeps sending a byte now and then never trips the time-out: the deadline
+        // bounds the whole request.
+        QTimer deadlineTimer;
+        deadlineTimer.setSingleShot(true);
+        QObject::connect(&deadlineTimer, &QTimer::timeout, reply.get(), [&pastDeadline, &reply] {
+            pastDeadline = true;
+            reply->abort();
+        });
+        if (deadline > 0)
+            deadlineTimer.start(deadline);
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                         [this, &overSize, &reply](qint64 received, qint64 total) {
+                             if (maxBodySize > 0 && (received > maxBodySize || total > maxBodySize) && !overSize) {
+                                 overSize = true;
+                                 reply->abort();
+                             }
+                         });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     ui.processEvents();
+
+    if (pastDeadline) {
+        result.deadlineExceeded = true;
+        result.errorMessage = QStringLiteral("The answer from %1 did not arrive within %2 seconds (setting "
+                                             "\"HTTP\"/\"Deadline\"); the request was stopped.")
+                                  .arg(url.host(), seconds(deadline));
+        return result;
+    }
+    if (overSize) {
+        result.tooLarge = true;
+        result.errorMessage =
+            QStringLiteral("The answer from %1 is larger than %2 KB (setting \"HTTP\"/\"MaxBodySize\"); "
+                           "it was not read.")
+                .arg(url.host(), kilobytes(maxBodySize));
+        return result;
+    }
 
     result.finalAddress = reply->url().toString();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -207,7 +267,16 @@ HttpResult HttpClient::get(const QString &address)
             result.errorMessage = reply->errorString();
         return result;
     }
-    if (!decodeContent(reply->rawHeader("Content-Encoding"), reply->readAll(), &result.body)) {
+    const Decoding decoding =
+        decodeContent(reply->rawHeader("Content-Encoding"), reply->readAll(), maxBodySize, &result.body);
+    if (decoding == Decoding::TooLarge) {
+        result.tooLarge = true;
+        result.errorMessage = QStringLiteral("The answer from %1 unpacks to more than %2 KB (setting "
+                                             "\"HTTP\"/\"MaxBodySize\"); it was not read.")
+                                  .arg(url.host(), kilobytes(maxBodySize));
+        return result;
+    }
+    if (decoding == Decoding::Damaged) {
         result.body.clear();
         result.errorMessage =
             QStringLiteral("The answer from %1 could not be decoded (%2): it is damaged or incomplete.")
@@ -224,6 +293,18 @@ HttpResult HttpClient::get(const QString &address)
     result.ok = true;
     return result;
 }
+
+namespace {
+
+// A limit from the settings; zero, negative and unreadable values take the default, so a setting
+// can tighten or widen a limit but never switch it off.
+int positiveSetting(const QString &name, const QString &section, int defaultValue)
+{
+    const int value = ReadSettingInteger(name, section, defaultValue);
+    return value > 0 ? value : defaultValue;
+}
+
+} // namespace
 
 QString DefaultUserAgent()
 {
@@ -254,7 +335,10 @@ void ConfigureHttpClient(HttpClient &client, bool withDecompressor, bool useTls)
     client.maxRedirects = 10;
     client.decompress = withDecompressor;
     client.tls = useTls;
-    client.timeout = ReadSettingInteger(QStringLiteral("Timeout"), QStringLiteral("HTTP"), 10000);
+    const QString section = QStringLiteral("HTTP");
+    client.timeout = positiveSetting(QStringLiteral("Timeout"), section, 10000);
+    client.deadline = positiveSetting(QStringLiteral("Deadline"), section, 60000);
+    client.maxBodySize = qint64(positiveSetting(QStringLiteral("MaxBodySize"), section, 32768)) * 1024;
     client.userAgent = DefaultUserAgent();
     client.setProxy(ConfiguredProxy());
 }

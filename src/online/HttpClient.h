@@ -17,6 +17,10 @@ struct HttpResult
     bool refused = false;
     // The connection failed, was refused, was lost or timed out (as opposed to an HTTP error).
     bool socketError = false;
+    // The whole request took longer than the client's deadline and was stopped.
+    bool deadlineExceeded = false;
+    // The body, as sent or once decoded, was larger than the client accepts; it was not kept.
+    bool tooLarge = false;
     int status = 0;
     QByteArray body;
     // The body as text, decoded by the charset the answer declares.
@@ -45,6 +49,12 @@ public:
     // Milliseconds without progress (connecting or receiving) after which the request fails;
     // 0 waits for ever.
     int timeout = 10000;
+    // Milliseconds the whole request may take, redirects included, however steadily the answer
+    // trickles in; 0 sets no limit.
+    int deadline = 60000;
+    // The largest body accepted, in bytes, counted as it arrives and again after decoding, so that a
+    // small compressed answer cannot unfold into more; 0 sets no limit.
+    qint64 maxBodySize = qint64(32) * 1024 * 1024;
     QString userAgent;
     void setProxy(const QNetworkProxy &proxy);
     QNetworkProxy proxy() const;
@@ -58,7 +68,9 @@ private:
 // The User-Agent every client sends.
 QString DefaultUserAgent();
 // Prepares a client the program creates: at most 10 redirects, no cookies, the decompressor when
-// asked for, TLS, the time-out of "HTTP"/"Timeout", the User-Agent and the proxy of "Proxy".
+// asked for, TLS, the time-out of "HTTP"/"Timeout" (milliseconds), the deadline of "HTTP"/"Deadline"
+// (milliseconds) and the body limit of "HTTP"/"MaxBodySize" (kilobytes), the User-Agent and the
+// proxy of "Proxy". A value below 1 takes the default: no setting switches a limit off.
 void ConfigureHttpClient(HttpClient &client, bool withDecompressor, bool useTls);
 // The proxy of the "Proxy" settings section; no proxy when its host is empty.
 QNetworkProxy ConfiguredProxy();

@@ -8,11 +8,14 @@
 #include "online/UpdateServer.h"
 
 #include <QDate>
+#include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <algorithm>
 #include <array>
 
 std::function<void(const UpdateNotice &)> OnUpdateNotice;
@@ -220,6 +223,19 @@ bool LoadDefinitionsFile(const QString &path, QString *error)
     }
     for (QString &line : lines)
         line = DecryptStr(line);
+    // Not one line the program knows: a file of another kind, not enciphered, or enciphered with
+    // another key. The definitions in use stay, and the caller learns why.
+    const bool holdsADefinition = std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) {
+        return std::any_of(keyNames().cbegin(), keyNames().cend(),
+                           [&line](const char *key) { return line.startsWith(QLatin1String(key)); });
+    });
+    if (!holdsADefinition) {
+        if (error)
+            *error = QStringLiteral("The definitions file \"%1\" holds no definition this program knows: it is "
+                                    "damaged, or it is not enciphered for this program.")
+                         .arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     ApplyDefinitionLines(lines);
     return true;
 }

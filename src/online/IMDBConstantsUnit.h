@@ -374,8 +374,9 @@ void ClearDefinitions();
 QString DefinitionsWorkingCopyPath();
 QString DefinitionsInstalledCopyPath();
 // Reads an enciphered definitions file into the table. The working copy is seeded from the
-// installed copy when it is missing. False, with the reason, when no file could be read; the table
-// then holds nothing.
+// installed copy when it is missing. False, with the reason, when no file could be read (the table
+// then holds nothing) or when not one of its lines is a definition this program knows (the table
+// stays as it was).
 bool LoadDefinitions(QString *error = nullptr);
 bool LoadDefinitionsFile(const QString &path, QString *error = nullptr);
 // "IMDB_DEFINITIONS_VERSION=" as a number (0 when it is not one).

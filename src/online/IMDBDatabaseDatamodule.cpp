@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/TextNumbers.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -14,8 +15,12 @@
 #include "online/TranslationService.h"
 
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -151,6 +156,19 @@ bool TIMDBDatabaseModule::tryExec(const QString &sql)
     }
 }
 
+bool TIMDBDatabaseModule::tryExecOwnKey(const QString &sql)
+{
+    try {
+        exec(sql);
+        return true;
+    } catch (const FbError &e) {
+        // Another writer took the key first: the whole title is tried again with fresh keys.
+        if (e.isConflictWithOtherWriter())
+            throw;
+        return false;
+    }
+}
+
 void TIMDBDatabaseModule::exec(const QString &sql)
 {
     try {
@@ -190,8 +208,68 @@ bool TIMDBDatabaseModule::hasRow(const QString &sql)
 
 int TIMDBDatabaseModule::GetUniqueID(const QString &ATablename, const QString &AIDFieldName)
 {
-    const int key = NextKeyInt(ATablename, AIDFieldName);
-    return key < 0 ? 0 : key;
+    // These keys are float columns: beyond 16,777,216 a new key would read back as an existing one.
+    static const QStringList floatKeyed{QStringLiteral("MEDIA"), QStringLiteral("MOVIE"), QStringLiteral("PERSON"),
+                                        QStringLiteral("WANTLIST"), QStringLiteral("TECHNICALDATALIST")};
+    const double key = floatKeyed.contains(ATablename.toUpper()) ? NextKey(ATablename, AIDFieldName)
+                                                                 : NextKeyInt(ATablename, AIDFieldName);
+    return key < 0 ? 0 : static_cast<int>(key);
+}
+
+void TIMDBDatabaseModule::lockForStoring()
+{
+    // Every client locks the same row before it chooses keys and running numbers, so two clients
+    // storing at once take turns instead of choosing the same ones; the commit or the rollback
+    // releases it. A collection without the row is one whose creation never finished.
+    FbQuery lock(connection());
+    lock.setSql(QStringLiteral("select VERSION from DB_INFO with lock"));
+    lock.open();
+    bool locked = false;
+    while (lock.next())
+        locked = true;
+    lock.close();
+    if (!locked)
+        throw std::runtime_error(GetTextWithArg(Txt::CollectionIncomplete, connection().databaseName()).toStdString());
+}
+
+void TIMDBDatabaseModule::pauseBeforeAttempt(int attempt)
+{
+    // Growing pauses with a little chance in them, so two waiting clients do not meet again in step.
+    const int milliseconds = std::min(100 << (attempt - 1), 2000) + QRandomGenerator::global()->bounded(100);
+    QDeadlineTimer pause(milliseconds);
+    while (!pause.hasExpired()) {
+        pumpMessages();
+        QThread::msleep(10);
+    }
+}
+
+bool TIMDBDatabaseModule::storeInAttempts(const std::function<void()> &attempt)
+{
+    LastError.clear();
+    for (int n = 1;; ++n) {
+        try {
+            StartTransaction();
+            lockForStoring();
+            attempt();
+            CommitTransaction();
+            return true;
+        } catch (const FbError &e) {
+            RollbackTransaction();
+            if (!e.isConflictWithOtherWriter()) {
+                LastError = e.message();
+                return false;
+            }
+            if (n >= StoreAttempts) {
+                LastError = GetTextWithArg(Txt::StoreConflict, QString::number(n)) + QLatin1Char('\n') + e.message();
+                return false;
+            }
+            pauseBeforeAttempt(n);
+        } catch (const std::exception &e) {
+            RollbackTransaction();
+            LastError = QString::fromStdString(e.what());
+            return false;
+        }
+    }
 }
 
 void TIMDBDatabaseModule::throwWhenStopped() const
@@ -236,20 +314,16 @@ int TIMDBDatabaseModule::lookupByName(const QString &table, const QString &idFie
 
 int TIMDBDatabaseModule::insertLookup(const QString &table, const QString &idField, const QString &name, int limit)
 {
-    try {
-        const int key = GetUniqueID(table, idField);
-        if (key <= 0)
-            return NotFound;
-        const QString stored = CapitalizeWords(LimitText(name, limit));
-        return tryExec(QStringLiteral("INSERT INTO %1 (%2, NAME) VALUES (%3, %4)")
-                           .arg(table, idField)
-                           .arg(key)
-                           .arg(QuotedStr(stored)))
-                   ? key
-                   : NotFound;
-    } catch (const KeyRangeError &) {
+    const int key = GetUniqueID(table, idField);
+    if (key <= 0)
         return NotFound;
-    }
+    const QString stored = CapitalizeWords(LimitText(name, limit));
+    return tryExecOwnKey(QStringLiteral("INSERT INTO %1 (%2, NAME) VALUES (%3, %4)")
+                             .arg(table, idField)
+                             .arg(key)
+                             .arg(QuotedStr(stored)))
+               ? key
+               : NotFound;
 }
 
 int TIMDBDatabaseModule::GetGenreId(const QString &AName)
@@ -516,14 +590,11 @@ int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)
     const qint64 number = imdbNumber(APerson.Id);
     if (number < 0)
         return NotFound;
-    try {
-        const int key = GetUniqueID(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"));
-        if (key > 0 &&
-            tryExec(fillSql(QStringLiteral("INSERT INTO PERSON (PERSON_ID, NAME, IMDBID) VALUES (%1, %2, %3)"),
-                            qint64(key), QuotedStr(LimitText(APerson.Name, 100)), number)))
-            return key;
-    } catch (const KeyRangeError &) {
-    }
+    const int key = GetUniqueID(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"));
+    if (key > 0 &&
+        tryExecOwnKey(fillSql(QStringLiteral("INSERT INTO PERSON (PERSON_ID, NAME, IMDBID) VALUES (%1, %2, %3)"),
+                              qint64(key), QuotedStr(LimitText(APerson.Name, 100)), number)))
+        return key;
     return GetPersonId(APerson.Id);
 }
 
@@ -553,23 +624,35 @@ void TIMDBDatabaseModule::deleteCoverFile(const TIMDBMovie &movie)
         QFile::remove(movie.CoverLocalFilename);
 }
 
+int TIMDBDatabaseModule::freeSeqNumber(int queued)
+{
+    // The number was free when the title was queued; another client may have used it since.
+    if (queued <= 0 || !hasRow(QStringLiteral("select first 1 MEDIA_ID from MEDIA where SEQNUMBER = %1").arg(queued)))
+        return queued;
+    return NextFreeSeqNumber(queued);
+}
+
+int TIMDBDatabaseModule::insertMediaRows(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode)
+{
+    const int mediaId = GetUniqueID(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
+    if (mediaId <= 0)
+        throw std::runtime_error("no media number");
+    AMovie.SeqNumber = freeSeqNumber(AMovie.SeqNumber);
+    const QString title = LimitText(AMovie.Title, 100);
+    exec(fillSql(QStringLiteral("INSERT INTO MEDIA (MEDIA_ID, MEDIATYPE_ID, TITLE, TITLESORT, MEDIATIME, NOOFDISCS, "
+                                "SEQNUMBER, REGIONCODE, UPC, DATE_ADDED, DATE_MODIFIED) VALUES (%1, %2, %3, %4, %5, "
+                                "%6, %7, %8, %9, CURRENT_DATE, CURRENT_DATE)"),
+                 qint64(mediaId), qint64(AMediaTypeId), QuotedStr(title), QuotedStr(MakeSortTitle(title)), qint64(0),
+                 qint64(1), qint64(AMovie.SeqNumber), qint64(ARegionCode), QuotedStr(barcodeDigits(AMovie.UPC))));
+    exec(QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + QString::number(mediaId) + QStringLiteral(")"));
+    storeCover(AMovie, mediaId);
+    return mediaId;
+}
+
 int TIMDBDatabaseModule::InsertMedia(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode)
 {
     try {
-        const int mediaId = GetUniqueID(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
-        if (mediaId <= 0)
-            return NotFound;
-        const QString title = LimitText(AMovie.Title, 100);
-        exec(
-            fillSql(QStringLiteral("INSERT INTO MEDIA (MEDIA_ID, MEDIATYPE_ID, TITLE, TITLESORT, MEDIATIME, NOOFDISCS, "
-                                   "SEQNUMBER, REGIONCODE, UPC, DATE_ADDED, DATE_MODIFIED) VALUES (%1, %2, %3, %4, %5, "
-                                   "%6, %7, %8, %9, CURRENT_DATE, CURRENT_DATE)"),
-                    qint64(mediaId), qint64(AMediaTypeId), QuotedStr(title), QuotedStr(MakeSortTitle(title)), qint64(0),
-                    qint64(1), qint64(AMovie.SeqNumber), qint64(ARegionCode), QuotedStr(barcodeDigits(AMovie.UPC))));
-        exec(QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + QString::number(mediaId) +
-             QStringLiteral(")"));
-        storeCover(AMovie, mediaId);
-        return mediaId;
+        return insertMediaRows(AMovie, AMediaTypeId, ARegionCode);
     } catch (const std::runtime_error &e) {
         // An engine error or a key out of range: the caller reports it.
         LastError = QString::fromStdString(e.what());
@@ -579,19 +662,24 @@ int TIMDBDatabaseModule::InsertMedia(TIMDBMovie &AMovie, int AMediaTypeId, int A
 
 int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode)
 {
-    LastError.clear();
+    // The texts go through the translation service once, before anything is written.
+    const QString plotOutline = TranslateText(AMovie.PlotOutline);
+    const QString plot = AMovie.Plot.trimmed().isEmpty() ? plotOutline : TranslateText(AMovie.Plot);
+    const QString trivia = TranslateText(AMovie.TriviaText);
+    if (AMovie.AltTitle.trimmed().isEmpty())
+        AMovie.AltTitle = AMovie.Title;
+    QString title = AMovie.Title;
+    // Without an original title the movie would lose its name.
+    if (ReadSettingBool(QStringLiteral("UseOriginalTitleAsTitle"), QStringLiteral("Options"), false) &&
+        !AMovie.OriginalTitle.trimmed().isEmpty())
+        title = AMovie.OriginalTitle;
+    title = LimitText(title, 100);
+    const QString originalTitle = LimitText(AMovie.OriginalTitle, 100);
+
     // MEDIA goes into the same transaction as the rest, so a failure takes it back too.
-    try {
-        StartTransaction();
-    } catch (const FbError &e) {
-        LastError = e.message();
-        return NotFound;
-    }
     int movieId = NotFound;
-    try {
-        const int mediaId = InsertMedia(AMovie, AMediaTypeId, ARegionCode);
-        if (mediaId == NotFound)
-            throw std::runtime_error("the medium was refused");
+    const bool stored = storeInAttempts([&] {
+        const int mediaId = insertMediaRows(AMovie, AMediaTypeId, ARegionCode);
         movieId = GetUniqueID(QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
         if (movieId <= 0)
             throw std::runtime_error("no movie number");
@@ -601,19 +689,6 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
             getOrCreate(&TIMDBDatabaseModule::GetLanguageId, &TIMDBDatabaseModule::InsertLanguage, AMovie.Language);
         const int certificationId = getOrCreate(&TIMDBDatabaseModule::GetCertificationId,
                                                 &TIMDBDatabaseModule::InsertCertification, AMovie.MPAA);
-
-        const QString plotOutline = TranslateText(AMovie.PlotOutline);
-        const QString plot = AMovie.Plot.trimmed().isEmpty() ? plotOutline : TranslateText(AMovie.Plot);
-        const QString trivia = TranslateText(AMovie.TriviaText);
-        if (AMovie.AltTitle.trimmed().isEmpty())
-            AMovie.AltTitle = AMovie.Title;
-        QString title = AMovie.Title;
-        // Without an original title the movie would lose its name.
-        if (ReadSettingBool(QStringLiteral("UseOriginalTitleAsTitle"), QStringLiteral("Options"), false) &&
-            !AMovie.OriginalTitle.trimmed().isEmpty())
-            title = AMovie.OriginalTitle;
-        title = LimitText(title, 100);
-        const QString originalTitle = LimitText(AMovie.OriginalTitle, 100);
 
         FbQuery insert(connection());
         // Long texts go as parameters: an embedded literal has a length limit the trivia can pass.
@@ -636,16 +711,9 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
 
         storeMovieDetails(AMovie, movieId);
         throwWhenStopped();
-        deleteCoverFile(AMovie);
-        CommitTransaction();
-        return movieId;
-    } catch (const std::exception &e) {
-        if (LastError.isEmpty())
-            LastError = QString::fromStdString(e.what());
-        RollbackTransaction();
-        deleteCoverFile(AMovie);
-        return NotFound;
-    }
+    });
+    deleteCoverFile(AMovie);
+    return stored ? movieId : NotFound;
 }
 
 void TIMDBDatabaseModule::storeMovieDetails(TIMDBMovie &movie, int movieId)
@@ -726,14 +794,12 @@ void TIMDBDatabaseModule::storeAwards(const TIMDBMovie &movie, int movieId)
 
 bool TIMDBDatabaseModule::AddMovieToWantList(TIMDBMovie &AMovie)
 {
-    LastError.clear();
-    try {
-        StartTransaction();
+    if (AMovie.AltTitle.trimmed().isEmpty())
+        AMovie.AltTitle = AMovie.Title;
+    const bool stored = storeInAttempts([&] {
         const int key = GetUniqueID(QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"));
         if (key <= 0)
             throw std::runtime_error("no wish-list number");
-        if (AMovie.AltTitle.trimmed().isEmpty())
-            AMovie.AltTitle = AMovie.Title;
         FbQuery insert(connection());
         insert.setSql(QStringLiteral(
             "insert into WANTLIST (AUTOINDEX, TITLE, IMDBID, MEDIATYPE_ID, SERIESNAME, SEASON, PRIORITY, RELEASEDATE, "
@@ -752,18 +818,14 @@ bool TIMDBDatabaseModule::AddMovieToWantList(TIMDBMovie &AMovie)
         insert.setParam(QStringLiteral("THEATREDATE"), dateOrZero(AMovie.TheatreDate));
         insert.exec();
         pumpMessages();
+        // The cover file stays until the outcome is known: another attempt needs it again.
         if (!AMovie.CoverLocalFilename.isEmpty() && QFile::exists(AMovie.CoverLocalFilename))
             StoreImageFile(QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"), QStringLiteral("FRONTCOVER_BLOB"),
-                           true, key, AMovie.CoverLocalFilename);
+                           false, key, AMovie.CoverLocalFilename);
         throwWhenStopped();
-        CommitTransaction();
-        return true;
-    } catch (const std::exception &e) {
-        LastError = QString::fromStdString(e.what());
-        RollbackTransaction();
-        deleteCoverFile(AMovie);
-        return false;
-    }
+    });
+    deleteCoverFile(AMovie);
+    return stored;
 }
 
 // --- Questions about the collection ---
@@ -838,7 +900,8 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
     }
 
     bool stored = false;
-    try {
+    const bool committed = storeInAttempts([&] {
+        stored = false;
         for (int i = 0; i < episodes.size(); ++i) {
             const TSeasonEpisode &episode = episodes.at(i);
             const QString number = QString::number(i + 1);
@@ -870,8 +933,11 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
             insert.setTextBlobParam(QStringLiteral("PLOT"), episode.Plot);
             try {
                 insert.exec();
-            } catch (const FbError &) {
+            } catch (const FbError &e) {
                 pumpMessages();
+                // Another writer took the number: the season is tried again with fresh numbers.
+                if (e.isConflictWithOtherWriter())
+                    throw;
                 continue;
             }
             pumpMessages();
@@ -885,10 +951,6 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
         if (stored && length > 0)
             tryExec(QStringLiteral("update MOVIE set MOVIETIME = ") +
                     QString::number(qint64(length) * episodes.size()) + QStringLiteral(" where MOVIE_ID = ") + movie);
-        CommitTransaction();
-    } catch (const std::exception &) {
-        RollbackTransaction();
-        return false;
-    }
-    return stored;
+    });
+    return committed && stored;
 }

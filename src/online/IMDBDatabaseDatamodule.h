@@ -13,6 +13,12 @@
 // the connection's one transaction and ends with commit-retaining, or rollback-retaining when a
 // step that cannot be skipped fails, so a failed download leaves no half entry and the caller's
 // browsing state survives. No message is shown from here.
+//
+// Several programs may store into one collection on a server at once. Keys and the medium's
+// running number are chosen inside the storing transaction, after it has locked the collection's
+// DB_INFO row: stores of other clients wait their turn. When another writer holds the lock or took a
+// key first, the title is rolled back and tried again with keys read afresh, up to StoreAttempts
+// times with growing pauses; then LastError says so.
 class TIMDBDatabaseModule
 {
 public:
@@ -23,6 +29,8 @@ public:
 
     // The number every failed look-up or insert gives.
     static constexpr int NotFound = -999999;
+    // How often a title meets another writer before it is given up.
+    static constexpr int StoreAttempts = 9;
 
     // Set by the caller when titles go to the wish list instead of the collection.
     bool WantedMode = false;
@@ -34,7 +42,9 @@ public:
 
     // Stores a whole downloaded title (medium, movie and all its details), deletes its cover file
     // and commits. Returns the new movie number, or NotFound when nothing was stored because a step
-    // that cannot be skipped failed (everything it wrote is rolled back).
+    // that cannot be skipped failed (everything it wrote is rolled back). A running number that
+    // another medium has taken since the title was queued becomes the next free one (AMovie's
+    // SeqNumber then holds it).
     int InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode);
     // The MEDIA and MEDIA_GFX rows with the cover (full size and reduced); does not commit.
     // Returns the new media number or NotFound.
@@ -104,7 +114,8 @@ public:
                              int AEpisodeLength, int AMovieId);
 
     // The maximum of the column plus 1 (1 for an empty table); 0 when the query fails. Throws
-    // KeyRangeError (RecordHelpers.h) when the next key would collide with an existing one.
+    // KeyRangeError (RecordHelpers.h) when the next key would collide with an existing one: beyond
+    // 16,777,216 for the float keys of MEDIA, MOVIE, PERSON, WANTLIST and TECHNICALDATALIST.
     int GetUniqueID(const QString &ATablename, const QString &AIDFieldName);
 
     // The transaction: started when none is active; ended retaining, so it stays usable.
@@ -117,6 +128,18 @@ private:
     void throwWhenStopped() const;
     // Runs a statement; false (error swallowed) on failure.
     bool tryExec(const QString &sql);
+    // The same for an insert with a key chosen here, except that a conflict with another writer is
+    // thrown on, so that the whole title is tried again.
+    bool tryExecOwnKey(const QString &sql);
+    // Runs attempt in the storing transaction under the storing lock and commits; rolls back and
+    // tries again after a conflict with another writer. False with LastError when it gave up.
+    bool storeInAttempts(const std::function<void()> &attempt);
+    void lockForStoring();
+    static void pauseBeforeAttempt(int attempt);
+    // The queued running number, or the next free one when a medium has it by now.
+    int freeSeqNumber(int queued);
+    // InsertMedia's rows; throws on failure.
+    int insertMediaRows(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode);
     // Runs a statement; throws FbError on failure.
     void exec(const QString &sql);
     // The first column of the first row as an integer, or NotFound when there is none or on error.

@@ -25,9 +25,13 @@ void TIMDBRobot::Clear()
 void ReportFetchError(const QString &address, const HttpResult &result)
 {
     userInterface().setBusyCursor(false);
+    const QString site = QUrl(address).host();
     if (result.refused) {
-        const QString site = QUrl(address).host();
         ShowErrorBox(GetTextWithArg(Txt::SiteRefused, site), QString(), result.errorMessage);
+    } else if (result.deadlineExceeded) {
+        ShowErrorBox(GetTextWithArg(Txt::FetchTooSlow, site), QString(), result.errorMessage);
+    } else if (result.tooLarge) {
+        ShowErrorBox(GetTextWithArg(Txt::FetchTooLarge, site), QString(), result.errorMessage);
     } else if (result.socketError) {
         ShowErrorBox(GetText(Txt::InternetFailure), GetText(Txt::InternetFailureSolution), result.errorMessage);
     } else {

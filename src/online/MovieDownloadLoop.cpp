@@ -1,8 +1,12 @@
 #include "online/MovieDownloadLoop.h"
 
+#include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/TextNumbers.h"
+#include "core/UserInterface.h"
 #include "database/DM1_u.h"
 #include "online/DownloadQueue.h"
+#include "online/IMDBConstantsUnit.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBRobotClassUnit.h"
@@ -41,18 +45,33 @@ void DiscardDownload(TIMDBMovie &movie)
     movie.Clear();
 }
 
-// Stores one downloaded title; false when the database refused it.
-bool StoreTitle(TIMDBMovie &movie, TIMDBDatabaseModule &store, DownloadRunResult &result)
+// A page without the title's marker is no title page (a notice, a changed site): nothing of it
+// may be stored as if it were the title.
+bool IsTitlePage(const TIMDBMovie &movie)
 {
+    return HasMarker(movie.Webpage, Definition(DefKey::IMDB_MOVIE_TITLE_BEGIN_TAG_LOCAL));
+}
+
+// Stores one downloaded title; false with the reason when it was not stored.
+bool StoreTitle(TIMDBMovie &movie, TIMDBDatabaseModule &store, DownloadRunResult &result, QString *error)
+{
+    if (!IsTitlePage(movie)) {
+        *error = GetTextWithArg(Txt::NotATitlePage, movie.GetMovieTitleURL());
+        return false;
+    }
     if (store.WantedMode) {
-        if (!store.AddMovieToWantList(movie))
+        if (!store.AddMovieToWantList(movie)) {
+            *error = store.LastError;
             return false;
+        }
         ++result.wanted;
         return true;
     }
     const int movieId = store.InsertMovie(movie, movie.MediaTypeId, movie.RegionCode);
-    if (movieId == TIMDBDatabaseModule::NotFound)
+    if (movieId == TIMDBDatabaseModule::NotFound) {
+        *error = store.LastError;
         return false;
+    }
     result.movieIds << movieId;
     store.StartTransaction();
     if (movie.SeriesSeason > 0) {
@@ -118,8 +137,9 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
         }
         const qsizetype storedBefore = result.movieIds.size() + result.wanted;
         bool stored = false;
+        QString error;
         try {
-            stored = StoreTitle(movie, store, result);
+            stored = StoreTitle(movie, store, result, &error);
         } catch (const OperationEnded &) {
             // The storing module gave up in the middle of the title; the check below ends the run.
         }
@@ -133,21 +153,29 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
             result.ended = true;
             break;
         }
-        if (!stored) {
+        if (stored) {
+            if (!queueFile.isEmpty())
+                TDownloadQueue::removeLine(queueFile, queuedLine);
+        } else {
+            // Its line stays in the queue file, so that it can be tried again.
             result.notStored << movie.Title;
-            result.notStoredError = store.LastError;
+            result.notStoredError = error;
         }
         view.setProgress(2 * n + 1);
-        if (!queueFile.isEmpty())
-            TDownloadQueue::removeLine(queueFile, queuedLine);
         DiscardDownload(movie);
         view.setProgress(2 * n + 2);
     }
     result.stopped = result.ended && operation.stopRequested();
     result.collectionClosed = result.ended && operation.connectionChanged();
     view.closeProgress();
-    if (!result.ended && !queueFile.isEmpty())
-        QFile::remove(queueFile);
+    if (!queueFile.isEmpty()) {
+        TDownloadQueue left;
+        left.load(queueFile);
+        for (const auto &item : left.items())
+            result.stillQueued << item->Title;
+        if (result.stillQueued.isEmpty())
+            QFile::remove(queueFile);
+    }
     queue.clear();
     return result;
 }

@@ -60,14 +60,18 @@ struct DownloadRunResult
     bool ended = false;
     bool stopped = false;
     bool collectionClosed = false;
+    // The titles the queue file keeps for the next time, as they were queued: those the run did
+    // not reach and those not stored.
+    QStringList stillQueued;
 };
 
 // Downloads every queued title in queue order and stores it: as a wish-list entry in wish-list
 // mode (store.WantedMode), otherwise as a new medium and movie with its media type and region
-// code, followed by the episodes of a queued season. Every stored title leaves the queue file
-// (none when queueFile is empty). The run is a LongOperation on the main connection: a title that
-// cannot be fetched, a stop, or a collection closed under it ends the run; the title in progress
-// is then not stored (rolled back), even when the stop comes while it is being written; the titles
-// finished stay. The queue is empty afterwards.
+// code, followed by the episodes of a queued season. A page that is no title page is not stored.
+// Every stored title leaves the queue file (none when queueFile is empty); one that was not stored
+// stays in it. The run is a LongOperation on the main connection: a title that cannot be fetched, a
+// stop, or a collection closed under it ends the run; the title in progress is then not stored
+// (rolled back), even when the stop comes while it is being written; the titles finished stay. The
+// queue is empty afterwards; the queue file is removed once it holds nothing.
 DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &robot, TIMDBDatabaseModule &store,
                                           DownloadProgressView &view, const QString &queueFile);

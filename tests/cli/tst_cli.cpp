@@ -1,8 +1,16 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "database/DM1_u.h"
+#include "database/FbConnection.h"
+#include "database/FbQuery.h"
+#include "database/FbScript.h"
+#include "database/Schema.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -65,6 +73,9 @@ private slots:
                                                        qEnvironmentVariable("REELNEST_SOURCE_DIR") + "/README.md"}
                                         << "Could not open";
         QTest::newRow("unreachable server") << QStringList{"info", "127.0.0.1/1:/x.fdb"} << "127.0.0.1";
+        // A relative path with a colon is a file name, which the engine cannot use; no server is asked.
+        QTest::newRow("colon in a file name") << QStringList{"create", "films:2024.fdb"} << "without \":\"";
+        QTest::newRow("colon in a path") << QStringList{"info", "backup 10:30/x.fdb"} << "without \":\"";
         QTest::newRow("unknown command") << QStringList{"drop", "x"} << "usage";
         // Qt's own options are the tool's arguments like any other: refused, not taken by Qt.
         QTest::newRow("Qt's option") << QStringList{"add", "-platform", "xcb", "--database", "x.fdb"}
@@ -122,6 +133,108 @@ private slots:
         const Run created = cli({QStringLiteral("create"), path}, environment);
         QCOMPARE(created.exitCode, 0);
         QVERIFY2(created.err.isEmpty(), qPrintable(created.err));
+    }
+
+    // Killed while it builds the collection, the tool leaves nothing under the collection's name that
+    // could be taken for a collection, and the name can be created afresh.
+    void aKilledCreationLeavesNoCollection()
+    {
+        const QString folder = TestHome() + QStringLiteral("/killed");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/cut short.fdb");
+        QProcess process;
+        process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), {QStringLiteral("create"), path});
+        QVERIFY(process.waitForStarted());
+        // As soon as the engine has made a file, the creation is under way.
+        QDeadlineTimer limit(60000);
+        while (QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty() && !limit.hasExpired() &&
+               process.state() == QProcess::Running)
+            QThread::msleep(2);
+        process.kill();
+        process.waitForFinished();
+
+        if (QFile::exists(path)) {
+            FbConnection db;
+            db.setDatabaseName(path);
+            db.connect();
+            db.startTransaction();
+            QCOMPARE(CollectionDefect(db), QString());
+        } else {
+            const Run created = cli({QStringLiteral("create"), path});
+            QVERIFY2(created.exitCode == 0, qPrintable(created.err));
+        }
+    }
+
+    // Made by an older creation that was cut short: some tables, no DB_INFO row.
+    void anIncompleteCollectionIsSaidSo_data()
+    {
+        QTest::addColumn<int>("statements");
+        QTest::addColumn<QString>("afterwards");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a few tables") << 6 << ""
+                                      << "DB_INFO is missing";
+        QTest::newRow("every table, no row") << -1 << ""
+                                             << "no row";
+        QTest::newRow("the cast's table missing")
+            << -1 << "insert into DB_INFO (VERSION, THUMBNAILSIZE) values (20208, 12); drop table PERSON;"
+            << "missing: PERSON.";
+    }
+
+    void anIncompleteCollectionIsSaidSo()
+    {
+        QFETCH(int, statements);
+        QFETCH(QString, afterwards);
+        QFETCH(QString, expected);
+        const QString path = TestDatabasePath(QStringLiteral("incomplete"));
+        {
+            FbConnection db;
+            db.setDatabaseName(path);
+            db.createDatabase();
+            db.startTransaction();
+            const QStringList script = SplitScript(sqlNewDatabase());
+            QVERIFY(RunScript(db, (statements < 0 ? script : script.mid(0, statements)).join(QStringLiteral(";\n")))
+                        .isEmpty());
+            QVERIFY(RunScript(db, afterwards).isEmpty());
+            db.commit();
+        }
+        const Run info = cli({QStringLiteral("info"), path});
+        QVERIFY(info.exitCode != 0);
+        QVERIFY2(info.err.contains(QStringLiteral("is incomplete")), qPrintable(info.err));
+        QVERIFY2(info.err.contains(expected), qPrintable(info.err));
+    }
+
+    // Another program holds the file through its own engine: the tool says so, and waits a little in
+    // case that program is about to finish. isql-fb stands for the other program.
+    void aCollectionInUseIsSaidSoAndWaitedFor()
+    {
+        const QString path = TestDatabasePath(QStringLiteral("held"));
+        const Run created = cli({QStringLiteral("create"), path});
+        QVERIFY2(created.exitCode == 0, qPrintable(created.err));
+        QProcess holder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // The same lock folder as ours, or the two engines could not tell that they share a file.
+        environment.insert(QStringLiteral("FIREBIRD_LOCK"), EnsureFirebirdLockFolder());
+        holder.setProcessEnvironment(environment);
+        holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                                 QStringLiteral("-password"), QStringLiteral("tavernoak"), path});
+        if (!holder.waitForStarted())
+            QSKIP("isql-fb is not installed");
+        holder.write("select VERSION from DB_INFO;\n");
+        QVERIFY(holder.waitForReadyRead(60000));
+
+        const Run refused = cli({QStringLiteral("info"), path});
+        QVERIFY(refused.exitCode != 0);
+        QVERIFY2(refused.err.contains(QStringLiteral("in use by another program")), qPrintable(refused.err));
+
+        QProcess waiting;
+        waiting.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), {QStringLiteral("info"), path});
+        QVERIFY(waiting.waitForStarted());
+        QTest::qWait(1000);
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(60000));
+        QVERIFY(waiting.waitForFinished(60000));
+        QVERIFY2(waiting.exitCode() == 0, waiting.readAllStandardError().constData());
+        QVERIFY(waiting.readAllStandardOutput().startsWith("version 20208\n"));
     }
 
     void collectionOnTheTestServer()

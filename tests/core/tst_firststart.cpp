@@ -4,10 +4,12 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
+#include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/FirstStart.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 class TestFirstStart : public QObject
 {
@@ -30,6 +32,9 @@ private slots:
                                               << "created on the local harddrive";
         QTest::newRow("quote") << TestHome() + "/Bob's movies.fdb"
                                << "do not allow ' symbols";
+        // The engine would read the part before the colon as a server's name.
+        QTest::newRow("colon") << "Sets: One"
+                               << "do not allow : symbols";
     }
 
     void refusedPaths()
@@ -60,6 +65,46 @@ private slots:
         QCOMPARE(FbQuery::scalar(dm.MainConnection, QStringLiteral("select VERSION from DB_INFO")).toInt(), 20208);
         QCOMPARE(CountRows(QStringLiteral("select * from LANGUAGELIST")), 47);
         QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.messages.value(0).text));
+    }
+
+    // A typed path that is not absolute lands beside the offered default, never in the folder the
+    // program was started from.
+    void typedPathsBecomeAbsolute_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expectedInHome");
+        QTest::newRow("bare name") << "Movies"
+                                   << "Reelnest Databases/Movies.fdb";
+        QTest::newRow("home folder") << "~/Films/Mine.fdb"
+                                     << "Films/Mine.fdb";
+    }
+
+    void typedPathsBecomeAbsolute()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, expectedInHome);
+        const QString home = TestHome() + QStringLiteral("/home");
+        const QString startFolder = TestHome() + QStringLiteral("/started-here");
+        QDir().mkpath(home);
+        QDir().mkpath(startFolder);
+        const QByteArray oldHome = qgetenv("HOME");
+        const QString oldCurrent = QDir::currentPath();
+        qputenv("HOME", QFile::encodeName(home));
+        QDir::setCurrent(startFolder);
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            QDir::setCurrent(oldCurrent);
+        });
+
+        RecordingUserInterface ui;
+        TDM1 dm;
+        QVERIFY(FirstStartAccept(&typed));
+        const QString expected = home + QLatin1Char('/') + expectedInHome;
+        QCOMPARE(typed, expected);
+        QVERIFY(QFile::exists(expected));
+        QCOMPARE(dm.MainConnection.databaseName(), expected);
+        QVERIFY(FbConnection::isLocalDatabaseString(dm.MainConnection.databaseName()));
+        QVERIFY(QDir(startFolder).isEmpty());
     }
 
     void existingFileIsOpenedWithoutCreating()

@@ -6,6 +6,8 @@
 #include "database/DM1_u.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSettings>
 
@@ -73,13 +75,48 @@ private slots:
         QCOMPARE(DayCountToDateTime(0), ZeroDateTime());
     }
 
-    void aValueOfAnotherKindIsAnError()
+    // Values as a user types them into the settings file: a value that cannot be what is asked for
+    // gives the default, and a text keeps what was typed.
+    void handEditedValues_data()
     {
-        WriteSettingString(QStringLiteral("Size"), QStringLiteral("Font\\Views"), QStringLiteral("large"));
-        QVERIFY_THROWS_EXCEPTION(SettingKindError,
-                                 ReadSettingInteger(QStringLiteral("Size"), QStringLiteral("Font\\Views"), 9));
-        QVERIFY_THROWS_EXCEPTION(SettingKindError,
-                                 ReadSettingBool(QStringLiteral("Size"), QStringLiteral("Font\\Views"), true));
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("asInteger");
+        QTest::addColumn<bool>("asBool");
+        QTest::addColumn<QString>("asString");
+        QTest::addColumn<double>("asDayCount");
+        const double none = 0;
+        QTest::newRow("word") << "abc" << 77 << true << "abc" << none;
+        QTest::newRow("overflow") << "99999999999" << 77 << true << "99999999999" << none;
+        QTest::newRow("fraction") << "12.5" << 77 << true << "12.5" << 12.5;
+        QTest::newRow("negative") << "-5" << -5 << true << "-5" << -5.0;
+        QTest::newRow("padded") << " 42 " << 42 << true << "42" << 42.0;
+        QTest::newRow("zero") << "0" << 0 << false << "0" << none;
+        QTest::newRow("qt's false") << "false" << 77 << false << "false" << none;
+        QTest::newRow("unquoted commas") << "Hello, world" << 77 << true << "Hello, world" << none;
+        QTest::newRow("not a number") << "nan" << 77 << true << "nan" << none;
+        QTest::newRow("beyond any date") << "1e300" << 77 << true << "1e300" << none;
+    }
+
+    void handEditedValues()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, asInteger);
+        QFETCH(bool, asBool);
+        QFETCH(QString, asString);
+        QFETCH(double, asDayCount);
+        const QString file = QSettings(QStringLiteral("Virelon"), QStringLiteral("Reelnest")).fileName();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[HTTP]\nTimeout=" + typed.toUtf8() + "\n");
+        ini.close();
+
+        const QString section = QStringLiteral("HTTP");
+        const QString name = QStringLiteral("Timeout");
+        QCOMPARE(ReadSettingInteger(name, section, 77), asInteger);
+        QCOMPARE(ReadSettingBool(name, section, true), asBool);
+        QCOMPARE(ReadSettingString(name, section).trimmed(), asString);
+        QCOMPARE(DateTimeToDayCount(ReadSettingDate(name, section)), asDayCount);
     }
 
     void reportsFolder()

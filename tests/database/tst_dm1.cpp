@@ -5,10 +5,13 @@
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/FbQuery.h"
+#include "database/FbScript.h"
+#include "database/Schema.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 namespace {
 
@@ -198,6 +201,58 @@ private slots:
         QVERIFY(!dm.CreateRNZDB(existing, false, true, false));
         QVERIFY(QFile::exists(existing));
         QVERIFY(!DatabaseList().entries().contains(existing));
+    }
+
+    // The demo data stand for any step of the creation that fails: nothing is left under the name,
+    // nor a half-built file beside it.
+    void aCreationThatFailsHalfwayLeavesNothing()
+    {
+        const QString program = TestHome() + QStringLiteral("/program");
+        QVERIFY(QDir().mkpath(program));
+        writeTemp(QStringLiteral("program/demo.bak"), QStringLiteral("not a backup"));
+        const QByteArray oldProgram = qgetenv("REELNEST_PROGRAM_FOLDER");
+        qputenv("REELNEST_PROGRAM_FOLDER", QFile::encodeName(program));
+        const auto restore = qScopeGuard([&] { qputenv("REELNEST_PROGRAM_FOLDER", oldProgram); });
+
+        RecordingUserInterface ui;
+        TDM1 dm;
+        const QString folder = TestHome() + QStringLiteral("/halfway");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + QStringLiteral("/demo.fdb");
+        QVERIFY(!dm.CreateRNZDB(path, true, false, true));
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY(ui.messages.at(0).kind == MessageKind::Error);
+        QVERIFY2(ui.messages.at(0).text.contains(QStringLiteral("could not be completed")),
+                 qPrintable(ui.messages.at(0).text));
+        QVERIFY(!ui.messages.at(0).text.contains(QStringLiteral(".creating")));
+        QVERIFY(!DatabaseList().entries().contains(path));
+        QVERIFY(!dm.MainConnection.isConnected());
+    }
+
+    // Left by a creation that was cut short: it is not opened, so nothing is written to it.
+    void anIncompleteCollectionIsNotOpened()
+    {
+        RecordingUserInterface ui;
+        TDM1 dm;
+        const QString good = TestDatabasePath(QStringLiteral("whole"));
+        QVERIFY(dm.CreateRNZDB(good, false, true, false));
+        dm.MainConnection.disconnect();
+        const QString cut = TestDatabasePath(QStringLiteral("cut"));
+        {
+            FbConnection db;
+            db.setDatabaseName(cut);
+            db.createDatabase();
+            db.startTransaction();
+            QVERIFY(RunScript(db, sqlNewDatabase()).isEmpty());
+            db.commit();
+        }
+        DatabaseList().save({cut, good});
+        dm.OpenDatabase(cut);
+        QCOMPARE(dm.MainConnection.databaseName(), good);
+        QCOMPARE(warningCount(ui), 1);
+        QVERIFY2(warningsText(ui).contains(GetTextWithArg(1903, cut)), qPrintable(warningsText(ui)));
+        QVERIFY(warningsText(ui).contains(QStringLiteral("DB_INFO")));
     }
 
     void creatingTheSamePathTwiceListsItOnce()

@@ -13,8 +13,20 @@ class TestNetworkConnect : public QObject
 {
     Q_OBJECT
 
+    QString m_before;
+    QString m_tested;
+
 private slots:
-    void initTestCase() { QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded); }
+    void initTestCase()
+    {
+        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
+        RecordingUserInterface ui;
+        TDM1 dm;
+        m_tested = TestDatabasePath(QStringLiteral("tested"));
+        QVERIFY(dm.CreateRNZDB(m_tested, false, true, false));
+        m_before = TestDatabasePath(QStringLiteral("before"));
+        QVERIFY(dm.CreateRNZDB(m_before, false, true, false));
+    }
 
     void failedTestKeepsOkDisabledAndCancelReconnects()
     {
@@ -34,6 +46,45 @@ private slots:
         dialog.cancelButton()->click();
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(dm.MainConnection.databaseName(), local);
+        QVERIFY(dm.MainConnection.inTransaction());
+    }
+
+    // A tested address stays attached, or a failed one leaves nothing attached, unless every way out
+    // without OK goes back to the collection that was open before.
+    void everyWayOutWithoutOkReconnects_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("testWorks");
+        for (const char *way : {"cancel", "escape", "close box"}) {
+            QTest::addRow("%s after a working test", way) << QString::fromLatin1(way) << true;
+            QTest::addRow("%s after a failed test", way) << QString::fromLatin1(way) << false;
+        }
+    }
+
+    void everyWayOutWithoutOkReconnects()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, testWorks);
+        RecordingUserInterface ui;
+        TDM1 dm;
+        dm.MainConnection.setDatabaseName(m_before);
+        QVERIFY(dm.ConnectMainDatabase());
+
+        TNetworkConnect_frm dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.addressField()->setText(testWorks ? m_tested : QStringLiteral("127.0.0.1/1:/srv/none.fdb"));
+        dialog.testButton()->click();
+        QCOMPARE(dialog.okButton()->isEnabled(), testWorks);
+        if (way == QLatin1String("cancel"))
+            dialog.cancelButton()->click();
+        else if (way == QLatin1String("escape"))
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        else
+            dialog.close();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dm.MainConnection.databaseName(), m_before);
         QVERIFY(dm.MainConnection.inTransaction());
     }
 

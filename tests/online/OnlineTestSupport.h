@@ -94,7 +94,7 @@ inline void LoadNumberedLanguageTexts()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write the test language file");
     file.write("Numbered|tests\n");
-    const QList<int> withArgument{1856};
+    const QList<int> withArgument{1856, 1900, 1901, 1902, 1903, 1904, 1905, 1906};
     for (int n = 1; n <= 2000; ++n)
         file.write(QStringLiteral("%1 T%2%3\n")
                        .arg(n, 4, 10, QLatin1Char('0'))

@@ -124,6 +124,10 @@ private slots:
         QTest::newRow("definitions missing")
             << QStringList{"title", "tt0100001", "--definitions", "/nonexistent/mdd2e.txt"} << "/nonexistent/mdd2e.txt";
         QTest::newRow("option without a file") << QStringList{"title", "tt0100001", "--definitions"} << "usage";
+        // Any file that is not a definitions file, this test's own source for one.
+        QTest::newRow("not a definitions file")
+            << QStringList{"title", "tt0100001", "--definitions", SourceFolder() + "/data-src/definitions.txt"}
+            << "not enciphered for this program";
     }
 
     void failuresGoToStandardError()

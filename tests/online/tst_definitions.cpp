@@ -215,6 +215,30 @@ private slots:
         QCOMPARE(DefinitionKeyText(DefKey::AMAZON_PLOT_BREAKIF_TAG), QStringLiteral("AMAZON_PLOT_BREAKIF_TAG="));
     }
 
+    // A file of another kind is said to be one, and the definitions in use stay.
+    void aFileWithoutDefinitionsIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not enciphered") << QByteArray("IMDB_DEFINITIONS_VERSION=99\r\nIMDB_TITLE_URL=http://x/%s/\r\n");
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void aFileWithoutDefinitionsIsRefused()
+    {
+        QFETCH(QByteArray, content);
+        ApplyDefinitionLines({QStringLiteral("IMDB_DEFINITIONS_VERSION=7")});
+        const QString path = TestHome() + QStringLiteral("/other-kind.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        QString error;
+        QVERIFY(!LoadDefinitionsFile(path, &error));
+        QVERIFY2(error.contains(QStringLiteral("not enciphered for this program")), qPrintable(error));
+        QCOMPARE(DefinitionsVersion(), 7);
+    }
+
     void theWorkingCopyIsSeededFromTheInstalledCopy()
     {
         QTemporaryDir program;

@@ -163,6 +163,7 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from MEDIA")), media + 1);
         QCOMPARE(count(QStringLiteral("select count(*) from MOVIE where IMDBID = 500005")), 0);
         QCOMPARE(queueFileIds(), QStringList({"tt0500005", "tt0100001"}));
+        QCOMPARE(result.stillQueued, QStringList({"tt0500005", "tt0100001"}));
         QCOMPARE(view.events.last(), QStringLiteral("close"));
         QVERIFY(queue.isEmpty());
     }
@@ -271,6 +272,7 @@ private slots:
         QVERIFY(!result.stopped);
         QCOMPARE(count(QStringLiteral("select count(*) from MOVIE")), movies);
         QCOMPARE(queueFileIds(), QStringList({"tt0999999", "tt0300003"}));
+        QCOMPARE(result.stillQueued, QStringList({"tt0999999", "tt0300003"}));
         QCOMPARE(ui->messages.size(), 1);
     }
 
@@ -295,6 +297,33 @@ private slots:
         QCOMPARE(result.notStored, QStringList{QStringLiteral("The Bell Tower")});
         QVERIFY2(result.notStoredError.contains(QStringLiteral("no bells here")), qPrintable(result.notStoredError));
         QCOMPARE(result.movieIds.size(), 1);
+        // The refused title waits in the queue file to be tried again.
+        QCOMPARE(queueFileIds(), QStringList{"tt0300003"});
+        QCOMPARE(result.stillQueued, QStringList{"tt0300003"});
+    }
+
+    // A page without the title's marker (a notice, a changed site) stores nothing; the title stays
+    // queued and the reason is given.
+    void aPageThatIsNoTitlePageIsNotStored()
+    {
+        const int media = count(QStringLiteral("select count(*) from MEDIA"));
+        FixtureServer::Response notice;
+        notice.body = "<html><body><p>We are making changes. Please come back later.</p></body></html>";
+        server->setRoute(QStringLiteral("/title/tt0300003/"), notice);
+        TDownloadQueue queue;
+        queueTitle(queue, "tt0300003", 61);
+        TIMDBRobot robot;
+        TIMDBDatabaseModule store;
+        RecordingView view;
+        const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
+        server->clearRoutes();
+        QVERIFY(result.movieIds.isEmpty());
+        QCOMPARE(result.notStored, QStringList{"tt0300003"});
+        QVERIFY2(result.notStoredError.startsWith(QStringLiteral("T1906 ")) &&
+                     result.notStoredError.contains(QStringLiteral("/title/tt0300003/")),
+                 qPrintable(result.notStoredError));
+        QCOMPARE(count(QStringLiteral("select count(*) from MEDIA")), media);
+        QCOMPARE(result.stillQueued, QStringList{"tt0300003"});
     }
 
     void wishListModeAddsWantedItems()

@@ -134,6 +134,71 @@ private slots:
         QVERIFY(ui->messages.isEmpty());
     }
 
+    // Small limits from the settings stand for the defaults: the answers below take far longer, or
+    // unpack to far more, than the limit allows.
+    void limitsStopARequest_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QStringList>("expectedInMessage");
+        QTest::newRow("a byte every 40 ms past the deadline")
+            << "/drip/40/title/tt0100001/"
+            << "Deadline" << 300 << QStringList{"T1900 127.0.0.1", "Deadline"};
+        QTest::newRow("gzip that unpacks past the limit")
+            << "/gzip-bomb/48"
+            << "MaxBodySize" << 1024 << QStringList{"T1901 127.0.0.1", "MaxBodySize", "unpacks"};
+        QTest::newRow("a body that arrives past the limit")
+            << "/title/tt0100001/"
+            << "MaxBodySize" << 4 << QStringList{"T1901 127.0.0.1", "MaxBodySize"};
+    }
+
+    void limitsStopARequest()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, setting);
+        QFETCH(int, value);
+        QFETCH(QStringList, expectedInMessage);
+        WriteSettingInteger(setting, QStringLiteral("HTTP"), value);
+
+        TIMDBRobot robot;
+        QCOMPARE(robot.DownloadMovieWebpage(url(path)), QString());
+        QCOMPARE(ui->messages.size(), 1);
+        const QString message = ui->messages.first().text;
+        for (const QString &expected : expectedInMessage)
+            QVERIFY2(message.contains(expected), qPrintable(message));
+        QCOMPARE(FetchPage(url(path)), QString());
+    }
+
+    // A setting can tighten a limit but never switch it off.
+    void limitSettingsFallBackToTheirDefaults_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<int>("deadline");
+        QTest::addColumn<qint64>("maxBodySize");
+        QTest::newRow("chosen") << "2500" << 2500 << 2500 << qint64(2500) * 1024;
+        QTest::newRow("negative") << "-1" << 10000 << 60000 << qint64(32) * 1024 * 1024;
+        QTest::newRow("zero") << "0" << 10000 << 60000 << qint64(32) * 1024 * 1024;
+        QTest::newRow("word") << "abc" << 10000 << 60000 << qint64(32) * 1024 * 1024;
+        QTest::newRow("overflow") << "4294967296" << 10000 << 60000 << qint64(32) * 1024 * 1024;
+    }
+
+    void limitSettingsFallBackToTheirDefaults()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, timeout);
+        QFETCH(int, deadline);
+        QFETCH(qint64, maxBodySize);
+        for (const char *name : {"Timeout", "Deadline", "MaxBodySize"})
+            WriteSettingString(QLatin1String(name), QStringLiteral("HTTP"), typed);
+        HttpClient client;
+        ConfigureHttpClient(client, true, true);
+        QCOMPARE(client.timeout, timeout);
+        QCOMPARE(client.deadline, deadline);
+        QCOMPARE(client.maxBodySize, maxBodySize);
+    }
+
     void theRobotDownloadsItsListInOrder()
     {
         InstallFixtureDefinitions(*server);

@@ -329,6 +329,51 @@ private slots:
         form.reject();
     }
 
+    // The box shows the stored choice, and a download keeps it.
+    void quickAddChoiceIsKept_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+
+    void quickAddChoiceIsKept()
+    {
+        QFETCH(bool, stored);
+        WriteSettingBool(QStringLiteral("UseQuickAdd"), QStringLiteral("Options"), stored);
+        TIMDBSearchMovieForm form(false);
+        QCOMPARE(form.quickAddBox()->isChecked(), stored);
+        search(form, QStringLiteral("bell"));
+        focusTitle(form.resultList(), QStringLiteral("Up/Down Tower"));
+        form.addButton()->click();
+        form.downloadButton()->click();
+        QCOMPARE(ReadSettingBool(QStringLiteral("UseQuickAdd"), QStringLiteral("Options"), !stored), stored);
+    }
+
+    // A run that could not store everything does not close as if it had: the user learns which
+    // titles wait in the queue for the next time, and they are there when the window opens again.
+    void titlesLeftInTheQueueAreNamed()
+    {
+        TIMDBSearchMovieForm form(false);
+        search(form, QStringLiteral("bell"));
+        focusTitle(form.resultList(), QStringLiteral("Bell Tower Rising"));
+        form.addButton()->click();
+        focusTitle(form.resultList(), QStringLiteral("The Bell Tower"));
+        form.addButton()->click();
+        // The first title's page is gone: the run ends there.
+        server->setRoute(QStringLiteral("/title/") + form.downloadQueue().at(0).Id + QLatin1Char('/'),
+                         FixtureServer::Response{404, "text/html", {}, "gone", 0});
+        form.downloadButton()->click();
+        server->clearRoutes();
+        QCOMPARE(ui->messages.size(), 2);
+        QCOMPARE(ui->messages.at(1).kind, MessageKind::Information);
+        QCOMPARE(ui->messages.at(1).text, QStringLiteral("T1905 Bell Tower Rising, The Bell Tower"));
+        TIMDBSearchMovieForm again(false);
+        QCOMPARE(titles(again.queueList()), QStringList({"Bell Tower Rising", "The Bell Tower"}));
+        ui->answers << MessageAnswer::No;
+        again.reject();
+    }
+
     void downloadWindowShowsProgressAndStops()
     {
         TMovieDownload_frm download;

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 namespace {
 
@@ -488,6 +489,59 @@ private slots:
         movie.Title = QStringLiteral("Accepted");
         QVERIFY(module.InsertMovie(movie, 1, 0) > 0);
         QVERIFY(module.LastError.isEmpty());
+    }
+
+    // A float key column holds whole numbers exactly only up to 16,777,216: the next key would read
+    // back as the last one. The title is refused with the reason instead of losing a part of it.
+    void floatKeysStopAtTheirLimit_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("fullRow");
+        QTest::newRow("media") << "MEDIA"
+                               << "insert into MEDIA (MEDIA_ID) values (16777216)";
+        QTest::newRow("movies") << "MOVIE"
+                                << "insert into MOVIE (MOVIE_ID, MEDIA_ID) values (16777216, -5)";
+        QTest::newRow("persons") << "PERSON"
+                                 << "insert into PERSON (PERSON_ID, NAME) values (16777216, 'Last')";
+        QTest::newRow("technical data names")
+            << "TECHNICALDATALIST"
+            << "insert into TECHNICALDATALIST (TECHNICALDATA_ID, NAME) values (16777216, 'X')";
+        QTest::newRow("wish list") << "WANTLIST"
+                                   << "insert into WANTLIST (AUTOINDEX, PRIORITY, TITLE) values (16777216, 0, 'Last')";
+    }
+
+    void floatKeysStopAtTheirLimit()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, fullRow);
+        sql(fullRow);
+        dm.MainConnection.commitRetaining();
+        const auto cleanUp = qScopeGuard([&] {
+            sql(QStringLiteral("delete from %1 where %2 = 16777216")
+                    .arg(table, table == QLatin1String("WANTLIST")            ? QStringLiteral("AUTOINDEX")
+                                : table == QLatin1String("TECHNICALDATALIST") ? QStringLiteral("TECHNICALDATA_ID")
+                                                                              : table + QStringLiteral("_ID")));
+            dm.MainConnection.commitRetaining();
+        });
+        const int media = count(QStringLiteral("MEDIA"));
+        const int wanted = count(QStringLiteral("WANTLIST"));
+
+        TIMDBMovie movie;
+        movie.Id = QStringLiteral("tt0100077");
+        movie.Title = QStringLiteral("One Too Many");
+        movie.CastCollection = {castMember(QStringLiteral("nm7700001"), QStringLiteral("New Face"), QString())};
+        TIMDBTechData sound;
+        sound.Id = 1;
+        sound.setData(QStringLiteral("A Label Never Seen"));
+        sound.setDataValue(QStringLiteral("x"));
+        movie.TechnicalDataCollection << sound;
+        const bool stored =
+            table == QLatin1String("WANTLIST") ? module.AddMovieToWantList(movie) : module.InsertMovie(movie, 1, 0) > 0;
+        QVERIFY(!stored);
+        QVERIFY2(module.LastError.contains(table) && module.LastError.contains(QStringLiteral("16777216")),
+                 qPrintable(module.LastError));
+        QCOMPARE(count(QStringLiteral("MEDIA")), media);
+        QCOMPARE(count(QStringLiteral("WANTLIST")), wanted);
     }
 
     void missingPicturePageSkipsOnlyThePicture()

@@ -349,6 +349,10 @@ private slots:
         movie.MediaTypeId = 4;
         movie.SeqNumber = 17;
         movie.RegionCode = 2;
+        movie.SeriesSeason = 3;
+        movie.WI_Priority = 1;
+        movie.WI_ReleaseDate = QStringLiteral("2031-05-06");
+        movie.UPC = QStringLiteral("0 12345 67890 5");
         const QString line = QueueLine(movie);
         QVERIFY(!line.contains(QLatin1Char(' ')));
         const auto back = ParseQueueLine(line);
@@ -360,6 +364,28 @@ private slots:
         QCOMPARE(back->MediaTypeId, 4);
         QCOMPARE(back->SeqNumber, 17);
         QCOMPARE(back->RegionCode, 2);
+        QCOMPARE(back->SeriesSeason, 3);
+        QCOMPARE(back->WI_Priority, 1);
+        QCOMPARE(back->WI_ReleaseDate, QStringLiteral("2031-05-06"));
+        QCOMPARE(back->UPC, QStringLiteral("0 12345 67890 5"));
+        // The first seven fields stay as they were, for readers of the original format.
+        QVERIFY(line.startsWith(QStringLiteral("/ID-tt0300003;/TITLE-%1;/YEAR-1987;/MEDIAID-4;/SEQNR-17;"
+                                               "/REGIONCODE-2;/ALTTITLE-%2;")
+                                    .arg(QString(title).replace(' ', '_'), QString(altTitle).replace(' ', '_'))));
+    }
+
+    // A line of the original format: the added fields are absent and read as nothing.
+    void originalQueueLinesStillRead()
+    {
+        const auto movie = ParseQueueLine(
+            QStringLiteral("/ID-tt0200002;/TITLE-Northwind_Station;/YEAR-2009;/MEDIAID-1;/SEQNR-5;/REGIONCODE-0;"
+                           "/ALTTITLE-"));
+        QVERIFY(movie);
+        QCOMPARE(movie->Title, QStringLiteral("Northwind Station"));
+        QCOMPARE(movie->SeqNumber, 5);
+        QCOMPARE(movie->SeriesSeason, 0);
+        QVERIFY(movie->UPC.isEmpty());
+        QVERIFY(movie->AltTitle.isEmpty());
     }
 
     void queueKeepsOneEntryPerTitleButEverySeason()

@@ -104,5 +104,10 @@ void TNetworkConnect_frm::CancelClick()
         ui.showApplicationError(error);
     }
     ui.setBusyCursor(false);
-    reject();
+    QDialog::reject();
+}
+
+void TNetworkConnect_frm::reject()
+{
+    CancelClick();
 }

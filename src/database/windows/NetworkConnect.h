@@ -20,6 +20,10 @@ public:
     QPushButton *testButton() const { return m_test; }
     QString statusText() const;
 
+    // Every way out without OK (Cancel, Esc, the close box) reconnects the collection that was
+    // open before.
+    void reject() override;
+
 private slots:
     void TestConnectionClick();
     void CancelClick();

@@ -149,8 +149,9 @@ void TIMDBSearchMovieForm::buildWindow()
     FTabs->setTabVisible(1, false);
 
     FQuickAdd = new QCheckBox(QStringLiteral("QuickAdd Movies"), this);
-    // The quick source is not offered yet: downloads always read the full title pages.
-    FQuickAdd->setChecked(false);
+    // The quick source is not offered yet: downloads always read the full title pages. The box shows
+    // the stored choice and keeps it for when it is.
+    FQuickAdd->setChecked(ReadSettingBool(QStringLiteral("UseQuickAdd"), OptionsSection, true));
     FQuickAdd->setEnabled(false);
     FQuickAdd->setVisible(!FWantedMode);
     FDownload = new QPushButton(QStringLiteral("Download Queue to Database"), this);
@@ -452,9 +453,15 @@ void TIMDBSearchMovieForm::DownloadClick()
     const DownloadRunResult result =
         DownloadQueueToDatabase(FDownloadCollection, FRobot, FStore, download, QueueFilePath(FWantedMode));
     FStoredCount += static_cast<int>(result.movieIds.size()) + result.wanted;
+    const QString stillQueued =
+        result.stillQueued.isEmpty()
+            ? QString()
+            : GetTextWithArg(Txt::TitlesStillQueued, result.stillQueued.join(QStringLiteral(", ")));
     if (!result.notStored.isEmpty())
-        ShowErrorBox(GetTextWithArg(Txt::TitlesNotStored, result.notStored.join(QStringLiteral(", "))), QString(),
+        ShowErrorBox(GetTextWithArg(Txt::TitlesNotStored, result.notStored.join(QStringLiteral(", "))), stillQueued,
                      result.notStoredError);
+    else if (!stillQueued.isEmpty())
+        userInterface().showMessage(MessageKind::Information, stillQueued, MessageButtons::Ok);
     setEnabled(true);
     FRobot.Clear();
     FResults->clear();
