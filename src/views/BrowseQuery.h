@@ -39,10 +39,10 @@ public:
         ImageRole,                        // the picture of an image field, fitted to setImageSize
     };
 
-    BrowseQuery(FbConnection &connection, int viewTable, QObject *parent = nullptr);
+    BrowseQuery(FbConnection &connection, ViewKind kind, QObject *parent = nullptr);
     ~BrowseQuery() override;
 
-    int viewTable() const { return m_viewTable; }
+    ViewKind viewKind() const { return m_kind; }
 
     // The SQL lines; they outlive the view manager.
     BrowseSqlLines SQL;
@@ -104,6 +104,7 @@ signals:
     void fetchFailed(const QString &message);
 
 private:
+    // A record's keys as the key statement reads them (ViewKindFacts::keyStatementColumns).
     struct Row
     {
         double key1 = 0;          // MEDIA_ID (movies, media) or PERSON_ID
@@ -136,7 +137,8 @@ private:
     QString keyList(int first, int last, bool movieKey) const;
 
     FbConnection &m_connection;
-    const int m_viewTable;
+    const ViewKind m_kind;
+    const ViewKindFacts &m_facts;
     bool m_onDemand = false;
     bool m_active = false;
     bool m_failed = false;

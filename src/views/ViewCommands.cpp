@@ -174,22 +174,22 @@ bool UseBulkDelete(int selectedCount, int viewRowCount, bool deleteFiles)
     return selectedCount > 10 && selectedCount == viewRowCount && !deleteFiles;
 }
 
-QString BulkDeleteStatement(int viewTable, const QStringList &sqlLines)
+QString BulkDeleteStatement(ViewKind kind, const QStringList &sqlLines)
 {
-    if (sqlLines.isEmpty() || (viewTable != ViewKind::Movies && viewTable != ViewKind::Media))
+    const ViewKindFacts &facts = FactsOf(kind);
+    if (sqlLines.isEmpty() || !facts.hasMedia)
         return QString();
     QStringList conditions = sqlLines.mid(1);
     // Only an order line goes: taking away a condition would widen the delete.
     if (!conditions.isEmpty() && IsOrderLine(conditions.constLast()))
         conditions.removeLast();
-    if (viewTable == ViewKind::Media)
+    if (facts.table == QLatin1String("MEDIA"))
         return (QStringList{QStringLiteral("delete from MEDIA")} + conditions).join(QLatin1Char('\n'));
     // The movies view's conditions may name any column of the database view it reads (a
     // medium's LOCATION, say), so its media are selected from that view: one row per movie, as
     // from MOVIE.
     const QString select =
-        (QStringList{QStringLiteral("select MEDIA_ID from ") + ViewTableName(ViewKind::Movies)} + conditions)
-            .join(QLatin1Char('\n'));
+        (QStringList{QStringLiteral("select MEDIA_ID from ") + facts.table} + conditions).join(QLatin1Char('\n'));
     return QStringLiteral("delete from MEDIA where MEDIA_ID in (") + select + QLatin1Char(')');
 }
 
@@ -199,7 +199,7 @@ MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *er
     if (!connection || !HasDM1())
         return MediaDeletePath::Failed;
     const int selected = int(request.mediaIds.size());
-    const QString statement = BulkDeleteStatement(request.viewTable, request.sqlLines);
+    const QString statement = BulkDeleteStatement(request.kind, request.sqlLines);
     const bool bulk =
         !statement.isEmpty() &&
         UseBulkDelete(selected, DM1().ReturnCountFunction(request.sqlLines.join(QLatin1Char('\n')), request.params),
@@ -450,13 +450,13 @@ bool ApplyPersonPicture(const QString &imageFile, double personId)
     return stored;
 }
 
-int ApplyCoverRule(int viewTable, const QString &imageFile, const QList<double> &keys)
+int ApplyCoverRule(ViewKind kind, const QString &imageFile, const QList<double> &keys)
 {
     FbConnection *connection = OpenMainConnection();
     if (!connection || imageFile.isEmpty())
         return 0;
     int applied = 0;
-    if (viewTable == ViewKind::Persons) {
+    if (!FactsOf(kind).hasMedia) {
         if (!keys.isEmpty() && ApplyPersonPicture(imageFile, keys.constFirst()))
             ++applied;
     } else {

@@ -45,7 +45,7 @@ public:
     int type = 0;
 };
 
-int nodeOf(int kind)
+int nodeOf(ViewKind kind)
 {
     return kind == ViewKind::Media ? 2 : kind == ViewKind::Persons ? 3 : 1;
 }
@@ -67,17 +67,17 @@ class TestGuiViewManager : public QObject
     void useDatabase(const QString &path)
     {
         ViewDatasetsOf(*dm).CloseViewDatasets();
-        for (int kind : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons})
+        for (const ViewKind kind : AllViewKinds)
             ViewDatasetsOf(*dm).BrowseQueryOf(kind).SQL.clear();
         dm->MainConnection.setDatabaseName(path);
         QVERIFY(dm->ConnectMainDatabase());
     }
 
     // What the main window does when a built-in node is chosen.
-    void open(TViewManager_frm &vm, int kind, int type)
+    void open(TViewManager_frm &vm, ViewKind kind, int type)
     {
         ViewDatasetsOf(*dm).qry_Movie.SQL.clear();
-        vm.setViewCurrentTable(kind);
+        vm.setViewCurrentTable(int(kind));
         vm.setViewCurrentType(type);
         vm.ChangeView(nodeOf(kind), QStringLiteral("Node"));
     }
@@ -85,8 +85,8 @@ class TestGuiViewManager : public QObject
     QString titleAt(TViewManager_frm &vm, int sourceRow)
     {
         BrowseQuery *query = vm.DataControllerInUse();
-        return query->displayText(sourceRow, query->viewTable() == ViewKind::Persons ? QStringLiteral("NAME")
-                                                                                     : QStringLiteral("TITLE"));
+        return query->displayText(sourceRow, query->viewKind() == ViewKind::Persons ? QStringLiteral("NAME")
+                                                                                    : QStringLiteral("TITLE"));
     }
 
     QStringList shownTitles(TViewManager_frm &vm)
@@ -134,17 +134,17 @@ private slots:
     void eachKindInEachLayout_data()
     {
         QTest::addColumn<bool>("empty");
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("first");
         for (const bool empty : {false, true}) {
-            for (const int kind : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons}) {
+            for (const ViewKind kind : AllViewKinds) {
                 for (const int type : {ViewType::List, ViewType::Thumbnails, ViewType::Cards}) {
                     const QString first = empty                       ? QString()
                                           : kind == ViewKind::Persons ? QStringLiteral("Amy Director")
                                                                       : QStringLiteral("Alpha");
-                    QTest::addRow("%s kind %d type %d", empty ? "empty" : "fixture", kind, type)
+                    QTest::addRow("%s kind %d type %d", empty ? "empty" : "fixture", int(kind), type)
                         << empty << kind << type << (empty ? QString() : QStringLiteral("4 records")) << first;
                 }
             }
@@ -154,7 +154,7 @@ private slots:
     void eachKindInEachLayout()
     {
         QFETCH(bool, empty);
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(int, type);
         QFETCH(QString, count);
         QFETCH(QString, first);
@@ -167,7 +167,7 @@ private slots:
         open(vm, kind, type);
 
         QCOMPARE(host.countText, count);
-        QCOMPARE(host.kind, kind);
+        QCOMPARE(host.kind, int(kind));
         QCOMPARE(host.type, type);
         QVERIFY(!host.optimized);
         QVERIFY(ui->messages.isEmpty());
@@ -183,7 +183,7 @@ private slots:
             if (auto *other = vm.findChild<QAbstractItemView *>(name))
                 QVERIFY(!other->model() || other->model()->rowCount() == 0);
         }
-        for (int other : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons}) {
+        for (const ViewKind other : AllViewKinds) {
             if (other != kind)
                 QVERIFY(!ViewDatasetsOf(*dm).BrowseQueryOf(other).Active());
         }
@@ -296,7 +296,7 @@ private slots:
         FakeHost host;
         TViewManager_frm vm(&host);
         vm.show();
-        vm.setViewCurrentTable(ViewKind::Media);
+        vm.setViewCurrentTable(int(ViewKind::Media));
         vm.setViewCurrentType(ViewType::List);
         ViewDatasetsOf(*dm).qry_Media.SQL.setLines({BaseSelectLine(ViewKind::Media),
                                                     QStringLiteral("where NOSUCHCOLUMN = 'x'"),
@@ -417,7 +417,7 @@ private slots:
         int switched = 0;
         vm.userViewLoader = [this](TViewManager_frm &form, const QString &caption) {
             // What reading a user view does: kind, layout, its layout text and its SQL.
-            form.setViewCurrentTable(ViewKind::Persons);
+            form.setViewCurrentTable(int(ViewKind::Persons));
             form.setViewCurrentType(ViewType::List);
             GridLayout layout = DefaultGridLayout(QStringLiteral("grid_ViewPersonDBTableView2"));
             layout.columns[layout.indexOf(QStringLiteral("BIO"))].visible = false;

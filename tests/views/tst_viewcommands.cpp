@@ -174,7 +174,7 @@ private slots:
 
     void deletePaths_data()
     {
-        QTest::addColumn<int>("viewTable");
+        QTest::addColumn<ViewKind>("viewTable");
         QTest::addColumn<int>("inBox");
         QTest::addColumn<int>("selected");
         QTest::addColumn<bool>("deleteFiles");
@@ -194,7 +194,7 @@ private slots:
     // view reads through its database view); the shelved ones must survive either path.
     void deletePaths()
     {
-        QFETCH(int, viewTable);
+        QFETCH(ViewKind, viewTable);
         QFETCH(int, inBox);
         QFETCH(int, selected);
         QFETCH(bool, deleteFiles);
@@ -203,7 +203,7 @@ private slots:
         useDatabase(deletesPath);
         fillDeletes(inBox);
         MediaDeleteRequest request;
-        request.viewTable = viewTable;
+        request.kind = viewTable;
         request.sqlLines = {LimitSelectLine(viewTable, limit), QStringLiteral("where LOCATION = :PLACE"),
                             BuiltInOrderLine(viewTable)};
         request.params = {{QStringLiteral("PLACE"), QStringLiteral("Box")}};
@@ -231,7 +231,7 @@ private slots:
 
     void bulkStatementKeepsConditionsAndDropsOnlyTheOrder_data()
     {
-        QTest::addColumn<int>("viewTable");
+        QTest::addColumn<ViewKind>("viewTable");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("statement");
         QTest::newRow("media") << ViewKind::Media
@@ -250,7 +250,7 @@ private slots:
 
     void bulkStatementKeepsConditionsAndDropsOnlyTheOrder()
     {
-        QFETCH(int, viewTable);
+        QFETCH(ViewKind, viewTable);
         QFETCH(QStringList, lines);
         QFETCH(QString, statement);
         QCOMPARE(BulkDeleteStatement(viewTable, lines), statement);

@@ -109,7 +109,7 @@ public:
     void applyStoredThumbnailSize() override { m_form->ApplyThumbnailSize(UsableThumbnailSize(ReadThumbnailSize())); }
     void updateThumbnailHeight(int size) override { m_form->ThumbnailSizeCommand(size); }
     QString lastSqlLine() const override { return m_form->LastSqlLine(); }
-    QString dataSourceName() const override { return DataSourceName(m_form->ViewCurrentTable()); }
+    QString dataSourceName() const override { return DataSourceName(m_form->viewKind()); }
     void emptyMovieQuery() override
     {
         if (HasDM1())
