@@ -22,6 +22,7 @@
 #include "views/BrowseSql.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewDatasets.h"
+#include "views/ViewFields.h"
 #include "views/windows/Statistics.h"
 #include "views/windows/ViewManager.h"
 
@@ -257,8 +258,7 @@ void TMainFormRNZ_frm::buildRibbon()
     for (const auto &[icon, size] :
          {std::pair{AppIcon::SizeSmall, 5}, std::pair{AppIcon::SizeMedium, 12}, std::pair{AppIcon::SizeLarge, 24}})
         thumbnailSizeAction(size)->setIcon(AppIconFor(icon));
-    commandAction(Command::ColumnLines)
-        ->setChecked(ReadSettingBoolLenient(QStringLiteral("ColumnLines"), QStringLiteral("Options"), false));
+    commandAction(Command::ColumnLines)->setChecked(StoredColumnLines());
 }
 
 void TMainFormRNZ_frm::buildNavigationPane()

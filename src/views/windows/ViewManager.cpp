@@ -283,7 +283,7 @@ void TViewManager_frm::InitViewSettings()
 {
     m_oddRowColor = ReadSettingBoolLenient(QStringLiteral("OddRowColor"), kOptions, false);
     m_checkBoxes = ReadSettingBoolLenient(QStringLiteral("CheckboxMultiselect"), kOptions, true);
-    m_columnLines = ReadSettingBoolLenient(QStringLiteral("ColumnLines"), QString(), false);
+    m_columnLines = StoredColumnLines();
     for (GridView &g : m_grids) {
         if (!g.widget)
             continue;
@@ -400,7 +400,7 @@ void TViewManager_frm::SwitchLayout(int viewType)
 void TViewManager_frm::SetColumnLines(bool on)
 {
     m_columnLines = on;
-    WriteSettingBool(QStringLiteral("ColumnLines"), QString(), on);
+    StoreColumnLines(on);
     for (GridView &g : m_grids) {
         if (g.listDelegate) {
             g.listDelegate->setColumnLines(on);
