@@ -239,6 +239,25 @@ private slots:
         QCOMPARE(host.countText, QStringLiteral("2 records"));
     }
 
+    void findTextStaysWithItsKind()
+    {
+        FakeHost host;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        vm.findPanel()->setText(QStringLiteral("ta"));
+        QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
+        // The same records in another layout: the text still applies.
+        vm.SwitchLayout(ViewType::Cards);
+        QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
+
+        // "ta" was typed for titles: no person's name may be filtered by it.
+        open(vm, ViewKind::Persons, ViewType::List);
+        QVERIFY(vm.findPanel()->text().isEmpty());
+        QCOMPARE(shownTitles(vm).size(), 4);
+        QCOMPARE(host.countText, QStringLiteral("4 records"));
+    }
+
     void switchLayoutAndRestoreAfterRestart()
     {
         {

@@ -209,6 +209,9 @@ void TViewManager_frm::openKind(ViewKind kind)
     GridView &g = grid(kind, m_viewCurrentType);
     BrowseQuery &query = ViewDatasetsOf(DM1()).BrowseQueryOf(kind);
     createWidget(g);
+    // What was typed into the find panel was meant for the records of another kind.
+    if (m_dataControllerInUse && m_dataControllerInUse->viewKind() != kind)
+        m_findPanel->clear();
 
     GridLayout userLayout;
     if (!m_viewUserViewName.isEmpty() && !m_userViewLayout.isEmpty() &&
