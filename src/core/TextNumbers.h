@@ -108,7 +108,8 @@
     X(NotADate, 1860, true)                                                                                            \
     X(EntryNotSaved, 1861, false)                                                                                      \
     X(EntryNotSavedSolution, 1862, false)                                                                              \
-    X(TitlesNotStored, 1863, true)
+    X(TitlesNotStored, 1863, true)                                                                                     \
+    X(EntriesNotDeleted, 1940, true)
 
 namespace Txt {
 

@@ -89,6 +89,27 @@ void ensureGraphicsRow(FbConnection &connection, double mediaId)
     }
 }
 
+// Deletes one medium inside a savepoint: a medium that fails half way is left whole instead of
+// losing some of its rows, so that it is still there to be named to the user.
+bool deleteMediumWhole(FbConnection &connection, bool deleteFiles, double mediaId)
+{
+    const QString savepoint = QStringLiteral("DELETE_MEDIUM");
+    try {
+        FbQuery::execute(connection, QStringLiteral("savepoint ") + savepoint);
+    } catch (const FbError &) {
+        return false; // nothing was touched
+    }
+    const bool deleted = DeleteMedium(deleteFiles, mediaId);
+    try {
+        FbQuery::execute(connection,
+                         (deleted ? QStringLiteral("release savepoint ") : QStringLiteral("rollback to savepoint ")) +
+                             savepoint);
+    } catch (const FbError &) {
+        // Refused only when the transaction itself is broken; the commit that follows meets that.
+    }
+    return deleted;
+}
+
 // The last part of a path, whichever separator it uses: files recorded on another system keep
 // their own.
 QString fileNameOfPath(const QString &path)
@@ -193,7 +214,7 @@ QString BulkDeleteStatement(ViewKind kind, const QStringList &sqlLines)
     return QStringLiteral("delete from MEDIA where MEDIA_ID in (") + select + QLatin1Char(')');
 }
 
-MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error)
+MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error, QList<double> *notDeleted)
 {
     FbConnection *connection = OpenMainConnection();
     if (!connection || !HasDM1())
@@ -223,9 +244,10 @@ MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *er
         connection->commitRetaining();
         return MediaDeletePath::Bulk;
     }
-    // A failing medium is left as far as it got; the sweep of the database clean-up finishes it.
-    for (const double mediaId : request.mediaIds)
-        DeleteMedium(request.deleteFiles, mediaId);
+    for (const double mediaId : request.mediaIds) {
+        if (!deleteMediumWhole(*connection, request.deleteFiles, mediaId) && notDeleted)
+            notDeleted->append(mediaId);
+    }
     connection->commitRetaining();
     return MediaDeletePath::OneByOne;
 }

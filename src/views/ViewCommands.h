@@ -55,8 +55,10 @@ struct MediaDeleteRequest
 };
 enum class MediaDeletePath { Bulk, OneByOne, Failed };
 // Deletes the media of the request, by one statement or medium by medium (see UseBulkDelete),
-// and sweeps the rows left without their medium. Commits.
-MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error = nullptr);
+// and sweeps the rows left without their medium. Commits. Medium by medium, a medium that cannot
+// be deleted is left whole and goes into *notDeleted; the others are deleted.
+MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error = nullptr,
+                                  QList<double> *notDeleted = nullptr);
 // Deletes the persons with their cast and crew rows. Commits.
 bool DeletePersons(const QList<double> &personIds, QString *error = nullptr);
 

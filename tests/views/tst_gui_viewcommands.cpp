@@ -285,6 +285,30 @@ private slots:
         QVERIFY(ui->messages.isEmpty());
     }
 
+    void deleteNamesTheEntriesItCouldNotDelete()
+    {
+        // The database refuses to let Gamma's movie go.
+        exec(QStringLiteral("create exception KEEP_MOVIE 'This movie stays.'"));
+        db().commitRetaining();
+        exec(QStringLiteral("create trigger KEEP_GAMMA for MOVIE before delete as begin "
+                            "if (old.MOVIE_ID = 13) then exception KEEP_MOVIE; end"));
+        db().commitRetaining();
+        open(ViewKind::Movies);
+        select({QStringLiteral("Alpha"), QStringLiteral("Gamma"), QStringLiteral("Delta")});
+        vm->deleteDialog = [](const QString &, bool *) { return true; };
+
+        vm->deleteSelected();
+
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages.at(0).kind, MessageKind::Warning);
+        QCOMPARE(ui->messages.at(0).text, GetTextWithArg(1940, QStringLiteral("Gamma")));
+        // Gamma is kept whole, the others are gone.
+        QCOMPARE(intColumn(QStringLiteral("select MEDIA_ID from MEDIA")), QSet<int>({2, 3}));
+        QCOMPARE(intColumn(QStringLiteral("select MOVIE_ID from MOVIE")), QSet<int>({12, 13}));
+        QCOMPARE(ViewsFixture::orphanRows(db()), 0);
+        QCOMPARE(vm->DataControllerInUse()->rowCount(), 2);
+    }
+
     void deletePersonAfterConfirmation()
     {
         open(ViewKind::Persons);

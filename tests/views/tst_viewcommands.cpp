@@ -229,6 +229,41 @@ private slots:
         QCOMPARE(intColumn(QStringLiteral("select MEDIA_ID from MEDIA")), left);
     }
 
+    // Medium by medium, a medium the database refuses to delete is left whole, named, and the
+    // others go.
+    void oneByOneDeleteKeepsAFailingMediumWhole()
+    {
+        useDatabase(deletesPath);
+        fillDeletes(3);
+        exec(QStringLiteral("create exception KEEP_MOVIE 'This movie stays.'"));
+        db().commitRetaining();
+        exec(QStringLiteral("create trigger KEEP_102 for MOVIE before delete as begin "
+                            "if (old.MOVIE_ID = 102) then exception KEEP_MOVIE; end"));
+        db().commitRetaining();
+        MediaDeleteRequest request;
+        request.kind = ViewKind::Media;
+        request.sqlLines = {BaseSelectLine(ViewKind::Media), BuiltInOrderLine(ViewKind::Media)};
+        request.mediaIds = {1, 2, 3};
+        QString error;
+        QList<double> notDeleted;
+
+        const MediaDeletePath path = DeleteMediaOfView(request, &error, &notDeleted);
+
+        QCOMPARE(path, MediaDeletePath::OneByOne);
+        QCOMPARE(notDeleted, QList<double>{2});
+        QCOMPARE(intColumn(QStringLiteral("select MEDIA_ID from MEDIA")), QSet<int>({2, 50, 51}));
+        QCOMPARE(intColumn(QStringLiteral("select MEDIA_ID from MEDIA_GFX")), QSet<int>({2, 50, 51}));
+        for (const char *table : {"CASTCREW", "GENRE", "MOVIEFILES"}) {
+            QCOMPARE(scalar(QStringLiteral("select count(*) from %1 where MOVIE_ID = 102").arg(QLatin1String(table)))
+                         .toInt(),
+                     1);
+        }
+        QCOMPARE(ViewsFixture::orphanRows(db()), 0);
+        exec(QStringLiteral("drop trigger KEEP_102"));
+        exec(QStringLiteral("drop exception KEEP_MOVIE"));
+        db().commitRetaining();
+    }
+
     void bulkStatementKeepsConditionsAndDropsOnlyTheOrder_data()
     {
         QTest::addColumn<ViewKind>("viewTable");

@@ -249,6 +249,8 @@ private:
     void selectSourceRow(int row);
     // The records a command visits (RecordLoopRows).
     QList<int> commandRows() const;
+    // Tells the user which of the records a delete visited kept their media.
+    void reportNotDeleted(const QList<int> &rows, const QList<double> &notDeletedMedia);
     // The focused record with the info pane's choices, as the target rules take it.
     FocusedRecord focusedRecord();
     double mediaIdOfRow(int row);

@@ -223,11 +223,28 @@ void TViewManager_frm::deleteSelected()
             if (const double id = mediaIdOfRow(row); id >= 0)
                 request.mediaIds << id;
         }
+        QList<double> notDeleted;
         BusyCursor busy;
-        if (DeleteMediaOfView(request, &error) == MediaDeletePath::Failed)
+        if (DeleteMediaOfView(request, &error, &notDeleted) == MediaDeletePath::Failed)
             showDatabaseError(error);
+        if (!notDeleted.isEmpty())
+            reportNotDeleted(rows, notDeleted);
     }
     RefreshViewDatasets();
+}
+
+void TViewManager_frm::reportNotDeleted(const QList<int> &rows, const QList<double> &notDeletedMedia)
+{
+    QStringList titles;
+    for (const int row : rows) {
+        const QString title = titleOfRow(row);
+        if (notDeletedMedia.contains(mediaIdOfRow(row)) && !titles.contains(title))
+            titles << title;
+    }
+    userInterface().setBusyCursor(false);
+    userInterface().showMessage(MessageKind::Warning,
+                                GetTextWithArg(Txt::EntriesNotDeleted, titles.join(QStringLiteral(", "))),
+                                MessageButtons::Ok);
 }
 
 void TViewManager_frm::setRating(int rating)
