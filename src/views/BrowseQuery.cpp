@@ -551,6 +551,32 @@ int BrowseQuery::locate(double key)
     }
 }
 
+QList<double> BrowseQuery::mediaIdsOfAllRecords()
+{
+    QList<double> media;
+    if (!m_active || !m_facts.hasMedia)
+        return media;
+    if (!m_atEnd) {
+        try {
+            // The key statement where there is one: keys only, no record is read whole.
+            FbQuery keys(m_connection);
+            keys.setSql(m_keyed ? m_plan.keysSql : SQL.text());
+            for (const QString &name : keys.paramNames())
+                keys.setParam(name, paramValue(Params, name));
+            keys.open();
+            while (keys.next())
+                media << keys.value(QStringLiteral("MEDIA_ID")).toDouble();
+            return media;
+        } catch (const FbError &) {
+            media.clear(); // the records read so far are what there is
+        }
+    }
+    // The first key of a kind with media is its MEDIA_ID.
+    for (const Row &row : std::as_const(m_rows))
+        media << row.key1;
+    return media;
+}
+
 void BrowseQuery::setListFieldsShown(const QSet<QString> &fields)
 {
     QSet<QString> shown;

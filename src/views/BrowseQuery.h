@@ -75,6 +75,10 @@ public:
     double keyValue(int row) const;
     // The row of a key; in the on-demand mode pages are read until it is found. -1 when absent.
     int locate(double key);
+    // The MEDIA_ID of every record in the query's order (kinds with media; empty for the others).
+    // In the on-demand mode the records not read yet count too: their keys are read by a statement
+    // of their own, which leaves the rows of the grid as they are.
+    QList<double> mediaIdsOfAllRecords();
 
     // Which of DIRECTOR, PRODUCER, WRITER and GENRES a grid shows: the others stay empty.
     void setListFieldsShown(const QSet<QString> &fields);

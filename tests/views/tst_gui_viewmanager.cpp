@@ -427,6 +427,63 @@ private slots:
         dm->MainConnection.rollbackRetaining();
     }
 
+    // Open Previous and Open Next go through the records as the grid shows them.
+    void editorStepsThroughWhatTheGridShows()
+    {
+        FakeHost host;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{1, 2, 4, 3}));
+        auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
+        const int title = ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE"));
+        emit table->horizontalHeader()->sectionClicked(title);
+        emit table->horizontalHeader()->sectionClicked(title);
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{3, 4, 2, 1}));
+        vm.findPanel()->setText(QStringLiteral("ta"));
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{4, 2}));
+        vm.findPanel()->clear();
+
+        // Grouped: group after group, a collapsed group's records in their place.
+        vm.GroupBy(QStringLiteral("MEDIATYPE_TEXT"));
+        QCOMPARE(shownTitles(vm), (QStringList{"Gamma", "Beta", "Delta", "Alpha"}));
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{3, 2, 4, 1}));
+        qobject_cast<GroupProxyModel *>(table->model())->toggleCollapsed(2);
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{3, 2, 4, 1}));
+        vm.GroupBy(QString());
+    }
+
+    void editorStepsThroughEveryRecordInTheOptimizedMode()
+    {
+        // More movies than one page; the titles sort after the fixture's.
+        for (int id = 100; id < 100 + BrowseQuery::PageSize + 20; ++id) {
+            FbQuery::execute(
+                dm->MainConnection,
+                QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, TITLESORT) values (%1, 'M%1', 'M%1')").arg(id));
+            FbQuery::execute(dm->MainConnection,
+                             QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT) "
+                                            "values (%1, %1, 1, 'M%1', 'M%1')")
+                                 .arg(id));
+        }
+        FakeHost host;
+        host.gridMode = true;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
+        const int read = query.rowCount();
+        QVERIFY(read < 4 + BrowseQuery::PageSize + 20);
+
+        const QList<double> media = vm.mediaIdsToStepThrough();
+
+        QCOMPARE(media.size(), 4 + BrowseQuery::PageSize + 20);
+        QCOMPARE(media.mid(0, 5), (QList<double>{1, 2, 4, 3, 100}));
+        QCOMPARE(media.constLast(), double(100 + BrowseQuery::PageSize + 19));
+        // The grid holds the pages it held before.
+        QCOMPARE(query.rowCount(), read);
+        dm->MainConnection.rollbackRetaining();
+    }
+
     void userViewHooks()
     {
         FakeHost host;

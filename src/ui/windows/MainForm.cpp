@@ -668,7 +668,7 @@ void TMainFormRNZ_frm::viewManagerEmbedded()
         connect(views, &TViewManager_frm::focusedRecordChanged, this, &TMainFormRNZ_frm::updateCommandStates);
         connect(views, &TViewManager_frm::selectionCountChanged, this, &TMainFormRNZ_frm::updateCommandStates);
         views->editMedia = [this, views](double mediaId) {
-            const QList<double> mediaIds = views->loadedMediaIds();
+            const QList<double> mediaIds = views->mediaIdsToStepThrough();
             return EditMedia(this, mediaId, editorOptions(), {mediaIds, int(mediaIds.indexOf(mediaId))});
         };
     }

@@ -172,8 +172,10 @@ public:
     // The movie the trailer, movie file and folder commands act on: the focused movie, in the media
     // view the one chosen in the info pane, in the person view the focused filmography row's.
     double movieInFocus();
-    // The media of the loaded rows in the view's order, each once: what the editor steps through.
-    QList<double> loadedMediaIds();
+    // The media the editor steps through with Open Previous and Open Next: those of every record of
+    // the view in the order the grid shows them (its sort, filter and grouping), each once. In the
+    // optimized mode also the records not read yet, by their keys alone.
+    QList<double> mediaIdsToStepThrough();
 
     // The editors: given the medium (movies and media views) or the person, they return whether
     // they changed anything. Unset: "Edit" does nothing.
@@ -247,6 +249,9 @@ private:
     int sourceRow(const QModelIndex &viewIndex) const;
     QModelIndex viewIndexOfSourceRow(int row) const;
     void selectSourceRow(int row);
+    // The browse-query rows of the records the grid holds, in the order it shows them; the rows of
+    // a collapsed group in their place.
+    QList<int> displayedRows() const;
     // The records a command visits (RecordLoopRows).
     QList<int> commandRows() const;
     // Tells the user which of the records a delete visited kept their media.

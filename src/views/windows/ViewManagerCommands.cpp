@@ -157,13 +157,16 @@ double TViewManager_frm::movieInFocus()
     return MovieInFocus(DM1().MainConnection, focusedRecord());
 }
 
-QList<double> TViewManager_frm::loadedMediaIds()
+QList<double> TViewManager_frm::mediaIdsToStepThrough()
 {
     BrowseQuery *query = m_dataControllerInUse;
     if (!query || !FactsOf(query->viewKind()).hasMedia)
         return {};
+    // The optimized mode holds only the pages read so far.
+    if (query->onDemand())
+        return MediaStepList(query->mediaIdsOfAllRecords());
     QList<double> media;
-    for (int row = 0; row < query->rowCount(); ++row)
+    for (const int row : displayedRows())
         media << mediaIdOfRow(row);
     return MediaStepList(media);
 }

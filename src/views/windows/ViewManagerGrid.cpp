@@ -577,3 +577,32 @@ bool TViewManager_frm::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+QList<int> TViewManager_frm::displayedRows() const
+{
+    QList<int> rows;
+    const QAbstractItemView *view = focusedGridView();
+    const BrowseQuery *query = m_dataControllerInUse;
+    if (!view || !query || !view->model())
+        return rows;
+    if (view->model() == query) {
+        for (int row = 0; row < query->rowCount(); ++row)
+            rows << row;
+        return rows;
+    }
+    const auto queryRow = [this](int sortedRow) {
+        return m_sortProxy->mapToSource(m_sortProxy->index(sortedRow, 0)).row();
+    };
+    if (view->model() == m_groupProxy) {
+        for (int row = 0; row < m_groupProxy->rowCount(); ++row) {
+            if (!m_groupProxy->isGroupHeader(row))
+                continue;
+            for (const int sortedRow : m_groupProxy->sourceRowsOfGroup(row))
+                rows << queryRow(sortedRow);
+        }
+        return rows;
+    }
+    for (int row = 0; row < m_sortProxy->rowCount(); ++row)
+        rows << queryRow(row);
+    return rows;
+}
