@@ -106,11 +106,14 @@ QList<int> TViewManager_frm::commandRows() const
 FocusedRecord TViewManager_frm::focusedRecord()
 {
     FocusedRecord focused;
-    focused.kind = m_kind;
+    if (!m_dataControllerInUse)
+        return focused;
+    // The kind of the records shown, which the next view's kind may already have replaced.
+    focused.kind = m_dataControllerInUse->viewKind();
     focused.key = focusedKey();
-    if (m_kind == ViewKind::Media && infoPaneMovieListIndex)
+    if (focused.kind == ViewKind::Media && infoPaneMovieListIndex)
         focused.movieListPosition = infoPaneMovieListIndex();
-    if (m_kind == ViewKind::Persons && filmographyMovieId)
+    if (focused.kind == ViewKind::Persons && filmographyMovieId)
         focused.filmographyMovieId = filmographyMovieId();
     return focused;
 }
