@@ -79,7 +79,7 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
         for (const bool again : {false, true}) {
             ViewDatasetsOf(dm).CloseViewDatasets();
             ViewDatasetsOf(dm).qry_Movie.SQL.clear();
-            vm.setViewCurrentTable(ViewKind::Movies);
+            vm.setViewCurrentTable(int(ViewKind::Movies));
             vm.setViewCurrentType(type);
             timer.start();
             vm.ChangeView(1, QStringLiteral("Movies"));

@@ -119,7 +119,8 @@
     X(CollectionIncomplete, 1903, true)                                                                                \
     X(StoreConflict, 1904, true)                                                                                       \
     X(TitlesStillQueued, 1905, true)                                                                                   \
-    X(NotATitlePage, 1906, true)
+    X(NotATitlePage, 1906, true)                                                                                       \
+    X(EntriesNotDeleted, 1940, true)
 
 namespace Txt {
 

@@ -1,6 +1,6 @@
 #include "ui/CommandTable.h"
 
-#include "views/BrowseSql.h"
+#include "views/ViewKind.h"
 
 #include <QHash>
 
@@ -23,10 +23,14 @@ constexpr Mask Want = bit(ContentKind::WantList);
 constexpr Mask Stats = bit(ContentKind::Statistics);
 constexpr Mask Reports = bit(ContentKind::Reports);
 
-// View kinds inside the view manager.
-constexpr Mask K10 = 1;
-constexpr Mask K20 = 2;
-constexpr Mask K30 = 4;
+// View kinds inside the view manager: one bit per kind, in the order of AllViewKinds.
+constexpr Mask kindMask(ViewKind kind)
+{
+    return 1u << ViewKindIndex(kind);
+}
+constexpr Mask K10 = kindMask(ViewKind::Movies);
+constexpr Mask K20 = kindMask(ViewKind::Media);
+constexpr Mask K30 = kindMask(ViewKind::Persons);
 constexpr Mask AnyKind = K10 | K20 | K30;
 
 // Further conditions: the first five inside the view manager, the last two on the loans and wish-list
@@ -191,16 +195,8 @@ const Entry &entryOf(Command command)
 
 Mask kindBit(int viewKind)
 {
-    switch (viewKind) {
-    case ViewKind::Movies:
-        return K10;
-    case ViewKind::Media:
-        return K20;
-    case ViewKind::Persons:
-        return K30;
-    default:
-        return 0;
-    }
+    const std::optional<ViewKind> kind = ViewKindOfNumber(viewKind);
+    return kind ? kindMask(*kind) : 0;
 }
 
 } // namespace

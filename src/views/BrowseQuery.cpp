@@ -15,31 +15,6 @@ namespace {
 
 constexpr int kBlobType = 261; // RDB$FIELD_TYPE of blob columns
 
-const QSet<QString> &movieCalculatedFields()
-{
-    static const QSet<QString> fields = {
-        QStringLiteral("LENDTO"),          QStringLiteral("LENDALERT"),
-        QStringLiteral("LENDDATE_TEXT"),   QStringLiteral("RELEASEDATE_TEXT"),
-        QStringLiteral("RELEASEYEAR"),     QStringLiteral("THEATERDATE_TEXT"),
-        QStringLiteral("THEATERYEAR"),     QStringLiteral("LASTWATCHEDDATE_TEXT"),
-        QStringLiteral("MOVIETIME_HOURS"), QStringLiteral("WATCHED_ALERT"),
-        QStringLiteral("THREED_ALERT"),    QStringLiteral("FOURK_ALERT"),
-        QStringLiteral("DIRECTOR"),        QStringLiteral("PRODUCER"),
-        QStringLiteral("WRITER"),          QStringLiteral("GENRES"),
-    };
-    return fields;
-}
-
-const QSet<QString> &mediaCalculatedFields()
-{
-    static const QSet<QString> fields = {
-        QStringLiteral("LENDTO"),          QStringLiteral("LENDALERT"),      QStringLiteral("LENDDATE_TEXT"),
-        QStringLiteral("BUYDATE_TEXT"),    QStringLiteral("MEDIATIME_TEXT"), QStringLiteral("MEDIATYPE_TEXT"),
-        QStringLiteral("MEDIATIME_HOURS"),
-    };
-    return fields;
-}
-
 QString keyLiteral(double key)
 {
     return QString::number(key, 'g', 17);
@@ -56,11 +31,12 @@ QVariant paramValue(const QVariantMap &params, const QString &name)
 
 } // namespace
 
-BrowseQuery::BrowseQuery(FbConnection &connection, int viewTable, QObject *parent)
+BrowseQuery::BrowseQuery(FbConnection &connection, ViewKind kind, QObject *parent)
     : QAbstractTableModel(parent)
     , m_connection(connection)
-    , m_viewTable(viewTable)
-    , m_fields(ViewFieldNames(viewTable))
+    , m_kind(kind)
+    , m_facts(FactsOf(kind))
+    , m_fields(m_facts.fields)
 {
     for (int i = 0; i < m_fields.size(); ++i)
         m_fieldColumn.insert(m_fields.at(i), i);
@@ -119,7 +95,7 @@ void BrowseQuery::Close()
 
 void BrowseQuery::openStatements()
 {
-    m_plan = PlanBrowseStatements(m_viewTable, SQL.lines());
+    m_plan = PlanBrowseStatements(m_kind, SQL.lines());
     bool named = !m_plan.keysSql.isEmpty();
     if (named) {
         try {
@@ -150,7 +126,7 @@ void BrowseQuery::openStatements()
     m_dataIndex.clear();
     for (int i = 0; i < m_dataColumns.size(); ++i)
         m_dataIndex.insert(m_dataColumns.at(i), i);
-    const QStringList keys = KeyColumns(m_viewTable);
+    const QStringList &keys = m_facts.keyStatementColumns;
     m_key1Column = m_dataIndex.value(keys.value(0), -1);
     m_key2Column = keys.size() > 1 ? m_dataIndex.value(keys.value(1), -1) : -1;
 
@@ -175,7 +151,7 @@ void BrowseQuery::discoverColumns()
         meta.setSql(QStringLiteral("select trim(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE from RDB$RELATION_FIELDS RF "
                                    "join RDB$FIELDS F on F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
                                    "where RF.RDB$RELATION_NAME = '%1' order by RF.RDB$FIELD_POSITION")
-                        .arg(ViewTableName(m_viewTable)));
+                        .arg(m_facts.table));
         meta.open();
         while (meta.next()) {
             const QString column = meta.value(0).toString().trimmed().toUpper();
@@ -184,7 +160,7 @@ void BrowseQuery::discoverColumns()
             else
                 m_tableColumns << column;
         }
-        for (const QString &key : KeyColumns(m_viewTable)) {
+        for (const QString &key : m_facts.keyStatementColumns) {
             if (!m_tableColumns.contains(key)) {
                 m_tableColumns.clear();
                 throw FbError(QStringLiteral("The table has no column ") + key);
@@ -198,7 +174,7 @@ void BrowseQuery::discoverColumns()
 
 void BrowseQuery::readRows(int count)
 {
-    const bool movies = m_viewTable == ViewKind::Movies;
+    const bool twoKeys = m_facts.keyStatementColumns.size() > 1;
     const double none = std::numeric_limits<double>::quiet_NaN();
     int read = 0;
     while (read < count && !m_atEnd) {
@@ -209,7 +185,7 @@ void BrowseQuery::readRows(int count)
         Row row;
         if (m_keyed) {
             row.key1 = m_cursor->value(0).toDouble();
-            if (movies)
+            if (twoKeys)
                 row.key2 = m_cursor->value(1).toDouble();
         } else {
             const int columns = int(m_dataColumns.size());
@@ -243,13 +219,14 @@ void BrowseQuery::loadAllBlocks()
 
 void BrowseQuery::loadBlock(int first, int last)
 {
-    const bool movies = m_viewTable == ViewKind::Movies;
+    // With two keys (a movie and its medium) a row is matched by both.
+    const bool twoKeys = m_facts.keyStatementColumns.size() > 1;
     QMultiHash<double, int> pending;
     QStringList ids;
     for (int r = first; r < last; ++r) {
         if (!m_rows.at(r).values.isEmpty())
             continue;
-        const double key = movies ? m_rows.at(r).key2 : m_rows.at(r).key1;
+        const double key = twoKeys ? m_rows.at(r).key2 : m_rows.at(r).key1;
         if (!pending.contains(key))
             ids << keyLiteral(key);
         pending.insert(key, r);
@@ -258,20 +235,20 @@ void BrowseQuery::loadBlock(int first, int last)
         return;
     const int columns = int(m_dataColumns.size());
     if (!m_failed) {
-        const QString matchColumn = movies ? QStringLiteral("MOVIE_ID") : KeyFieldName(m_viewTable);
+        const QString &matchColumn = m_facts.keyColumn;
         const int match = m_dataIndex.value(matchColumn);
         try {
             FbQuery rows(m_connection);
             rows.setSql(QStringLiteral("select ") + m_dataColumns.join(QStringLiteral(", ")) +
-                        QStringLiteral(" from ") + ViewTableName(m_viewTable) + QStringLiteral(" where ") +
-                        matchColumn + QStringLiteral(" in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+                        QStringLiteral(" from ") + m_facts.table + QStringLiteral(" where ") + matchColumn +
+                        QStringLiteral(" in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
             rows.open();
             while (rows.next()) {
                 const double key = rows.value(match).toDouble();
-                const double mediaId = movies ? rows.value(m_key1Column).toDouble() : 0;
+                const double firstKey = twoKeys ? rows.value(m_key1Column).toDouble() : 0;
                 for (auto it = pending.find(key); it != pending.end() && it.key() == key; ++it) {
                     Row &row = m_rows[it.value()];
-                    if (!row.values.isEmpty() || (movies && row.key1 != mediaId))
+                    if (!row.values.isEmpty() || (twoKeys && row.key1 != firstKey))
                         continue;
                     row.values.resize(columns);
                     for (int i = 0; i < columns; ++i)
@@ -330,11 +307,7 @@ int BrowseQuery::RecordCount()
 
 bool BrowseQuery::isCalculated(const QString &field) const
 {
-    if (m_viewTable == ViewKind::Movies)
-        return movieCalculatedFields().contains(field);
-    if (m_viewTable == ViewKind::Media)
-        return mediaCalculatedFields().contains(field);
-    return false;
+    return m_facts.calculatedFields.contains(field);
 }
 
 QVariant BrowseQuery::fieldValue(int row, const QString &field)
@@ -369,18 +342,17 @@ QVariant BrowseQuery::lazyValue(int row, const QString &column)
     try {
         QString sql;
         QVariant key1 = data.key1;
-        if (m_viewTable == ViewKind::Movies && column == QLatin1String("ICON_BLOB")) {
+        if (column == QLatin1String("ICON_BLOB")) {
             // The icon belongs to the media type: one read per type serves every record.
             sql = QStringLiteral("select ICON_BLOB from MEDIATYPE where MEDIATYPE_ID = :K1");
             key1 = storedValue(row, QStringLiteral("MEDIATYPE_ID"));
             if (key1.isNull())
                 return QVariant();
-        } else if (m_viewTable == ViewKind::Movies) {
-            sql = QStringLiteral("select %1 from %2 where MEDIA_ID = :K1 and MOVIE_ID = :K2")
-                      .arg(column, ViewTableName(m_viewTable));
         } else {
-            sql = QStringLiteral("select %1 from %2 where %3 = :K1")
-                      .arg(column, ViewTableName(m_viewTable), KeyFieldName(m_viewTable));
+            const QStringList &keys = m_facts.keyStatementColumns;
+            sql = QStringLiteral("select %1 from %2 where %3 = :K1").arg(column, m_facts.table, keys.at(0));
+            if (keys.size() > 1)
+                sql += QStringLiteral(" and %1 = :K2").arg(keys.at(1));
         }
         FbQuery &query = preparedQuery(sql);
         query.close();
@@ -559,7 +531,7 @@ double BrowseQuery::keyValue(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return std::numeric_limits<double>::quiet_NaN();
-    return m_viewTable == ViewKind::Movies ? m_rows.at(row).key2 : m_rows.at(row).key1;
+    return m_facts.keyStatementColumns.size() > 1 ? m_rows.at(row).key2 : m_rows.at(row).key1;
 }
 
 int BrowseQuery::locate(double key)
@@ -579,11 +551,37 @@ int BrowseQuery::locate(double key)
     }
 }
 
+QList<double> BrowseQuery::mediaIdsOfAllRecords()
+{
+    QList<double> media;
+    if (!m_active || !m_facts.hasMedia)
+        return media;
+    if (!m_atEnd) {
+        try {
+            // The key statement where there is one: keys only, no record is read whole.
+            FbQuery keys(m_connection);
+            keys.setSql(m_keyed ? m_plan.keysSql : SQL.text());
+            for (const QString &name : keys.paramNames())
+                keys.setParam(name, paramValue(Params, name));
+            keys.open();
+            while (keys.next())
+                media << keys.value(QStringLiteral("MEDIA_ID")).toDouble();
+            return media;
+        } catch (const FbError &) {
+            media.clear(); // the records read so far are what there is
+        }
+    }
+    // The first key of a kind with media is its MEDIA_ID.
+    for (const Row &row : std::as_const(m_rows))
+        media << row.key1;
+    return media;
+}
+
 void BrowseQuery::setListFieldsShown(const QSet<QString> &fields)
 {
     QSet<QString> shown;
     for (const QString &field : ListFields()) {
-        if (fields.contains(field) && m_viewTable == ViewKind::Movies)
+        if (fields.contains(field) && m_fields.contains(field))
             shown.insert(field);
     }
     if (shown == m_listShown)
@@ -611,7 +609,7 @@ QImage BrowseQuery::image(int row, const QString &field)
     ensureLoaded(row);
     const QSize size = m_imageSizes.value(field);
     QString identity;
-    if (m_viewTable == ViewKind::Movies && field == QLatin1String("ICON_BLOB"))
+    if (field == QLatin1String("ICON_BLOB"))
         identity = QStringLiteral("T") + storedValue(row, QStringLiteral("MEDIATYPE_ID")).toString();
     else
         identity = keyLiteral(m_rows.at(row).key1) + QLatin1Char('/') + keyLiteral(m_rows.at(row).key2) +

@@ -39,10 +39,10 @@ public:
         ImageRole,                        // the picture of an image field, fitted to setImageSize
     };
 
-    BrowseQuery(FbConnection &connection, int viewTable, QObject *parent = nullptr);
+    BrowseQuery(FbConnection &connection, ViewKind kind, QObject *parent = nullptr);
     ~BrowseQuery() override;
 
-    int viewTable() const { return m_viewTable; }
+    ViewKind viewKind() const { return m_kind; }
 
     // The SQL lines; they outlive the view manager.
     BrowseSqlLines SQL;
@@ -75,6 +75,10 @@ public:
     double keyValue(int row) const;
     // The row of a key; in the on-demand mode pages are read until it is found. -1 when absent.
     int locate(double key);
+    // The MEDIA_ID of every record in the query's order (kinds with media; empty for the others).
+    // In the on-demand mode the records not read yet count too: their keys are read by a statement
+    // of their own, which leaves the rows of the grid as they are.
+    QList<double> mediaIdsOfAllRecords();
 
     // Which of DIRECTOR, PRODUCER, WRITER and GENRES a grid shows: the others stay empty.
     void setListFieldsShown(const QSet<QString> &fields);
@@ -104,6 +108,7 @@ signals:
     void fetchFailed(const QString &message);
 
 private:
+    // A record's keys as the key statement reads them (ViewKindFacts::keyStatementColumns).
     struct Row
     {
         double key1 = 0;          // MEDIA_ID (movies, media) or PERSON_ID
@@ -136,7 +141,8 @@ private:
     QString keyList(int first, int last, bool movieKey) const;
 
     FbConnection &m_connection;
-    const int m_viewTable;
+    const ViewKind m_kind;
+    const ViewKindFacts &m_facts;
     bool m_onDemand = false;
     bool m_active = false;
     bool m_failed = false;

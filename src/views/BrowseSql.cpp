@@ -48,75 +48,26 @@ bool ordersByMovieColumns(const QString &orderLine)
 
 } // namespace
 
-bool IsViewKind(int viewTable)
+QString BaseSelectLine(ViewKind kind)
 {
-    return viewTable == ViewKind::Movies || viewTable == ViewKind::Media || viewTable == ViewKind::Persons;
+    return QStringLiteral("select * from ") + FactsOf(kind).table;
 }
 
-bool IsViewType(int viewType)
-{
-    return viewType >= ViewType::List && viewType <= ViewType::Cards;
-}
-
-QString ViewTableName(int viewTable)
-{
-    switch (viewTable) {
-    case ViewKind::Media:
-        return QStringLiteral("MEDIA");
-    case ViewKind::Persons:
-        return QStringLiteral("PERSON");
-    default:
-        return QStringLiteral("MOVIE_EXTENDED_VIEW");
-    }
-}
-
-QString BaseSelectLine(int viewTable)
-{
-    return QStringLiteral("select * from ") + ViewTableName(viewTable);
-}
-
-QString LimitSelectLine(int viewTable, int limit)
+QString LimitSelectLine(ViewKind kind, int limit)
 {
     if (limit < 1)
-        return BaseSelectLine(viewTable);
-    return QStringLiteral("select first %1 * from ").arg(limit) + ViewTableName(viewTable);
+        return BaseSelectLine(kind);
+    return QStringLiteral("select first %1 * from ").arg(limit) + FactsOf(kind).table;
 }
 
-QString BuiltInOrderLine(int viewTable)
+QString BuiltInOrderLine(ViewKind kind)
 {
-    return viewTable == ViewKind::Persons ? QStringLiteral("order by NAME ASC")
-                                          : QStringLiteral("order by TITLESORT ASC");
+    return FactsOf(kind).orderLine;
 }
 
-QString DataSourceName(int viewTable)
+QString DataSourceName(ViewKind kind)
 {
-    switch (viewTable) {
-    case ViewKind::Media:
-        return QStringLiteral("ds_Media");
-    case ViewKind::Persons:
-        return QStringLiteral("ds_Person");
-    default:
-        return QStringLiteral("ds_Movie");
-    }
-}
-
-QString KeyFieldName(int viewTable)
-{
-    switch (viewTable) {
-    case ViewKind::Media:
-        return QStringLiteral("MEDIA_ID");
-    case ViewKind::Persons:
-        return QStringLiteral("PERSON_ID");
-    default:
-        return QStringLiteral("MOVIE_ID");
-    }
-}
-
-QStringList KeyColumns(int viewTable)
-{
-    if (viewTable == ViewKind::Movies || !IsViewKind(viewTable))
-        return {QStringLiteral("MEDIA_ID"), QStringLiteral("MOVIE_ID")};
-    return {KeyFieldName(viewTable)};
+    return FactsOf(kind).dataSourceName;
 }
 
 bool IsOrderLine(const QString &line)
@@ -176,7 +127,7 @@ void BrowseSqlLines::reset(const QString &selectLine, const QString &orderLine)
         m_lines.append(orderLine);
 }
 
-BrowseStatements PlanBrowseStatements(int viewTable, const QStringList &lines)
+BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines)
 {
     BrowseStatements plan;
     const QString text = lines.join(QLatin1Char('\n'));
@@ -192,7 +143,7 @@ BrowseStatements PlanBrowseStatements(int viewTable, const QStringList &lines)
         QStringLiteral("^\\s*select\\s+(first\\s+\\d+\\s+)?\\*\\s+from\\s+(\\w+)(?=\\s|$)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch select = allColumns.match(text);
-    const QString table = ViewTableName(viewTable);
+    const QString table = FactsOf(kind).table;
     if (!select.hasMatch() || select.captured(2).compare(table, Qt::CaseInsensitive) != 0)
         return plan;
     // Only the kind's table, perhaps with an alias: with a join or a union the columns would not
@@ -208,7 +159,7 @@ BrowseStatements PlanBrowseStatements(int viewTable, const QStringList &lines)
         return plan;
 
     const QString first = select.captured(1).isEmpty() ? QString() : select.captured(1).simplified() + QLatin1Char(' ');
-    const QString keys = KeyColumns(viewTable).join(QStringLiteral(", "));
+    const QString keys = FactsOf(kind).keyStatementColumns.join(QStringLiteral(", "));
     const QString rest = text.mid(select.capturedEnd());
     plan.selectHead = QStringLiteral("select ") + first;
     plan.fromClause = QStringLiteral("from ") + select.captured(2) + rest;
@@ -217,7 +168,7 @@ BrowseStatements PlanBrowseStatements(int viewTable, const QStringList &lines)
     // meets at most one row. Reading MOVIE alone spares the engine those joins.
     const QRegularExpressionMatch firstLine = allColumns.match(lines.value(0));
     const bool wholeFirstLine = firstLine.hasMatch() && lines.value(0).mid(firstLine.capturedEnd()).trimmed().isEmpty();
-    if (viewTable == ViewKind::Movies && wholeFirstLine &&
+    if (kind == ViewKind::Movies && wholeFirstLine &&
         (lines.size() == 1 || (lines.size() == 2 && ordersByMovieColumns(lines.at(1))))) {
         const QString order = lines.size() == 2 ? QLatin1Char('\n') + lines.at(1) : QString();
         plan.keysSql = QStringLiteral("select ") + first + keys + QStringLiteral(" from MOVIE") + order;

@@ -1,37 +1,18 @@
 #pragma once
 
+#include "views/ViewKind.h"
+
 #include <QString>
 #include <QStringList>
 
-// The kinds of records the view manager browses (ViewCurrentTable) and its layouts
-// (ViewCurrentType). The numbers are stored in settings and user views.
-namespace ViewKind {
-constexpr int Movies = 10;
-constexpr int Media = 20;
-constexpr int Persons = 30;
-} // namespace ViewKind
-
-namespace ViewType {
-constexpr int List = 1;
-constexpr int Thumbnails = 2;
-constexpr int Cards = 3;
-} // namespace ViewType
-
-bool IsViewKind(int viewTable);
-bool IsViewType(int viewType);
-
-// The table or database view a kind reads: MOVIE_EXTENDED_VIEW, MEDIA or PERSON.
-QString ViewTableName(int viewTable);
-// "select * from " + the table.
-QString BaseSelectLine(int viewTable);
+// "select * from " + the kind's table.
+QString BaseSelectLine(ViewKind kind);
 // "select first N * from " + the table; the base select line when limit < 1.
-QString LimitSelectLine(int viewTable, int limit);
+QString LimitSelectLine(ViewKind kind, int limit);
 // The order line a kind starts with when nothing else is stored.
-QString BuiltInOrderLine(int viewTable);
+QString BuiltInOrderLine(ViewKind kind);
 // The name the kind's order line and search captions are stored under: ds_Movie, ds_Media, ds_Person.
-QString DataSourceName(int viewTable);
-// MOVIE_ID, MEDIA_ID or PERSON_ID.
-QString KeyFieldName(int viewTable);
+QString DataSourceName(ViewKind kind);
 
 // True for a line that begins with "order by" (any case, leading blanks allowed).
 bool IsOrderLine(const QString &line);
@@ -97,8 +78,4 @@ struct BrowseStatements
     // The "first N" of the select line; 0 when there is none.
     int limit = 0;
 };
-BrowseStatements PlanBrowseStatements(int viewTable, const QStringList &lines);
-
-// The key columns of a kind, in the order the key statement selects them: movies by
-// MEDIA_ID, MOVIE_ID (the table's own key), media by MEDIA_ID, persons by PERSON_ID.
-QStringList KeyColumns(int viewTable);
+BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines);

@@ -76,6 +76,27 @@ QString jpegFileOf(const QString &imageFile, bool *converted)
     return jpeg;
 }
 
+// Deletes one medium inside a savepoint: a medium that fails half way is left whole instead of
+// losing some of its rows, so that it is still there to be named to the user.
+bool deleteMediumWhole(FbConnection &connection, bool deleteFiles, double mediaId)
+{
+    const QString savepoint = QStringLiteral("DELETE_MEDIUM");
+    try {
+        FbQuery::execute(connection, QStringLiteral("savepoint ") + savepoint);
+    } catch (const FbError &) {
+        return false; // nothing was touched
+    }
+    const bool deleted = DeleteMedium(deleteFiles, mediaId);
+    try {
+        FbQuery::execute(connection,
+                         (deleted ? QStringLiteral("release savepoint ") : QStringLiteral("rollback to savepoint ")) +
+                             savepoint);
+    } catch (const FbError &) {
+        // Refused only when the transaction itself is broken; the commit that follows meets that.
+    }
+    return deleted;
+}
+
 // The last part of a path, whichever separator it uses: files recorded on another system keep
 // their own.
 QString fileNameOfPath(const QString &path)
@@ -161,32 +182,32 @@ bool UseBulkDelete(int selectedCount, int viewRowCount, bool deleteFiles)
     return selectedCount > 10 && selectedCount == viewRowCount && !deleteFiles;
 }
 
-QString BulkDeleteStatement(int viewTable, const QStringList &sqlLines)
+QString BulkDeleteStatement(ViewKind kind, const QStringList &sqlLines)
 {
-    if (sqlLines.isEmpty() || (viewTable != ViewKind::Movies && viewTable != ViewKind::Media))
+    const ViewKindFacts &facts = FactsOf(kind);
+    if (sqlLines.isEmpty() || !facts.hasMedia)
         return QString();
     QStringList conditions = sqlLines.mid(1);
     // Only an order line goes: taking away a condition would widen the delete.
     if (!conditions.isEmpty() && IsOrderLine(conditions.constLast()))
         conditions.removeLast();
-    if (viewTable == ViewKind::Media)
+    if (facts.table == QLatin1String("MEDIA"))
         return (QStringList{QStringLiteral("delete from MEDIA")} + conditions).join(QLatin1Char('\n'));
     // The movies view's conditions may name any column of the database view it reads (a
     // medium's LOCATION, say), so its media are selected from that view: one row per movie, as
     // from MOVIE.
     const QString select =
-        (QStringList{QStringLiteral("select MEDIA_ID from ") + ViewTableName(ViewKind::Movies)} + conditions)
-            .join(QLatin1Char('\n'));
+        (QStringList{QStringLiteral("select MEDIA_ID from ") + facts.table} + conditions).join(QLatin1Char('\n'));
     return QStringLiteral("delete from MEDIA where MEDIA_ID in (") + select + QLatin1Char(')');
 }
 
-MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error)
+MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error, QList<double> *notDeleted)
 {
     FbConnection *connection = OpenMainConnection();
     if (!connection || !HasDM1())
         return MediaDeletePath::Failed;
     const int selected = int(request.mediaIds.size());
-    const QString statement = BulkDeleteStatement(request.viewTable, request.sqlLines);
+    const QString statement = BulkDeleteStatement(request.kind, request.sqlLines);
     const bool bulk =
         !statement.isEmpty() &&
         UseBulkDelete(selected, DM1().ReturnCountFunction(request.sqlLines.join(QLatin1Char('\n')), request.params),
@@ -210,9 +231,10 @@ MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *er
         connection->commitRetaining();
         return MediaDeletePath::Bulk;
     }
-    // A failing medium is left as far as it got; the sweep of the database clean-up finishes it.
-    for (const double mediaId : request.mediaIds)
-        DeleteMedium(request.deleteFiles, mediaId);
+    for (const double mediaId : request.mediaIds) {
+        if (!deleteMediumWhole(*connection, request.deleteFiles, mediaId) && notDeleted)
+            notDeleted->append(mediaId);
+    }
     connection->commitRetaining();
     return MediaDeletePath::OneByOne;
 }
@@ -436,13 +458,13 @@ bool ApplyPersonPicture(const QString &imageFile, double personId)
     return stored;
 }
 
-int ApplyCoverRule(int viewTable, const QString &imageFile, const QList<double> &keys)
+int ApplyCoverRule(ViewKind kind, const QString &imageFile, const QList<double> &keys)
 {
     FbConnection *connection = OpenMainConnection();
     if (!connection || imageFile.isEmpty())
         return 0;
     int applied = 0;
-    if (viewTable == ViewKind::Persons) {
+    if (!FactsOf(kind).hasMedia) {
         if (!keys.isEmpty() && ApplyPersonPicture(imageFile, keys.constFirst()))
             ++applied;
     } else {

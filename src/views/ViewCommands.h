@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/ViewKind.h"
+
 #include <QDate>
 #include <QImage>
 #include <QList>
@@ -37,15 +39,15 @@ void SetDeleteFilesWithMovies(bool on);
 // Whether the selection is deleted with one statement built from the view's SQL: more than ten
 // records selected, all the view's rows, and no files to delete.
 bool UseBulkDelete(int selectedCount, int viewRowCount, bool deleteFiles);
-// That statement for the movies view (10) or the media view (20): the view's conditions applied to
-// MEDIA. Empty when the lines have no select line or the kind has no media.
-QString BulkDeleteStatement(int viewTable, const QStringList &sqlLines);
+// That statement for the movies or the media view: the view's conditions applied to MEDIA. Empty
+// when the lines have no select line or the kind has no media.
+QString BulkDeleteStatement(ViewKind kind, const QStringList &sqlLines);
 
 // What the delete command works on: the open view's SQL and parameters and the media of the
 // selected records (in the movies view the medium of each movie).
 struct MediaDeleteRequest
 {
-    int viewTable = 0;
+    ViewKind kind = ViewKind::Movies;
     QStringList sqlLines;
     QVariantMap params;
     QList<double> mediaIds;
@@ -53,8 +55,10 @@ struct MediaDeleteRequest
 };
 enum class MediaDeletePath { Bulk, OneByOne, Failed };
 // Deletes the media of the request, by one statement or medium by medium (see UseBulkDelete),
-// and sweeps the rows left without their medium. Commits.
-MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error = nullptr);
+// and sweeps the rows left without their medium. Commits. Medium by medium, a medium that cannot
+// be deleted is left whole and goes into *notDeleted; the others are deleted.
+MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error = nullptr,
+                                  QList<double> *notDeleted = nullptr);
 // Deletes the persons with their cast and crew rows. Commits.
 bool DeletePersons(const QList<double> &personIds, QString *error = nullptr);
 
@@ -116,4 +120,4 @@ bool ApplyCoverToMedium(const QString &imageFile, double mediaId);
 bool ApplyPersonPicture(const QString &imageFile, double personId);
 // The cover rule for a view kind and its records (media keys, or one person key); commits.
 // Returns how many records got the picture.
-int ApplyCoverRule(int viewTable, const QString &imageFile, const QList<double> &keys);
+int ApplyCoverRule(ViewKind kind, const QString &imageFile, const QList<double> &keys);

@@ -8,12 +8,12 @@ ViewDatasets::ViewDatasets(FbConnection &connection)
     , qry_Person(connection, ViewKind::Persons)
 {}
 
-BrowseQuery &ViewDatasets::BrowseQueryOf(int viewTable)
+BrowseQuery &ViewDatasets::BrowseQueryOf(ViewKind kind)
 {
-    if (viewTable == ViewKind::Media)
-        return qry_Media;
-    if (viewTable == ViewKind::Persons)
-        return qry_Person;
+    for (BrowseQuery *query : {&qry_Media, &qry_Person}) {
+        if (query->viewKind() == kind)
+            return *query;
+    }
     return qry_Movie;
 }
 

@@ -14,8 +14,8 @@ public:
     BrowseQuery qry_Movie;
     BrowseQuery qry_Media;
     BrowseQuery qry_Person;
-    // The browse query of a view kind (ViewCurrentTable 10, 20, 30); movies for anything else.
-    BrowseQuery &BrowseQueryOf(int viewTable);
+    // The browse query of a view kind.
+    BrowseQuery &BrowseQueryOf(ViewKind kind);
     // Closes the browse queries (their SQL lines stay).
     void CloseViewDatasets();
 };

@@ -14,38 +14,10 @@ QStringList split(const char *names)
     return QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-const QStringList &movieFields()
-{
-    static const QStringList fields = split(
-        "ICON_BLOB LENDALERT HASTRAILER THREED_ALERT TITLE MOVIETIME PRODUCTIONYEAR PLOTOUTLINE USERRATING SEQNUMBER "
-        "WATCHED_ALERT LASTWATCHEDDATE_TEXT DATE_ADDED TAGLINE STUDIO PLOT ORIGTITLE BUDGET THEATERDATE_TEXT "
-        "RELEASEDATE_TEXT TITLESORT ORIGTITLESORT GENRES LOCATION RELEASEYEAR THEATERYEAR COMMENTS SERIESNAME SEASON "
-        "LENDDATE_TEXT LENDTO MOVIETIME_HOURS CERTIFICATION_TEXT COUNTRY_TEXT MEDIATYPE_TEXT IMDBRATING THEATERDATE "
-        "RELEASEDATE LASTWATCHEDDATE DIRECTOR PRODUCER WRITER FILE_CODECNAME FILE_FORMAT FILE_VIDEOSIZE FILE_BITRATE "
-        "FILE_FRAMERATE FILE_STANDARD FILE_RESOLUTION ORIGINAL_LANGUAGE_TEXT DATE_MODIFIED TRIVIA GROSSREVENUE UPC "
-        "GROUP_TEXT ROTTEN_RATING FOURK_ALERT FRONTCOVER_BLOB");
-    return fields;
-}
-
-const QStringList &mediaFields()
-{
-    static const QStringList fields =
-        split("LENDALERT TITLE MEDIATYPE_TEXT EDITION LOCATION SEQNUMBER MEDIATIME_TEXT LENDTO DATE_ADDED MEDIA_ID "
-              "TITLESORT MEDIATIME LENDDATE LENDDATE_TEXT MEDIATYPE_ID LEND_ID REGIONCODE UPC STATUS BUYPRICE BUYDATE "
-              "BUYDATE_TEXT FRONTCOVER_BLOB MEDIATIME_HOURS DECK SLOT MEDIAOWNER DATE_MODIFIED");
-    return fields;
-}
-
-const QStringList &personFields()
-{
-    static const QStringList fields = split("PICTURE NAME BIRTHYEAR BIO PERSON_ID IMDBID");
-    return fields;
-}
-
 struct GridViewEntry
 {
     const char *name;
-    int viewTable;
+    ViewKind kind;
     int viewType;
     const char *visible;
 };
@@ -93,18 +65,6 @@ int defaultWidth(const QString &field)
     return widths.value(field, 100);
 }
 
-QString viewTableWord(int viewTable)
-{
-    switch (viewTable) {
-    case ViewKind::Media:
-        return QStringLiteral("Media");
-    case ViewKind::Persons:
-        return QStringLiteral("Persons");
-    default:
-        return QStringLiteral("Movies");
-    }
-}
-
 QString viewTypeWord(int viewType)
 {
     switch (viewType) {
@@ -119,16 +79,9 @@ QString viewTypeWord(int viewType)
 
 } // namespace
 
-QStringList ViewFieldNames(int viewTable)
+QStringList ViewFieldNames(ViewKind kind)
 {
-    switch (viewTable) {
-    case ViewKind::Media:
-        return mediaFields();
-    case ViewKind::Persons:
-        return personFields();
-    default:
-        return movieFields();
-    }
+    return FactsOf(kind).fields;
 }
 
 QString FieldCaption(const QString &field)
@@ -261,22 +214,22 @@ QString SortCompanion(const QString &field)
     return companions.value(field, field);
 }
 
-QString GridViewName(int viewTable, int viewType)
+QString GridViewName(ViewKind kind, int viewType)
 {
     for (const GridViewEntry &entry : kGridViews) {
-        if (entry.viewTable == viewTable && entry.viewType == viewType)
+        if (entry.kind == kind && entry.viewType == viewType)
             return QLatin1String(entry.name);
     }
     return QString();
 }
 
-bool GridViewOfName(const QString &name, int *viewTable, int *viewType)
+bool GridViewOfName(const QString &name, ViewKind *kind, int *viewType)
 {
     const GridViewEntry *entry = gridViewEntry(name);
     if (!entry)
         return false;
-    if (viewTable)
-        *viewTable = entry->viewTable;
+    if (kind)
+        *kind = entry->kind;
     if (viewType)
         *viewType = entry->viewType;
     return true;
@@ -325,7 +278,7 @@ GridLayout DefaultGridLayout(const QString &gridViewName)
     const QStringList visible = split(entry->visible);
     for (const QString &field : visible)
         layout.columns.append({field, true, defaultWidth(field)});
-    for (const QString &field : ViewFieldNames(entry->viewTable)) {
+    for (const QString &field : ViewFieldNames(entry->kind)) {
         if (!visible.contains(field))
             layout.columns.append({field, false, defaultWidth(field)});
     }
@@ -335,10 +288,10 @@ GridLayout DefaultGridLayout(const QString &gridViewName)
 GridLayout FittedGridLayout(const GridLayout &stored, const QString &gridViewName)
 {
     GridLayout layout = DefaultGridLayout(gridViewName);
-    int viewTable = 0;
-    if (!GridViewOfName(gridViewName, &viewTable, nullptr))
+    ViewKind kind = ViewKind::Movies;
+    if (!GridViewOfName(gridViewName, &kind, nullptr))
         return layout;
-    const QStringList offered = ViewFieldNames(viewTable);
+    const QStringList offered = ViewFieldNames(kind);
     QList<GridColumn> columns;
     for (const GridColumn &column : stored.columns) {
         if (!offered.contains(column.field) ||
@@ -362,14 +315,14 @@ GridLayout FittedGridLayout(const GridLayout &stored, const QString &gridViewNam
 
 QString GridLayoutToText(const GridLayout &layout)
 {
-    int viewTable = ViewKind::Movies;
+    ViewKind kind = ViewKind::Movies;
     int viewType = ViewType::List;
-    GridViewOfName(layout.gridViewName, &viewTable, &viewType);
+    GridViewOfName(layout.gridViewName, &kind, &viewType);
     QStringList lines = {QStringLiteral("[Main]"),
                          QStringLiteral("Version=2"),
                          QStringLiteral("[View]"),
                          QStringLiteral("Name=") + layout.gridViewName,
-                         QStringLiteral("Table=") + viewTableWord(viewTable),
+                         QStringLiteral("Table=") + FactsOf(kind).word,
                          QStringLiteral("Layout=") + viewTypeWord(viewType)};
     if (!layout.groupBy.isEmpty())
         lines << QStringLiteral("GroupBy=") + layout.groupBy;
@@ -428,11 +381,11 @@ bool GridLayoutFromText(const QString &text, GridLayout *layout)
     }
     if (result.gridViewName.isEmpty() || !GridViewOfName(result.gridViewName, nullptr, nullptr)) {
         result.gridViewName.clear();
-        for (const int viewTable : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons}) {
+        for (const ViewKind kind : AllViewKinds) {
             for (const int viewType : {ViewType::List, ViewType::Thumbnails, ViewType::Cards}) {
-                if (table.compare(viewTableWord(viewTable), Qt::CaseInsensitive) == 0 &&
+                if (table.compare(FactsOf(kind).word, Qt::CaseInsensitive) == 0 &&
                     layoutWord.compare(viewTypeWord(viewType), Qt::CaseInsensitive) == 0)
-                    result.gridViewName = GridViewName(viewTable, viewType);
+                    result.gridViewName = GridViewName(kind, viewType);
             }
         }
     } else {
@@ -454,14 +407,24 @@ QString GridLayoutValueName()
     return QStringLiteral("Layout");
 }
 
-int StoredViewType(int viewTable)
+int StoredViewType(ViewKind kind)
 {
-    const int type = ReadSettingIntegerLenient(QString::number(viewTable), QStringLiteral("VM\\GridSettings\\InitType"),
+    const int type = ReadSettingIntegerLenient(QString::number(int(kind)), QStringLiteral("VM\\GridSettings\\InitType"),
                                                ViewType::Thumbnails);
     return IsViewType(type) ? type : int(ViewType::Thumbnails);
 }
 
-void StoreViewType(int viewTable, int viewType)
+void StoreViewType(ViewKind kind, int viewType)
 {
-    WriteSettingInteger(QString::number(viewTable), QStringLiteral("VM\\GridSettings\\InitType"), viewType);
+    WriteSettingInteger(QString::number(int(kind)), QStringLiteral("VM\\GridSettings\\InitType"), viewType);
+}
+
+bool StoredColumnLines()
+{
+    return ReadSettingBoolLenient(QStringLiteral("ColumnLines"), QString(), false);
+}
+
+void StoreColumnLines(bool on)
+{
+    WriteSettingBool(QStringLiteral("ColumnLines"), QString(), on);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/ViewKind.h"
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -9,7 +11,7 @@
 // views (one per kind and layout) whose names stored layouts and user views carry.
 
 // The fields of a kind in their first-use order: the columns a grid of that kind can show.
-QStringList ViewFieldNames(int viewTable);
+QStringList ViewFieldNames(ViewKind kind);
 // The caption of a field in the current language.
 QString FieldCaption(const QString &field);
 
@@ -31,9 +33,9 @@ const QStringList &ListFields();
 QString SortCompanion(const QString &field);
 
 // The grid views: one name per kind and layout, as stored layouts name them.
-QString GridViewName(int viewTable, int viewType);
+QString GridViewName(ViewKind kind, int viewType);
 // The kind and layout of a grid view name; false for a name that is none of the nine.
-bool GridViewOfName(const QString &name, int *viewTable, int *viewType);
+bool GridViewOfName(const QString &name, ViewKind *kind, int *viewType);
 QStringList GridViewNames();
 
 // The layout of one grid view: its columns (list) or rows (cards) in display order, with their
@@ -74,8 +76,13 @@ QString GridLayoutToText(const GridLayout &layout);
 bool GridLayoutFromText(const QString &text, GridLayout *layout);
 
 // The layout type last used with a kind ("VM\GridSettings\InitType"), thumbnails by default.
-int StoredViewType(int viewTable);
-void StoreViewType(int viewTable, int viewType);
+int StoredViewType(ViewKind kind);
+void StoreViewType(ViewKind kind, int viewType);
+
+// "ColumnLines" (a root value, off by default): vertical lines between the columns of the list views.
+// The view manager and the "Column Lines" command keep this one value.
+bool StoredColumnLines();
+void StoreColumnLines(bool on);
 
 // Where a built-in grid view keeps its layout in the settings store, and the value's name.
 QString GridLayoutSection(const QString &gridViewName);

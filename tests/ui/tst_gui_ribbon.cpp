@@ -439,6 +439,8 @@ private slots:
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("ribbon")), false, true, false));
         ViewsFixture::fill(dm);
         WriteSettingBool(QStringLiteral("HomepageStartup"), QString(), true);
+        // The lines are on: the command shows what the views draw.
+        WriteSettingBool(QStringLiteral("ColumnLines"), QString(), true);
         TMainFormRNZ_frm window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -446,6 +448,8 @@ private slots:
         window.layoutAction(ViewType::List)->trigger();
         auto *views = qobject_cast<TViewManager_frm *>(window.EmbeddedForm);
         QVERIFY(views);
+        QVERIFY(views->columnLines());
+        QVERIFY(window.commandAction(Command::ColumnLines)->isChecked());
         // The view's rows and the grid commands come from the form itself.
         QVERIFY(window.commandAction(Command::Edit)->isEnabled());
         QVERIFY(window.commandAction(Command::GroupBy, 11)->isEnabled());
@@ -453,8 +457,10 @@ private slots:
         const bool lines = views->columnLines();
         window.commandAction(Command::ColumnLines)->trigger();
         QCOMPARE(views->columnLines(), !lines);
+        QCOMPARE(ReadSettingBool(QStringLiteral("ColumnLines"), QString(), true), !lines);
         window.commandAction(Command::ColumnLines)->trigger();
         QCOMPARE(views->columnLines(), lines);
+        WriteSettingBool(QStringLiteral("ColumnLines"), QString(), false);
 
         // The find panel takes Del while it has the focus.
         QLineEdit *find = views->findPanel();

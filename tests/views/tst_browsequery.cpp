@@ -45,8 +45,8 @@ class TestBrowseQuery : public QObject
         QStringList list;
         for (int r = 0; r < query.rowCount(); ++r)
             list << query
-                        .fieldValue(r, query.viewTable() == ViewKind::Persons ? QStringLiteral("NAME")
-                                                                              : QStringLiteral("TITLE"))
+                        .fieldValue(r, query.viewKind() == ViewKind::Persons ? QStringLiteral("NAME")
+                                                                             : QStringLiteral("TITLE"))
                         .toString();
         return list;
     }
@@ -277,7 +277,7 @@ private slots:
 
     void countsOfFilteredQueries_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("rows");
         QTest::newRow("movies, lent") << ViewKind::Movies
@@ -305,7 +305,7 @@ private slots:
 
     void countsOfFilteredQueries()
     {
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(QStringList, lines);
         QFETCH(int, rows);
         BrowseQuery &query = ViewDatasetsOf(*dm).BrowseQueryOf(kind);

@@ -69,42 +69,53 @@ private slots:
 
     void kindLines_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<QString>("select");
         QTest::addColumn<QString>("limited");
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("dataSource");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("key");
         QTest::newRow("movies") << ViewKind::Movies << "select * from MOVIE_EXTENDED_VIEW"
                                 << "select first 3 * from MOVIE_EXTENDED_VIEW"
                                 << "order by TITLESORT ASC"
-                                << "ds_Movie";
+                                << "ds_Movie" << 10 << "MOVIE_ID";
         QTest::newRow("media") << ViewKind::Media << "select * from MEDIA"
                                << "select first 3 * from MEDIA"
                                << "order by TITLESORT ASC"
-                               << "ds_Media";
+                               << "ds_Media" << 20 << "MEDIA_ID";
         QTest::newRow("persons") << ViewKind::Persons << "select * from PERSON"
                                  << "select first 3 * from PERSON"
                                  << "order by NAME ASC"
-                                 << "ds_Person";
+                                 << "ds_Person" << 30 << "PERSON_ID";
     }
 
     void kindLines()
     {
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(QString, select);
         QFETCH(QString, limited);
         QFETCH(QString, order);
         QFETCH(QString, dataSource);
+        QFETCH(int, number);
+        QFETCH(QString, key);
         QCOMPARE(BaseSelectLine(kind), select);
         QCOMPARE(LimitSelectLine(kind, 3), limited);
         QCOMPARE(LimitSelectLine(kind, 0), select);
         QCOMPARE(BuiltInOrderLine(kind), order);
         QCOMPARE(DataSourceName(kind), dataSource);
+        // The stored number names the kind and nothing else does.
+        QCOMPARE(int(kind), number);
+        QCOMPARE(ViewKindOfNumber(number), std::optional<ViewKind>(kind));
+        QCOMPARE(FactsOf(kind).keyColumn, key);
+        QCOMPARE(FactsOf(kind).keyStatementColumns.constLast(), key);
+        for (const int other : {0, number + 5, 40, -10})
+            QVERIFY(!ViewKindOfNumber(other));
     }
 
     void planBrowseStatements_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("keysSql");
         QTest::addColumn<QString>("countSql");
@@ -166,7 +177,7 @@ private slots:
 
     void planBrowseStatements()
     {
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(QStringList, lines);
         QFETCH(QString, keysSql);
         QFETCH(QString, countSql);
@@ -239,7 +250,8 @@ private slots:
     {
         QCOMPARE(GridViewNames().size(), 9);
         for (const QString &name : GridViewNames()) {
-            int kind = 0, type = 0;
+            ViewKind kind = ViewKind::Movies;
+            int type = 0;
             QVERIFY(GridViewOfName(name, &kind, &type));
             QCOMPARE(GridViewName(kind, type), name);
             QVERIFY(DefaultGridLayout(name).visibleFields().size() >= 3);

@@ -34,7 +34,7 @@ public:
     bool isTerminating() const override { return false; }
 };
 
-int nodeOf(int kind)
+int nodeOf(ViewKind kind)
 {
     return kind == ViewKind::Media ? 2 : kind == ViewKind::Persons ? 3 : 1;
 }
@@ -77,12 +77,12 @@ class TestGuiViewCommands : public QObject
         return values;
     }
 
-    void open(int kind)
+    void open(ViewKind kind)
     {
         ViewDatasetsOf(*dm).qry_Movie.SQL.clear();
         ViewDatasetsOf(*dm).qry_Media.SQL.clear();
         ViewDatasetsOf(*dm).qry_Person.SQL.clear();
-        vm->setViewCurrentTable(kind);
+        vm->setViewCurrentTable(int(kind));
         vm->setViewCurrentType(ViewType::List);
         vm->ChangeView(nodeOf(kind), QStringLiteral("Node"));
     }
@@ -91,8 +91,7 @@ class TestGuiViewCommands : public QObject
     int rowOf(const QString &title)
     {
         BrowseQuery *query = vm->DataControllerInUse();
-        const QString field =
-            query->viewTable() == ViewKind::Persons ? QStringLiteral("NAME") : QStringLiteral("TITLE");
+        const QString field = query->viewKind() == ViewKind::Persons ? QStringLiteral("NAME") : QStringLiteral("TITLE");
         for (int row = 0; row < query->rowCount(); ++row) {
             if (query->displayText(row, field) == title)
                 return row;
@@ -184,7 +183,7 @@ private slots:
 
     void ratingFollowsTheView_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<QSet<int>>("rated");
         QTest::newRow("movies view: every selected movie") << ViewKind::Movies << QSet<int>{11, 12, 14};
         // The media view rates the movie chosen in the info pane: the focused medium's first one.
@@ -193,7 +192,7 @@ private slots:
 
     void ratingFollowsTheView()
     {
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(QSet<int>, rated);
         open(kind);
         select({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta")});
@@ -206,7 +205,7 @@ private slots:
 
     void lastWatchedFromEachView_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<QSet<int>>("watched");
         QTest::newRow("media view: that season") << ViewKind::Media << QSet<int>{32};
         QTest::newRow("movies view: every season") << ViewKind::Movies << QSet<int>{31, 32};
@@ -214,7 +213,7 @@ private slots:
 
     void lastWatchedFromEachView()
     {
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(QSet<int>, watched);
         exec(QStringLiteral("update MOVIE set WATCHED = 0"));
         for (int season : {1, 2}) {
@@ -286,6 +285,30 @@ private slots:
         QVERIFY(ui->messages.isEmpty());
     }
 
+    void deleteNamesTheEntriesItCouldNotDelete()
+    {
+        // The database refuses to let Gamma's movie go.
+        exec(QStringLiteral("create exception KEEP_MOVIE 'This movie stays.'"));
+        db().commitRetaining();
+        exec(QStringLiteral("create trigger KEEP_GAMMA for MOVIE before delete as begin "
+                            "if (old.MOVIE_ID = 13) then exception KEEP_MOVIE; end"));
+        db().commitRetaining();
+        open(ViewKind::Movies);
+        select({QStringLiteral("Alpha"), QStringLiteral("Gamma"), QStringLiteral("Delta")});
+        vm->deleteDialog = [](const QString &, bool *) { return true; };
+
+        vm->deleteSelected();
+
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages.at(0).kind, MessageKind::Warning);
+        QCOMPARE(ui->messages.at(0).text, GetTextWithArg(1940, QStringLiteral("Gamma")));
+        // Gamma is kept whole, the others are gone.
+        QCOMPARE(intColumn(QStringLiteral("select MEDIA_ID from MEDIA")), QSet<int>({2, 3}));
+        QCOMPARE(intColumn(QStringLiteral("select MOVIE_ID from MOVIE")), QSet<int>({12, 13}));
+        QCOMPARE(ViewsFixture::orphanRows(db()), 0);
+        QCOMPARE(vm->DataControllerInUse()->rowCount(), 2);
+    }
+
     void deletePersonAfterConfirmation()
     {
         open(ViewKind::Persons);
@@ -304,7 +327,7 @@ private slots:
 
     void returnLoanInBothViews_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("media");
         QTest::newRow("movies view") << ViewKind::Movies << "Beta" << 2;
@@ -313,7 +336,7 @@ private slots:
 
     void returnLoanInBothViews()
     {
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(QString, title);
         QFETCH(int, media);
         open(kind);
@@ -383,7 +406,7 @@ private slots:
 
     void imdbPages_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("address"); // empty: the message that there is no id
         QTest::newRow("movies view") << ViewKind::Movies << "Alpha"
@@ -399,7 +422,7 @@ private slots:
 
     void imdbPages()
     {
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(QString, title);
         QFETCH(QString, address);
         exec(QStringLiteral("update MOVIE set IMDBID = 133093 where MOVIE_ID = 11"));
@@ -444,7 +467,7 @@ private slots:
 
     void copyAssociatedFiles_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("copies");
         QTest::newRow("one movie") << ViewKind::Movies << QStringList{"Beta"} << QStringList{"beta.mkv"};
@@ -456,7 +479,7 @@ private slots:
 
     void copyAssociatedFiles()
     {
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(QStringList, titles);
         QFETCH(QStringList, copies);
         const QString films = TestHome() + QStringLiteral("/films/");
@@ -472,7 +495,7 @@ private slots:
         db().commitRetaining();
         const QString chosen =
             QDir(TestHome())
-                .filePath(QStringLiteral("copies-") + QString::number(kind) + QString::number(titles.size()));
+                .filePath(QStringLiteral("copies-") + QString::number(int(kind)) + QString::number(titles.size()));
         QString startedAt = QStringLiteral("unset");
         vm->chooseFolder = [&](const QString &title, const QString &start) {
             startedAt = start;

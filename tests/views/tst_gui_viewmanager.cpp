@@ -45,7 +45,7 @@ public:
     int type = 0;
 };
 
-int nodeOf(int kind)
+int nodeOf(ViewKind kind)
 {
     return kind == ViewKind::Media ? 2 : kind == ViewKind::Persons ? 3 : 1;
 }
@@ -67,17 +67,17 @@ class TestGuiViewManager : public QObject
     void useDatabase(const QString &path)
     {
         ViewDatasetsOf(*dm).CloseViewDatasets();
-        for (int kind : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons})
+        for (const ViewKind kind : AllViewKinds)
             ViewDatasetsOf(*dm).BrowseQueryOf(kind).SQL.clear();
         dm->MainConnection.setDatabaseName(path);
         QVERIFY(dm->ConnectMainDatabase());
     }
 
     // What the main window does when a built-in node is chosen.
-    void open(TViewManager_frm &vm, int kind, int type)
+    void open(TViewManager_frm &vm, ViewKind kind, int type)
     {
         ViewDatasetsOf(*dm).qry_Movie.SQL.clear();
-        vm.setViewCurrentTable(kind);
+        vm.setViewCurrentTable(int(kind));
         vm.setViewCurrentType(type);
         vm.ChangeView(nodeOf(kind), QStringLiteral("Node"));
     }
@@ -85,8 +85,8 @@ class TestGuiViewManager : public QObject
     QString titleAt(TViewManager_frm &vm, int sourceRow)
     {
         BrowseQuery *query = vm.DataControllerInUse();
-        return query->displayText(sourceRow, query->viewTable() == ViewKind::Persons ? QStringLiteral("NAME")
-                                                                                     : QStringLiteral("TITLE"));
+        return query->displayText(sourceRow, query->viewKind() == ViewKind::Persons ? QStringLiteral("NAME")
+                                                                                    : QStringLiteral("TITLE"));
     }
 
     QStringList shownTitles(TViewManager_frm &vm)
@@ -134,17 +134,17 @@ private slots:
     void eachKindInEachLayout_data()
     {
         QTest::addColumn<bool>("empty");
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<ViewKind>("kind");
         QTest::addColumn<int>("type");
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("first");
         for (const bool empty : {false, true}) {
-            for (const int kind : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons}) {
+            for (const ViewKind kind : AllViewKinds) {
                 for (const int type : {ViewType::List, ViewType::Thumbnails, ViewType::Cards}) {
                     const QString first = empty                       ? QString()
                                           : kind == ViewKind::Persons ? QStringLiteral("Amy Director")
                                                                       : QStringLiteral("Alpha");
-                    QTest::addRow("%s kind %d type %d", empty ? "empty" : "fixture", kind, type)
+                    QTest::addRow("%s kind %d type %d", empty ? "empty" : "fixture", int(kind), type)
                         << empty << kind << type << (empty ? QString() : QStringLiteral("4 records")) << first;
                 }
             }
@@ -154,7 +154,7 @@ private slots:
     void eachKindInEachLayout()
     {
         QFETCH(bool, empty);
-        QFETCH(int, kind);
+        QFETCH(ViewKind, kind);
         QFETCH(int, type);
         QFETCH(QString, count);
         QFETCH(QString, first);
@@ -167,7 +167,7 @@ private slots:
         open(vm, kind, type);
 
         QCOMPARE(host.countText, count);
-        QCOMPARE(host.kind, kind);
+        QCOMPARE(host.kind, int(kind));
         QCOMPARE(host.type, type);
         QVERIFY(!host.optimized);
         QVERIFY(ui->messages.isEmpty());
@@ -183,7 +183,7 @@ private slots:
             if (auto *other = vm.findChild<QAbstractItemView *>(name))
                 QVERIFY(!other->model() || other->model()->rowCount() == 0);
         }
-        for (int other : {ViewKind::Movies, ViewKind::Media, ViewKind::Persons}) {
+        for (const ViewKind other : AllViewKinds) {
             if (other != kind)
                 QVERIFY(!ViewDatasetsOf(*dm).BrowseQueryOf(other).Active());
         }
@@ -237,6 +237,25 @@ private slots:
         vm.findPanel()->setText(QStringLiteral("ta"));
         QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
         QCOMPARE(host.countText, QStringLiteral("2 records"));
+    }
+
+    void findTextStaysWithItsKind()
+    {
+        FakeHost host;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        vm.findPanel()->setText(QStringLiteral("ta"));
+        QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
+        // The same records in another layout: the text still applies.
+        vm.SwitchLayout(ViewType::Cards);
+        QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
+
+        // "ta" was typed for titles: no person's name may be filtered by it.
+        open(vm, ViewKind::Persons, ViewType::List);
+        QVERIFY(vm.findPanel()->text().isEmpty());
+        QCOMPARE(shownTitles(vm).size(), 4);
+        QCOMPARE(host.countText, QStringLiteral("4 records"));
     }
 
     void switchLayoutAndRestoreAfterRestart()
@@ -296,7 +315,7 @@ private slots:
         FakeHost host;
         TViewManager_frm vm(&host);
         vm.show();
-        vm.setViewCurrentTable(ViewKind::Media);
+        vm.setViewCurrentTable(int(ViewKind::Media));
         vm.setViewCurrentType(ViewType::List);
         ViewDatasetsOf(*dm).qry_Media.SQL.setLines({BaseSelectLine(ViewKind::Media),
                                                     QStringLiteral("where NOSUCHCOLUMN = 'x'"),
@@ -408,6 +427,63 @@ private slots:
         dm->MainConnection.rollbackRetaining();
     }
 
+    // Open Previous and Open Next go through the records as the grid shows them.
+    void editorStepsThroughWhatTheGridShows()
+    {
+        FakeHost host;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{1, 2, 4, 3}));
+        auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
+        const int title = ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE"));
+        emit table->horizontalHeader()->sectionClicked(title);
+        emit table->horizontalHeader()->sectionClicked(title);
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{3, 4, 2, 1}));
+        vm.findPanel()->setText(QStringLiteral("ta"));
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{4, 2}));
+        vm.findPanel()->clear();
+
+        // Grouped: group after group, a collapsed group's records in their place.
+        vm.GroupBy(QStringLiteral("MEDIATYPE_TEXT"));
+        QCOMPARE(shownTitles(vm), (QStringList{"Gamma", "Beta", "Delta", "Alpha"}));
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{3, 2, 4, 1}));
+        qobject_cast<GroupProxyModel *>(table->model())->toggleCollapsed(2);
+        QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{3, 2, 4, 1}));
+        vm.GroupBy(QString());
+    }
+
+    void editorStepsThroughEveryRecordInTheOptimizedMode()
+    {
+        // More movies than one page; the titles sort after the fixture's.
+        for (int id = 100; id < 100 + BrowseQuery::PageSize + 20; ++id) {
+            FbQuery::execute(
+                dm->MainConnection,
+                QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, TITLESORT) values (%1, 'M%1', 'M%1')").arg(id));
+            FbQuery::execute(dm->MainConnection,
+                             QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT) "
+                                            "values (%1, %1, 1, 'M%1', 'M%1')")
+                                 .arg(id));
+        }
+        FakeHost host;
+        host.gridMode = true;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
+        const int read = query.rowCount();
+        QVERIFY(read < 4 + BrowseQuery::PageSize + 20);
+
+        const QList<double> media = vm.mediaIdsToStepThrough();
+
+        QCOMPARE(media.size(), 4 + BrowseQuery::PageSize + 20);
+        QCOMPARE(media.mid(0, 5), (QList<double>{1, 2, 4, 3, 100}));
+        QCOMPARE(media.constLast(), double(100 + BrowseQuery::PageSize + 19));
+        // The grid holds the pages it held before.
+        QCOMPARE(query.rowCount(), read);
+        dm->MainConnection.rollbackRetaining();
+    }
+
     void userViewHooks()
     {
         FakeHost host;
@@ -417,7 +493,7 @@ private slots:
         int switched = 0;
         vm.userViewLoader = [this](TViewManager_frm &form, const QString &caption) {
             // What reading a user view does: kind, layout, its layout text and its SQL.
-            form.setViewCurrentTable(ViewKind::Persons);
+            form.setViewCurrentTable(int(ViewKind::Persons));
             form.setViewCurrentType(ViewType::List);
             GridLayout layout = DefaultGridLayout(QStringLiteral("grid_ViewPersonDBTableView2"));
             layout.columns[layout.indexOf(QStringLiteral("BIO"))].visible = false;

@@ -174,7 +174,7 @@ private slots:
 
     void deletePaths_data()
     {
-        QTest::addColumn<int>("viewTable");
+        QTest::addColumn<ViewKind>("viewTable");
         QTest::addColumn<int>("inBox");
         QTest::addColumn<int>("selected");
         QTest::addColumn<bool>("deleteFiles");
@@ -194,7 +194,7 @@ private slots:
     // view reads through its database view); the shelved ones must survive either path.
     void deletePaths()
     {
-        QFETCH(int, viewTable);
+        QFETCH(ViewKind, viewTable);
         QFETCH(int, inBox);
         QFETCH(int, selected);
         QFETCH(bool, deleteFiles);
@@ -203,7 +203,7 @@ private slots:
         useDatabase(deletesPath);
         fillDeletes(inBox);
         MediaDeleteRequest request;
-        request.viewTable = viewTable;
+        request.kind = viewTable;
         request.sqlLines = {LimitSelectLine(viewTable, limit), QStringLiteral("where LOCATION = :PLACE"),
                             BuiltInOrderLine(viewTable)};
         request.params = {{QStringLiteral("PLACE"), QStringLiteral("Box")}};
@@ -229,9 +229,44 @@ private slots:
         QCOMPARE(intColumn(QStringLiteral("select MEDIA_ID from MEDIA")), left);
     }
 
+    // Medium by medium, a medium the database refuses to delete is left whole, named, and the
+    // others go.
+    void oneByOneDeleteKeepsAFailingMediumWhole()
+    {
+        useDatabase(deletesPath);
+        fillDeletes(3);
+        exec(QStringLiteral("create exception KEEP_MOVIE 'This movie stays.'"));
+        db().commitRetaining();
+        exec(QStringLiteral("create trigger KEEP_102 for MOVIE before delete as begin "
+                            "if (old.MOVIE_ID = 102) then exception KEEP_MOVIE; end"));
+        db().commitRetaining();
+        MediaDeleteRequest request;
+        request.kind = ViewKind::Media;
+        request.sqlLines = {BaseSelectLine(ViewKind::Media), BuiltInOrderLine(ViewKind::Media)};
+        request.mediaIds = {1, 2, 3};
+        QString error;
+        QList<double> notDeleted;
+
+        const MediaDeletePath path = DeleteMediaOfView(request, &error, &notDeleted);
+
+        QCOMPARE(path, MediaDeletePath::OneByOne);
+        QCOMPARE(notDeleted, QList<double>{2});
+        QCOMPARE(intColumn(QStringLiteral("select MEDIA_ID from MEDIA")), QSet<int>({2, 50, 51}));
+        QCOMPARE(intColumn(QStringLiteral("select MEDIA_ID from MEDIA_GFX")), QSet<int>({2, 50, 51}));
+        for (const char *table : {"CASTCREW", "GENRE", "MOVIEFILES"}) {
+            QCOMPARE(scalar(QStringLiteral("select count(*) from %1 where MOVIE_ID = 102").arg(QLatin1String(table)))
+                         .toInt(),
+                     1);
+        }
+        QCOMPARE(ViewsFixture::orphanRows(db()), 0);
+        exec(QStringLiteral("drop trigger KEEP_102"));
+        exec(QStringLiteral("drop exception KEEP_MOVIE"));
+        db().commitRetaining();
+    }
+
     void bulkStatementKeepsConditionsAndDropsOnlyTheOrder_data()
     {
-        QTest::addColumn<int>("viewTable");
+        QTest::addColumn<ViewKind>("viewTable");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("statement");
         QTest::newRow("media") << ViewKind::Media
@@ -250,7 +285,7 @@ private slots:
 
     void bulkStatementKeepsConditionsAndDropsOnlyTheOrder()
     {
-        QFETCH(int, viewTable);
+        QFETCH(ViewKind, viewTable);
         QFETCH(QStringList, lines);
         QFETCH(QString, statement);
         QCOMPARE(BulkDeleteStatement(viewTable, lines), statement);

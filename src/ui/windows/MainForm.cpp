@@ -26,6 +26,7 @@
 #include "views/BrowseSql.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewDatasets.h"
+#include "views/ViewFields.h"
 #include "views/windows/Statistics.h"
 #include "views/windows/ViewManager.h"
 
@@ -115,7 +116,7 @@ public:
     void applyStoredThumbnailSize() override { m_form->ApplyThumbnailSize(UsableThumbnailSize(ReadThumbnailSize())); }
     void updateThumbnailHeight(int size) override { m_form->ThumbnailSizeCommand(size); }
     QString lastSqlLine() const override { return m_form->LastSqlLine(); }
-    QString dataSourceName() const override { return DataSourceName(m_form->ViewCurrentTable()); }
+    QString dataSourceName() const override { return DataSourceName(m_form->viewKind()); }
     void emptyMovieQuery() override
     {
         if (HasDM1())
@@ -267,8 +268,7 @@ void TMainFormRNZ_frm::buildRibbon()
     for (const auto &[icon, size] :
          {std::pair{AppIcon::SizeSmall, 5}, std::pair{AppIcon::SizeMedium, 12}, std::pair{AppIcon::SizeLarge, 24}})
         thumbnailSizeAction(size)->setIcon(AppIconFor(icon));
-    commandAction(Command::ColumnLines)
-        ->setChecked(ReadSettingBoolLenient(QStringLiteral("ColumnLines"), QStringLiteral("Options"), false));
+    commandAction(Command::ColumnLines)->setChecked(StoredColumnLines());
 }
 
 void TMainFormRNZ_frm::buildNavigationPane()
@@ -678,7 +678,7 @@ void TMainFormRNZ_frm::viewManagerEmbedded()
         connect(views, &TViewManager_frm::focusedRecordChanged, this, &TMainFormRNZ_frm::updateCommandStates);
         connect(views, &TViewManager_frm::selectionCountChanged, this, &TMainFormRNZ_frm::updateCommandStates);
         views->editMedia = [this, views](double mediaId) {
-            const QList<double> mediaIds = views->loadedMediaIds();
+            const QList<double> mediaIds = views->mediaIdsToStepThrough();
             return EditMedia(this, mediaId, editorOptions(), {mediaIds, int(mediaIds.indexOf(mediaId))});
         };
     }

@@ -197,12 +197,11 @@ void TCheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int log
     ViewIcons::drawCheckBox(painter, ViewIcons::checkBoxRect(rect.adjusted(0, 0, -2, 0)), checked, palette);
 }
 
-TCardDelegate::TCardDelegate(QListView *view, int viewTable, Mode mode)
+TCardDelegate::TCardDelegate(QListView *view, ViewKind kind, Mode mode)
     : QStyledItemDelegate(view)
     , m_view(view)
-    , m_viewTable(viewTable)
     , m_mode(mode)
-    , m_allFields(ViewFieldNames(viewTable))
+    , m_allFields(ViewFieldNames(kind))
 {
     if (mode == Mode::Card)
         m_coverLines = 6;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/ViewKind.h"
+
 #include <QHeaderView>
 #include <QStringList>
 #include <QStyledItemDelegate>
@@ -63,7 +65,7 @@ class TCardDelegate : public QStyledItemDelegate
 public:
     enum class Mode { Thumbnail, Card };
 
-    TCardDelegate(QListView *view, int viewTable, Mode mode);
+    TCardDelegate(QListView *view, ViewKind kind, Mode mode);
 
     // The fields the cards show, in order; the first picture field among them is the cover.
     void setFields(const QStringList &fields);
@@ -82,7 +84,6 @@ private:
     QString coverField() const;
 
     QListView *m_view;
-    int m_viewTable;
     Mode m_mode;
     QStringList m_fields;
     QStringList m_allFields;

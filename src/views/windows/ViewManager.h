@@ -4,6 +4,7 @@
 #include "views/BrowseQuery.h"
 #include "views/BrowseSql.h"
 #include "views/ViewFields.h"
+#include "views/ViewTargets.h"
 
 #include <QDate>
 #include <QPointer>
@@ -31,6 +32,10 @@ class ViewSortFilterProxy;
 // The view manager: the form the main window embeds to browse the collection as movies, media or
 // persons, each in a list, thumbnail or card layout (nine grid views, one per kind and layout).
 // Only the grid view in use is bound to its browse query; the two other queries are closed.
+//
+// The class is defined in three files: ViewManager.cpp (opening views, settings, refreshing),
+// ViewManagerGrid.cpp (the grid views, their layouts and which records they show) and
+// ViewManagerCommands.cpp (the commands on the view's records).
 class TViewManager_frm : public QWidget
 {
     Q_OBJECT
@@ -38,9 +43,11 @@ public:
     explicit TViewManager_frm(ViewHost *host, QWidget *parent = nullptr);
     ~TViewManager_frm() override;
 
-    // The kind (10 movies, 20 media, 30 persons) and the layout (1 list, 2 thumbnails, 3 cards)
-    // that the next ChangeView opens and the open view shows.
-    int ViewCurrentTable() const { return m_viewCurrentTable; }
+    // The kind and the layout (1 list, 2 thumbnails, 3 cards) that the next ChangeView opens and
+    // the open view shows. ViewCurrentTable is the kind's stored number (10, 20, 30); any other
+    // number sets movies.
+    ViewKind viewKind() const { return m_kind; }
+    int ViewCurrentTable() const { return int(m_kind); }
     void setViewCurrentTable(int viewTable);
     int ViewCurrentType() const { return m_viewCurrentType; }
     void setViewCurrentType(int viewType);
@@ -165,8 +172,10 @@ public:
     // The movie the trailer, movie file and folder commands act on: the focused movie, in the media
     // view the one chosen in the info pane, in the person view the focused filmography row's.
     double movieInFocus();
-    // The media of the loaded rows in the view's order, each once: what the editor steps through.
-    QList<double> loadedMediaIds();
+    // The media the editor steps through with Open Previous and Open Next: those of every record of
+    // the view in the order the grid shows them (its sort, filter and grouping), each once. In the
+    // optimized mode also the records not read yet, by their keys alone.
+    QList<double> mediaIdsToStepThrough();
 
     // The editors: given the medium (movies and media views) or the person, they return whether
     // they changed anything. Unset: "Edit" does nothing.
@@ -191,10 +200,10 @@ public:
 
 signals:
     // The focused record changed (the info pane follows it); NaN key for none.
-    void focusedRecordChanged(int viewTable, double key);
+    void focusedRecordChanged(ViewKind kind, double key);
     void selectionCountChanged(int count);
     // Double click or Enter on a record: the "open the entry" command.
-    void recordActivated(int viewTable, double key);
+    void recordActivated(ViewKind kind, double key);
     // A header click in the optimized mode, for the SQL sort.
     void optimizedHeaderClicked(const QString &field);
 
@@ -205,7 +214,7 @@ private:
     struct GridView
     {
         QString name;
-        int viewTable = 0;
+        ViewKind kind = ViewKind::Movies;
         int viewType = 0;
         QAbstractItemView *widget = nullptr;
         TListCellDelegate *listDelegate = nullptr;
@@ -215,10 +224,13 @@ private:
         bool layoutLoaded = false;
     };
 
-    GridView &grid(int viewTable, int viewType);
+    // The place of a kind's grid view of a layout in m_grids.
+    static int gridIndex(ViewKind kind, int viewType);
+    GridView &grid(ViewKind kind, int viewType);
     GridView *focusedGrid() const;
     void createWidget(GridView &g);
-    void openKind(int viewTable);
+    void openKind(ViewKind kind);
+    void closeOtherKinds(ViewKind kind);
     void bindGrid(GridView &g, BrowseQuery &query);
     void unbindGrid(GridView &g);
     void applyLayout(GridView &g);
@@ -237,9 +249,15 @@ private:
     int sourceRow(const QModelIndex &viewIndex) const;
     QModelIndex viewIndexOfSourceRow(int row) const;
     void selectSourceRow(int row);
-    // The records a command visits: the selection from the last selected to the first, or the
-    // focused record when at most one is selected.
+    // The browse-query rows of the records the grid holds, in the order it shows them; the rows of
+    // a collapsed group in their place.
+    QList<int> displayedRows() const;
+    // The records a command visits (RecordLoopRows).
     QList<int> commandRows() const;
+    // Tells the user which of the records a delete visited kept their media.
+    void reportNotDeleted(const QList<int> &rows, const QList<double> &notDeletedMedia);
+    // The focused record with the info pane's choices, as the target rules take it.
+    FocusedRecord focusedRecord();
     double mediaIdOfRow(int row);
     QString titleOfRow(int row);
     void showDatabaseError(const QString &message);
@@ -258,7 +276,7 @@ private:
     ViewSortFilterProxy *m_sortProxy;
     GroupProxyModel *m_groupProxy;
 
-    int m_viewCurrentTable = ViewKind::Movies;
+    ViewKind m_kind = ViewKind::Movies;
     int m_viewCurrentType = ViewType::Thumbnails;
     QString m_viewUserViewName;
     QString m_userViewLayout;
