@@ -1,6 +1,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "database/CommandLineDatabase.h"
 #include "database/DM1_u.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
@@ -14,7 +15,6 @@
 #include "online/TitleSearch.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -42,17 +42,9 @@ int usage()
     return 2;
 }
 
-// A bare file name or relative path is a local file; host:path and host/port:path reach a server.
-QString databaseString(const QString &argument)
-{
-    if (FbConnection::isLocalDatabaseString(argument) || !argument.contains(QLatin1Char(':')))
-        return QFileInfo(argument).absoluteFilePath();
-    return argument;
-}
-
 int createCommand(TDM1 &dm, const QString &path)
 {
-    if (!dm.CreateRNZDB(databaseString(path), false, true, false))
+    if (!dm.CreateRNZDB(DatabaseStringFromArgument(path), false, true, false))
         return 1;
     out() << "created " << dm.MainConnection.databaseName() << Qt::endl;
     return 0;
@@ -60,7 +52,7 @@ int createCommand(TDM1 &dm, const QString &path)
 
 int infoCommand(TDM1 &dm, const QString &database)
 {
-    dm.MainConnection.setDatabaseName(databaseString(database));
+    dm.MainConnection.setDatabaseName(DatabaseStringFromArgument(database));
     QString error;
     if (!dm.ConnectMainDatabase(&error)) {
         err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
@@ -185,7 +177,7 @@ int addCommand(TDM1 &dm, const QString &title, const QString &database, const QS
     if (!loadDefinitions(definitionsFile))
         return 1;
     ForceDataFolders();
-    dm.MainConnection.setDatabaseName(databaseString(database));
+    dm.MainConnection.setDatabaseName(DatabaseStringFromArgument(database));
     QString error;
     if (!dm.ConnectMainDatabase(&error)) {
         err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
