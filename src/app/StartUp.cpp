@@ -4,6 +4,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/SingleInstance.h"
 #include "core/windows/Splash.h"
+#include "database/CommandLineDatabase.h"
 #include "database/DM1_u.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -18,6 +19,18 @@
 #include <memory>
 
 namespace {
+
+// The collection named on the command line; a local file that is not there is reported and the
+// program starts as it would without one.
+QString requestedCollection(UserInterface &ui)
+{
+    const QString requested = CollectionFromCommandLine(QCoreApplication::arguments());
+    if (requested.isEmpty() || !IsMissingLocalDatabase(requested))
+        return requested;
+    ui.showMessage(MessageKind::Information, QStringLiteral("The collection %1 does not exist.").arg(requested),
+                   MessageButtons::Ok);
+    return QString();
+}
 
 // Brings the running instance forward, if it listens.
 void wakeRunningInstance()
@@ -98,7 +111,7 @@ int RunReelnest(int argc, char **argv)
     const ScreenshotRequest screenshot = ScreenshotRequestFromEnvironment();
     if (screenshot.active())
         PrepareScreenshotStart(screenshot);
-    const bool started = dataModule.Startup();
+    const bool started = dataModule.Startup(requestedCollection(ui));
     // A language file that could not be loaded after the first-start dialog ends the program even
     // when a database was opened.
     if (ui.endRequested())

@@ -2,6 +2,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "database/CommandLineDatabase.h"
 #include "database/DM1_u.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
@@ -182,17 +183,11 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
     return QString();
 }
 
-// A file path, relative to the working folder, or host[/port]:/path on a server.
-QString databaseString(const QString &argument)
-{
-    return DatabaseStringFromInput(argument, QDir::currentPath());
-}
-
 // Opens the collection; while another program holds it, tries again for a few seconds, since that
 // program may be about to finish.
 bool connectCollection(TDM1 &dm, const QString &database)
 {
-    dm.MainConnection.setDatabaseName(databaseString(database));
+    dm.MainConnection.setDatabaseName(DatabaseStringFromArgument(database));
     QString error;
     bool inUse = false;
     QDeadlineTimer patience(5000);
@@ -218,7 +213,7 @@ bool collectionIsWhole(TDM1 &dm)
 
 int createCommand(TDM1 &dm, const QString &path)
 {
-    if (!dm.CreateRNZDB(databaseString(path), false, true, false))
+    if (!dm.CreateRNZDB(DatabaseStringFromArgument(path), false, true, false))
         return kFailure;
     out() << "created " << dm.MainConnection.databaseName() << Qt::endl;
     return 0;

@@ -135,10 +135,11 @@ bool HasDM1()
     return theDataModule != nullptr;
 }
 
-bool TDM1::Startup()
+bool TDM1::Startup(const QString &requested)
 {
     m_firstStartAbandoned = false;
-    const QString location = ReadSettingString(QStringLiteral("DB Location"), QString());
+    const QString location =
+        requested.isEmpty() ? ReadSettingString(QStringLiteral("DB Location"), QString()) : requested;
     if (!location.isEmpty()) {
         OpenDatabase(location);
         if (m_firstStartAbandoned)

@@ -37,8 +37,9 @@ public:
     Hooks hooks;
 
     // The start-up of the data module; false when no database could be opened and the program
-    // should end.
-    bool Startup();
+    // should end. A requested collection (named on the command line) is opened instead of the one
+    // open at the last close, and instead of the first-start dialog.
+    bool Startup(const QString &requested = QString());
 
     // A local collection is built under a temporary name in its folder and renamed to FilePath only
     // when every statement succeeded, so an interrupted or failed creation never leaves a file
