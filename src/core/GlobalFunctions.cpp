@@ -417,6 +417,18 @@ QString KeepAlphanumerics(const QString &text)
     return result;
 }
 
+QString FirstCharacters(const QString &text, int maxLength)
+{
+    qsizetype end = 0;
+    for (int count = 0; end < text.size() && count < maxLength; ++count) {
+        if (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate())
+            end += 2;
+        else
+            ++end;
+    }
+    return text.left(end);
+}
+
 bool CopyFileContents(const QString &source, const QString &destination)
 {
     QFile in(source);

@@ -69,6 +69,9 @@ QChar AutoCapitalizeChar(const QString &text, QChar ch, int position, bool autoF
 bool IsCapitalizeSeparator(QChar ch);
 bool IsNumber(const QString &text);
 QString KeepAlphanumerics(const QString &text);
+// The first maxLength characters of text, as a column of that length counts them: a character
+// outside the basic plane (a surrogate pair) counts as one and is never split.
+QString FirstCharacters(const QString &text, int maxLength);
 bool CopyFileContents(const QString &source, const QString &destination);
 bool DeleteToRecycleBin(const QString &path);
 

@@ -10,19 +10,6 @@
 
 namespace {
 
-// The first maxLength code points of text; a surrogate pair counts as one and is never split.
-QString firstCodePoints(const QString &text, int maxLength)
-{
-    qsizetype end = 0;
-    for (int count = 0; end < text.size() && count < maxLength; ++count) {
-        if (text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate())
-            end += 2;
-        else
-            ++end;
-    }
-    return text.left(end);
-}
-
 QString insertStatement(const QString &table, const QStringList &columns)
 {
     return QStringLiteral("insert into %1 (%2) values (:%3)")
@@ -156,13 +143,13 @@ void bindMovie(FbQuery &query, const MovieRecord &r)
 
 QString CutRecordText(const QString &text, int maxLength, TextRule rule)
 {
-    QString result = firstCodePoints(text, maxLength).trimmed();
+    QString result = FirstCharacters(text, maxLength).trimmed();
     bool lower = rule == TextRule::Lower;
 #ifdef Q_OS_WIN
     lower = lower || rule == TextRule::Path;
 #endif
     if (lower)
-        result = firstCodePoints(result.toLower(), maxLength).trimmed();
+        result = FirstCharacters(result.toLower(), maxLength).trimmed();
     return result;
 }
 

@@ -5,12 +5,11 @@
 #include "core/UserInterface.h"
 #include "online/DefinitionsCipher.h"
 #include "online/IMDBHelperClassUnit.h"
+#include "online/UpdateServer.h"
 
 #include <QDate>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -32,9 +31,9 @@ const std::array<const char *, kKeyCount> &keyNames()
     return names;
 }
 
-std::array<QString, kKeyCount> &table()
+MarkerTable &table()
 {
-    static std::array<QString, kKeyCount> values;
+    static MarkerTable values;
     return values;
 }
 
@@ -106,13 +105,11 @@ bool holdsDefinitions(const QStringList &lines)
 }
 
 // Replaces the working copy by a newer file from the update server.
-void downloadDefinitions(const QString &server)
+void downloadDefinitions(const UpdateServer &server)
 {
     const QString temp = GetTempFolder() + QStringLiteral("mdd2e.temp");
     QFile::remove(temp);
-    const QString address =
-        server + QStringLiteral("/reelnest/mdd2e.txt?") + QString::number(QRandomGenerator::global()->bounded(32000));
-    DownloadToFile(address, temp);
+    DownloadToFile(server.DefinitionsAddress(), temp);
     if (!QFileInfo::exists(temp))
         return;
     QStringList lines;
@@ -140,16 +137,21 @@ QString DefinitionKeyText(DefKey key)
     return QLatin1String(keyNames().at(static_cast<size_t>(key)));
 }
 
+const MarkerTable &Definitions()
+{
+    return table();
+}
+
 QString Definition(DefKey key)
 {
-    return table().at(static_cast<size_t>(key));
+    return table()[key];
 }
 
 QStringList DefinitionTableLines()
 {
     QStringList lines;
     for (int i = 0; i < kKeyCount; ++i)
-        lines << QLatin1String(keyNames().at(i)) + table().at(i);
+        lines << QLatin1String(keyNames().at(i)) + table()[static_cast<DefKey>(i)];
     return lines;
 }
 
@@ -167,13 +169,12 @@ QString GetDefinitionValue(const QString &key, const QStringList &decipheredLine
 void ApplyDefinitionLines(const QStringList &decipheredLines)
 {
     for (int i = 0; i < kKeyCount; ++i)
-        table().at(i) = GetDefinitionValue(QLatin1String(keyNames().at(i)), decipheredLines);
+        table().set(static_cast<DefKey>(i), GetDefinitionValue(QLatin1String(keyNames().at(i)), decipheredLines));
 }
 
 void ClearDefinitions()
 {
-    for (QString &value : table())
-        value.clear();
+    table() = MarkerTable();
 }
 
 QString DefinitionsWorkingCopyPath()
@@ -256,18 +257,12 @@ void CheckForUpdates(bool force)
     if (!force && !checkIsDue())
         return;
 
-    const QString server = UpdateServerAddress();
-    if (!server.isEmpty()) {
-        QDomDocument document;
-        const QString text = FetchPage(server + QStringLiteral("/reelnest/rnzversion.xml"));
-        if (!text.isEmpty() && document.setContent(text)) {
-            const QDomElement version = document.documentElement().firstChildElement(QStringLiteral("version"));
-            if (!force && ProgramBuildNumber() < toNumber(Definition(DefKey::APP_LATEST_BUILD)))
-                showUpdateNotice();
-            const int latest = toNumber(version.firstChildElement(QStringLiteral("LatestMDD2File")).text());
-            if (latest > DefinitionsVersion())
-                downloadDefinitions(server);
-        }
+    const UpdateServer server(UpdateServerAddress(), Definitions(), SilentFetcher());
+    if (const std::optional<int> latest = server.LatestDefinitionsVersion()) {
+        if (!force && ProgramBuildNumber() < toNumber(Definition(DefKey::APP_LATEST_BUILD)))
+            showUpdateNotice();
+        if (*latest > DefinitionsVersion())
+            downloadDefinitions(server);
     }
     WriteSettingDate(QStringLiteral("LastUpdateCheck"), QString(), QDateTime(QDate::currentDate(), QTime(0, 0)));
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 // The definitions table: every address template and marker the scrapers use, read from the
@@ -339,6 +340,22 @@ enum class DefKey {
 
 // The key as written in the file, with its "=" ("IMDB_TITLE_URL=").
 QString DefinitionKeyText(DefKey key);
+
+// The values of the definitions by key: the markers the parsing functions cut pages with and the
+// address templates the sources build addresses from. The program's table is Definitions(); a
+// test may fill one of its own.
+class MarkerTable
+{
+public:
+    QString operator[](DefKey key) const { return m_values.at(static_cast<size_t>(key)); }
+    void set(DefKey key, const QString &value) { m_values.at(static_cast<size_t>(key)) = value; }
+
+private:
+    std::array<QString, static_cast<size_t>(DefKey::Count)> m_values;
+};
+
+// The loaded definitions.
+const MarkerTable &Definitions();
 // The value the table holds for a key.
 QString Definition(DefKey key);
 // The whole table, in key order, as "KEY=value" lines (what a loaded file amounts to).

@@ -9,6 +9,8 @@
 #include "database/SortTitles.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
+#include "online/TitleSite.h"
+#include "online/TranslationService.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -38,6 +40,16 @@ FbConnection &connection()
 void pumpMessages()
 {
     QCoreApplication::processEvents();
+}
+
+// The sources' fetch, keeping the download window painting after each page.
+PageFetcher pumpingFetcher()
+{
+    return [](const QString &address) {
+        const QString page = FetchPage(address);
+        pumpMessages();
+        return page;
+    };
 }
 
 // An IMDb id ("tt0100001", "nm1000001", "0100001") as its number; -1 when it holds no digits.
@@ -121,119 +133,7 @@ bool isLeadRole(const QString &personId, const QStringList &leadRoles)
     return false;
 }
 
-// The target parameter of the translation service for the program language; empty when the
-// language has none.
-QString translationTarget()
-{
-    static const QList<std::pair<QString, QString>> targets{
-        {QStringLiteral("spanish"), QStringLiteral("tl=es")}, {QStringLiteral("dutch"), QStringLiteral("tl=nl")},
-        {QStringLiteral("french"), QStringLiteral("tl=fr")},  {QStringLiteral("german"), QStringLiteral("tl=de")},
-        {QStringLiteral("italian"), QStringLiteral("tl=it")}, {QStringLiteral("portuguese"), QStringLiteral("tl=pt")}};
-    const QString language =
-        ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english")).toLower();
-    for (const auto &[name, target] : targets) {
-        if (language == name)
-            return target;
-    }
-    return QString();
-}
-
-// Removes the text from marker on; unchanged when it is absent.
-QString removeFrom(const QString &text, const QString &marker)
-{
-    const qsizetype at = MarkerPos(text, marker);
-    return at < 0 ? text : text.left(at);
-}
-
 } // namespace
-
-QStringList SplitIntoTranslationPieces(const QString &text, int wordsPerPiece)
-{
-    QStringList pieces;
-    QString rest = text;
-    for (;;) {
-        int words = 0;
-        qsizetype end = -1;
-        for (qsizetype i = 1; i < rest.size(); ++i) {
-            if (rest.at(i) == QLatin1Char(' ') && rest.at(i - 1) != QLatin1Char(' ') && ++words == wordsPerPiece) {
-                end = i;
-                break;
-            }
-        }
-        if (end < 0)
-            break;
-        pieces << rest.left(end);
-        rest = rest.mid(end).trimmed();
-    }
-    if (!rest.isEmpty())
-        pieces << rest;
-    return pieces;
-}
-
-QString ReadTranslationAnswer(const QString &answer)
-{
-    if (!HasMarker(answer, Definition(DefKey::BABEL_VERIFY)))
-        return QString();
-    const QString head = Definition(DefKey::BABEL_HEAD_TAG);
-    // The head marker ends one character before the end of its tag.
-    QString text = HasMarker(answer, head) ? CutAfter(answer, head).mid(1) : answer;
-    text = removeFrom(text, Definition(DefKey::BABEL_BOTTOM_TAG));
-    text = CutAfter(text, Definition(DefKey::BABEL_START_TAG));
-    text = removeFrom(text, Definition(DefKey::BABEL_END_TAG));
-    text = TrimText(text);
-    text.remove(QChar(0));
-    return text;
-}
-
-QString SeasonPageAddress(const QString &imdbId, int season)
-{
-    const QString padded = DigitsOnly(imdbId).rightJustified(7, QLatin1Char('0'));
-    // The title addresses take the id with its "tt" (".../title/%s/"), as the search gives it.
-    const QString id = QStringLiteral("tt") + padded;
-    QString address = Definition(DefKey::IMDB_SEASON_URL);
-    const qsizetype at = address.indexOf(QLatin1String("%s"), 0, Qt::CaseInsensitive);
-    if (at >= 0)
-        address.replace(at, 2, id);
-    const QString second = Definition(DefKey::IMDB_SEASON_URL_2);
-    if (!second.trimmed().isEmpty())
-        address += QString(second).replace(QLatin1String("%s"), QString::number(season), Qt::CaseInsensitive);
-    return address;
-}
-
-QList<TSeasonEpisode> ReadSeasonEpisodes(const QString &page, int season)
-{
-    QString rest = page;
-    const QString seasonName = Definition(DefKey::IMDB_SEASON_NAME_TAG) + QString::number(season);
-    if (HasMarker(rest, seasonName)) {
-        rest = CutAfter(rest, seasonName);
-        rest = CutAt(rest, Definition(DefKey::IMDB_SEASON_BEGIN_TAG));
-        rest = ThroughFirstCharOf(rest, Definition(DefKey::IMDB_SEASON_END_TAG));
-    }
-    const QString episodeBegin = Definition(DefKey::IMDB_EPSIODE_BEGIN_TAG);
-    const QString title1 = Definition(DefKey::IMDB_EPISODE_TITLE1_TAG);
-    const QString airDate1 = Definition(DefKey::IMDB_EPISODE_AIRDATE1_TAG);
-    const QString plot1 = Definition(DefKey::IMDB_EPISODE_PLOT1_TAG);
-
-    QList<TSeasonEpisode> episodes;
-    while (HasMarker(rest, episodeBegin)) {
-        // Each step must move on, or a page without the inner markers would never end.
-        if (!HasMarker(rest, title1) && !HasMarker(rest, airDate1) && !HasMarker(rest, plot1))
-            break;
-        TSeasonEpisode episode;
-        rest = CutAfter(rest, title1);
-        episode.Name =
-            LimitText(DecodeHtmlEntities(TextBefore(rest, Definition(DefKey::IMDB_EPISODE_TITLE2_TAG))), 100);
-        rest = CutAfter(rest, airDate1);
-        // The air-date marker ends inside its tag: what is left of the tag is not part of the date.
-        const QString airDate =
-            ParseTextDate(AfterFirstGreater(TextBefore(rest, Definition(DefKey::IMDB_EPISODE_AIRDATE2_TAG))));
-        episode.AirDate = dateOrZero(airDate).toString(QStringLiteral("yyyy-MM-dd"));
-        rest = CutAfter(rest, plot1);
-        episode.Plot = TrimText(TextBefore(rest, Definition(DefKey::IMDB_EPISODE_PLOT2_TAG)));
-        episodes << episode;
-    }
-    return episodes;
-}
 
 // --- Statements ---
 
@@ -888,26 +788,8 @@ QString TIMDBDatabaseModule::TranslateText(const QString &AText)
 {
     if (!ReadSettingBool(QStringLiteral("TranslateTexts"), QStringLiteral("Options"), false))
         return AText;
-    const QString target = translationTarget();
-    if (target.isEmpty() || AText.trimmed().isEmpty())
-        return AText;
-    QStringList translated;
-    for (const QString &piece : SplitIntoTranslationPieces(AText, 140)) {
-        QString encoded = EncodeQueryText(piece);
-        encoded.remove(QStringLiteral("%0D"));
-        encoded.remove(QLatin1Char('\''));
-        encoded.remove(QLatin1Char('"'));
-        QString address = Definition(DefKey::BABEL_URL);
-        address = FormatTemplate(FormatTemplate(address, target), encoded);
-        const QString answer = ReadTranslationAnswer(FetchPage(address));
-        pumpMessages();
-        // The other pieces alone would lose this part of the text: it stays untranslated.
-        if (answer.isEmpty())
-            return AText;
-        translated << answer;
-    }
-    const QString result = DecodeHtmlEntities(translated.join(QLatin1Char(' ')));
-    return result.isEmpty() ? AText : result;
+    const QString language = ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english"));
+    return TranslationService(Definitions(), pumpingFetcher()).Translate(AText, TranslationTarget(language));
 }
 
 // --- Season episodes ---
@@ -928,11 +810,10 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
         return false;
     }
 
-    const QString page = FetchPage(SeasonPageAddress(AIMDBID, ASeason));
-    pumpMessages();
-    if (page.isEmpty())
+    const QList<TSeasonEpisode> episodes =
+        TitleSite(Definitions(), pumpingFetcher()).FetchSeasonEpisodes(AIMDBID, ASeason);
+    if (episodes.isEmpty())
         return false;
-    const QList<TSeasonEpisode> episodes = ReadSeasonEpisodes(page, ASeason);
 
     int length = AEpisodeLength;
     if (length == 0) {

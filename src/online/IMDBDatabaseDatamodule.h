@@ -127,21 +127,3 @@ private:
     bool storeCover(const TIMDBMovie &movie, int mediaId);
     void deleteCoverFile(const TIMDBMovie &movie);
 };
-
-// One episode as read from a season page; AirDate is "YYYY-MM-DD", the empty date when unknown.
-struct TSeasonEpisode
-{
-    QString Name;
-    QString AirDate;
-    QString Plot;
-};
-
-// The address of a season's episode list: the id's digits padded to 7 with "tt" before them.
-QString SeasonPageAddress(const QString &imdbId, int season);
-// The episodes of a season page, in page order, cut by the definitions' markers.
-QList<TSeasonEpisode> ReadSeasonEpisodes(const QString &page, int season);
-// A text cut for the translation service: pieces that each end at the blank after their
-// wordsPerPiece-th word; the last piece is the rest.
-QStringList SplitIntoTranslationPieces(const QString &text, int wordsPerPiece);
-// The translated text of a translation service's answer; empty when the answer is not one.
-QString ReadTranslationAnswer(const QString &answer);

@@ -290,7 +290,7 @@ QString TrimText(const QString &text)
 
 QString LimitText(const QString &text, int limit)
 {
-    return TrimText(text.left(limit));
+    return TrimText(FirstCharacters(text, limit));
 }
 
 QString FormatTemplate(const QString &templ, const QString &value)
@@ -345,6 +345,12 @@ QString TextBefore(const QString &text, const QString &marker)
 {
     const qsizetype at = MarkerPos(text, marker);
     return at < 0 ? QString() : text.left(at);
+}
+
+QString DeleteFrom(const QString &text, const QString &marker)
+{
+    const qsizetype at = MarkerPos(text, marker);
+    return at < 0 ? text : text.left(at);
 }
 
 QString Span(const QString &text, const QString &a, const QString &b)

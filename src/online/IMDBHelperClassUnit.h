@@ -31,7 +31,8 @@ QString LineBreaksToSpaces(const QString &text);
 QString CollapseSpaces(const QString &text);
 // Removes leading and trailing blanks and control characters.
 QString TrimText(const QString &text);
-// A text cut to at most limit characters, then trimmed: the rule of every limited record field.
+// A text cut to at most limit characters (whole characters, as the columns count them), then
+// trimmed: the rule of every limited record field.
 QString LimitText(const QString &text, int limit);
 // A definitions address template with its one "%s" (in either case) replaced by value.
 QString FormatTemplate(const QString &templ, const QString &value);
@@ -53,6 +54,8 @@ QString CutAt(const QString &text, const QString &marker);
 QString CutAfter(const QString &text, const QString &marker);
 // What precedes the first marker; empty when the marker is absent.
 QString TextBefore(const QString &text, const QString &marker);
+// What precedes the first marker; unchanged when the marker is absent.
+QString DeleteFrom(const QString &text, const QString &marker);
 // From the first a (included) to the first b (excluded); empty when b is absent or before a.
 QString Span(const QString &text, const QString &a, const QString &b);
 // What follows the first ">", when there is one.

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-// The in-memory record of one title as read from its pages, and the reader of the title page.
-// Every value is found by cutting the page at the markers of the definitions table; a marker that
-// is missing leaves its field empty (or at its default) and the other fields are read as usual.
+// The in-memory record of one title as read from its pages, and the operations that fill it. The
+// operations bring together what the pure parsing functions (TitlePageParser.h, TitleSubPages.h)
+// need: the page (the title site fetches the sub-pages), the definitions' markers and the user's
+// settings; they also tell the download window what was found. A marker that is missing leaves its
+// field empty (or at its default) and the other fields are read as usual.
 
 class TIMDBPerson
 {
@@ -218,13 +220,5 @@ public:
     void ReadKeywords();
 
 private:
-    void readCreditList(const QString &startMarker, const QString &endMarkers, int roleId);
     void clearReadLists(bool technicalData);
 };
-
-// The address of a cast picture at the size the program asks for: people pictures "heightY"
-// pixels high, three quarters as wide.
-QString ResizedPersonImageUrl(const QString &address, int heightY);
-// A replace-segment step of the cover address: the segment that starts with marker (up to the
-// next "_") becomes replacement.
-QString ReplaceAddressSegment(const QString &address, const QString &marker, const QString &replacement);

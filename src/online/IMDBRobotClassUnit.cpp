@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "online/BarcodeService.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/TitleSearch.h"
 
@@ -45,6 +46,11 @@ QString TIMDBRobot::fetchPage(const QString &address, QString *finalAddress)
     return QString();
 }
 
+TitleSite TIMDBRobot::site()
+{
+    return TitleSite(Definitions(), [this](const QString &address) { return fetchPage(address); });
+}
+
 QString TIMDBRobot::DownloadMovieWebpage(const QString &AMovieURL)
 {
     return fetchPage(AMovieURL);
@@ -55,14 +61,14 @@ bool TIMDBRobot::DownloadTitleCollection(const QString &ASearchString, int DlTyp
     const QString searchText = ASearchString.trimmed();
     userInterface().processEvents();
     QString finalAddress;
-    const QString page = fetchPage(TitleSearchAddress(searchText), &finalAddress);
+    const QString page = fetchPage(site().SearchAddress(searchText), &finalAddress);
     userInterface().processEvents();
     Clear();
     if (page.isEmpty())
         return false;
-    if (!IsSearchResultPage(page, searchText))
+    if (!IsSearchResultPage(page, searchText, Definitions()))
         return readDirectHit(finalAddress, searchText);
-    for (const TitleSearchHit &hit : ParseSearchResults(page, DlType, FMaxSearchResults)) {
+    for (const TitleSearchHit &hit : ParseSearchResults(page, Definitions(), DlType, FMaxSearchResults)) {
         auto movie = std::make_unique<TIMDBMovie>();
         movie->Id = hit.Id;
         movie->Title = hit.Title;
@@ -151,5 +157,5 @@ bool DownloadMoviePreview(TIMDBMovie &movie)
 
 QString LookupBarcode(const QString &barcode)
 {
-    return BarcodeProductTitle(FetchPage(BarcodeLookupAddress(barcode)));
+    return BarcodeService(Definitions(), SilentFetcher()).ProductTitle(barcode);
 }

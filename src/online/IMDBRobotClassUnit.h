@@ -2,6 +2,7 @@
 
 #include "online/HttpClient.h"
 #include "online/IMDBMovieClassUnit.h"
+#include "online/TitleSite.h"
 
 #include <QString>
 
@@ -50,6 +51,8 @@ private:
     // The page, or empty after telling the user why it could not be fetched; finalAddress gets
     // the address the answer came from.
     QString fetchPage(const QString &address, QString *finalAddress = nullptr);
+    // The title site on this connection.
+    TitleSite site();
     // The title of a page the site jumped to; the search text when the page's title does not
     // contain it (an alternative title was searched).
     bool readDirectHit(const QString &finalAddress, const QString &searchText);

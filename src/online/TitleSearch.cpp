@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
+#include "online/MarkerWalker.h"
 
 #include <QHash>
 #include <QUrl>
@@ -14,13 +15,6 @@ namespace {
 QString def(K key)
 {
     return Definition(key);
-}
-
-// The text before the first marker; the whole text when the marker is absent.
-QString DeleteFrom(const QString &text, const QString &marker)
-{
-    const qsizetype at = MarkerPos(text, marker);
-    return at < 0 ? text : text.left(at);
 }
 
 // What follows the first marker; empty when it is absent.
@@ -45,47 +39,41 @@ qsizetype TitleNumberLength(const QString &text, qsizetype from)
     return digits > 0 ? digits : 7;
 }
 
-// Of several links to the same title in a row the last one is read: the rest moves on while the
-// start of the current link occurs again further on.
-QString SkipRepeatedLinks(QString rest, const QString &start)
+// Of several links to the same title in a row the last one is read: a link whose start (the
+// marker and the title number) occurs again further on is passed over.
+bool LinkComesAgain(const QString &text, qsizetype linkAt, const QString &start)
 {
-    for (;;) {
-        const qsizetype headLength = start.size() + TitleNumberLength(rest, start.size());
-        if (rest.size() < headLength || rest.indexOf(rest.left(headLength), 15) < 0)
-            return rest;
-        rest = CutAt(rest.mid(headLength), start);
-        if (!rest.startsWith(start))
-            return rest;
-    }
+    const qsizetype headLength = start.size() + TitleNumberLength(text, linkAt + start.size());
+    return linkAt + headLength <= text.size() && text.indexOf(text.mid(linkAt, headLength), linkAt + 15) >= 0;
 }
 
-QString AfterYearStart(const QString &rest)
+QString AfterYearStart(const QString &rest, const MarkerTable &m)
 {
-    return TextAfter(rest, def(K::IMDB_YEAR_SEARCH_START_TAG));
+    return TextAfter(rest, m[K::IMDB_YEAR_SEARCH_START_TAG]);
 }
 
 // The few characters after the year that name the kind of title (video game, episode).
-QString KindText(const QString &rest)
+QString KindText(const QString &rest, const MarkerTable &m)
 {
-    const QString text = AfterYearStart(rest);
+    const QString text = AfterYearStart(rest, m);
     const qsizetype close = text.indexOf(QLatin1Char(')'));
     return text.left(close + 1 + 25);
 }
 
-bool IsSeries(const QString &rest)
+bool IsSeries(const QString &rest, const MarkerTable &m)
 {
-    const QString tvText = ThroughFirstCharOf(AfterYearStart(rest), def(K::IMDB_TITLE_TVSERIES_END_TAG));
-    return HasMarker(tvText, def(K::IMDB_TITLE_TVSERIES_IDENTIFIER)) ||
-           HasMarker(tvText, def(K::IMDB_TITLE_TVSERIES_IDENTIFIER_2)) ||
-           HasMarker(tvText, def(K::IMDB_TITLE_TVSERIES_IDENTIFIER_3));
+    const QString tvText = ThroughFirstCharOf(AfterYearStart(rest, m), m[K::IMDB_TITLE_TVSERIES_END_TAG]);
+    return HasMarker(tvText, m[K::IMDB_TITLE_TVSERIES_IDENTIFIER]) ||
+           HasMarker(tvText, m[K::IMDB_TITLE_TVSERIES_IDENTIFIER_2]) ||
+           HasMarker(tvText, m[K::IMDB_TITLE_TVSERIES_IDENTIFIER_3]);
 }
 
-QString ResultYear(const QString &rest)
+QString ResultYear(const QString &rest, const MarkerTable &m)
 {
-    QString year = AfterYearStart(rest);
+    QString year = AfterYearStart(rest, m);
     for (const char *numeral : {"(I)", "(II)", "(III)"})
         year = RemoveFirst(year, QLatin1String(numeral));
-    year = ThroughFirstCharOf(year, def(K::IMDB_YEAR_SEARCH_END_TAG));
+    year = ThroughFirstCharOf(year, m[K::IMDB_YEAR_SEARCH_END_TAG]);
     for (const char *mark : {"(", ")", "/", "I"})
         year = RemoveFirst(year, QLatin1String(mark));
     year = year.trimmed();
@@ -97,16 +85,10 @@ bool KindFits(bool series, int DlType)
     return DlType == SearchEverything || (DlType == SearchMovies && !series) || (DlType == SearchSeries && series);
 }
 
-// The title line up to and including the first characters of the end marker.
-QString TitleLine(const QString &rest, qsizetype endPos)
-{
-    return rest.left(endPos + 4);
-}
-
 // The hit a purified title line names; an empty id when the line holds none.
-TitleSearchHit HitFromLine(const QString &line, const QString &year)
+TitleSearchHit HitFromLine(const QString &line, const QString &year, const MarkerTable &m)
 {
-    const QString separator = def(K::IMDB_TITLE_ID_SEPERATOR);
+    const QString separator = m[K::IMDB_TITLE_ID_SEPERATOR];
     TitleSearchHit hit;
     const qsizetype at = MarkerPos(line, separator);
     if (at <= 0)
@@ -116,7 +98,7 @@ TitleSearchHit HitFromLine(const QString &line, const QString &year)
         return hit;
     hit.Id = QStringLiteral("tt") + number;
     hit.Title = line.mid(at + 1);
-    const QString separator2 = def(K::IMDB_TITLE_ID_SEPERATOR_2);
+    const QString separator2 = m[K::IMDB_TITLE_ID_SEPERATOR_2];
     if (HasMarker(hit.Title, separator2))
         hit.Title = CutAfter(hit.Title, separator2);
     hit.Year = year;
@@ -167,79 +149,60 @@ const QHash<QString, QChar> &ScannerTable(int position)
 
 } // namespace
 
-QString PrepareSearchString(const QString &text)
+bool IsSearchResultPage(const QString &page, const QString &searchText, const MarkerTable &m)
 {
-    QString result = text;
-    return result.replace(QLatin1Char(' '), def(K::IMDB_EMPTYSPACE_CHAR), Qt::CaseInsensitive);
+    const QString expected = FormatTemplate(
+        m[K::IMDB_TITLE_SEARCH_MOVIE], EncodeQueryText(searchText).replace(QStringLiteral("%20"), QStringLiteral(" ")));
+    return HasMarker(page, m[K::IMDB_TITLE_SEARCH_MOVIE_1]) || HasMarker(page, expected);
 }
 
-QString TitleSearchAddress(const QString &text)
+QString PurifyTitleLine(const QString &line, const MarkerTable &m)
 {
-    return FormatTemplate(def(K::IMDB_TITLE_SEARCH_AKA), EncodeQueryText(PrepareSearchString(text)));
-}
-
-bool IsSearchResultPage(const QString &page, const QString &searchText)
-{
-    const QString expected =
-        FormatTemplate(def(K::IMDB_TITLE_SEARCH_MOVIE),
-                       EncodeQueryText(searchText).replace(QStringLiteral("%20"), QStringLiteral(" ")));
-    return HasMarker(page, def(K::IMDB_TITLE_SEARCH_MOVIE_1)) || HasMarker(page, expected);
-}
-
-QString PurifyTitleLine(const QString &line)
-{
-    const QString start = def(K::IMDB_TITLE_START_TAG);
     QString result = RemoveEvery(line, QStringLiteral("</a>"), Qt::CaseInsensitive);
-    result = RemoveEvery(result, start, Qt::CaseInsensitive);
+    result = RemoveEvery(result, m[K::IMDB_TITLE_START_TAG], Qt::CaseInsensitive);
     const qsizetype numberLength = TitleNumberLength(result, 0);
     const qsizetype linkEnd = result.indexOf(QStringLiteral("\">"), numberLength);
     if (linkEnd >= 0) {
         const QString linkTail = result.mid(numberLength, linkEnd + 2 - numberLength);
-        result.replace(linkTail, def(K::IMDB_TITLE_ID_SEPERATOR));
+        result.replace(linkTail, m[K::IMDB_TITLE_ID_SEPERATOR]);
     }
     return DecodeHtmlEntities(result);
 }
 
-QList<TitleSearchHit> ParseSearchResults(const QString &page, int DlType, int maxResults)
+QList<TitleSearchHit> ParseSearchResults(const QString &page, const MarkerTable &m, int DlType, int maxResults)
 {
-    const QString start = def(K::IMDB_TITLE_START_TAG);
-    const QString mid = def(K::IMDB_TITLE_MID_TAG);
-    const QString end = def(K::IMDB_TITLE_END_TAG);
-    const QString removals[] = {def(K::IMDB_TITLE_REMOVE1_TAG), def(K::IMDB_TITLE_REMOVE2_TAG),
-                                def(K::IMDB_TITLE_REMOVE3_TAG)};
+    const QString start = m[K::IMDB_TITLE_START_TAG];
+    const QString mid = m[K::IMDB_TITLE_MID_TAG];
+    QString text = page;
+    for (const DefKey removal : {K::IMDB_TITLE_REMOVE1_TAG, K::IMDB_TITLE_REMOVE2_TAG, K::IMDB_TITLE_REMOVE3_TAG}) {
+        if (!m[removal].trimmed().isEmpty())
+            text = RemoveEvery(text, m[removal]);
+    }
     QList<TitleSearchHit> hits;
-    QString rest = page;
-    while (HasMarker(rest, start)) {
-        rest = SkipRepeatedLinks(CutAt(rest, start), start);
-        for (const QString &removal : removals) {
-            if (!removal.trimmed().isEmpty())
-                rest = RemoveEvery(rest, removal);
-        }
-        const QString kind = KindText(rest);
-        const bool series = IsSeries(rest);
-        const QString year = ResultYear(rest);
-        const qsizetype endPos = MarkerPos(rest, end);
-        const qsizetype midPos = MarkerPos(rest, mid);
+    // A result is a title link up to its end marker.
+    WalkMarkerSpans(text, start, m[K::IMDB_TITLE_END_TAG], [&](const MarkerSpan &s) {
         if (hits.size() >= maxResults)
-            break;
+            return StopWalk;
+        if (LinkComesAgain(text, s.start, start))
+            return s.inner;
+        const QString rest = text.mid(s.start);
+        const qsizetype endPos = s.end - s.start;
+        const qsizetype midPos = MarkerPos(rest, mid);
+        const QString kind = KindText(rest, m);
         // A link whose end lies beyond the next result is not a title of the list.
-        const bool wholeResult = endPos >= 0 && (midPos < 0 || midPos > endPos);
-        if (wholeResult && !HasMarker(kind, def(K::IMDB_TITLE_VIDEOGAME_TAG)) &&
-            !HasMarker(kind, def(K::IMDB_TITLE_TVEPISODE_TAG)) && KindFits(series, DlType)) {
-            const TitleSearchHit hit = HitFromLine(PurifyTitleLine(TitleLine(rest, endPos)), year);
+        const bool wholeResult = midPos < 0 || midPos > endPos;
+        if (wholeResult && !HasMarker(kind, m[K::IMDB_TITLE_VIDEOGAME_TAG]) &&
+            !HasMarker(kind, m[K::IMDB_TITLE_TVEPISODE_TAG]) && KindFits(IsSeries(rest, m), DlType)) {
+            // The title line runs three characters past the start of its end marker.
+            const TitleSearchHit hit = HitFromLine(PurifyTitleLine(rest.left(endPos + 4), m), ResultYear(rest, m), m);
             if (!hit.Id.isEmpty() && !ContainsId(hits, hit.Id))
                 hits << hit;
         }
-        qsizetype next = -1;
-        if (midPos >= 0 && endPos >= 0)
-            next = qMin(midPos, endPos);
-        else
-            next = qMax(midPos, endPos);
-        if (next < 0)
-            break;
-        // One character before the marker, but always past the current link.
-        rest = rest.mid(qMax<qsizetype>(next - 1, start.size()));
-    }
+        // One character before whichever of the next result and the end marker comes first, but
+        // past this link's start marker.
+        const qsizetype next = midPos >= 0 ? qMin(midPos, endPos) : endPos;
+        return s.start + qMax(next - 1, start.size());
+    });
     return hits;
 }
 
@@ -308,27 +271,4 @@ QString DecodeScannerInput(const QString &text)
             digits += *found;
     }
     return digits;
-}
-
-QString BarcodeLookupAddress(const QString &barcode)
-{
-    QString address = def(K::UPC_URL);
-    const qsizetype at = address.indexOf(QStringLiteral("%s"), 0, Qt::CaseInsensitive);
-    if (at >= 0)
-        address.replace(at, 2, KeepAlphanumerics(barcode));
-    return address;
-}
-
-QString BarcodeProductTitle(const QString &page)
-{
-    if (!HasMarker(page, def(K::UPC_VERIFY)))
-        return QString();
-    QString title = CutAfter(page, def(K::UPC_HEAD_TAG));
-    title = DeleteFrom(title, def(K::UPC_BOTTOM_TAG));
-    title = CutAfter(title, def(K::UPC_START_TAG));
-    title = DeleteFrom(title, def(K::UPC_END_TAG));
-    title = DecodeHtmlEntities(StripTags(title));
-    title = DeleteFrom(title, QStringLiteral("["));
-    title = DeleteFrom(title, QStringLiteral("(")).trimmed();
-    return title == def(K::UPC_UNKNOWN_TAG) ? QString() : title;
 }

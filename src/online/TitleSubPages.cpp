@@ -1,79 +1,59 @@
-// The readers of a title's sub-pages (plot, trivia, filming locations, awards, technical data,
-// soundtracks, leading roles, keywords): members of TIMDBMovie kept apart from the title-page
-// reader. Each fetches its page on a connection of its own and cuts it with the definitions'
-// markers, like the title-page reader does.
-
-#include "online/IMDBMovieClassUnit.h"
+#include "online/TitleSubPages.h"
 
 #include "core/GlobalFunctions.h"
-#include "core/TextNumbers.h"
-#include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
+#include "online/MarkerWalker.h"
 
+#include <QDate>
+
+#include <algorithm>
 #include <initializer_list>
 
 namespace {
 
 using K = DefKey;
 
-QString def(DefKey key)
+// The value between two markers, cleaned the way every level of the awards and the labels of the
+// technical data and soundtrack lists are.
+QString cleanValue(const QString &value)
 {
-    return Definition(key);
+    return TrimText(DecodeHtmlEntities(StripTags(AfterFirstGreater(StripTags(value)))));
 }
 
-// A sub-page of the title; empty without an id or an address template (no request is made then)
-// and whenever the fetch fails.
-QString fetchSubPage(const QString &id, DefKey addressKey)
+// The first of the positions that are not -1; -1 when none is.
+qsizetype nearest(std::initializer_list<qsizetype> positions)
 {
-    const QString addressTemplate = def(addressKey);
-    if (id.isEmpty() || addressTemplate.isEmpty())
-        return QString();
-    return FetchPage(FormatTemplate(addressTemplate, id));
+    qsizetype result = -1;
+    for (const qsizetype at : positions) {
+        if (at >= 0 && (result < 0 || at < result))
+            result = at;
+    }
+    return result;
 }
 
-// The value between start and end, cleaned the way every level of the awards and the labels of
-// the technical data and soundtrack lists are.
-QString cleanValue(const QString &text, const QString &start, const QString &end)
+// Whether marker is in text from `from` on, ahead of every limit found there (an absent limit
+// places none).
+bool liesBefore(const QString &text, qsizetype from, const QString &marker, std::initializer_list<QString> limits)
 {
-    const QString value = StripTags(AfterFirstGreater(StripTags(TextBefore(CutAfter(text, start), end))));
-    return TrimText(DecodeHtmlEntities(value));
-}
-
-// Cuts rest at start and then at end (or after each). False, leaving rest alone, when end is
-// missing or the cut would not move on: the list that reads this value then stops instead of
-// reading the same value again.
-bool moveOn(QString &rest, const QString &start, const QString &end, bool after)
-{
-    QString moved = after ? CutAfter(rest, start) : CutAt(rest, start);
-    if (!HasMarker(moved, end))
-        return false;
-    moved = after ? CutAfter(moved, end) : CutAt(moved, end);
-    if (moved.size() >= rest.size())
-        return false;
-    rest = moved;
-    return true;
-}
-
-// Whether marker is in rest ahead of every limit that is in rest (an absent limit places none).
-bool liesBefore(const QString &rest, const QString &marker, std::initializer_list<QString> limits)
-{
-    const qsizetype at = MarkerPos(rest, marker);
+    const qsizetype at = MarkerPos(text, marker, from);
     if (at < 0)
         return false;
-    for (const QString &limit : limits) {
-        const qsizetype limitAt = MarkerPos(rest, limit);
-        if (limitAt >= 0 && at >= limitAt)
-            return false;
-    }
-    return true;
+    return std::all_of(limits.begin(), limits.end(), [&](const QString &limit) {
+        const qsizetype limitAt = MarkerPos(text, limit, from);
+        return limitAt < 0 || at < limitAt;
+    });
 }
 
-// Drops the beginning of text through one character past the first occurrence of marker, so
-// the next search finds the following one.
-QString dropThroughOnePast(const QString &text, const QString &marker)
+// Where a walk goes on past the next start ... end pair from `from`: at (or after) its end marker.
+// -1 when there is no end marker after it.
+qsizetype pastPair(const QString &text, qsizetype from, const QString &start, const QString &end, bool after)
 {
-    const qsizetype at = MarkerPos(text, marker);
-    return at < 0 ? text : text.mid(at + 2);
+    const qsizetype startAt = MarkerPos(text, start, from);
+    const qsizetype searchFrom = startAt < 0 ? from : (after ? startAt + start.size() : startAt);
+    const qsizetype endAt = MarkerPos(text, end, searchFrom);
+    if (endAt < 0)
+        return -1;
+    return after ? endAt + end.size() : endAt;
 }
 
 QString quotesAsAccents(const QString &text)
@@ -83,105 +63,119 @@ QString quotesAsAccents(const QString &text)
     return result;
 }
 
-void showTrivia(const QString &text)
+// The section of a sub-page between its head (included) and its bottom marker.
+std::optional<QString> sectionOf(const QString &page, const MarkerTable &m, DefKey head, DefKey bottom)
 {
-    const OnlineHooks &hooks = onlineHooks();
-    if (hooks.downloadTrivia)
-        hooks.downloadTrivia(text);
+    if (!HasMarker(page, m[head]))
+        return std::nullopt;
+    return TextBefore(CutAt(page, m[head]), m[bottom]);
 }
 
 struct AwardMarkers
 {
-    QString organizationStart = def(K::IMDB_AWARDS_ORGANIZATION_START_TAG);
-    QString organizationEnd = def(K::IMDB_AWARDS_ORGANIZATION_END_TAG);
-    QString yearStart = def(K::IMDB_AWARDS_YEAR_START_TAG);
-    QString yearEnd = def(K::IMDB_AWARDS_YEAR_END_TAG);
-    QString outcomeStart = def(K::IMDB_AWARDS_NOMINATED_START_TAG);
-    QString outcomeEnd = def(K::IMDB_AWARDS_NOMINATED_END_TAG);
-    QString nameStart = def(K::IMDB_AWARDS_NAME_START_TAG);
-    QString nameEnd = def(K::IMDB_AWARDS_NAME_END_TAG);
-    QString categoryStart = def(K::IMDB_AWARDS_CATEGORY_START_TAG);
-    QString categoryEnd = def(K::IMDB_AWARDS_CATEGORY_END_TAG);
-    QString personStart = def(K::IMDB_AWARDS_PERSON_START_TAG);
-    QString personEnd = def(K::IMDB_AWARDS_PERSON_END_TAG);
-    QString personBottom = def(K::IMDB_AWARDS_PERSON_BOTTOM_TAG);
-    QString personIdEnd = def(K::IMDB_AWARDS_PERSON_ID_END_TAG);
-    QString personNoteStart = def(K::IMDB_AWARDS_PERSONNOTE_START_TAG);
-    QString personNoteEnd = def(K::IMDB_AWARDS_PERSONNOTE_END_TAG);
-    QString personItemEnd = def(K::IMDB_AWARDS_PERSON_ITEM_END_TAG);
-    QString noteStart = def(K::IMDB_AWARDS_NOTE_START_TAG);
-    QString noteEnd = def(K::IMDB_AWARDS_NOTE_END_TAG);
+    explicit AwardMarkers(const MarkerTable &m)
+        : organizationStart(m[K::IMDB_AWARDS_ORGANIZATION_START_TAG])
+        , organizationEnd(m[K::IMDB_AWARDS_ORGANIZATION_END_TAG])
+        , yearStart(m[K::IMDB_AWARDS_YEAR_START_TAG])
+        , yearEnd(m[K::IMDB_AWARDS_YEAR_END_TAG])
+        , outcomeStart(m[K::IMDB_AWARDS_NOMINATED_START_TAG])
+        , outcomeEnd(m[K::IMDB_AWARDS_NOMINATED_END_TAG])
+        , nameStart(m[K::IMDB_AWARDS_NAME_START_TAG])
+        , nameEnd(m[K::IMDB_AWARDS_NAME_END_TAG])
+        , categoryStart(m[K::IMDB_AWARDS_CATEGORY_START_TAG])
+        , categoryEnd(m[K::IMDB_AWARDS_CATEGORY_END_TAG])
+        , personStart(m[K::IMDB_AWARDS_PERSON_START_TAG])
+        , personEnd(m[K::IMDB_AWARDS_PERSON_END_TAG])
+        , personBottom(m[K::IMDB_AWARDS_PERSON_BOTTOM_TAG])
+        , personIdEnd(m[K::IMDB_AWARDS_PERSON_ID_END_TAG])
+        , personNoteStart(m[K::IMDB_AWARDS_PERSONNOTE_START_TAG])
+        , personNoteEnd(m[K::IMDB_AWARDS_PERSONNOTE_END_TAG])
+        , personItemEnd(m[K::IMDB_AWARDS_PERSON_ITEM_END_TAG])
+        , noteStart(m[K::IMDB_AWARDS_NOTE_START_TAG])
+        , noteEnd(m[K::IMDB_AWARDS_NOTE_END_TAG])
+        , winner(m[K::IMDB_AWARDS_RESULT])
+    {}
+    QString organizationStart, organizationEnd, yearStart, yearEnd, outcomeStart, outcomeEnd, nameStart, nameEnd,
+        categoryStart, categoryEnd, personStart, personEnd, personBottom, personIdEnd, personNoteStart, personNoteEnd,
+        personItemEnd, noteStart, noteEnd, winner;
 };
 
-// An award name counts for the current outcome only when it starts well ahead of the next year:
-// a name close before a year belongs to that year's entry.
-bool awardNameAhead(const QString &rest, const AwardMarkers &m)
+// The recipients of one award category, from `from` on; returns where the awards go on.
+qsizetype readAwardRecipients(const QString &text, qsizetype from, TIMDBAward &award, const AwardMarkers &a)
 {
-    if (!liesBefore(rest, m.nameStart, {m.outcomeStart, m.organizationStart}))
-        return false;
-    const qsizetype yearAt = MarkerPos(rest, m.yearStart);
-    return yearAt < 0 || MarkerPos(rest, m.nameStart) < yearAt - 75;
+    // An absent bottom marker ends the recipients before the first.
+    const qsizetype bottomAt = MarkerPos(text, a.personBottom, from);
+    if (bottomAt < 0)
+        return from;
+    const MarkerWalkRange range{.from = from, .to = bottomAt};
+    return WalkMarkerSpans(
+        text, a.personStart, a.personEnd,
+        [&](const MarkerSpan &s) {
+            TIMDBAwardRecipient recipient;
+            recipient.AwardPerson.Id = TextBefore(text.mid(s.inner), a.personIdEnd);
+            recipient.AwardPerson.Name = cleanValue(s.inside());
+            qsizetype next = s.after;
+            if (liesBefore(text, s.after, a.personNoteStart, {a.personItemEnd})) {
+                recipient.setNote(
+                    cleanValue(TextBefore(CutAfter(text.mid(s.after), a.personNoteStart), a.personNoteEnd)));
+                next = std::max(next, pastPair(text, s.after, a.personNoteStart, a.personNoteEnd, true));
+            }
+            award.Recipients << recipient;
+            return next;
+        },
+        range);
 }
 
-void readAwardRecipients(QString &rest, TIMDBAward &award, const AwardMarkers &m)
+// The note of an award, when one stands before the next category; returns where the awards go on.
+qsizetype readAwardNote(const QString &text, qsizetype from, TIMDBAward &award, const AwardMarkers &a)
 {
-    for (;;) {
-        const qsizetype personAt = MarkerPos(rest, m.personStart);
-        const qsizetype bottomAt = MarkerPos(rest, m.personBottom);
-        if (personAt < 0 || bottomAt < 0 || personAt >= bottomAt)
-            return;
-        TIMDBAwardRecipient recipient;
-        recipient.AwardPerson.Id = TextBefore(CutAfter(rest, m.personStart), m.personIdEnd);
-        recipient.AwardPerson.Name = cleanValue(rest, m.personStart, m.personEnd);
-        if (!moveOn(rest, m.personStart, m.personEnd, true))
-            return;
-        if (liesBefore(rest, m.personNoteStart, {m.personItemEnd})) {
-            recipient.setNote(cleanValue(rest, m.personNoteStart, m.personNoteEnd));
-            moveOn(rest, m.personNoteStart, m.personNoteEnd, true);
-        }
-        award.Recipients << recipient;
-    }
-}
-
-QString readAwardNote(QString &rest, const AwardMarkers &m)
-{
-    if (!liesBefore(rest, m.noteStart, {m.categoryStart}))
-        return QString();
-    QString note = TextBefore(CutAfter(rest, m.noteStart), m.noteEnd);
+    if (!liesBefore(text, from, a.noteStart, {a.categoryStart}))
+        return from;
+    QString note = TextBefore(CutAfter(text.mid(from), a.noteStart), a.noteEnd);
     note = DecodeHtmlEntities(StripTags(AfterFirstGreater(StripTags(note))));
-    note = TrimText(CollapseSpaces(LineBreaksToSpaces(note)));
-    moveOn(rest, m.noteStart, m.noteEnd, true);
-    return note;
+    award.setNote(TrimText(CollapseSpaces(LineBreaksToSpaces(note))));
+    return std::max(from, pastPair(text, from, a.noteStart, a.noteEnd, true));
 }
 
-// One performer credit line of a song: the first line of block (lines end at the separator)
-// that begins with valueMarker, read after it. The last line counts only while the block still
-// holds its end marker.
-QString performerLine(const QString &block, const QString &valueMarker)
+// The spans of one level of the awards between `from` and `to`; returns where the level ended.
+qsizetype walkLevel(const QString &text, const QString &start, const QString &end, qsizetype from, qsizetype to,
+                    const SpanVisitor &visit)
+{
+    return WalkMarkerSpans(text, start, end, visit, MarkerWalkRange{.from = from, .to = to});
+}
+
+QString performerLine(const QString &block, const QString &valueMarker, const MarkerTable &m)
 {
     if (valueMarker.isEmpty())
         return QString();
-    const QString separator = def(K::IMDB_SOUNDTRACK_PERFORMER_MID_TAG);
-    const QString end = def(K::IMDB_SOUNDTRACK_PERFORMER_END_TAG);
+    const QString separator = m[K::IMDB_SOUNDTRACK_PERFORMER_MID_TAG];
+    const QString end = m[K::IMDB_SOUNDTRACK_PERFORMER_END_TAG];
+    // The lines end at the separator; the last one counts only while the block still holds its
+    // end marker.
+    QStringList lines;
     QString rest = block;
-    while (HasMarker(rest, separator) || HasMarker(rest, end)) {
+    while (HasMarker(rest, separator)) {
         const qsizetype at = MarkerPos(rest, separator);
-        const QString line = TrimText(at >= 0 ? rest.left(at + 1) : rest);
-        if (line.startsWith(valueMarker))
-            return TrimText(line.mid(valueMarker.size()).left(200));
-        if (at < 0)
-            break;
+        lines << rest.left(at + 1);
         rest = rest.mid(at + separator.size());
+    }
+    if (HasMarker(rest, end))
+        lines << rest;
+    for (const QString &line : std::as_const(lines)) {
+        const QString trimmed = TrimText(line);
+        if (trimmed.startsWith(valueMarker))
+            return TrimText(trimmed.mid(valueMarker.size()).left(200));
     }
     return QString();
 }
 
-QString songPerformer(const QString &block)
+// The performer of a song: its first credit line of the kinds the definitions name, in their order.
+QString songPerformer(const QString &block, const MarkerTable &m)
 {
     QString performer;
     for (const DefKey value : {K::IMDB_SOUNDTRACK_PERFORMER_VALUE1_TAG, K::IMDB_SOUNDTRACK_PERFORMER_VALUE2_TAG,
                                K::IMDB_SOUNDTRACK_PERFORMER_VALUE3_TAG}) {
-        performer = performerLine(block, def(value));
+        performer = performerLine(block, m[value], m);
         if (!performer.isEmpty())
             break;
     }
@@ -194,20 +188,16 @@ QString songPerformer(const QString &block)
 
 } // namespace
 
-void TIMDBMovie::ReadPlot()
+std::optional<QString> ParsePlot(const QString &page, const MarkerTable &m)
 {
-    if (Id.isEmpty())
-        return;
-    const bool onTitlePage = def(K::IMDB_PLOT_URL) == def(K::IMDB_TITLE_URL);
-    const QString page = onTitlePage ? Webpage : fetchSubPage(Id, K::IMDB_PLOT_URL);
-    const QString start = def(K::IMDB_PLOT_START_TAG);
+    const QString start = m[K::IMDB_PLOT_START_TAG];
     if (!HasMarker(page, start))
-        return;
-    QString text = TextBefore(CutAfter(page, start), def(K::IMDB_PLOT_END_TAG));
-    const QString bottom = def(K::IMDB_PLOT_BOTTOM_TAG);
+        return std::nullopt;
+    QString text = TextBefore(CutAfter(page, start), m[K::IMDB_PLOT_END_TAG]);
+    const QString bottom = m[K::IMDB_PLOT_BOTTOM_TAG];
     if (HasMarker(text, bottom))
         text = TextBefore(text, bottom);
-    const QString lineBreak = def(K::IMDB_BIOPAGE_BIO_RETURN_TAG);
+    const QString lineBreak = m[K::IMDB_BIOPAGE_BIO_RETURN_TAG];
     if (!lineBreak.isEmpty())
         text.replace(lineBreak, QStringLiteral("\r\n"));
     text = DecodeHtmlEntities(StripTags(text));
@@ -217,244 +207,231 @@ void TIMDBMovie::ReadPlot()
         text.chop(1);
         text = TrimText(text);
     }
-    Plot = text;
+    return text;
 }
 
-void TIMDBMovie::ReadTrivia()
+std::optional<QStringList> ParseTrivia(const QString &page, const MarkerTable &m)
 {
-    if (Id.isEmpty())
-        return;
-    const QString page = fetchSubPage(Id, K::IMDB_TRIVIA_URL);
-    const QString head = def(K::IMDB_TRIVIA_HEAD_TAG);
-    if (!HasMarker(page, head)) {
-        showTrivia(GetText(Txt::NoTriviaFound));
-        return;
-    }
-    const QString start = def(K::IMDB_TRIVIA_START_TAG);
-    const QString end = def(K::IMDB_TRIVIA_END_TAG);
-    QString rest = TextBefore(CutAfter(page, head), def(K::IMDB_TRIVIA_BOTTOM_TAG));
+    const QString head = m[K::IMDB_TRIVIA_HEAD_TAG];
+    if (!HasMarker(page, head))
+        return std::nullopt;
+    const QString text = TextBefore(CutAfter(page, head), m[K::IMDB_TRIVIA_BOTTOM_TAG]);
     QStringList items;
-    for (int round = 0; round <= 20 && HasMarker(rest, start); ++round) {
-        const QString item = CutAfter(rest, start);
-        if (!HasMarker(item, end))
-            break;
-        items << TrimText(DecodeHtmlEntities(StripTags(ThroughEndOf(item, end, 1))));
-        if (items.size() == 1)
-            showTrivia(items.first());
-        rest = dropThroughOnePast(dropThroughOnePast(rest, start), end);
-    }
-    TriviaText = items.join(QStringLiteral("\r\n\r\n"));
+    WalkMarkerSpans(
+        text, m[K::IMDB_TRIVIA_START_TAG], m[K::IMDB_TRIVIA_END_TAG],
+        [&](const MarkerSpan &s) {
+            // The item runs one character past its end marker.
+            items << TrimText(DecodeHtmlEntities(StripTags(text.mid(s.inner, s.after + 1 - s.inner))));
+            return s.after;
+        },
+        MarkerWalkRange{.maxSpans = 21});
+    return items;
 }
 
-void TIMDBMovie::ReadFilmingLocations()
+std::optional<QStringList> ParseFilmingLocations(const QString &page, const MarkerTable &m)
 {
-    if (Id.isEmpty())
-        return;
-    const QString page = fetchSubPage(Id, K::IMDB_FILMINGLOCATIONS_URL);
-    const QString head = def(K::IMDB_FILMINGLOCATIONS_HEAD_TAG);
-    if (!HasMarker(page, head))
-        return;
-    FilmingLocationsCollection.clear();
-    const QString start = def(K::IMDB_FILMINGLOCATIONS_START_TAG);
-    const QString end = def(K::IMDB_FILMINGLOCATIONS_END_TAG);
-    QString rest = TextBefore(CutAt(page, head), def(K::IMDB_FILMINGLOCATIONS_BOTTOM_TAG));
-    while (HasMarker(rest, start)) {
-        rest = CutAt(rest, start);
-        const QString item = AfterFirstGreater(StripTags(DecodeHtmlEntities(Span(rest, start, end))));
-        if (!TrimText(item).isEmpty())
-            FilmingLocationsCollection << item;
-        const QString next = TrimText(CutAt(rest, end));
-        if (!HasMarker(rest, end) || next.size() >= rest.size())
-            break;
-        rest = next;
-    }
+    const auto text = sectionOf(page, m, K::IMDB_FILMINGLOCATIONS_HEAD_TAG, K::IMDB_FILMINGLOCATIONS_BOTTOM_TAG);
+    if (!text)
+        return std::nullopt;
+    QStringList locations;
+    WalkMarkerSpans(*text, m[K::IMDB_FILMINGLOCATIONS_START_TAG], m[K::IMDB_FILMINGLOCATIONS_END_TAG],
+                    [&](const MarkerSpan &s) {
+                        const QString item = AfterFirstGreater(StripTags(DecodeHtmlEntities(s.withStartMarker())));
+                        if (!TrimText(item).isEmpty())
+                            locations << item;
+                        return s.after;
+                    });
+    return locations;
 }
 
-void TIMDBMovie::ReadAwards()
+std::optional<QList<TIMDBAward>> ParseAwards(const QString &page, const MarkerTable &m)
 {
-    if (Id.isEmpty())
-        return;
-    const QString page = fetchSubPage(Id, K::IMDB_AWARDS_URL);
-    const QString head = def(K::IMDB_AWARDS_HEAD_TAG);
-    if (!HasMarker(page, head))
-        return;
-    AwardsCollection.clear();
-    const AwardMarkers m;
-    const QString winner = def(K::IMDB_AWARDS_RESULT);
-    QString rest = TextBefore(CutAt(page, head), def(K::IMDB_AWARDS_BOTTOM_TAG));
-    int counter = 0;
-    // Organisation, year, outcome, award name and category nest; each level repeats while its
-    // marker comes before the next value of an enclosing level.
-    while (HasMarker(rest, m.organizationStart)) {
-        const QString organization = cleanValue(rest, m.organizationStart, m.organizationEnd);
-        if (!moveOn(rest, m.organizationStart, m.organizationEnd, false))
-            break;
-        while (liesBefore(rest, m.yearStart, {m.organizationStart})) {
+    const auto section = sectionOf(page, m, K::IMDB_AWARDS_HEAD_TAG, K::IMDB_AWARDS_BOTTOM_TAG);
+    if (!section)
+        return std::nullopt;
+    const QString &text = *section;
+    const AwardMarkers a(m);
+    QList<TIMDBAward> awards;
+    // Organisation, year, outcome, award name and category nest; each level's spans must start
+    // before the next value of an enclosing level.
+    WalkMarkerSpans(text, a.organizationStart, a.organizationEnd, [&](const MarkerSpan &org) {
+        const QString organization = cleanValue(org.inside());
+        const qsizetype nextOrganization = MarkerPos(text, a.organizationStart, org.end);
+        return walkLevel(text, a.yearStart, a.yearEnd, org.end, nextOrganization, [&](const MarkerSpan &y) {
             bool isNumber = false;
-            int year = cleanValue(rest, m.yearStart, m.yearEnd).toInt(&isNumber);
+            int year = cleanValue(y.inside()).toInt(&isNumber);
             if (!isNumber)
                 year = 0;
-            if (!moveOn(rest, m.yearStart, m.yearEnd, false))
-                break;
-            while (liesBefore(rest, m.outcomeStart, {m.yearStart, m.organizationStart})) {
-                const QString outcome = cleanValue(rest, m.outcomeStart, m.outcomeEnd);
-                if (!moveOn(rest, m.outcomeStart, m.outcomeEnd, false))
-                    break;
-                while (awardNameAhead(rest, m)) {
-                    const QString name = cleanValue(rest, m.nameStart, m.nameEnd);
-                    if (!moveOn(rest, m.nameStart, m.nameEnd, false))
-                        break;
-                    while (liesBefore(rest, m.categoryStart,
-                                      {m.nameStart, m.outcomeStart, m.yearStart, m.organizationStart})) {
-                        const QString category = cleanValue(rest, m.categoryStart, m.categoryEnd);
-                        if (!moveOn(rest, m.categoryStart, m.categoryEnd, true))
-                            break;
-                        TIMDBAward award;
-                        award.Id = ++counter;
-                        readAwardRecipients(rest, award, m);
-                        award.setNote(readAwardNote(rest, m));
-                        award.setOrganization(organization);
-                        award.setAwardYear(year);
-                        award.setAwardName(name);
-                        award.setCategory(category);
-                        award.setAwardResult(outcome.toLower() == winner ? 1 : 0);
-                        AwardsCollection << award;
-                    }
+            const qsizetype nextYear = MarkerPos(text, a.yearStart, y.end);
+            return walkLevel(
+                text, a.outcomeStart, a.outcomeEnd, y.end, nearest({nextYear, nextOrganization}),
+                [&](const MarkerSpan &o) {
+                    const QString outcome = cleanValue(o.inside());
+                    // A name close before the next year belongs to that year's entry.
+                    const qsizetype yearAt = MarkerPos(text, a.yearStart, o.end);
+                    const qsizetype nameLimit = nearest({MarkerPos(text, a.outcomeStart, o.end), nextOrganization,
+                                                         yearAt < 0 ? -1 : std::max<qsizetype>(yearAt - 75, 0)});
+                    return walkLevel(text, a.nameStart, a.nameEnd, o.end, nameLimit, [&](const MarkerSpan &n) {
+                        const QString name = cleanValue(n.inside());
+                        const qsizetype categoryLimit =
+                            nearest({MarkerPos(text, a.nameStart, n.end), MarkerPos(text, a.outcomeStart, n.end),
+                                     MarkerPos(text, a.yearStart, n.end), nextOrganization});
+                        return walkLevel(text, a.categoryStart, a.categoryEnd, n.end, categoryLimit,
+                                         [&](const MarkerSpan &c) {
+                                             TIMDBAward award;
+                                             award.Id = static_cast<int>(awards.size()) + 1;
+                                             qsizetype next = readAwardRecipients(text, c.after, award, a);
+                                             next = readAwardNote(text, next, award, a);
+                                             award.setOrganization(organization);
+                                             award.setAwardYear(year);
+                                             award.setAwardName(name);
+                                             award.setCategory(cleanValue(c.inside()));
+                                             award.setAwardResult(outcome.toLower() == a.winner ? 1 : 0);
+                                             awards << award;
+                                             return next;
+                                         });
+                    });
+                });
+        });
+    });
+    return awards;
+}
+
+std::optional<QList<TIMDBTechData>> ParseTechnicalData(const QString &page, const MarkerTable &m)
+{
+    const auto section = sectionOf(page, m, K::IMDB_TECHDATA_HEAD_TAG, K::IMDB_TECHDATA_BOTTOM_TAG);
+    if (!section)
+        return std::nullopt;
+    const QString &text = *section;
+    const QString valueStart = m[K::IMDB_TECHDATA_VALUE_START_TAG];
+    const QString valueEnd = m[K::IMDB_TECHDATA_VALUE_END_TAG];
+    const QString divider = m[K::IMDB_TECHDATA_VALUE_DIVIDER_TAG];
+    // These are stored with the movie itself, not as technical data.
+    const QStringList skipped{m[K::IMDB_TECHDATA_ASPECTRATIO_TAG], m[K::IMDB_TECHDATA_SOUNDMIX_TAG],
+                              m[K::IMDB_TECHDATA_RUNTIME_TAG]};
+    QList<TIMDBTechData> items;
+    WalkMarkerSpans(
+        text, m[K::IMDB_TECHDATA_DATA_START_TAG], m[K::IMDB_TECHDATA_DATA_END_TAG], [&](const MarkerSpan &s) {
+            const QString label = cleanValue(s.inside());
+            if (!skipped.contains(label.toLower())) {
+                const QString values =
+                    TrimText(DecodeHtmlEntities(TextBefore(CutAfter(text.mid(s.end), valueStart), valueEnd)));
+                for (const QString &piece : divider.isEmpty() ? QStringList{values} : values.split(divider)) {
+                    const QString value = StripTags(piece);
+                    // Markup around a list leaves empty pieces before the first or
+                    // after the last divider; they are no values.
+                    if (TrimText(value).isEmpty())
+                        continue;
+                    TIMDBTechData data;
+                    data.Id = static_cast<int>(items.size()) + 1;
+                    data.setData(label);
+                    data.setDataValue(value);
+                    items << data;
                 }
             }
-        }
-    }
+            // Skipped labels pass their value too.
+            return std::max(s.after, pastPair(text, s.end, valueStart, valueEnd, false));
+        });
+    return items;
 }
 
-void TIMDBMovie::ReadTechnicalData()
+std::optional<QList<TIMDBSoundtrack>> ParseSoundtracks(const QString &page, const MarkerTable &m)
 {
-    if (Id.isEmpty())
-        return;
-    const QString page = fetchSubPage(Id, K::IMDB_TECHDATA_URL);
-    const QString head = def(K::IMDB_TECHDATA_HEAD_TAG);
-    if (!HasMarker(page, head))
-        return;
-    TechnicalDataCollection.clear();
-    const QString dataStart = def(K::IMDB_TECHDATA_DATA_START_TAG);
-    const QString dataEnd = def(K::IMDB_TECHDATA_DATA_END_TAG);
-    const QString valueStart = def(K::IMDB_TECHDATA_VALUE_START_TAG);
-    const QString valueEnd = def(K::IMDB_TECHDATA_VALUE_END_TAG);
-    const QString divider = def(K::IMDB_TECHDATA_VALUE_DIVIDER_TAG);
-    // These are stored with the movie itself, not as technical data.
-    const QStringList skipped{def(K::IMDB_TECHDATA_ASPECTRATIO_TAG), def(K::IMDB_TECHDATA_SOUNDMIX_TAG),
-                              def(K::IMDB_TECHDATA_RUNTIME_TAG)};
-    QString rest = TextBefore(CutAt(page, head), def(K::IMDB_TECHDATA_BOTTOM_TAG));
-    int number = 0;
-    while (HasMarker(rest, dataStart)) {
-        rest = CutAt(rest, dataStart);
-        const QString label = cleanValue(rest, dataStart, dataEnd);
-        if (!moveOn(rest, dataStart, dataEnd, false))
-            break;
-        if (!skipped.contains(label.toLower())) {
-            QString values = TrimText(DecodeHtmlEntities(TextBefore(CutAfter(rest, valueStart), valueEnd)));
-            QStringList items;
-            while (HasMarker(values, divider)) {
-                items << TextBefore(values, divider);
-                values = CutAfter(values, divider);
-            }
-            items << values;
-            for (const QString &item : items) {
-                const QString value = StripTags(item);
-                // Markup around a list leaves empty pieces before the first or after the last
-                // divider; they are no values.
-                if (TrimText(value).isEmpty())
-                    continue;
-                TIMDBTechData data;
-                data.Id = ++number;
-                data.setData(label);
-                data.setDataValue(value);
-                TechnicalDataCollection << data;
-            }
-        }
-        moveOn(rest, valueStart, valueEnd, false);
-    }
-}
-
-void TIMDBMovie::ReadSoundtracks()
-{
-    if (Id.isEmpty())
-        return;
-    const QString page = fetchSubPage(Id, K::IMDB_SOUNDTRACK_URL);
-    const QString head = def(K::IMDB_SOUNDTRACK_HEAD_TAG);
-    if (!HasMarker(page, head))
-        return;
-    SoundtrackCollection.clear();
-    const QString titleStart = def(K::IMDB_SOUNDTRACK_TITLE_START_TAG);
-    const QString titleEnd = def(K::IMDB_SOUNDTRACK_TITLE_END_TAG);
-    const QString performerStart = def(K::IMDB_SOUNDTRACK_PERFORMER_START_TAG);
-    const QString performerEnd = def(K::IMDB_SOUNDTRACK_PERFORMER_END_TAG);
-    QString rest = TextBefore(CutAt(page, head), def(K::IMDB_SOUNDTRACK_BOTTOM_TAG));
-    int number = 0;
-    while (HasMarker(rest, titleStart)) {
-        rest = CutAt(rest, titleStart);
-        const QString title = TrimText(quotesAsAccents(cleanValue(rest, titleStart, titleEnd)));
-        if (!moveOn(rest, titleStart, titleEnd, false))
-            break;
-        QString performer;
-        // A song without credit lines must not take those of the next song.
-        if (liesBefore(rest, performerStart, {titleStart})) {
-            performer = songPerformer(ThroughEndOf(CutAfter(rest, performerStart), performerEnd, 2));
-            moveOn(rest, performerStart, performerEnd, false);
-        }
+    const auto section = sectionOf(page, m, K::IMDB_SOUNDTRACK_HEAD_TAG, K::IMDB_SOUNDTRACK_BOTTOM_TAG);
+    if (!section)
+        return std::nullopt;
+    const QString &text = *section;
+    const QString titleStart = m[K::IMDB_SOUNDTRACK_TITLE_START_TAG];
+    const QString performerStart = m[K::IMDB_SOUNDTRACK_PERFORMER_START_TAG];
+    const QString performerEnd = m[K::IMDB_SOUNDTRACK_PERFORMER_END_TAG];
+    QList<TIMDBSoundtrack> songs;
+    WalkMarkerSpans(text, titleStart, m[K::IMDB_SOUNDTRACK_TITLE_END_TAG], [&](const MarkerSpan &s) {
         TIMDBSoundtrack song;
-        song.Id = ++number;
-        song.setTitle(title);
-        song.setPerformer(performer);
-        SoundtrackCollection << song;
-    }
+        song.Id = static_cast<int>(songs.size()) + 1;
+        song.setTitle(TrimText(quotesAsAccents(cleanValue(s.inside()))));
+        qsizetype next = s.after;
+        // A song without credit lines must not take those of the next song.
+        if (liesBefore(text, s.end, performerStart, {titleStart})) {
+            song.setPerformer(
+                songPerformer(ThroughEndOf(CutAfter(text.mid(s.end), performerStart), performerEnd, 2), m));
+            next = std::max(next, pastPair(text, s.end, performerStart, performerEnd, false));
+        }
+        songs << song;
+        return next;
+    });
+    return songs;
 }
 
-void TIMDBMovie::ReadLeadRoles()
+std::optional<QStringList> ParseLeadRoles(const QString &page, const MarkerTable &m)
 {
-    if (Id.isEmpty())
-        return;
-    const QString page = fetchSubPage(Id, K::IMDB_STARS_URL);
-    const QString head = def(K::IMDB_STARS_HEAD_TAG);
-    if (!HasMarker(page, head))
-        return;
-    CastStarsCollection.clear();
-    const QString start = def(K::IMDB_STARS_START_TAG);
-    const QString end = def(K::IMDB_STARS_END_TAG);
-    QString rest = TextBefore(CutAt(page, head), def(K::IMDB_STARS_BOTTOM_TAG));
-    while (HasMarker(rest, start)) {
-        rest = CutAt(rest, start);
-        QString item = TextBefore(CutAfter(rest, start), end);
-        item = AfterFirstGreater(StripTags(DecodeHtmlEntities(RemoveEvery(item, QStringLiteral("/")))));
+    const auto text = sectionOf(page, m, K::IMDB_STARS_HEAD_TAG, K::IMDB_STARS_BOTTOM_TAG);
+    if (!text)
+        return std::nullopt;
+    QStringList stars;
+    WalkMarkerSpans(*text, m[K::IMDB_STARS_START_TAG], m[K::IMDB_STARS_END_TAG], [&](const MarkerSpan &s) {
+        const QString item =
+            AfterFirstGreater(StripTags(DecodeHtmlEntities(RemoveEvery(s.inside(), QStringLiteral("/")))));
         bool isNumber = false;
         const qlonglong personNumber = TrimText(item).toLongLong(&isNumber);
         if (isNumber && personNumber != 0)
-            CastStarsCollection << QString::number(personNumber);
-        const QString next = TrimText(CutAt(rest, end));
-        if (!HasMarker(rest, end) || next.size() >= rest.size())
-            break;
-        rest = next;
-    }
+            stars << QString::number(personNumber);
+        return s.after;
+    });
+    return stars;
 }
 
-void TIMDBMovie::ReadKeywords()
+QStringList ParseKeywords(const QString &page, const MarkerTable &m)
 {
-    if (Id.isEmpty())
-        return;
-    const QString page = fetchSubPage(Id, K::IMDB_KEYWORDS_URL);
-    KeywordsCollection.clear();
-    const QString head = def(K::IMDB_KEYWORDS_HEAD_TAG);
+    QStringList keywords;
+    const QString head = m[K::IMDB_KEYWORDS_HEAD_TAG];
     if (!HasMarker(page, head))
-        return;
-    const QString start = def(K::IMDB_KEYWORDS_START_TAG);
-    const QString end = def(K::IMDB_KEYWORDS_END_TAG);
-    QString rest = TextBefore(CutAfter(page, head), def(K::IMDB_KEYWORDS_BOTTOM_TAG));
-    for (int round = 0; round < 1000 && HasMarker(rest, start); ++round) {
-        const QString after = CutAfter(rest, start);
-        if (!HasMarker(after, end))
-            break;
-        const QString keyword = TrimText(DecodeHtmlEntities(StripTags(TextBefore(after, end))));
-        if (!keyword.isEmpty() && !KeywordsCollection.contains(keyword, Qt::CaseInsensitive))
-            KeywordsCollection << keyword;
-        rest = dropThroughOnePast(dropThroughOnePast(rest, start), end);
+        return keywords;
+    const QString text = TextBefore(CutAfter(page, head), m[K::IMDB_KEYWORDS_BOTTOM_TAG]);
+    WalkMarkerSpans(
+        text, m[K::IMDB_KEYWORDS_START_TAG], m[K::IMDB_KEYWORDS_END_TAG],
+        [&](const MarkerSpan &s) {
+            const QString keyword = TrimText(DecodeHtmlEntities(StripTags(s.inside())));
+            if (!keyword.isEmpty() && !keywords.contains(keyword, Qt::CaseInsensitive))
+                keywords << keyword;
+            return s.after;
+        },
+        MarkerWalkRange{.maxSpans = 1000});
+    return keywords;
+}
+
+QList<TSeasonEpisode> ParseSeasonEpisodes(const QString &page, int season, const MarkerTable &m)
+{
+    QString text = page;
+    const QString seasonName = m[K::IMDB_SEASON_NAME_TAG] + QString::number(season);
+    if (HasMarker(text, seasonName)) {
+        text = CutAt(CutAfter(text, seasonName), m[K::IMDB_SEASON_BEGIN_TAG]);
+        text = ThroughFirstCharOf(text, m[K::IMDB_SEASON_END_TAG]);
     }
+    const QString episodeBegin = m[K::IMDB_EPSIODE_BEGIN_TAG];
+    const QString airDate1 = m[K::IMDB_EPISODE_AIRDATE1_TAG];
+    const QString plot1 = m[K::IMDB_EPISODE_PLOT1_TAG];
+    QList<TSeasonEpisode> episodes;
+    // An episode is its title span and the air date and plot that follow it.
+    WalkMarkerSpans(text, m[K::IMDB_EPISODE_TITLE1_TAG], m[K::IMDB_EPISODE_TITLE2_TAG], [&](const MarkerSpan &s) {
+        if (MarkerPos(text, episodeBegin, s.from) < 0)
+            return StopWalk;
+        TSeasonEpisode episode;
+        episode.Name = LimitText(DecodeHtmlEntities(s.inside()), 100);
+        qsizetype at = s.inner;
+        const qsizetype airDateAt = MarkerPos(text, airDate1, at);
+        if (airDateAt >= 0)
+            at = airDateAt + airDate1.size();
+        // The air-date marker ends inside its tag: what is left of the tag is not part of the date.
+        const QDate airDate = QDate::fromString(
+            ParseTextDate(AfterFirstGreater(TextBefore(text.mid(at), m[K::IMDB_EPISODE_AIRDATE2_TAG]))),
+            QStringLiteral("yyyy-MM-dd"));
+        episode.AirDate = (airDate.isValid() ? airDate : ZeroDateTime().date()).toString(QStringLiteral("yyyy-MM-dd"));
+        const qsizetype plotAt = MarkerPos(text, plot1, at);
+        if (plotAt >= 0)
+            at = plotAt + plot1.size();
+        episode.Plot = TrimText(TextBefore(text.mid(at), m[K::IMDB_EPISODE_PLOT2_TAG]));
+        episodes << episode;
+        return at;
+    });
+    return episodes;
 }

@@ -330,6 +330,24 @@ private slots:
         QCOMPARE(awardRow.value("AWARDYEAR").toInt(), 2001);
     }
 
+    // Texts cut to their columns keep whole characters: half an emoji would be stored as "?".
+    void textsCutToTheirColumnsKeepWholeCharacters()
+    {
+        const QString clapper = QStringLiteral("\U0001F3AC");
+        TIMDBMovie movie;
+        movie.Id = QStringLiteral("tt0100009");
+        movie.Title = QString(99, QLatin1Char('t')) + clapper + QStringLiteral(" and more");
+        movie.Tagline = QString(254, QLatin1Char('g')) + clapper + QStringLiteral(" and more");
+        const int movieId = module.InsertMovie(movie, 1, 0);
+        QVERIFY(movieId > 0);
+        const QVariantMap film = row(QStringLiteral("select * from MOVIE where MOVIE_ID = %1").arg(movieId));
+        QCOMPARE(film.value("TITLE").toString(), QString(99, QLatin1Char('t')) + clapper);
+        QCOMPARE(film.value("TAGLINE").toString(), QString(254, QLatin1Char('g')) + clapper);
+        QCOMPARE(
+            scalar("select TITLE from MEDIA where MEDIA_ID = " + SqlKey(film.value("MEDIA_ID").toDouble())).toString(),
+            QString(99, QLatin1Char('t')) + clapper);
+    }
+
     void secondTitleReusesItsPersons()
     {
         servePictures({QStringLiteral("nm1000002"), QStringLiteral("nm1000010")});
@@ -598,47 +616,6 @@ private slots:
     void seasonPageThatCannotBeFetched()
     {
         QVERIFY(!module.StoreSeasonEpisodes(QStringLiteral("tt9999999"), QStringLiteral("Nowhere"), 1, true, 30, 1));
-    }
-
-    void seasonPageAddress()
-    {
-        QCOMPARE(SeasonPageAddress(QStringLiteral("tt0600006"), 3), server->baseUrl() + "/season/tt0600006/?season=3");
-        QCOMPARE(SeasonPageAddress(QStringLiteral("600006"), 1), server->baseUrl() + "/season/tt0600006/?season=1");
-        QCOMPARE(SeasonPageAddress(QStringLiteral("tt12345678"), 1),
-                 server->baseUrl() + "/season/tt12345678/?season=1");
-    }
-
-    void episodeWithoutInnerMarkersEndsTheList()
-    {
-        // An episode start without title, date or plot markers must not keep the reader turning.
-        const QString page = QStringLiteral("<article class=\"sc-a\">nothing inside</article>");
-        QVERIFY(ReadSeasonEpisodes(page, 1).isEmpty());
-    }
-
-    void translationPieces_data()
-    {
-        QTest::addColumn<int>("words");
-        QTest::addColumn<int>("pieces");
-        QTest::addColumn<int>("wordsInFirst");
-
-        QTest::newRow("short") << 5 << 1 << 5;
-        QTest::newRow("exactly one piece") << 140 << 1 << 140;
-        QTest::newRow("one word over") << 141 << 2 << 140;
-        QTest::newRow("three pieces") << 300 << 3 << 140;
-    }
-
-    void translationPieces()
-    {
-        QFETCH(int, words);
-        QFETCH(int, pieces);
-        QFETCH(int, wordsInFirst);
-        QStringList text;
-        for (int i = 0; i < words; ++i)
-            text << QStringLiteral("w%1").arg(i);
-        const QStringList result = SplitIntoTranslationPieces(text.join(QLatin1Char(' ')), 140);
-        QCOMPARE(result.size(), pieces);
-        QCOMPARE(result.first().split(QLatin1Char(' ')).size(), wordsInFirst);
-        QCOMPARE(result.join(QLatin1Char(' ')), text.join(QLatin1Char(' ')));
     }
 
     void translation_data()

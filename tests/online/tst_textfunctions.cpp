@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/GlobalFunctions.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBMovieClassUnit.h"
 
@@ -213,6 +214,36 @@ private slots:
         song.setPerformer(QString(201, QLatin1Char('p')));
         QCOMPARE(song.Title().size(), 100);
         QCOMPARE(song.Performer().size(), 200);
+    }
+
+    // A column counts characters, and a character outside the basic plane is two UTF-16 units: a
+    // cut through its middle would leave half of it, stored as "?".
+    void limitsCutWholeCharacters_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("expected");
+        const QString clapper = QStringLiteral("\U0001F3AC");
+        QTest::newRow("emoji at the limit") << QString(99, QLatin1Char('a')) + clapper + QStringLiteral("b") << 100
+                                            << QString(99, QLatin1Char('a')) + clapper;
+        QTest::newRow("emoji past the limit")
+            << QString(100, QLatin1Char('a')) + clapper << 100 << QString(100, QLatin1Char('a'));
+        QTest::newRow("emojis count one each") << clapper + clapper + clapper << 2 << clapper + clapper;
+        QTest::newRow("a lone half stays as given")
+            << QStringLiteral("ab") + QChar(0xD83C) << 5 << QStringLiteral("ab") + QChar(0xD83C);
+    }
+
+    void limitsCutWholeCharacters()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, expected);
+        QCOMPARE(LimitText(text, limit), expected);
+        QCOMPARE(FirstCharacters(text, limit), expected);
+        TIMDBAward award;
+        award.setOrganization(text);
+        QVERIFY(!award.Organization().endsWith(QChar(0xD83C)) || text.endsWith(QChar(0xD83C)));
+        QCOMPARE(award.Organization(), LimitText(text, 100));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBMovieClassUnit.h"
 #include "online/IMDBRobotClassUnit.h"
+#include "online/TitlePageParser.h"
 
 namespace {
 
@@ -184,26 +185,26 @@ private slots:
         for (const TIMDBMovieCast &member : movie->CastCollection)
             pictures << QString(member.MoviePerson.ImageUrl).remove(server->baseUrl());
         QCOMPARE(pictures, (QStringList{
-                               "/images/M/MV5BmaraLind@._V1_QL75_UX135_CR0,,0,135,180_.jpg",
+                               "/images/M/MV5BmaraLind@._V1_QL75_UX135_CR0,0,135,180_.jpg",
                                "/images/M/MV5BowenHale@._V1_QL75_UY180_CR15,0,135,180_.jpg",
                                "", // no picture on the page
-                               "/images/M/MV5BfelixMoreau@._V1_QL75_UX135_CR0,,0,135,180_.jpg",
+                               "/images/M/MV5BfelixMoreau@._V1_QL75_UX135_CR0,0,135,180_.jpg",
                                "", // the page's "no picture" image
-                               "/images/M/MV5BsamOkafor@._V1_QL75_UX135_CR0,,0,135,180_.jpg",
-                               "/images/M/MV5BlenaVarga@._V1_QL75_UX135_CR0,,0,135,180_.jpg",
+                               "/images/M/MV5BsamOkafor@._V1_QL75_UX135_CR0,0,135,180_.jpg",
+                               "/images/M/MV5BlenaVarga@._V1_QL75_UX135_CR0,0,135,180_.jpg",
                            }));
 
         WriteSettingInteger(QStringLiteral("People Image Size Y"), QStringLiteral("Options\\Download"), 120);
         movie->GetMovieCast(2, true);
         QCOMPARE(movie->CastCollection.at(0).MoviePerson.ImageUrl.section(QLatin1Char('@'), 1),
-                 QStringLiteral("._V1_QL75_UX90_CR0,,0,90,120_.jpg"));
+                 QStringLiteral("._V1_QL75_UX90_CR0,0,90,120_.jpg"));
     }
 
     void aPictureHeightOfZeroDoesNotDivideByZero()
     {
-        QCOMPARE(ResizedPersonImageUrl(QStringLiteral("http://x/MV5Bz@._V1_UY0CR3,0,0,0_.jpg"), 180),
+        QCOMPARE(ResizedPersonImageUrl(QStringLiteral("http://x/MV5Bz@._V1_UY0CR3,0,0,0_.jpg"), 180, Definitions()),
                  QStringLiteral("http://x/MV5Bz@._V1_UY180_CR15,0,135,180_.jpg"));
-        QCOMPARE(ResizedPersonImageUrl(QStringLiteral("http://x/plain.jpg"), 180),
+        QCOMPARE(ResizedPersonImageUrl(QStringLiteral("http://x/plain.jpg"), 180, Definitions()),
                  QStringLiteral("http://x/plain.jpg"));
         QCOMPARE(ReplaceAddressSegment(QStringLiteral("a_UX190_b"), QStringLiteral("UX"), QStringLiteral("UX600")),
                  QStringLiteral("a_UX600_b"));
@@ -415,6 +416,26 @@ private slots:
                                      bare.PlotOutline, bare.Trailer, bare.CoverURL})
             QVERIFY2(field.isEmpty(), qPrintable(field));
         QVERIFY(server->requests().isEmpty());
+    }
+
+    // Lookup names are stored with capitals on each word; an entity left in the name would get
+    // one too ("&Quot;").
+    void lookupNamesAreDecoded()
+    {
+        TIMDBMovie movie;
+        movie.SetMovieWebpage(
+            QStringLiteral("<div data-testid=\"genres\"><span class=\"ipc-chip__text\">Action &amp; Adventure</span>"
+                           "<span class=\"ipc-chip__text\">&quot;Noir&quot;</span></div></div>"
+                           "<li data-testid=\"title-details-origin\"><ul>"
+                           "<li><a href=\"/search/title/?country_of_origin=TT\">Trinidad &amp; Tobago</a></li>"
+                           "<li><a href=\"/search/title/?country_of_origin=CI\">C&ocirc;te d&#039;Ivoire</a></li></ul>"
+                           "<a href=\"/search/title/?primary_language=fr\">Fran&ccedil;ais</a>"));
+        movie.GetMovieGenres();
+        movie.GetMovieCountries();
+        movie.GetMovieLanguage();
+        QCOMPARE(movie.GenreCollection, (QStringList{"Action & Adventure", "\"Noir\""}));
+        QCOMPARE(movie.Country, QStringLiteral("Trinidad & Tobago / Côte d'Ivoire"));
+        QCOMPARE(movie.Language, QStringLiteral("Français"));
     }
 
     void translatedGenresAndCertifications()

@@ -112,7 +112,9 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QStringList, expected);
-        QCOMPARE(describe(ParseSearchResults(readFixture(QStringLiteral("/find/index.html")), kind, 100)), expected);
+        QCOMPARE(
+            describe(ParseSearchResults(readFixture(QStringLiteral("/find/index.html")), Definitions(), kind, 100)),
+            expected);
     }
 
     void resultCountIsLimited_data()
@@ -131,7 +133,8 @@ private slots:
         QFETCH(int, onPage);
         QFETCH(int, maximum);
         QFETCH(int, expected);
-        const QList<TitleSearchHit> hits = ParseSearchResults(generatedResultPage(onPage), SearchMovies, maximum);
+        const QList<TitleSearchHit> hits =
+            ParseSearchResults(generatedResultPage(onPage), Definitions(), SearchMovies, maximum);
         QCOMPARE(hits.size(), expected);
         QCOMPARE(hits.first().Id, QStringLiteral("tt0000001"));
         QCOMPARE(hits.last().Title, QStringLiteral("Movie %1").arg(expected));
@@ -139,11 +142,13 @@ private slots:
 
     void pagesWithoutResults()
     {
-        QVERIFY(
-            ParseSearchResults(readFixture(QStringLiteral("/find/none/index.html")), SearchEverything, 100).isEmpty());
-        QVERIFY(ParseSearchResults(QString(), SearchEverything, 100).isEmpty());
+        QVERIFY(ParseSearchResults(readFixture(QStringLiteral("/find/none/index.html")), Definitions(),
+                                   SearchEverything, 100)
+                    .isEmpty());
+        QVERIFY(ParseSearchResults(QString(), Definitions(), SearchEverything, 100).isEmpty());
         // A result link cut off before its end marker is not listed, and the parser ends.
-        QVERIFY(ParseSearchResults(QStringLiteral("x href=\"/title/tt0300003/\">The Bell"), SearchEverything, 100)
+        QVERIFY(ParseSearchResults(QStringLiteral("x href=\"/title/tt0300003/\">The Bell"), Definitions(),
+                                   SearchEverything, 100)
                     .isEmpty());
     }
 

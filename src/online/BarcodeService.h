@@ -1,0 +1,24 @@
+#pragma once
+
+#include "online/OnlineSource.h"
+
+#include <QString>
+
+// The barcode lookup: which product a barcode names.
+class BarcodeService : public OnlineSource
+{
+public:
+    using OnlineSource::OnlineSource;
+
+    bool IsConfigured() const override;
+    // The service's address for a barcode; blanks and dashes typed between the digits are left
+    // out, as the service knows the digits only.
+    QString LookupAddress(const QString &barcode) const;
+    // The product title the service names for a barcode; empty when it names none or could not be
+    // reached.
+    QString ProductTitle(const QString &barcode) const;
+};
+
+// The product title on the barcode service's answer; empty when the page is not one of its
+// answers or names no product.
+QString BarcodeProductTitle(const QString &page, const MarkerTable &m);
