@@ -280,31 +280,65 @@ int titleCommand(const QString &id, const QString &definitionsFile)
     if (!robot.DownloadMovieInformation(movie))
         return kFailure;
 
-    const auto field = [](const char *name, const QString &value) { out() << name << ": " << value << '\n'; };
+    // One line per value, so a page can be checked by eye; texts of several lines are joined.
+    const auto field = [](const char *name, const QString &value) {
+        out() << name << ": " << LineBreaksToSpaces(QString(value).replace(QStringLiteral("\r\n"), QStringLiteral(" ")))
+              << '\n';
+    };
+    const auto joined = [](const QStringList &parts) { return parts.join(QStringLiteral(" | ")); };
+    // A person the page named without a readable id is stored by name: the line says so.
+    const auto personId = [](const TIMDBPerson &person) {
+        return person.Id.isEmpty() ? QStringLiteral("(no id)") : person.Id;
+    };
     field("Id", movie.Id);
     field("Title", movie.Title);
     field("OriginalTitle", movie.OriginalTitle);
+    if (!movie.SeriesName.isEmpty())
+        field("SeriesName", movie.SeriesName);
     field("Year", movie.Year);
     for (const QString &genre : movie.GenreCollection)
         field("Genre", genre);
     field("Runtime", movie.Runtime);
     field("Country", movie.Country);
     field("Language", movie.Language);
+    field("Languages", movie.LanguageCollection.join(QStringLiteral(" / ")));
     field("Tagline", movie.Tagline);
     field("MPAA", movie.MPAA);
     field("PlotOutline", movie.PlotOutline);
+    field("Plot", movie.Plot);
     field("Rating", movie.Rating);
     field("TheatreDate", movie.TheatreDate);
     field("Trailer", movie.Trailer);
     field("CoverURL", movie.CoverURL);
     field("CoverLocalFilename", movie.CoverLocalFilename);
     for (const TIMDBMovieCast &member : movie.CastCollection)
-        field("Cast",
-              QStringList{member.MoviePerson.Id, member.MoviePerson.Name, member.MovieRole, member.MoviePerson.ImageUrl}
-                  .join(QStringLiteral(" | ")));
+        field("Cast", joined({personId(member.MoviePerson), member.MoviePerson.Name, member.MovieRole,
+                              member.MoviePerson.ImageUrl}));
     for (const TIMDBMovieCast &member : movie.CreditsCollection)
-        field("Credit", QStringList{member.Role.Name, member.MoviePerson.Id, member.MoviePerson.Name}.join(
-                            QStringLiteral(" | ")));
+        field("Credit", joined({member.Role.Name, personId(member.MoviePerson), member.MoviePerson.Name}));
+    for (const QString &star : movie.CastStarsCollection)
+        field("LeadRole", star);
+    for (const QString &trivia : movie.TriviaText.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts))
+        field("Trivia", trivia);
+    for (const QString &location : movie.FilmingLocationsCollection)
+        field("FilmingLocation", location);
+    for (const TIMDBAward &award : movie.AwardsCollection) {
+        QStringList recipients;
+        for (const TIMDBAwardRecipient &recipient : award.Recipients)
+            recipients << QStringList{personId(recipient.AwardPerson), recipient.AwardPerson.Name, recipient.Note()}
+                              .join(QLatin1Char(' '))
+                              .trimmed();
+        field("Award",
+              joined({QString::number(award.AwardYear()), award.Organization(), award.AwardName(), award.Category(),
+                      award.AwardResult() ? QStringLiteral("won") : QStringLiteral("nominated"), award.Note(),
+                      recipients.join(QStringLiteral("; "))}));
+    }
+    for (const TIMDBTechData &item : movie.TechnicalDataCollection)
+        field("TechnicalData", joined({item.Data(), item.DataValue()}));
+    for (const TIMDBSoundtrack &song : movie.SoundtrackCollection)
+        field("Soundtrack", joined({song.Title(), song.Performer()}));
+    for (const QString &keyword : movie.KeywordsCollection)
+        field("Keyword", keyword);
     out().flush();
     return 0;
 }

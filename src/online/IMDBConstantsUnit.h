@@ -108,6 +108,8 @@
     X(IMDB_CAST_MEMBER_ROLENAME_MIDDLE_TAG)                                                                            \
     X(IMDB_CAST_MEMBER_ROLENAME_MIDDLE2_TAG)                                                                           \
     X(IMDB_CAST_MEMBER_ROLENAME_END_TAG)                                                                               \
+    X(IMDB_CAST_MEMBER_ROLENAME_SKIP_START_TAG)                                                                        \
+    X(IMDB_CAST_MEMBER_ROLENAME_SKIP_END_TAG)                                                                          \
     X(IMDB_CAST_EXIT_TAG)                                                                                              \
     X(IMDB_CAST_VOICEONLY_TAG)                                                                                         \
     X(IMDB_PERSON_IMAGE_TOP_TAG)                                                                                       \

@@ -754,8 +754,23 @@ void TIMDBDatabaseModule::storeCast(const TIMDBMovie &movie, int movieId)
         const TIMDBMovieCast &member = movie.CastCollection.at(p);
         int personId = NotFound;
         bool gotPicture = false;
-        if (!GetPersonId2(member.MoviePerson, personId, gotPicture))
+        if (imdbNumber(member.MoviePerson.Id) < 0) {
+            // Without a readable id the member is matched by name, as manual entry does, and
+            // created with its name alone when no person has it: an actor is never dropped.
+            if (TrimText(member.MoviePerson.Name).isEmpty())
+                continue;
+            const QString name = TrimText(member.MoviePerson.Name);
+            personId = lookupByName(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), name, 100);
+            if (personId == NotFound)
+                personId = insertLookup(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), name, 100);
+            if (personId == NotFound)
+                continue;
+            gotPicture =
+                hasRow(QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE PERSON_ID=%1 AND PICTURE IS NOT NULL")
+                           .arg(personId));
+        } else if (!GetPersonId2(member.MoviePerson, personId, gotPicture)) {
             continue;
+        }
         AddActorToMovie(movieId, personId, base + p, LimitText(member.MovieRole, 100),
                         isLeadRole(member.MoviePerson.Id, movie.CastStarsCollection));
         if (p <= maxPictures && !gotPicture)

@@ -405,7 +405,10 @@ void TIMDBMovie::GetMovieCountries()
 
 void TIMDBMovie::GetMovieLanguage()
 {
-    Language = ParseLanguage(Webpage, markers()).value_or(Language);
+    if (const std::optional<QString> original = ParseLanguage(Webpage, markers())) {
+        Language = *original;
+        LanguageCollection = ParseLanguages(Webpage, markers());
+    }
 }
 
 void TIMDBMovie::GetMovieCover()

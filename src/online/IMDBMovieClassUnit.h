@@ -132,7 +132,9 @@ public:
     QStringList GenreCollection;
     QString Runtime;
     QString Country;
+    // The original language: the first of LanguageCollection, every language the page lists.
     QString Language;
+    QStringList LanguageCollection;
     QString Color;
     QList<TIMDBMovieCast> CastCollection;
     QList<TIMDBMovieCast> CreditsCollection;

@@ -5,6 +5,7 @@
 #include "online/MarkerWalker.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -27,27 +28,63 @@ int numberOr(const QString &text, int fallback)
     return ok ? value : fallback;
 }
 
-// The alternatives of an end-marker value: separated by ";", double quotes grouping one that
-// holds a ";".
-QStringList endAlternatives(const QString &value)
+// The alternatives of a marker value: separated by ";". An alternative that begins with a double
+// quote runs to the closing one (a doubled quote inside stands for one) and may hold a ";"; a
+// quote anywhere else is part of the marker, so attribute markers such as data-testid="x" need no
+// quoting.
+QStringList markerAlternatives(const QString &value)
 {
     QStringList alternatives;
-    QString current;
-    bool quoted = false;
-    for (const QChar c : value) {
-        if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-        } else if (c == QLatin1Char(';') && !quoted) {
-            if (!current.isEmpty())
-                alternatives << current;
-            current.clear();
+    const QChar quote = QLatin1Char('"');
+    qsizetype at = 0;
+    while (at < value.size()) {
+        QString current;
+        if (value.at(at) == quote) {
+            for (++at; at < value.size(); ++at) {
+                if (value.at(at) == quote) {
+                    if (at + 1 < value.size() && value.at(at + 1) == quote) {
+                        current += quote;
+                        ++at;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+                current += value.at(at);
+            }
+            // Whatever follows the closing quote up to the next ";" belongs to no alternative.
+            const qsizetype next = value.indexOf(QLatin1Char(';'), at);
+            at = next < 0 ? value.size() : next + 1;
         } else {
-            current += c;
+            const qsizetype next = value.indexOf(QLatin1Char(';'), at);
+            current = value.mid(at, next < 0 ? -1 : next - at);
+            at = next < 0 ? value.size() : next + 1;
         }
+        if (!current.isEmpty())
+            alternatives << current;
     }
-    if (!current.isEmpty())
-        alternatives << current;
     return alternatives;
+}
+
+// The first alternative of a marker value that the page holds; empty when it holds none. Lets one
+// definition serve two layouts of a page, the preferred one named first.
+QString firstPresentAlternative(const QString &page, const QString &value)
+{
+    for (const QString &alternative : markerAlternatives(value)) {
+        if (HasMarker(page, alternative))
+            return alternative;
+    }
+    return QString();
+}
+
+// A person id at the start of a link's path ("nm0000001/?ref_..." or "nm0000001?ref_..."): it
+// ends at the first character that is neither a letter nor a digit.
+QString leadingPersonId(const QString &text)
+{
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end).isLetterOrNumber() && text.at(end).unicode() < 128)
+        ++end;
+    return text.left(end);
 }
 
 QString roleName(int roleId)
@@ -99,13 +136,14 @@ bool creditListGoesOn(const QString &section, qsizetype from, const QString &lin
     return !anyEnd && nextLink < section.indexOf(QLatin1String("</table>"), from);
 }
 
-QList<TIMDBMovieCast> parseCreditList(const QString &page, const MarkerTable &m, const QString &startMarker,
+QList<TIMDBMovieCast> parseCreditList(const QString &page, const MarkerTable &m, const QString &startMarkers,
                                       const QString &endMarkers, int roleId)
 {
     QList<TIMDBMovieCast> credits;
-    if (!HasMarker(page, startMarker))
+    const QString startMarker = firstPresentAlternative(page, startMarkers);
+    if (startMarker.isEmpty())
         return credits;
-    const QStringList ends = endAlternatives(endMarkers);
+    const QStringList ends = markerAlternatives(endMarkers);
     QString section = CutAt(page, startMarker);
     const qsizetype firstEnd = MarkerPos(section, ends.value(0));
     if (firstEnd >= 0)
@@ -132,11 +170,36 @@ QList<TIMDBMovieCast> parseCreditList(const QString &page, const MarkerTable &m,
             keep = keep && TrimText(StripTags(kind)).toLower() == QLatin1String("producer");
         }
         if (keep)
-            credits << crewMember(TextBefore(RemoveFirst(entry, link), QStringLiteral("/")),
+            credits << crewMember(leadingPersonId(RemoveFirst(entry, link)),
                                   TrimText(DecodeHtmlEntities(AfterFirstGreater(entry))), roleId);
         return creditListGoesOn(section, s.after, link, ends) ? s.after : StopWalk;
     });
     return credits;
+}
+
+// The character a member plays, from the text of its item that begins with its name link.
+QString castCharacter(const QString &member, const MarkerTable &m)
+{
+    const QString roleStart = m[K::IMDB_CAST_MEMBER_ROLENAME_START_TAG];
+    QString character = Span(member, roleStart, m[K::IMDB_CAST_MEMBER_ROLENAME_END_TAG]);
+    character = RemoveFirst(character, roleStart);
+    character = RemoveFirst(character, m[K::IMDB_CAST_MEMBER_ROLENAME_MIDDLE_TAG]);
+    if (HasMarker(character, m[K::IMDB_CAST_MEMBER_ROLENAME_MIDDLE2_TAG]))
+        character = CutAfter(character, QStringLiteral("/\">"));
+    character = RemoveFirst(character, QStringLiteral("</a>"));
+    // Pieces that only repeat the character ("as Caesar" beside "Caesar") are left out.
+    QString kept;
+    const qsizetype rest = WalkMarkerSpans(character, m[K::IMDB_CAST_MEMBER_ROLENAME_SKIP_START_TAG],
+                                           m[K::IMDB_CAST_MEMBER_ROLENAME_SKIP_END_TAG], [&](const MarkerSpan &s) {
+                                               kept += character.mid(s.from, s.start - s.from);
+                                               return s.after;
+                                           });
+    character = kept + character.mid(rest);
+    // Texts of neighbouring elements ("Stunt Double", "(as Bea Thorne)") stay apart as words.
+    character.replace(QLatin1String("><"), QLatin1String("> <"));
+    character = StripTags(DecodeHtmlEntities(character));
+    character = RemoveFirst(character, m[K::IMDB_CAST_VOICEONLY_TAG]);
+    return TrimText(CollapseSpaces(StripTags(character)));
 }
 
 // The cast member a span of the name markers names; rest is the text from the end of the member
@@ -159,25 +222,19 @@ TIMDBMovieCast castMember(const MarkerSpan &s, const MarkerTable &m, const Title
     if (!picture.isEmpty())
         picture = ResizedPersonImageUrl(picture, options.pictureHeight, m);
 
-    const QString member = s.text.mid(s.start);
-    const QString roleStart = m[K::IMDB_CAST_MEMBER_ROLENAME_START_TAG];
-    QString character = Span(member, roleStart, m[K::IMDB_CAST_MEMBER_ROLENAME_END_TAG]);
-    character = RemoveFirst(character, roleStart);
-    character = RemoveFirst(character, m[K::IMDB_CAST_MEMBER_ROLENAME_MIDDLE_TAG]);
-    if (HasMarker(character, m[K::IMDB_CAST_MEMBER_ROLENAME_MIDDLE2_TAG]))
-        character = CutAfter(character, QStringLiteral("/\">"));
-    character = RemoveFirst(character, QStringLiteral("</a>"));
-    character = StripTags(DecodeHtmlEntities(character));
-    character = TrimText(RemoveFirst(character, m[K::IMDB_CAST_VOICEONLY_TAG]));
+    // The member's item ends where the next member's name begins: a member without a character
+    // never takes the next one's.
+    const qsizetype next = MarkerPos(s.text, s.text.mid(s.start, s.inner - s.start), s.inner);
+    const QString member = s.text.mid(s.start, next < 0 ? -1 : next - s.start);
 
     const QString person = s.closed ? TrimText(DecodeHtmlEntities(s.inside())) : QString();
     QString name = TrimText(StripTags(CutAfter(person, QStringLiteral("/"))));
     while (name.contains(QLatin1Char('>')))
         name = AfterFirstGreater(name);
 
-    TIMDBMovieCast cast(TextBefore(person, QStringLiteral("/")), name);
+    TIMDBMovieCast cast(leadingPersonId(person), name);
     cast.MoviePerson.ImageUrl = picture;
-    cast.MovieRole = StripTags(character);
+    cast.MovieRole = castCharacter(member, m);
     return cast;
 }
 
@@ -215,6 +272,10 @@ QString ParseReleaseYear(const QString &page, const MarkerTable &m)
         text = TrimText(AfterFirstGreater(Span(CutAt(page, start), start, m[K::IMDB_YEAR_END_TAG])));
     else if (HasMarker(page, tvHead))
         text = ThroughFirstCharOf(CutAt(page, tvHead), m[K::IMDB_YEAR_TV_BOTTOM_TAG]);
+    // The years of a series ("2015–2019", "2015–") begin with its first year.
+    static const QRegularExpression range(QStringLiteral("^(\\d{4})\\s*[-\\x{2013}]"));
+    if (const QRegularExpressionMatch match = range.match(text); match.hasMatch())
+        text = match.captured(1);
     // A year alone, or followed by one closing character, survives.
     if (text.size() > 6)
         text = text.mid(text.size() - 7, 6);
@@ -224,14 +285,18 @@ QString ParseReleaseYear(const QString &page, const MarkerTable &m)
 QStringList ParseGenres(const QString &page, const MarkerTable &m, const TitleParseOptions &options)
 {
     QStringList genres;
-    const QString head = m[K::IMDB_GENRE_HEAD_TAG];
-    // Without its section the page has no genre list; items elsewhere on the page are no genres.
-    if (!HasMarker(page, head))
+    // The head may name several sections (the full list first, a shortened one after it); the
+    // first the page holds is read. Without one the page has no genre list: items elsewhere on the
+    // page are no genres.
+    const QString head = firstPresentAlternative(page, m[K::IMDB_GENRE_HEAD_TAG]);
+    if (head.isEmpty())
         return genres;
     const QString section = TextBefore(CutAfter(page, head), m[K::IMDB_GENRE_BOTTOM_TAG]);
     WalkMarkerSpans(section, m[K::IMDB_GENRE_START_TAG], m[K::IMDB_GENRE_END_TAG], [&](const MarkerSpan &s) {
-        // Decoded before the name is looked up or stored, where it gets capitals.
-        genres << termFor(options.genreTerm, DecodeHtmlEntities(AfterFirstGreater(s.withStartMarker())));
+        // Decoded before the name is looked up or stored, where it gets capitals; an item may sit
+        // inside an element of its link.
+        const QString name = TrimText(StripTags(DecodeHtmlEntities(AfterFirstGreater(s.withStartMarker()))));
+        genres << termFor(options.genreTerm, name);
         return s.after;
     });
     return genres;
@@ -244,8 +309,9 @@ std::optional<QString> ParseRuntime(const QString &page, const MarkerTable &m)
         return std::nullopt;
     QString text = Span(CutAt(page, start), start, m[K::IMDB_RUNTIME_END_TAG]);
     text = RemoveEvery(text, start, Qt::CaseInsensitive);
-    for (const char *noise : {"\r", "\n", "min", " "})
-        text = RemoveEvery(text, QLatin1String(noise), Qt::CaseInsensitive);
+    for (const char *lineBreak : {"\r", "\n"})
+        text = RemoveEvery(text, QLatin1String(lineBreak));
+    // Markup (comment nodes between the words included) goes before the words are read.
     text = StripTags(text);
     for (const char *divider : {"/", "|", "("}) {
         if (text.contains(QLatin1String(divider)))
@@ -253,7 +319,27 @@ std::optional<QString> ParseRuntime(const QString &page, const MarkerTable &m)
     }
     if (text.contains(QLatin1Char(':')))
         text = CutAfter(text, QStringLiteral(":"));
+    if (const std::optional<int> minutes = RuntimeMinutes(text))
+        return QString::number(*minutes);
+    for (const char *noise : {"min", " "})
+        text = RemoveEvery(text, QLatin1String(noise), Qt::CaseInsensitive);
     return DigitsOnly(text);
+}
+
+std::optional<int> RuntimeMinutes(const QString &text)
+{
+    // "2 hours 20 minutes", "1 hour", "2h 20m", "1h 30min"; a number alone is left to the caller.
+    static const QRegularExpression hours(QStringLiteral("(\\d+)\\s*h(?:ours?|rs?)?(?![a-z])"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression minutes(QStringLiteral("(\\d+)\\s*m(?:in(?:utes?|s)?)?(?![a-z])"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch hourMatch = hours.match(text);
+    const QRegularExpressionMatch minuteMatch = minutes.match(text, hourMatch.hasMatch() ? hourMatch.capturedEnd() : 0);
+    if (!hourMatch.hasMatch() && !minuteMatch.hasMatch())
+        return std::nullopt;
+    const int hourCount = hourMatch.hasMatch() ? hourMatch.captured(1).toInt() : 0;
+    const int minuteCount = minuteMatch.hasMatch() ? minuteMatch.captured(1).toInt() : 0;
+    return hourCount * 60 + minuteCount;
 }
 
 QStringList ParseCountries(const QString &page, const MarkerTable &m)
@@ -278,14 +364,26 @@ QStringList ParseCountries(const QString &page, const MarkerTable &m)
 
 std::optional<QString> ParseLanguage(const QString &page, const MarkerTable &m)
 {
-    const QString start = m[K::IMDB_LANGUAGE_START_TAG];
-    if (!HasMarker(page, start))
+    if (!HasMarker(page, m[K::IMDB_LANGUAGE_START_TAG]))
         return std::nullopt;
-    QString text = ThroughFirstCharOf(CutAt(page, start), m[K::IMDB_LANGUAGE_END_TAG]);
-    const qsizetype gt = text.indexOf(QLatin1Char('>'));
-    if (gt >= 0)
-        text = text.mid(gt);
-    return lookupName(text);
+    return ParseLanguages(page, m).value(0);
+}
+
+QStringList ParseLanguages(const QString &page, const MarkerTable &m)
+{
+    QStringList languages;
+    WalkMarkerSpans(page, m[K::IMDB_LANGUAGE_START_TAG], m[K::IMDB_LANGUAGE_END_TAG], [&](const MarkerSpan &s) {
+        // The item runs through the first character of the end marker, from its first ">" on.
+        QString text = page.mid(s.start, s.end + 1 - s.start);
+        const qsizetype gt = text.indexOf(QLatin1Char('>'));
+        if (gt >= 0)
+            text = text.mid(gt);
+        const QString name = lookupName(text);
+        if (!name.isEmpty() && !languages.contains(name, Qt::CaseInsensitive))
+            languages << name;
+        return s.after;
+    });
+    return languages;
 }
 
 QString ReplaceAddressSegment(const QString &address, const QString &marker, const QString &replacement)
@@ -511,7 +609,7 @@ QList<TIMDBMovieCast> ParseComposers(const QString &page, const MarkerTable &m)
         if (nameAt >= 0) {
             QString name = RemoveFirst(entry.mid(nameAt), QStringLiteral("/\">"));
             name = TrimText(RemoveFirst(DecodeHtmlEntities(name), QStringLiteral("<")));
-            composers << crewMember(TextBefore(RemoveFirst(entry, link), QStringLiteral("/")), name, RoleOriginalMusic);
+            composers << crewMember(leadingPersonId(RemoveFirst(entry, link)), name, RoleOriginalMusic);
         }
         const qsizetype next = MarkerPos(text, creditBegin, s.start);
         return next < 0 ? StopWalk : next + creditBegin.size();

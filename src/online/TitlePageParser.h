@@ -31,9 +31,16 @@ std::optional<QString> ParseMovieTitle(const QString &page, const MarkerTable &m
 QString ParseOriginalTitle(const QString &page, const MarkerTable &m);
 QString ParseReleaseYear(const QString &page, const MarkerTable &m);
 QStringList ParseGenres(const QString &page, const MarkerTable &m, const TitleParseOptions &options);
+// The running time in minutes, as digits.
 std::optional<QString> ParseRuntime(const QString &page, const MarkerTable &m);
+// The minutes of a running time written with hours or with a unit ("2 hours 20 minutes",
+// "1h 30m", "45 min"); std::nullopt for a bare number or no time at all.
+std::optional<int> RuntimeMinutes(const QString &text);
 QStringList ParseCountries(const QString &page, const MarkerTable &m);
+// The original language: the first of the languages.
 std::optional<QString> ParseLanguage(const QString &page, const MarkerTable &m);
+// Every language the page lists, in its order, each once.
+QStringList ParseLanguages(const QString &page, const MarkerTable &m);
 // The poster's address, resized as the definitions ask; empty when the page has none.
 QString ParseCoverAddress(const QString &page, const MarkerTable &m);
 std::optional<QString> ParseTagline(const QString &page, const MarkerTable &m);

@@ -73,7 +73,9 @@ QString ResultYear(const QString &rest, const MarkerTable &m)
     QString year = AfterYearStart(rest, m);
     for (const char *numeral : {"(I)", "(II)", "(III)"})
         year = RemoveFirst(year, QLatin1String(numeral));
-    year = ThroughFirstCharOf(year, m[K::IMDB_YEAR_SEARCH_END_TAG]);
+    // The year runs up to its end marker: a closing ")" is dropped below, and any other end (the
+    // next tag of a list without brackets) is no part of the year.
+    year = TextBefore(year, m[K::IMDB_YEAR_SEARCH_END_TAG]);
     for (const char *mark : {"(", ")", "/", "I"})
         year = RemoveFirst(year, QLatin1String(mark));
     year = year.trimmed();
@@ -188,13 +190,15 @@ QList<TitleSearchHit> ParseSearchResults(const QString &page, const MarkerTable 
         const QString rest = text.mid(s.start);
         const qsizetype endPos = s.end - s.start;
         const qsizetype midPos = MarkerPos(rest, mid);
-        const QString kind = KindText(rest, m);
+        // Year and kind are read within this result: one without them never takes the next one's.
+        const QString result = midPos < 0 ? rest : rest.left(midPos);
+        const QString kind = KindText(result, m);
         // A link whose end lies beyond the next result is not a title of the list.
         const bool wholeResult = midPos < 0 || midPos > endPos;
         if (wholeResult && !HasMarker(kind, m[K::IMDB_TITLE_VIDEOGAME_TAG]) &&
-            !HasMarker(kind, m[K::IMDB_TITLE_TVEPISODE_TAG]) && KindFits(IsSeries(rest, m), DlType)) {
+            !HasMarker(kind, m[K::IMDB_TITLE_TVEPISODE_TAG]) && KindFits(IsSeries(result, m), DlType)) {
             // The title line runs three characters past the start of its end marker.
-            const TitleSearchHit hit = HitFromLine(PurifyTitleLine(rest.left(endPos + 4), m), ResultYear(rest, m), m);
+            const TitleSearchHit hit = HitFromLine(PurifyTitleLine(rest.left(endPos + 4), m), ResultYear(result, m), m);
             if (!hit.Id.isEmpty() && !ContainsId(hits, hit.Id))
                 hits << hit;
         }

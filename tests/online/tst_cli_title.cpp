@@ -116,6 +116,45 @@ private slots:
         }
     }
 
+    // Every field read, one line each: cast with ids and characters, every language, creators.
+    void printsEveryFieldForCheckingByEye_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("today's layout")
+            << "tt1100011"
+            << QStringList{
+                   "Year: 2022",
+                   "Runtime: 140",
+                   "Genre: Fantasy",
+                   "Language: English",
+                   "Languages: English / Welsh / Latin",
+                   "MPAA: PG-13",
+                   "Credit: Writing Credits | nm6000002 | Ossian Pike",
+                   "LeadRole: 7000001",
+                   "Cast: nm7000002 | Bea Thornquist | Stunt Double (as Bea Thorne) | @BASE@/images/M/"
+                   "MV5BbeaThornquist@._V1_QL75_UY180_CR15,0,135,180_.jpg",
+                   "Cast: nm7000003 | Tomasz Wierzba | Marek | ",
+                   "Cast: nm7000005 | Lio Fenn |  | @BASE@/images/M/MV5BlioFenn@._V1_QL75_UX135_CR0,0,135,180_.jpg"};
+        QTest::newRow("2021 layout, series")
+            << "tt0800008"
+            << QStringList{"Year: 2021", "MPAA: TV-MA", "Runtime: 45", "Languages: Dutch / English / French",
+                           "Credit: Writing Credits | nm8000001 | Maren Voss"};
+    }
+
+    void printsEveryFieldForCheckingByEye()
+    {
+        QFETCH(QString, id);
+        QFETCH(QStringList, expected);
+        const Run run = cli({QStringLiteral("title"), id, QStringLiteral("--definitions"), definitions});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QStringList lines = run.out.split(QLatin1Char('\n'));
+        for (QString line : expected) {
+            line.replace(QStringLiteral("@BASE@"), server->baseUrl());
+            QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral("\n---\n") + run.out));
+        }
+    }
+
     void failuresGoToStandardError_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -10,6 +10,7 @@
 #include "database/SortTitles.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBHelperClassUnit.h"
+#include "online/IMDBRobotClassUnit.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -372,6 +373,75 @@ private slots:
         QCOMPARE(requestsFor(QStringLiteral("nm1000002")), 0);
         QCOMPARE(requestsFor(QStringLiteral("nm1000010")), 1);
         QCOMPARE(count("CASTCREW", QStringLiteral("MOVIE_ID = %1").arg(movieId)), 2);
+    }
+
+    // A cast member whose id cannot be read is matched by name, as manual entry does, or created
+    // with its name alone; it is never dropped. Only a member without a name has nothing to store.
+    void castWithoutAnIdIsStoredByName()
+    {
+        const QString newKey = scalar("select coalesce(max(PERSON_ID), 0) + 1 from PERSON").toString();
+        sql("insert into PERSON (PERSON_ID, NAME) values (" + newKey + ", 'Wanda Nobody')");
+        const int personsBefore = count("PERSON");
+        TIMDBMovie movie;
+        movie.Id = QStringLiteral("tt0100020");
+        movie.Title = QStringLiteral("Nameless");
+        movie.CastCollection = {
+            castMember(QString(), QStringLiteral("WANDA NOBODY"), QStringLiteral("Guard")),
+            castMember(QString(), QStringLiteral("Xavier Unlisted"), QStringLiteral("Cook")),
+            castMember(QString(), QStringLiteral("  "), QStringLiteral("Ghost")),
+            castMember(QStringLiteral("nm5000001"), QStringLiteral("Xavier Unlisted"), QStringLiteral("Twin"))};
+        const int movieId = module.InsertMovie(movie, 1, 0);
+        QVERIFY(movieId > 0);
+        const QString ofMovie = QStringLiteral("MOVIE_ID = %1 and ROLE_ID = 0").arg(movieId);
+        QCOMPARE(count("CASTCREW", ofMovie), 3);
+        QCOMPARE(
+            scalar("select CHARACTERNAME from CASTCREW where " + ofMovie + " and PERSON_ID = " + newKey).toString(),
+            QStringLiteral("Guard"));
+        // The name alone makes one new person; the same name with a number is another.
+        QCOMPARE(count("PERSON"), personsBefore + 2);
+        QCOMPARE(count("PERSON", "NAME = 'Xavier Unlisted' and IMDBID is null"), 1);
+        QCOMPARE(count("PERSON", "NAME = 'Xavier Unlisted' and IMDBID = 5000001"), 1);
+
+        // The next title finds the person created by name again.
+        TIMDBMovie sequel;
+        sequel.Id = QStringLiteral("tt0100021");
+        sequel.Title = QStringLiteral("Nameless Again");
+        sequel.CastCollection = {castMember(QString(), QStringLiteral("xavier unlisted"), QStringLiteral("Cook"))};
+        const int sequelId = module.InsertMovie(sequel, 1, 0);
+        QVERIFY(sequelId > 0);
+        QCOMPARE(count("PERSON"), personsBefore + 2);
+        QCOMPARE(scalar(QStringLiteral("select p.IMDBID from CASTCREW c join PERSON p on p.PERSON_ID = c.PERSON_ID "
+                                       "where c.MOVIE_ID = %1")
+                            .arg(sequelId)),
+                 QVariant());
+        QCOMPARE(count("CASTCREW", QStringLiteral("MOVIE_ID = %1").arg(sequelId)), 1);
+    }
+
+    // Today's title page, read and stored as a download does: every actor reaches the collection
+    // with his number, his one character and his lead role.
+    void everyActorOfTodaysPageIsStored()
+    {
+        TIMDBMovie movie;
+        movie.Id = QStringLiteral("tt1100011");
+        TIMDBRobot robot;
+        QVERIFY(robot.DownloadMovieInformation(movie));
+        const int movieId = module.InsertMovie(movie, 1, 0);
+        QVERIFY(movieId > 0);
+        FbQuery cast(dm.MainConnection);
+        cast.setSql(QStringLiteral("select p.IMDBID, c.CHARACTERNAME, c.LEADROLE from CASTCREW c join PERSON p on "
+                                   "p.PERSON_ID = c.PERSON_ID where c.MOVIE_ID = %1 and c.ROLE_ID = 0 order by "
+                                   "c.LISTINDEX")
+                        .arg(movieId));
+        cast.open();
+        QStringList stored;
+        while (cast.next())
+            stored << cast.value(QStringLiteral("IMDBID")).toString() + QLatin1Char('|') +
+                          cast.value(QStringLiteral("CHARACTERNAME")).toString() + QLatin1Char('|') +
+                          cast.value(QStringLiteral("LEADROLE")).toString();
+        cast.close();
+        QCOMPARE(stored, (QStringList{"7000001|Caesar|1", "7000002|Stunt Double (as Bea Thorne)|1", "7000003|Marek|0",
+                                      "7000004|Kiri|0", "7000005||0", "7000006|Harbour Pilot|0"}));
+        QCOMPARE(count("CASTCREW", QStringLiteral("MOVIE_ID = %1 and ROLE_ID = 3").arg(movieId)), 2);
     }
 
     void castPicturesUpToTheSetLimit()

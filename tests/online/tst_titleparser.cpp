@@ -111,7 +111,7 @@ private slots:
                                    << "Six scientists winter at a polar research station while the supply ship that "
                                       "should relieve them stops answering the radio."
                                    << "nm2000010|Jon Eriksen|Commander Lars Vik; nm2000011|Ruth Abara|Dr. Ife Okoro"
-                                   << "" << true;
+                                   << "3|nm1000010|Hanne Dahl" << true;
         QTest::newRow("original title")
             << "tt0300003"
             << QStringList{"The Bell Tower", "Der Glockenturm", "1987", "101", "West Germany / Austria", "German"}
@@ -134,6 +134,36 @@ private slots:
             << "nm2000030|田中 千尋|Hana; nm2000031|Ελένη Παπαδοπούλου|Kaze; nm2000032|José Ñúñez|Señor O'Brien; "
                "nm2000033|Zoë Müller|Café Owner & Narrator"
             << "1|nm1000030|山田 花子; 3|nm1000031|François Léger; 3|nm1000032|Сергей Волков" << true;
+        // Today's layout: the runtime in words between comment nodes, name links without a "/"
+        // after the id, each character repeated as "as ...", an attribute beside it, a member
+        // without a character, the full genre list in the storyline only.
+        QTest::newRow("today's layout")
+            << "tt1100011" << QStringList{"The Copper Orchard",
+                                          "The Copper Orchard",
+                                          "2022",
+                                          "140",
+                                          "United Kingdom / Ireland",
+                                          "English"}
+            << QStringList{"One tree. One winter. One chance.", "PG-13", "7.1", "2022-03-04", ""}
+            << "Adventure|Drama|Family|Fantasy|Mystery"
+            << "When a storm strips the valley bare, an orchard keeper and her stubborn brother guard the last copper "
+               "apple tree from the men who want its seeds."
+            << "nm7000001|Idris Calloway|Caesar; nm7000002|Bea Thornquist|Stunt Double (as Bea Thorne); "
+               "nm7000003|Tomasz Wierzba|Marek; nm7000004|Amara Quayle|Kiri; nm7000005|Lio Fenn|; "
+               "nm7000006|Niamh O'Dea|Harbour Pilot"
+            << "1|nm6000001|Wren Halloway; 3|nm6000002|Ossian Pike; 3|nm6000001|Wren Halloway" << true;
+        // The 2021 layout of a series: a creator instead of writers, the data script naming another
+        // title's year first, a certificate link of another form and another title's certificate
+        // link ahead of it, the runtime in minutes only.
+        QTest::newRow("2021 layout, series")
+            << "tt0800008"
+            << QStringList{"The Tower Diaries", "The Tower Diaries", "2021", "45", "Netherlands / Belgium", "Dutch"}
+            << QStringList{"", "TV-MA", "8.3", "2021-09-12", ""} << "Crime|Drama|Mystery|Thriller"
+            << "A night watchman finds the diaries of every keeper who ever guarded the old tower, and the last "
+               "entry is in his own hand."
+            << "nm8000010|Rafe Ilunga|Inspector Hale; nm8000011|Saskia de Wit|Lotte Brandt; nm8000012|Joren "
+               "Maes|The Keeper"
+            << "3|nm8000001|Maren Voss" << true;
     }
 
     void everyPageFieldByField()
@@ -198,6 +228,142 @@ private slots:
         movie->GetMovieCast(2, true);
         QCOMPARE(movie->CastCollection.at(0).MoviePerson.ImageUrl.section(QLatin1Char('@'), 1),
                  QStringLiteral("._V1_QL75_UX90_CR0,0,90,120_.jpg"));
+    }
+
+    // Today the picture sits several elements deep inside the avatar, which comes ahead of it.
+    void castPicturesSitInsideTheAvatar()
+    {
+        const auto movie = download(QStringLiteral("tt1100011"));
+        QStringList pictures;
+        for (const TIMDBMovieCast &member : movie->CastCollection)
+            pictures << QString(member.MoviePerson.ImageUrl).remove(server->baseUrl());
+        QCOMPARE(pictures, (QStringList{
+                               "/images/M/MV5BidrisCalloway@._V1_QL75_UX135_CR0,0,135,180_.jpg",
+                               "/images/M/MV5BbeaThornquist@._V1_QL75_UY180_CR15,0,135,180_.jpg",
+                               "", // no picture on the page
+                               "/images/M/MV5BamaraQuayle@._V1_QL75_UX135_CR0,0,135,180_.jpg",
+                               "/images/M/MV5BlioFenn@._V1_QL75_UX135_CR0,0,135,180_.jpg",
+                               "/images/M/MV5BniamhODea@._V1_QL75_UX135_CR0,0,135,180_.jpg",
+                           }));
+    }
+
+    // A person id ends at the first character that is not part of it, whatever follows.
+    void personIdsEndWhereTheyEnd_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("id");
+        QTest::newRow("query without a slash") << "nm0000123?ref_=tt_cl_t_1"
+                                               << "nm0000123";
+        QTest::newRow("slash before the query") << "nm0000123/?ref_=tt_cl_t_1"
+                                                << "nm0000123";
+        QTest::newRow("id alone") << "nm0000123"
+                                  << "nm0000123";
+        QTest::newRow("no id") << "?ref_=tt_cl_t_1"
+                               << "";
+    }
+
+    void personIdsEndWhereTheyEnd()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, id);
+        const QString page =
+            QStringLiteral("<li><span class=\"ipc-metadata-list-item__label\">Director</span><div><ul><li><a "
+                           "href=\"/name/%1\">Dee Rector</a></li></ul></div></li>"
+                           "<section data-testid=\"title-cast\"><div data-testid=\"title-cast-item\"><a "
+                           "data-testid=\"title-cast-item__actor\" href=\"/name/%1\" class=\"x\">Ana Ctor</a><div "
+                           "class=\"title-cast-item__characters-list\"><ul><li><a><span>Herself</span></a></li></ul>"
+                           "</div></div></section>")
+                .arg(link);
+        TitleParseOptions options;
+        QCOMPARE(joinedCast(ParseCast(page, Definitions(), options, 5, false)), id + "|Ana Ctor|Herself");
+        QCOMPARE(joinedCredits(ParseCredits(page, Definitions(), RoleDirector)), "1|" + id + "|Dee Rector");
+    }
+
+    void runtimeForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("minutes");
+        QTest::newRow("hours and minutes between comment nodes")
+            << "2<!-- --> <!-- -->hours<!-- --> <!-- -->20<!-- --> <!-- -->minutes"
+            << "140";
+        QTest::newRow("one hour") << "1<!-- --> <!-- -->hour"
+                                  << "60";
+        QTest::newRow("minutes only, in words") << "45<!-- --> <!-- -->minutes"
+                                                << "45";
+        QTest::newRow("short form") << "1h 30m"
+                                    << "90";
+        QTest::newRow("abbreviations") << "1 hr 5 min"
+                                       << "65";
+        QTest::newRow("short form before a note") << "2h 20m (140 min)"
+                                                  << "140";
+        QTest::newRow("older layout") << "118 min"
+                                      << "118";
+        QTest::newRow("a number alone") << "97"
+                                        << "97";
+    }
+
+    void runtimeForms()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, minutes);
+        const QString page = QStringLiteral("<li data-testid=\"title-techspec_runtime\"><span "
+                                            "class=\"ipc-metadata-list-item__label\">Runtime</span><div>%1</div></li>")
+                                 .arg(text);
+        QCOMPARE(ParseRuntime(page, Definitions()), std::optional<QString>(minutes));
+    }
+
+    // Every language the page lists, in its order; the first is the original language.
+    void everyLanguageInPageOrder_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("languages");
+        QTest::newRow("older layout") << "tt0100001" << QStringList{"English", "Irish Gaelic"};
+        QTest::newRow("one language") << "tt0300003" << QStringList{"German"};
+        QTest::newRow("today's layout") << "tt1100011" << QStringList{"English", "Welsh", "Latin"};
+        QTest::newRow("2021 layout") << "tt0800008" << QStringList{"Dutch", "English", "French"};
+    }
+
+    void everyLanguageInPageOrder()
+    {
+        QFETCH(QString, id);
+        QFETCH(QStringList, languages);
+        const auto movie = download(id);
+        QCOMPARE(movie->LanguageCollection, languages);
+        QCOMPARE(movie->Language, languages.first());
+    }
+
+    // A head marker may name several sections: the first one the page holds is read.
+    void theFirstGenreSectionFoundIsRead_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("genres");
+        const QString header =
+            QStringLiteral("<div data-testid=\"genres\"><div><a href=\"/search/title?genres=A\"><span "
+                           "class=\"ipc-chip__text\">A</span></a><a href=\"/search/title?genres=B\">"
+                           "<span class=\"ipc-chip__text\">B</span></a></div></div>");
+        const QString storyline =
+            QStringLiteral("<li data-testid=\"storyline-genres\"><span>Genres</span><div><ul><li><a "
+                           "href=\"/search/title/?genres=A\">A</a></li><li><a "
+                           "href=\"/search/title/?genres=B\">B</a></li><li><a "
+                           "href=\"/search/title/?genres=C\">C</a></li></ul></div></li>");
+        QTest::newRow("both sections") << header + storyline << QString() << "A|B|C";
+        QTest::newRow("the header only") << header << QString() << "A|B";
+        QTest::newRow("neither") << QStringLiteral("<a href=\"/search/title?genres=X\">X</a>") << QString() << "";
+        QTest::newRow("a quoted alternative holding a \";\"")
+            << QStringLiteral("<b class=\"a;b\"><a href=\"?genres=Q\">Q</a></div>") + header
+            << QStringLiteral("\"class=\"\"a;b\"\"\";data-testid=\"genres\"") << "Q";
+    }
+
+    void theFirstGenreSectionFoundIsRead()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, head);
+        QFETCH(QString, genres);
+        MarkerTable m = Definitions();
+        if (!head.isEmpty())
+            m.set(DefKey::IMDB_GENRE_HEAD_TAG, head);
+        QCOMPARE(ParseGenres(page, m, TitleParseOptions()).join(QLatin1Char('|')), genres);
     }
 
     void aPictureHeightOfZeroDoesNotDivideByZero()
@@ -423,13 +589,15 @@ private slots:
     void lookupNamesAreDecoded()
     {
         TIMDBMovie movie;
-        movie.SetMovieWebpage(
-            QStringLiteral("<div data-testid=\"genres\"><span class=\"ipc-chip__text\">Action &amp; Adventure</span>"
-                           "<span class=\"ipc-chip__text\">&quot;Noir&quot;</span></div></div>"
-                           "<li data-testid=\"title-details-origin\"><ul>"
-                           "<li><a href=\"/search/title/?country_of_origin=TT\">Trinidad &amp; Tobago</a></li>"
-                           "<li><a href=\"/search/title/?country_of_origin=CI\">C&ocirc;te d&#039;Ivoire</a></li></ul>"
-                           "<a href=\"/search/title/?primary_language=fr\">Fran&ccedil;ais</a>"));
+        movie.SetMovieWebpage(QStringLiteral(
+            "<div data-testid=\"genres\"><a href=\"/search/title?genres=Action\"><span "
+            "class=\"ipc-chip__text\">Action &amp; Adventure</span></a><a "
+            "href=\"/search/title?genres=Noir\"><span class=\"ipc-chip__text\">&quot;Noir&quot;</span></a>"
+            "</div>"
+            "<li data-testid=\"title-details-origin\"><ul>"
+            "<li><a href=\"/search/title/?country_of_origin=TT\">Trinidad &amp; Tobago</a></li>"
+            "<li><a href=\"/search/title/?country_of_origin=CI\">C&ocirc;te d&#039;Ivoire</a></li></ul>"
+            "<a href=\"/search/title/?primary_language=fr\">Fran&ccedil;ais</a>"));
         movie.GetMovieGenres();
         movie.GetMovieCountries();
         movie.GetMovieLanguage();

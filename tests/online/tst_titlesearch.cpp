@@ -118,6 +118,32 @@ private slots:
             expected);
     }
 
+    // Today's result list: years without brackets (a series shows a range, and reads without a
+    // year as in the older list), kinds beside them, and a result without a year list that must
+    // not take the year or kind of the result after it.
+    void todaysResultPageByKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList movies{"tt1100011|The Copper Orchard|2022", "tt1400014|Copper Orchard II|",
+                                 "tt1600016|Copper & Stone|1987"};
+        const QStringList series{"tt0800008|The Tower Diaries|", "tt1500015|Orchard Road|"};
+        QTest::newRow("movies") << int(SearchMovies) << movies;
+        QTest::newRow("series") << int(SearchSeries) << series;
+        QTest::newRow("everything") << int(SearchEverything)
+                                    << QStringList{movies.at(0), series.at(0), movies.at(1), series.at(1),
+                                                   movies.at(2)};
+    }
+
+    void todaysResultPageByKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, expected);
+        const QString page = readFixture(QStringLiteral("/find/current/index.html"));
+        QVERIFY(IsSearchResultPage(page, QStringLiteral("copper orchard"), Definitions()));
+        QCOMPARE(describe(ParseSearchResults(page, Definitions(), kind, 100)), expected);
+    }
+
     void resultCountIsLimited_data()
     {
         QTest::addColumn<int>("onPage");
