@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
@@ -37,7 +38,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -50,6 +50,7 @@
 namespace {
 
 const QString kSection = QStringLiteral("Movie Editor");
+const WindowBoundsSettings kBounds{kSection, KeptBounds::PositionAndSize, QSize(1000, 680)};
 const QString kOptions = QStringLiteral("Options");
 
 QMap<EditorDialog, EditorDialogHandler> &dialogHandlers()
@@ -985,19 +986,7 @@ void TNewMovie_frm::restoreWindowSettings()
     const int contentsWidth = ReadSettingIntegerLenient(QStringLiteral("ContentsPaneWidth"), kSection, 0);
     if (contentsWidth != 0)
         FSplitter->setSizes({contentsWidth, std::max(400, width() - contentsWidth)});
-    if (ReadSettingIntegerLenient(QStringLiteral("WindowWidth"), kSection, 0) == 0) {
-        resize(1000, 680);
-        return;
-    }
-    QRect bounds(ReadSettingIntegerLenient(QStringLiteral("WindowLeft"), kSection, 0),
-                 ReadSettingIntegerLenient(QStringLiteral("WindowTop"), kSection, 0),
-                 ReadSettingIntegerLenient(QStringLiteral("WindowWidth"), kSection, 1000),
-                 ReadSettingIntegerLenient(QStringLiteral("WindowHeight"), kSection, 680));
-    // A window stored on a screen that is no longer there comes back on the primary one.
-    if (!QGuiApplication::screenAt(bounds.center()) && QGuiApplication::primaryScreen())
-        bounds.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-    move(bounds.topLeft());
-    resize(bounds.size());
+    RestoreWindowPlacement(this, kBounds);
 }
 
 void TNewMovie_frm::storeWindowSettings()
@@ -1009,10 +998,7 @@ void TNewMovie_frm::storeWindowSettings()
     for (int i = 0; i < kPaneWidths.size(); ++i)
         WriteSettingInteger(kPaneWidths.at(i), kSection,
                             ReadSettingIntegerLenient(kPaneWidths.at(i), kSection, kPaneDefaults.at(i)));
-    WriteSettingInteger(QStringLiteral("WindowLeft"), kSection, x());
-    WriteSettingInteger(QStringLiteral("WindowTop"), kSection, y());
-    WriteSettingInteger(QStringLiteral("WindowWidth"), kSection, width());
-    WriteSettingInteger(QStringLiteral("WindowHeight"), kSection, height());
+    StoreWindowPlacement(this, kBounds);
 }
 
 void TNewMovie_frm::applyDefaultValues()

@@ -4,6 +4,7 @@
 #include "core/SingleInstance.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/RecordHelpers.h"
@@ -41,7 +42,6 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -214,10 +214,8 @@ TMainFormRNZ_frm::TMainFormRNZ_frm()
 
     resize(kDesignSize);
     const WindowPlacement placement = ReadWindowPlacement(kDesignSize);
-    if (placement.hasBounds) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        setGeometry(PlaceOnScreen(placement.bounds, screen ? screen->availableGeometry() : QRect()));
-    }
+    if (placement.hasBounds)
+        setGeometry(OnVisibleScreen(placement.bounds));
     ActivateScheme();
     applyTouchMode();
 
