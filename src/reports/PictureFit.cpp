@@ -1,11 +1,11 @@
 #include "reports/PictureFit.h"
 
-#include "core/GlobalFunctions.h"
+#include "core/WindowBounds.h"
 
 #include <cmath>
 
 namespace {
-const QString Section = QStringLiteral("Picture Preview");
+const WindowBoundsSettings kBounds{QStringLiteral("Picture Preview"), KeptBounds::Position, QSize()};
 }
 
 PictureFit FitPicture(QSize picture, QPoint windowPos, QSize desktop)
@@ -37,19 +37,17 @@ PictureFit FitPicture(QSize picture, QPoint windowPos, QSize desktop)
 QPoint PreviewStartPosition(QPoint defaultPos, QSize desktop)
 {
     QPoint pos = defaultPos;
-    if (!SettingExists(QStringLiteral("WindowTop"), Section))
+    const StoredBounds stored = ReadWindowBounds(kBounds);
+    if (!stored.position)
         return pos;
-    const int left = ReadSettingInteger(QStringLiteral("WindowLeft"), Section, defaultPos.x());
-    const int top = ReadSettingInteger(QStringLiteral("WindowTop"), Section, defaultPos.y());
-    if (left < desktop.width() - 50)
-        pos.setX(left);
-    if (top < desktop.height() - 50)
-        pos.setY(top);
+    if (stored.position->x() < desktop.width() - 50)
+        pos.setX(stored.position->x());
+    if (stored.position->y() < desktop.height() - 50)
+        pos.setY(stored.position->y());
     return pos;
 }
 
 void SavePreviewPosition(QPoint pos)
 {
-    WriteSettingInteger(QStringLiteral("WindowLeft"), Section, pos.x());
-    WriteSettingInteger(QStringLiteral("WindowTop"), Section, pos.y());
+    WriteWindowBounds(kBounds, QRect(pos, QSize()));
 }

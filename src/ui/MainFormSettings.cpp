@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
+#include "core/WindowBounds.h"
 
 void UpgradeSettingsLayout()
 {
@@ -17,17 +18,21 @@ void UpgradeSettingsLayout()
         WriteSettingInteger(QStringLiteral("RegVer"), QString(), 14000);
 }
 
+namespace {
+
+// The main window keeps its bounds in the root.
+const WindowBoundsSettings kMainWindowBounds{QString(), KeptBounds::PositionAndSize, QSize()};
+
+} // namespace
+
 WindowPlacement ReadWindowPlacement(const QSize &designSize)
 {
     WindowPlacement placement;
     placement.maximized =
         ReadSettingString(QStringLiteral("WindowState"), QString()).compare(QStringLiteral("Maximized")) == 0;
-    placement.hasBounds = SettingExists(QStringLiteral("WindowWidth"), QString()) &&
-                          SettingExists(QStringLiteral("WindowHeight"), QString());
-    placement.bounds = QRect(ReadSettingIntegerLenient(QStringLiteral("WindowLeft"), QString(), 0),
-                             ReadSettingIntegerLenient(QStringLiteral("WindowTop"), QString(), 0),
-                             ReadSettingIntegerLenient(QStringLiteral("WindowWidth"), QString(), designSize.width()),
-                             ReadSettingIntegerLenient(QStringLiteral("WindowHeight"), QString(), designSize.height()));
+    const StoredBounds stored = ReadWindowBounds(kMainWindowBounds);
+    placement.hasBounds = stored.size.has_value();
+    placement.bounds = QRect(stored.position.value_or(QPoint()), stored.size.value_or(designSize));
     if (placement.bounds.width() < 100 || placement.bounds.height() < 100)
         placement.bounds.setSize(designSize);
     return placement;
@@ -37,27 +42,8 @@ void WriteWindowPlacement(bool maximized, const QRect &normalBounds)
 {
     WriteSettingString(QStringLiteral("WindowState"), QString(),
                        maximized ? QStringLiteral("Maximized") : QStringLiteral("Normal"));
-    if (maximized)
-        return;
-    WriteSettingInteger(QStringLiteral("WindowLeft"), QString(), normalBounds.left());
-    WriteSettingInteger(QStringLiteral("WindowTop"), QString(), normalBounds.top());
-    WriteSettingInteger(QStringLiteral("WindowWidth"), QString(), normalBounds.width());
-    WriteSettingInteger(QStringLiteral("WindowHeight"), QString(), normalBounds.height());
-}
-
-QRect PlaceOnScreen(const QRect &bounds, const QRect &available)
-{
-    if (available.isEmpty())
-        return bounds;
-    QRect placed = bounds;
-    placed.setWidth(std::min(placed.width(), available.width()));
-    placed.setHeight(std::min(placed.height(), available.height()));
-    // Enough of the title bar must be on the screen to grab it.
-    const QRect visible = placed.intersected(available);
-    if (visible.width() >= 100 && visible.height() >= 50 && placed.top() >= available.top())
-        return placed;
-    placed.moveCenter(available.center());
-    return placed;
+    if (!maximized)
+        WriteWindowBounds(kMainWindowBounds, normalBounds);
 }
 
 QString ProgramVersionText()

@@ -21,9 +21,6 @@ WindowPlacement ReadWindowPlacement(const QSize &designSize);
 // The bounds are written only for a normal window: a maximized one keeps the bounds it will
 // return to.
 void WriteWindowPlacement(bool maximized, const QRect &normalBounds);
-// Bounds moved onto the available screen area when they lie (mostly) outside it, so that a window
-// closed on a screen that is gone does not open where nobody can see it.
-QRect PlaceOnScreen(const QRect &bounds, const QRect &available);
 
 QString ProgramVersionText();
 QString ActiveLanguageText();

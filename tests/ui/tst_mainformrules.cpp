@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/WindowBounds.h"
 #include "database/DatabaseList.h"
 #include "ui/DatabaseChoice.h"
 #include "ui/Icons.h"

@@ -1,6 +1,7 @@
 #include "editing/windows/NewMovie.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/windows/WindowPlacement.h"
 #include "editing/windows/NewMovieControls.h"
 #include "reports/windows/PicPrev.h"
 
@@ -14,7 +15,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +23,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 
@@ -33,6 +32,8 @@ using namespace EditorControls;
 // changed, the cover boxes, and the window's remembered place and panes.
 
 namespace {
+
+const WindowBoundsSettings kBounds{SettingsSection, KeptBounds::PositionAndSize, QSize(1000, 680)};
 
 // Widths of panes that belong to tabs of other features: read and written back unchanged, so
 // their stored values survive an editor session.
@@ -132,19 +133,7 @@ void TNewMovie_frm::restoreWindowSettings()
     const int contentsWidth = ReadSettingIntegerLenient(QStringLiteral("ContentsPaneWidth"), SettingsSection, 0);
     if (contentsWidth != 0)
         FSplitter->setSizes({contentsWidth, std::max(400, width() - contentsWidth)});
-    if (ReadSettingIntegerLenient(QStringLiteral("WindowWidth"), SettingsSection, 0) == 0) {
-        resize(1000, 680);
-        return;
-    }
-    QRect bounds(ReadSettingIntegerLenient(QStringLiteral("WindowLeft"), SettingsSection, 0),
-                 ReadSettingIntegerLenient(QStringLiteral("WindowTop"), SettingsSection, 0),
-                 ReadSettingIntegerLenient(QStringLiteral("WindowWidth"), SettingsSection, 1000),
-                 ReadSettingIntegerLenient(QStringLiteral("WindowHeight"), SettingsSection, 680));
-    // A window stored on a screen that is no longer there comes back on the primary one.
-    if (!QGuiApplication::screenAt(bounds.center()) && QGuiApplication::primaryScreen())
-        bounds.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft());
-    move(bounds.topLeft());
-    resize(bounds.size());
+    RestoreWindowPlacement(this, kBounds);
 }
 
 void TNewMovie_frm::storeWindowSettings()
@@ -157,10 +146,7 @@ void TNewMovie_frm::storeWindowSettings()
     for (int i = 0; i < kPaneWidths.size(); ++i)
         WriteSettingInteger(kPaneWidths.at(i), SettingsSection,
                             ReadSettingIntegerLenient(kPaneWidths.at(i), SettingsSection, kPaneDefaults.at(i)));
-    WriteSettingInteger(QStringLiteral("WindowLeft"), SettingsSection, x());
-    WriteSettingInteger(QStringLiteral("WindowTop"), SettingsSection, y());
-    WriteSettingInteger(QStringLiteral("WindowWidth"), SettingsSection, width());
-    WriteSettingInteger(QStringLiteral("WindowHeight"), SettingsSection, height());
+    StoreWindowPlacement(this, kBounds);
 }
 
 // --- Covers ---

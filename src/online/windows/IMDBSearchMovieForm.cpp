@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/WindowPlacement.h"
 #include "online/MovieDownloadLoop.h"
 #include "online/TitleLookups.h"
 #include "online/TitleSearch.h"
@@ -37,6 +38,8 @@
 namespace {
 
 const QString Section = QStringLiteral("Movie Query");
+const WindowBoundsSettings Bounds{Section, KeptBounds::Size, QSize(380, 550), QStringLiteral("Width"),
+                                  QStringLiteral("Height")};
 const QString DefaultsSection = QStringLiteral("Default Values");
 const QString OptionsSection = QStringLiteral("Options");
 constexpr int RegionCodes = 9;
@@ -225,13 +228,7 @@ void TIMDBSearchMovieForm::fillMediaList()
 
 void TIMDBSearchMovieForm::readSettings()
 {
-    int width = ReadSettingInteger(QStringLiteral("Width"), Section, 0);
-    int height = ReadSettingInteger(QStringLiteral("Height"), Section, 0);
-    if (width <= 0 || height <= 0) {
-        width = 380;
-        height = 550;
-    }
-    resize(width, height);
+    RestoreWindowPlacement(this, Bounds);
     const int lastSeqNumber = ReadSettingInteger(QStringLiteral("Seq.Number"), Section, 0);
     if (lastSeqNumber > 0)
         FSeqNumber->setText(QString::number(lastSeqNumber));
@@ -477,8 +474,7 @@ void TIMDBSearchMovieForm::done(int result)
         userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::KeepDownloadQueue),
                                     MessageButtons::YesNo) == MessageAnswer::Yes)
         FDownloadCollection.save(QueueFilePath(FWantedMode));
-    WriteSettingInteger(QStringLiteral("Width"), Section, width());
-    WriteSettingInteger(QStringLiteral("Height"), Section, height());
+    StoreWindowPlacement(this, Bounds);
     QDialog::done(result);
 }
 

@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/WindowPlacement.h"
 #include "online/TitleLookups.h"
 #include "online/TitleSearch.h"
 #include "online/windows/ImdbPreview.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("ImdbIdSelection");
+const WindowBoundsSettings Bounds{QStringLiteral("ImdbIdSelection"), KeptBounds::Size, QSize(420, 360)};
 
 } // namespace
 
@@ -106,8 +107,7 @@ TImdbIdSelection_frm::TImdbIdSelection_frm(const QString &title, const QString &
     layout->addWidget(FResults, 1);
     layout->addLayout(searchRow);
     layout->addWidget(buttons);
-    resize(ReadSettingInteger(QStringLiteral("WindowWidth"), Section, 420),
-           ReadSettingInteger(QStringLiteral("WindowHeight"), Section, 360));
+    RestoreWindowPlacement(this, Bounds);
     search(title);
 }
 
@@ -193,7 +193,6 @@ void TImdbIdSelection_frm::ImdbPageClick()
 
 void TImdbIdSelection_frm::done(int result)
 {
-    WriteSettingInteger(QStringLiteral("WindowWidth"), Section, width());
-    WriteSettingInteger(QStringLiteral("WindowHeight"), Section, height());
+    StoreWindowPlacement(this, Bounds);
     QDialog::done(result);
 }

@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/WindowPlacement.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBMovieClassUnit.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString Section = QStringLiteral("Imdb Preview");
+const WindowBoundsSettings Bounds{QStringLiteral("Imdb Preview"), KeptBounds::Position, QSize()};
 constexpr QSize CoverSize(140, 205);
 
 QLabel *WrappedLabel(const QString &text, QWidget *parent)
@@ -106,15 +107,12 @@ TImdbPreview_frm::TImdbPreview_frm(const TIMDBMovie &movie, const QString &headi
     layout->addLayout(body, 1);
     layout->addWidget(buttons);
     resize(560, 340);
-    if (ReadSettingInteger(QStringLiteral("WindowTop"), Section, 0) != 0)
-        move(ReadSettingInteger(QStringLiteral("WindowLeft"), Section, 0),
-             ReadSettingInteger(QStringLiteral("WindowTop"), Section, 0));
+    RestoreWindowPlacement(this, Bounds);
 }
 
 void TImdbPreview_frm::done(int result)
 {
-    WriteSettingInteger(QStringLiteral("WindowLeft"), Section, x());
-    WriteSettingInteger(QStringLiteral("WindowTop"), Section, y());
+    StoreWindowPlacement(this, Bounds);
     QDialog::done(result);
 }
 

@@ -7,6 +7,7 @@
 #include "core/Translations.h"
 #include "core/UserInterface.h"
 #include "core/windows/OperationGuard.h"
+#include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/RecordHelpers.h"
@@ -47,7 +48,6 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMessageBox>
-#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -224,10 +224,8 @@ TMainFormRNZ_frm::TMainFormRNZ_frm()
 
     resize(kDesignSize);
     const WindowPlacement placement = ReadWindowPlacement(kDesignSize);
-    if (placement.hasBounds) {
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        setGeometry(PlaceOnScreen(placement.bounds, screen ? screen->availableGeometry() : QRect()));
-    }
+    if (placement.hasBounds)
+        setGeometry(OnVisibleScreen(placement.bounds));
     ActivateScheme();
     applyTouchMode();
 
