@@ -1,6 +1,7 @@
 #include "core/GlobalFunctions.h"
 
 #include "core/LanguageTexts.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSettings>
@@ -444,15 +444,12 @@ bool DeleteToRecycleBin(const QString &path)
 
 QString GetViewFontName()
 {
-    const QString section = QStringLiteral("Font\\Views");
-    if (SettingExists(QStringLiteral("Name"), section))
-        return ReadSettingString(QStringLiteral("Name"), section);
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return ReadOptionString(Option::ViewFontName);
 }
 
 int GetViewFontSize()
 {
-    return ReadSettingInteger(QStringLiteral("Size"), QStringLiteral("Font\\Views"), 9);
+    return ReadOptionInteger(Option::ViewFontSize);
 }
 
 QString QuotedStr(const QString &text)

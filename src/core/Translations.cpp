@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LanguageTexts.h"
+#include "core/OptionTable.h"
 #include "core/UserInterface.h"
 
 #include <QDir>
@@ -98,8 +99,7 @@ TranslationLoad LoadLanguageTexts()
 {
     LanguageTexts &texts = LanguageTexts::instance();
     texts.clear();
-    QString file =
-        LanguageFilePath(ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english")));
+    QString file = LanguageFilePath(ReadOptionString(Option::Language));
     if (file.isEmpty())
         file = LanguageFilePath(QStringLiteral("english"));
     if (file.isEmpty() || !texts.load(file))
@@ -131,8 +131,7 @@ bool LoadTranslation()
         ui.endApplication(1);
         return false;
     }
-    SetReportLanguage(
-        ReportLanguageFor(ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english"))));
+    SetReportLanguage(ReportLanguageFor(ReadOptionString(Option::Language)));
     return true;
 }
 
@@ -141,7 +140,7 @@ bool ChangeProgramLanguage(const QString &languageName)
     // Stored tree and designer layouts carry the old language's captions.
     DeleteSettingSection(QStringLiteral("Treeview"));
     DeleteSettingSection(QStringLiteral("Report Designer"));
-    WriteSettingString(QStringLiteral("Language"), QString(), languageName);
+    WriteOptionString(Option::Language, languageName);
     return LoadTranslation();
 }
 

@@ -1,6 +1,7 @@
 #include "online/HttpClient.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/UserInterface.h"
 
 #include <QEventLoop>
@@ -232,18 +233,17 @@ QString DefaultUserAgent()
 
 QNetworkProxy ConfiguredProxy()
 {
-    const QString section = QStringLiteral("Proxy");
-    const QString host = ReadSettingString(QStringLiteral("IP"), section);
+    const QString host = ReadOptionString(Option::ProxyIp);
     if (host.trimmed().isEmpty())
         return QNetworkProxy(QNetworkProxy::NoProxy);
     QNetworkProxy proxy(QNetworkProxy::HttpProxy, host.trimmed());
-    const int port = ReadSettingInteger(QStringLiteral("Port"), section, 0);
+    const int port = ReadOptionInteger(Option::ProxyPort);
     if (port != 0)
         proxy.setPort(static_cast<quint16>(port));
-    const QString user = ReadSettingString(QStringLiteral("UserName"), section);
+    const QString user = ReadOptionString(Option::ProxyUserName);
     if (!user.isEmpty())
         proxy.setUser(user);
-    const QString password = ReadSettingString(QStringLiteral("Password"), section);
+    const QString password = ReadOptionString(Option::ProxyPassword);
     if (!password.isEmpty())
         proxy.setPassword(password);
     return proxy;

@@ -1,6 +1,7 @@
 #include "online/IMDBDatabaseDatamodule.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -129,8 +130,7 @@ QString translationTarget()
         {QStringLiteral("spanish"), QStringLiteral("tl=es")}, {QStringLiteral("dutch"), QStringLiteral("tl=nl")},
         {QStringLiteral("french"), QStringLiteral("tl=fr")},  {QStringLiteral("german"), QStringLiteral("tl=de")},
         {QStringLiteral("italian"), QStringLiteral("tl=it")}, {QStringLiteral("portuguese"), QStringLiteral("tl=pt")}};
-    const QString language =
-        ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english")).toLower();
+    const QString language = ReadOptionString(Option::Language).toLower();
     for (const auto &[name, target] : targets) {
         if (language == name)
             return target;
@@ -696,8 +696,7 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
             AMovie.AltTitle = AMovie.Title;
         QString title = AMovie.Title;
         // Without an original title the movie would lose its name.
-        if (ReadSettingBool(QStringLiteral("UseOriginalTitleAsTitle"), QStringLiteral("Options"), false) &&
-            !AMovie.OriginalTitle.trimmed().isEmpty())
+        if (ReadOptionBool(Option::UseOriginalTitleAsTitle) && !AMovie.OriginalTitle.trimmed().isEmpty())
             title = AMovie.OriginalTitle;
         title = LimitText(title, 100);
         const QString originalTitle = LimitText(AMovie.OriginalTitle, 100);
@@ -886,7 +885,7 @@ bool TIMDBDatabaseModule::MovieTitleExist(const QString &AMovieTitle)
 
 QString TIMDBDatabaseModule::TranslateText(const QString &AText)
 {
-    if (!ReadSettingBool(QStringLiteral("TranslateTexts"), QStringLiteral("Options"), false))
+    if (!ReadOptionBool(Option::TranslateTexts))
         return AText;
     const QString target = translationTarget();
     if (target.isEmpty() || AText.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #include "editing/windows/NewMovie.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "core/windows/WindowPlacement.h"
@@ -51,7 +52,6 @@ namespace {
 
 const QString kSection = QStringLiteral("Movie Editor");
 const WindowBoundsSettings kBounds{kSection, KeptBounds::PositionAndSize, QSize(1000, 680)};
-const QString kOptions = QStringLiteral("Options");
 
 QMap<EditorDialog, EditorDialogHandler> &dialogHandlers()
 {
@@ -196,12 +196,10 @@ TNewMovie_frm *theEditor = nullptr;
 MovieEditorOptions StoredMovieEditorOptions()
 {
     MovieEditorOptions options;
-    options.useAutoFormat = ReadSettingBoolLenient(QStringLiteral("Use AutoFormat"), kOptions, true);
-    options.useAutoCounter = ReadSettingBoolLenient(QStringLiteral("Use AutoCounter"), kOptions, true);
-    options.applyLastWatchedToDuplicates =
-        ReadSettingBoolLenient(QStringLiteral("ApplyLastWatchedToDuplicates"), kOptions, true);
-    options.currencySymbol = ReadSettingString(QStringLiteral("CurrencyString"), kOptions,
-                                               QLocale().currencySymbol(QLocale::CurrencySymbol));
+    options.useAutoFormat = ReadOptionBool(Option::UseAutoFormat);
+    options.useAutoCounter = ReadOptionBool(Option::UseAutoCounter);
+    options.applyLastWatchedToDuplicates = ReadOptionBool(Option::ApplyLastWatchedToDuplicates);
+    options.currencySymbol = ReadOptionString(Option::CurrencyString);
     return options;
 }
 

@@ -1,6 +1,7 @@
 #include "online/windows/IMDBSearchMovieForm.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "core/windows/WindowPlacement.h"
@@ -41,12 +42,11 @@ const QString Section = QStringLiteral("Movie Query");
 const WindowBoundsSettings Bounds{Section, KeptBounds::Size, QSize(380, 550), QStringLiteral("Width"),
                                   QStringLiteral("Height")};
 const QString DefaultsSection = QStringLiteral("Default Values");
-const QString OptionsSection = QStringLiteral("Options");
 constexpr int RegionCodes = 9;
 
 bool UseAutoCounter()
 {
-    return ReadSettingBool(QStringLiteral("Use AutoCounter"), OptionsSection, true);
+    return ReadOptionBool(Option::UseAutoCounter);
 }
 
 QString YearColumn(const QString &year)
@@ -442,7 +442,7 @@ void TIMDBSearchMovieForm::DownloadClick()
 {
     if (FDownloadCollection.isEmpty())
         return;
-    WriteSettingBool(QStringLiteral("UseQuickAdd"), OptionsSection, FQuickAdd->isChecked());
+    WriteOptionBool(Option::UseQuickAdd, FQuickAdd->isChecked());
     hide();
     setEnabled(false);
     TMovieDownload_frm download(parentWidget());
