@@ -2,6 +2,7 @@
 
 #include "app/WidgetsUserInterface.h"
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/SingleInstance.h"
 #include "core/windows/Splash.h"
 #include "database/CommandLineDatabase.h"
@@ -75,7 +76,7 @@ int RunReelnest(int argc, char **argv)
     QApplication::setOrganizationName(QStringLiteral("Virelon"));
 
     auto splash = std::make_unique<TSplash_frm>();
-    if (ReadSettingBool(QStringLiteral("ShowSplash"), QStringLiteral("Options"), true))
+    if (ReadOptionBool(Option::ShowSplash))
         splash->show();
     QCoreApplication::processEvents();
 
@@ -104,7 +105,7 @@ int RunReelnest(int argc, char **argv)
             mainWindow.translate();
     };
     dataModule.hooks.decideGridMode = [&mainWindow, &dataModule](bool, int movieCount) {
-        const bool option = ReadSettingBool(QStringLiteral("UseOptimizedMode"), QStringLiteral("Options"), true);
+        const bool option = ReadOptionBool(Option::UseOptimizedMode);
         mainWindow.UseGridMode = DecideOptimizedMode(option, movieCount, dataModule.MainConnection.databaseName());
     };
     dataModule.hooks.refillDatabaseSelector = [&mainWindow] { mainWindow.RefreshDatabaseSelector(); };

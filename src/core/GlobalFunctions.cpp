@@ -1,6 +1,7 @@
 #include "core/GlobalFunctions.h"
 
 #include "core/LanguageTexts.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -515,15 +515,12 @@ bool DeleteToRecycleBin(const QString &path)
 
 QString GetViewFontName()
 {
-    const QString section = QStringLiteral("Font\\Views");
-    if (SettingExists(QStringLiteral("Name"), section))
-        return ReadSettingString(QStringLiteral("Name"), section);
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return ReadOptionString(Option::ViewFontName);
 }
 
 int GetViewFontSize()
 {
-    return ReadSettingInteger(QStringLiteral("Size"), QStringLiteral("Font\\Views"), 9);
+    return ReadOptionInteger(Option::ViewFontSize);
 }
 
 QString QuotedStr(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LanguageTexts.h"
+#include "core/OptionTable.h"
 #include "core/UserInterface.h"
 
 #include <QDir>
@@ -99,8 +100,7 @@ TranslationLoad LoadLanguageTexts()
 {
     LanguageTexts &texts = LanguageTexts::instance();
     texts.clear();
-    QString file =
-        LanguageFilePath(ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english")));
+    QString file = LanguageFilePath(ReadOptionString(Option::Language));
     if (file.isEmpty())
         file = LanguageFilePath(QStringLiteral("english"));
     if (file.isEmpty() || !texts.load(file))
@@ -133,8 +133,7 @@ bool LoadTranslation()
         return false;
     }
     if (reportLanguageFollowsLoading)
-        SetReportLanguage(
-            ReportLanguageFor(ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english"))));
+        SetReportLanguage(ReportLanguageFor(ReadOptionString(Option::Language)));
     return true;
 }
 
@@ -143,7 +142,7 @@ bool ChangeProgramLanguage(const QString &languageName)
     // Stored tree and designer layouts carry the old language's captions.
     DeleteSettingSection(QStringLiteral("Treeview"));
     DeleteSettingSection(QStringLiteral("Report Designer"));
-    WriteSettingString(QStringLiteral("Language"), QString(), languageName);
+    WriteOptionString(Option::Language, languageName);
     return LoadTranslation();
 }
 

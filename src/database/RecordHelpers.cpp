@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
@@ -195,7 +196,7 @@ QSize ThumbnailMaxSize(int thumbnailSize)
 int MinimumAutoCounter()
 {
     if (!minimumAutoCounter)
-        return ReadSettingInteger(QStringLiteral("Min AutoCounter"), QStringLiteral("Options"), 1);
+        return ReadOptionInteger(Option::MinAutoCounter);
     return *minimumAutoCounter;
 }
 

@@ -1,6 +1,7 @@
 #include "database/WatchedState.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "database/RecordHelpers.h"
 
 QString LastWatchedStatement(double movieId, int imdbId, int season, bool applyToDuplicates, bool setDate)
@@ -16,5 +17,5 @@ QString LastWatchedStatement(double movieId, int imdbId, int season, bool applyT
 
 bool ApplyLastWatchedToDuplicates()
 {
-    return ReadSettingBoolLenient(QStringLiteral("ApplyLastWatchedToDuplicates"), QStringLiteral("Options"), true);
+    return ReadOptionBool(Option::ApplyLastWatchedToDuplicates);
 }

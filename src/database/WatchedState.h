@@ -10,5 +10,5 @@
 // season is above 0. Without setDate only WATCHED is set (no :LASTWATCHEDDATE), so that copies keep
 // the date they were watched on.
 QString LastWatchedStatement(double movieId, int imdbId, int season, bool applyToDuplicates, bool setDate = true);
-// The "ApplyLastWatchedToDuplicates" option (section "Options", default true).
+// The "ApplyLastWatchedToDuplicates" option.
 bool ApplyLastWatchedToDuplicates();

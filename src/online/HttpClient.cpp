@@ -1,6 +1,7 @@
 #include "online/HttpClient.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/UserInterface.h"
 
 #include <QEventLoop>
@@ -298,10 +299,10 @@ namespace {
 
 // A limit from the settings; zero, negative and unreadable values take the default, so a setting
 // can tighten or widen a limit but never switch it off.
-int positiveSetting(const QString &name, const QString &section, int defaultValue)
+int positiveOption(Option id)
 {
-    const int value = ReadSettingInteger(name, section, defaultValue);
-    return value > 0 ? value : defaultValue;
+    const int value = ReadOptionInteger(id);
+    return value > 0 ? value : OptionDefault(id).toInt();
 }
 
 } // namespace
@@ -313,18 +314,17 @@ QString DefaultUserAgent()
 
 QNetworkProxy ConfiguredProxy()
 {
-    const QString section = QStringLiteral("Proxy");
-    const QString host = ReadSettingString(QStringLiteral("IP"), section);
+    const QString host = ReadOptionString(Option::ProxyIp);
     if (host.trimmed().isEmpty())
         return QNetworkProxy(QNetworkProxy::NoProxy);
     QNetworkProxy proxy(QNetworkProxy::HttpProxy, host.trimmed());
-    const int port = ReadSettingInteger(QStringLiteral("Port"), section, 0);
+    const int port = ReadOptionInteger(Option::ProxyPort);
     if (port != 0)
         proxy.setPort(static_cast<quint16>(port));
-    const QString user = ReadSettingString(QStringLiteral("UserName"), section);
+    const QString user = ReadOptionString(Option::ProxyUserName);
     if (!user.isEmpty())
         proxy.setUser(user);
-    const QString password = ReadSettingString(QStringLiteral("Password"), section);
+    const QString password = ReadOptionString(Option::ProxyPassword);
     if (!password.isEmpty())
         proxy.setPassword(password);
     return proxy;
@@ -335,10 +335,9 @@ void ConfigureHttpClient(HttpClient &client, bool withDecompressor, bool useTls)
     client.maxRedirects = 10;
     client.decompress = withDecompressor;
     client.tls = useTls;
-    const QString section = QStringLiteral("HTTP");
-    client.timeout = positiveSetting(QStringLiteral("Timeout"), section, 10000);
-    client.deadline = positiveSetting(QStringLiteral("Deadline"), section, 60000);
-    client.maxBodySize = qint64(positiveSetting(QStringLiteral("MaxBodySize"), section, 32768)) * 1024;
+    client.timeout = positiveOption(Option::HttpTimeout);
+    client.deadline = positiveOption(Option::HttpDeadline);
+    client.maxBodySize = qint64(positiveOption(Option::HttpMaxBodySize)) * 1024;
     client.userAgent = DefaultUserAgent();
     client.setProxy(ConfiguredProxy());
 }

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
@@ -670,8 +671,7 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
         AMovie.AltTitle = AMovie.Title;
     QString title = AMovie.Title;
     // Without an original title the movie would lose its name.
-    if (ReadSettingBool(QStringLiteral("UseOriginalTitleAsTitle"), QStringLiteral("Options"), false) &&
-        !AMovie.OriginalTitle.trimmed().isEmpty())
+    if (ReadOptionBool(Option::UseOriginalTitleAsTitle) && !AMovie.OriginalTitle.trimmed().isEmpty())
         title = AMovie.OriginalTitle;
     title = LimitText(title, 100);
     const QString originalTitle = LimitText(AMovie.OriginalTitle, 100);
@@ -878,10 +878,10 @@ bool TIMDBDatabaseModule::MovieTitleExist(const QString &AMovieTitle)
 
 QString TIMDBDatabaseModule::TranslateText(const QString &AText)
 {
-    if (!ReadSettingBool(QStringLiteral("TranslateTexts"), QStringLiteral("Options"), false))
+    if (!ReadOptionBool(Option::TranslateTexts))
         return AText;
-    const QString language = ReadSettingString(QStringLiteral("Language"), QString(), QStringLiteral("english"));
-    return TranslationService(Definitions(), pumpingFetcher()).Translate(AText, TranslationTarget(language));
+    return TranslationService(Definitions(), pumpingFetcher())
+        .Translate(AText, TranslationTarget(ReadOptionString(Option::Language)));
 }
 
 // --- Season episodes ---

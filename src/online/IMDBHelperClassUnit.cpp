@@ -1,6 +1,7 @@
 #include "online/IMDBHelperClassUnit.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/ImageStore.h"
@@ -421,7 +422,7 @@ void ShowDownloadStatus(const QString &text)
     const OnlineHooks &hooks = onlineHooks();
     if (!hooks.downloadStatus)
         return;
-    if (!ReadSettingBool(QStringLiteral("ShowDownloadDebugText"), QStringLiteral("Options"), false))
+    if (!ReadOptionBool(Option::ShowDownloadDebugText))
         return;
     hooks.downloadStatus(text);
 }

@@ -1,6 +1,7 @@
 #include "online/IMDBMovieClassUnit.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -14,21 +15,9 @@
 
 namespace {
 
-const QString kDownload = QStringLiteral("Options\\Download");
-
-bool downloadSwitch(const char *name)
-{
-    return ReadSettingBool(QLatin1String(name), kDownload, true);
-}
-
 bool autoUpdateSwitch(const char *name)
 {
     return ReadSettingBool(QLatin1String(name), QStringLiteral("AutoUpdate"), true);
-}
-
-int maxCast()
-{
-    return ReadSettingInteger(QStringLiteral("Max Cast"), kDownload, 25);
 }
 
 // The user's own terms of a "TranslationTable" section of the settings.
@@ -42,7 +31,7 @@ TitleParseOptions parseOptions()
     TitleParseOptions options;
     options.genreTerm = settingsTerms(QStringLiteral("TranslationTable\\Genre"));
     options.certificationTerm = settingsTerms(QStringLiteral("TranslationTable\\MPAA"));
-    options.pictureHeight = ReadSettingInteger(QStringLiteral("People Image Size Y"), kDownload, 180);
+    options.pictureHeight = ReadOptionInteger(Option::PeopleImageSizeY);
     return options;
 }
 
@@ -189,16 +178,16 @@ void TIMDBMovie::GetMovieInformation(bool IncludeAmazon, bool WantedMode)
     ShowDownloadStatus(QStringLiteral("Updating Title..."));
     GetMovieTitle();
     ShowDownloadStatus(QStringLiteral("Updating Trivia..."));
-    if (downloadSwitch("Trivia"))
+    if (ReadOptionBool(Option::DownloadTrivia))
         ReadTrivia();
     ShowDownloadStatus(QStringLiteral("Updating Trailer..."));
-    if (downloadSwitch("Trailer"))
+    if (ReadOptionBool(Option::DownloadTrailer))
         GetMovieTrailer();
     ShowDownloadStatus(QStringLiteral("Updating Theatre Date..."));
-    if (downloadSwitch("Theatre Date"))
+    if (ReadOptionBool(Option::DownloadTheatreDate))
         GetMovieTheatreDate();
     ShowDownloadStatus(QStringLiteral("Updating Cover Art..."));
-    if (downloadSwitch("Cover Art"))
+    if (ReadOptionBool(Option::DownloadCoverArt))
         GetMovieCover();
 
     if (!WantedMode) {
@@ -207,60 +196,60 @@ void TIMDBMovie::GetMovieInformation(bool IncludeAmazon, bool WantedMode)
         ShowDownloadStatus(QStringLiteral("Updating Release Year..."));
         GetMovieReleaseYear();
         ShowDownloadStatus(QStringLiteral("Updating Genres..."));
-        if (downloadSwitch("Genres"))
+        if (ReadOptionBool(Option::DownloadGenres))
             GetMovieGenres();
         ShowDownloadStatus(QStringLiteral("Updating Runtime..."));
-        if (downloadSwitch("Runtime"))
+        if (ReadOptionBool(Option::DownloadRuntime))
             GetMovieRuntime();
         ShowDownloadStatus(QStringLiteral("Updating Country..."));
-        if (downloadSwitch("Country"))
+        if (ReadOptionBool(Option::DownloadCountry))
             GetMovieCountries();
         ShowDownloadStatus(QStringLiteral("Updating Language..."));
-        if (downloadSwitch("Language"))
+        if (ReadOptionBool(Option::DownloadLanguage))
             GetMovieLanguage();
         ShowDownloadStatus(QStringLiteral("Updating Cast..."));
-        if (downloadSwitch("Cast"))
-            GetMovieCast(maxCast(), true);
+        if (ReadOptionBool(Option::DownloadCast))
+            GetMovieCast(ReadOptionInteger(Option::MaxCast), true);
         ShowDownloadStatus(QStringLiteral("Updating Tagline..."));
-        if (downloadSwitch("Tagline"))
+        if (ReadOptionBool(Option::DownloadTagline))
             GetMovieTagline();
         ShowDownloadStatus(QStringLiteral("Updating MPAA..."));
-        if (downloadSwitch("MPAA"))
+        if (ReadOptionBool(Option::DownloadMpaa))
             GetMovieMPAA();
         ShowDownloadStatus(QStringLiteral("Updating Crew..."));
-        if (downloadSwitch("Crew")) {
+        if (ReadOptionBool(Option::DownloadCrew)) {
             GetMovieDirectors();
             GetMovieWriters();
             GetMovieComposers();
             GetMovieProducers();
         }
         ShowDownloadStatus(QStringLiteral("Updating Plot..."));
-        if (downloadSwitch("PlotOutline"))
+        if (ReadOptionBool(Option::DownloadPlotOutline))
             GetMoviePlotOutline();
-        if (downloadSwitch("Plot"))
+        if (ReadOptionBool(Option::DownloadPlot))
             ReadPlot();
         ShowDownloadStatus(QStringLiteral("Updating Rating..."));
-        if (downloadSwitch("Rating"))
+        if (ReadOptionBool(Option::DownloadRating))
             GetMovieRating();
         else
             Rating = QStringLiteral("0");
         ShowDownloadStatus(QStringLiteral("Updating Filming Locations..."));
-        if (downloadSwitch("FilmingLocations"))
+        if (ReadOptionBool(Option::DownloadFilmingLocations))
             ReadFilmingLocations();
         ShowDownloadStatus(QStringLiteral("Updating Awards..."));
-        if (downloadSwitch("Awards"))
+        if (ReadOptionBool(Option::DownloadAwards))
             ReadAwards();
         ShowDownloadStatus(QStringLiteral("Updating Technical Data..."));
-        if (downloadSwitch("TechnicalData"))
+        if (ReadOptionBool(Option::DownloadTechnicalData))
             ReadTechnicalData();
         ShowDownloadStatus(QStringLiteral("Updating Soundtracks..."));
-        if (downloadSwitch("Soundtracks"))
+        if (ReadOptionBool(Option::DownloadSoundtracks))
             ReadSoundtracks();
         ShowDownloadStatus(QStringLiteral("Updating Lead Roles..."));
-        if (downloadSwitch("LeadRoles"))
+        if (ReadOptionBool(Option::DownloadLeadRoles))
             ReadLeadRoles();
         ShowDownloadStatus(QStringLiteral("Updating Keywords..."));
-        if (downloadSwitch("Keywords"))
+        if (ReadOptionBool(Option::DownloadKeywords))
             ReadKeywords();
     }
     ShowDownloadStatus(QStringLiteral("Storing to Database..."));
@@ -274,13 +263,13 @@ void TIMDBMovie::GetMovieInformationQuickAdd()
     FilmingLocationsCollection.clear();
     AwardsCollection.clear();
     CastStarsCollection.clear();
-    if (downloadSwitch("Trivia"))
+    if (ReadOptionBool(Option::DownloadTrivia))
         ReadTrivia();
-    if (downloadSwitch("Cast"))
+    if (ReadOptionBool(Option::DownloadCast))
         GetMovieCast(5, true);
-    if (downloadSwitch("Tagline"))
+    if (ReadOptionBool(Option::DownloadTagline))
         GetMovieTagline();
-    if (downloadSwitch("Crew")) {
+    if (ReadOptionBool(Option::DownloadCrew)) {
         GetMovieDirectors();
         GetMovieWriters();
         GetMovieProducers();
@@ -327,7 +316,7 @@ void TIMDBMovie::GetMovieOnUpdate()
         GetMovieLanguage();
     }
     if (people)
-        GetMovieCast(maxCast(), true);
+        GetMovieCast(ReadOptionInteger(Option::MaxCast), true);
     if (basic) {
         GetMovieTagline();
         GetMovieMPAA();

@@ -1,6 +1,7 @@
 #include "ui/MainFormSettings.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/Translations.h"
 #include "core/WindowBounds.h"
 
@@ -10,7 +11,7 @@ void UpgradeSettingsLayout()
     if (version < 13000) {
         // The toolbars of that layout are reset by the command ribbon itself, which keeps no
         // stored customization yet.
-        WriteSettingInteger(QStringLiteral("Theme"), QStringLiteral("Options"), 0);
+        WriteOptionInteger(Option::Theme, 0);
         DeleteSettingSection(QStringLiteral("Menus"));
         DeleteSettingSection(QStringLiteral("Wanted Items"));
     }

@@ -1,6 +1,7 @@
 #include "views/ViewCommands.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "database/DM1_u.h"
 #include "database/FbConnection.h"
@@ -22,8 +23,6 @@
 #include <functional>
 
 namespace {
-
-const QString kOptions = QStringLiteral("Options");
 
 // Runs statements and commits them together; on a failure rolls back what they wrote.
 bool runAndCommit(const QStringList &statements, QString *error, const std::function<void(FbQuery &)> &bind = nullptr)
@@ -169,12 +168,12 @@ QString DeleteQuestion(int selectedCount, const QString &title)
 
 bool DeleteFilesWithMovies()
 {
-    return ReadSettingBoolLenient(QStringLiteral("DeleteFilesWithMovies"), kOptions, false);
+    return ReadOptionBool(Option::DeleteFilesWithMovies);
 }
 
 void SetDeleteFilesWithMovies(bool on)
 {
-    WriteSettingBool(QStringLiteral("DeleteFilesWithMovies"), kOptions, on);
+    WriteOptionBool(Option::DeleteFilesWithMovies, on);
 }
 
 bool UseBulkDelete(int selectedCount, int viewRowCount, bool deleteFiles)

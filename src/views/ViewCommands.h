@@ -33,7 +33,7 @@ bool ApplyLastWatched(double movieId, bool fromMediaView, const QDate &date, QSt
 // The question of the delete dialog: the count when more than one entry is selected, otherwise
 // the one entry's title or name.
 QString DeleteQuestion(int selectedCount, const QString &title);
-// The "DeleteFilesWithMovies" option (section "Options", default false).
+// The "DeleteFilesWithMovies" option.
 bool DeleteFilesWithMovies();
 void SetDeleteFilesWithMovies(bool on);
 // Whether the selection is deleted with one statement built from the view's SQL: more than ten

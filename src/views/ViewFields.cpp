@@ -418,13 +418,3 @@ void StoreViewType(ViewKind kind, int viewType)
 {
     WriteSettingInteger(QString::number(int(kind)), QStringLiteral("VM\\GridSettings\\InitType"), viewType);
 }
-
-bool StoredColumnLines()
-{
-    return ReadSettingBoolLenient(QStringLiteral("ColumnLines"), QString(), false);
-}
-
-void StoreColumnLines(bool on)
-{
-    WriteSettingBool(QStringLiteral("ColumnLines"), QString(), on);
-}

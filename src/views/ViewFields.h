@@ -79,11 +79,6 @@ bool GridLayoutFromText(const QString &text, GridLayout *layout);
 int StoredViewType(ViewKind kind);
 void StoreViewType(ViewKind kind, int viewType);
 
-// "ColumnLines" (a root value, off by default): vertical lines between the columns of the list views.
-// The view manager and the "Column Lines" command keep this one value.
-bool StoredColumnLines();
-void StoreColumnLines(bool on);
-
 // Where a built-in grid view keeps its layout in the settings store, and the value's name.
 QString GridLayoutSection(const QString &gridViewName);
 QString GridLayoutValueName();

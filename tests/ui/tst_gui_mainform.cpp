@@ -545,6 +545,15 @@ private slots:
         window.close();
     }
 
+    // The ribbon's check shows where the views keep the setting, so the first click turns it off.
+    void columnLinesCommandShowsTheStoredSetting()
+    {
+        WriteSettingBool(QStringLiteral("ColumnLines"), QString(), true);
+        TMainFormRNZ_frm window;
+        useFakeViews(window);
+        QVERIFY(window.commandAction(Command::ColumnLines)->isChecked());
+    }
+
     void updateNotice()
     {
         TMainFormRNZ_frm window;

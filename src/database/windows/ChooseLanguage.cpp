@@ -1,6 +1,7 @@
 #include "database/windows/ChooseLanguage.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
@@ -74,7 +75,7 @@ TChooseLanguage_frm::TChooseLanguage_frm(QWidget *parent)
     m_ok->setDefault(true);
 
     if (FillLanguageList(m_language) > 0) {
-        const QString wanted = CapitalizeWords(ReadSettingString(QStringLiteral("Language"), QString()));
+        const QString wanted = CapitalizeWords(ReadOptionString(Option::Language));
         int index = m_language->findData(wanted);
         if (index < 0)
             index = m_language->findData(QStringLiteral("English"));
@@ -113,7 +114,7 @@ void TChooseLanguage_frm::LanguageChange(int index)
 {
     if (index < 0)
         return;
-    WriteSettingString(QStringLiteral("Language"), QString(), m_language->currentText());
+    WriteOptionString(Option::Language, m_language->currentText());
     if (LoadTranslation())
         applyTexts();
 }

@@ -1,6 +1,7 @@
 #include "database/windows/NetworkConnect.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
@@ -33,7 +34,7 @@ TNetworkConnect_frm::TNetworkConnect_frm(QWidget *parent)
     m_ok->setEnabled(false);
 
     QPalette statusPalette = m_status->palette();
-    if (ReadSettingInteger(QStringLiteral("Theme"), QStringLiteral("Options"), 0) == 2) {
+    if (ReadOptionInteger(Option::Theme) == 2) {
         m_status->setAutoFillBackground(true);
         statusPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
     }

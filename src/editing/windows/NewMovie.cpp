@@ -1,6 +1,7 @@
 #include "editing/windows/NewMovie.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
@@ -28,8 +29,6 @@ using namespace EditorControls;
 
 namespace {
 
-const QString kOptions = QStringLiteral("Options");
-
 TNewMovie_frm *theEditor = nullptr;
 
 } // namespace
@@ -37,12 +36,10 @@ TNewMovie_frm *theEditor = nullptr;
 MovieEditorOptions StoredMovieEditorOptions()
 {
     MovieEditorOptions options;
-    options.useAutoFormat = ReadSettingBoolLenient(QStringLiteral("Use AutoFormat"), kOptions, true);
-    options.useAutoCounter = ReadSettingBoolLenient(QStringLiteral("Use AutoCounter"), kOptions, true);
-    options.applyLastWatchedToDuplicates =
-        ReadSettingBoolLenient(QStringLiteral("ApplyLastWatchedToDuplicates"), kOptions, true);
-    options.currencySymbol = ReadSettingString(QStringLiteral("CurrencyString"), kOptions,
-                                               QLocale().currencySymbol(QLocale::CurrencySymbol));
+    options.useAutoFormat = ReadOptionBool(Option::UseAutoFormat);
+    options.useAutoCounter = ReadOptionBool(Option::UseAutoCounter);
+    options.applyLastWatchedToDuplicates = ReadOptionBool(Option::ApplyLastWatchedToDuplicates);
+    options.currencySymbol = ReadOptionString(Option::CurrencyString);
     return options;
 }
 

@@ -35,7 +35,7 @@ struct MovieEditorOptions
     bool crewClipboardFilled = false;
 };
 // The options as stored ("Use AutoFormat", "Use AutoCounter", "ApplyLastWatchedToDuplicates",
-// "CurrencyString" of "Options").
+// "CurrencyString").
 MovieEditorOptions StoredMovieEditorOptions();
 
 // The media the editor steps through with Open Previous and Open Next: the keys in the order the

@@ -1,6 +1,7 @@
 #include "online/windows/DownloadMethod.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 
 #include <QDialogButtonBox>
@@ -10,9 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString OptionsSection = QStringLiteral("Options");
-const QString UseQuickAdd = QStringLiteral("UseQuickAdd");
 
 QLabel *Explanation(const QString &text, QWidget *parent)
 {
@@ -53,13 +51,13 @@ TDownloadMethod_frm::TDownloadMethod_frm(QWidget *parent)
 
 void TDownloadMethod_frm::OkClick()
 {
-    WriteSettingBool(UseQuickAdd, OptionsSection, FQuick->isChecked());
+    WriteOptionBool(Option::UseQuickAdd, FQuick->isChecked());
     accept();
 }
 
 void AskDownloadMethodOnce(QWidget *parent)
 {
-    if (SettingExists(UseQuickAdd, OptionsSection))
+    if (OptionExists(Option::UseQuickAdd))
         return;
     TDownloadMethod_frm dialog(parent);
     dialog.exec();

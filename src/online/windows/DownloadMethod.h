@@ -5,7 +5,7 @@
 class QRadioButton;
 
 // The one-time question how titles are downloaded: quickly from the quick source (QuickAdd) or
-// with all the information the title pages offer. OK stores the choice as "Options"/"UseQuickAdd".
+// with all the information the title pages offer. OK stores the choice as the "UseQuickAdd" option.
 class TDownloadMethod_frm : public QDialog
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "online/windows/IMDBSearchMovieForm.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "core/windows/WindowPlacement.h"
@@ -41,12 +42,11 @@ const QString Section = QStringLiteral("Movie Query");
 const WindowBoundsSettings Bounds{Section, KeptBounds::Size, QSize(380, 550), QStringLiteral("Width"),
                                   QStringLiteral("Height")};
 const QString DefaultsSection = QStringLiteral("Default Values");
-const QString OptionsSection = QStringLiteral("Options");
 constexpr int RegionCodes = 9;
 
 bool UseAutoCounter()
 {
-    return ReadSettingBool(QStringLiteral("Use AutoCounter"), OptionsSection, true);
+    return ReadOptionBool(Option::UseAutoCounter);
 }
 
 QString YearColumn(const QString &year)
@@ -154,7 +154,7 @@ void TIMDBSearchMovieForm::buildWindow()
     FQuickAdd = new QCheckBox(QStringLiteral("QuickAdd Movies"), this);
     // The quick source is not offered yet: downloads always read the full title pages. The box shows
     // the stored choice and keeps it for when it is.
-    FQuickAdd->setChecked(ReadSettingBool(QStringLiteral("UseQuickAdd"), OptionsSection, true));
+    FQuickAdd->setChecked(ReadOptionBool(Option::UseQuickAdd));
     FQuickAdd->setEnabled(false);
     FQuickAdd->setVisible(!FWantedMode);
     FDownload = new QPushButton(QStringLiteral("Download Queue to Database"), this);
@@ -443,7 +443,7 @@ void TIMDBSearchMovieForm::DownloadClick()
 {
     if (FDownloadCollection.isEmpty())
         return;
-    WriteSettingBool(QStringLiteral("UseQuickAdd"), OptionsSection, FQuickAdd->isChecked());
+    WriteOptionBool(Option::UseQuickAdd, FQuickAdd->isChecked());
     hide();
     setEnabled(false);
     TMovieDownload_frm download(parentWidget());

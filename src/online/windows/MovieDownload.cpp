@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "core/windows/OperationGuard.h"
@@ -54,7 +55,7 @@ TMovieDownload_frm::TMovieDownload_frm(QWidget *parent)
     FTrivia->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     FCover->setFixedSize(CoverSize);
     FCover->setAlignment(Qt::AlignCenter);
-    FStatus->setVisible(ReadSettingBool(QStringLiteral("ShowDownloadDebugText"), QStringLiteral("Options"), false));
+    FStatus->setVisible(ReadOptionBool(Option::ShowDownloadDebugText));
     // Range 0..0: the bar runs as an activity indicator.
     FActivity->setRange(0, 0);
     FActivity->setMaximumHeight(8);

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/OptionTable.h"
 #include "core/SingleInstance.h"
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
@@ -27,7 +28,6 @@
 #include "views/BrowseSql.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewDatasets.h"
-#include "views/ViewFields.h"
 #include "views/windows/Statistics.h"
 #include "views/windows/ViewManager.h"
 
@@ -266,7 +266,7 @@ void TMainFormRNZ_frm::buildRibbon()
     for (const auto &[icon, size] :
          {std::pair{AppIcon::SizeSmall, 5}, std::pair{AppIcon::SizeMedium, 12}, std::pair{AppIcon::SizeLarge, 24}})
         thumbnailSizeAction(size)->setIcon(AppIconFor(icon));
-    commandAction(Command::ColumnLines)->setChecked(StoredColumnLines());
+    commandAction(Command::ColumnLines)->setChecked(ReadOptionBool(Option::ColumnLines));
 }
 
 void TMainFormRNZ_frm::buildNavigationPane()
@@ -413,14 +413,13 @@ void TMainFormRNZ_frm::buildStatusBar()
 
 void TMainFormRNZ_frm::readOptions()
 {
-    const QString options = QStringLiteral("Options");
     UseAutoSearch =
         ReadSettingBoolLenient(QStringLiteral("Use InstantSearch"), QStringLiteral("VM\\InstantSearch"), true);
-    UseAutoFormat = ReadSettingBoolLenient(QStringLiteral("Use AutoFormat"), options, true);
-    UseAutoCounter = ReadSettingBoolLenient(QStringLiteral("Use AutoCounter"), options, true);
-    UseAutoBackup = ReadSettingBoolLenient(QStringLiteral("Use AutoBackup"), options, false);
-    SetMinimumAutoCounter(ReadSettingIntegerLenient(QStringLiteral("Min AutoCounter"), options, 1));
-    m_touchMode = ReadSettingBoolLenient(QStringLiteral("TouchMode"), options, false);
+    UseAutoFormat = ReadOptionBool(Option::UseAutoFormat);
+    UseAutoCounter = ReadOptionBool(Option::UseAutoCounter);
+    UseAutoBackup = ReadOptionBool(Option::UseAutoBackup);
+    SetMinimumAutoCounter(ReadOptionInteger(Option::MinAutoCounter));
+    m_touchMode = ReadOptionBool(Option::TouchMode);
     // The tree never gets smaller than the stored height; the pane gives it all the room it has.
     m_viewsHeight = std::max(0, ReadSettingIntegerLenient(QStringLiteral("ViewsHeight"), QString(), 120));
     m_tree->setMinimumHeight(std::min(m_viewsHeight, 2000));
@@ -725,8 +724,7 @@ void TMainFormRNZ_frm::updateCommandStates()
 {
     m_commands->update(commandContext());
     const bool wishList = m_content == ContentKind::WantList;
-    const bool quickAddHarddrive =
-        ReadSettingBoolLenient(QStringLiteral("QuickAddHarddrive"), QStringLiteral("Options"), false);
+    const bool quickAddHarddrive = ReadOptionBool(Option::QuickAddHarddrive);
     m_addMovies->setEnabled(commandAction(AddMoviesPaneTarget(wishList, quickAddHarddrive))->isEnabled());
 }
 
@@ -858,8 +856,7 @@ void TMainFormRNZ_frm::dispatch(std::optional<Command> target)
 
 void TMainFormRNZ_frm::addMoviesClicked()
 {
-    const bool quickAddHarddrive =
-        ReadSettingBoolLenient(QStringLiteral("QuickAddHarddrive"), QStringLiteral("Options"), false);
+    const bool quickAddHarddrive = ReadOptionBool(Option::QuickAddHarddrive);
     dispatch(AddMoviesPaneTarget(m_content == ContentKind::WantList, quickAddHarddrive));
 }
 
@@ -1081,7 +1078,7 @@ void TMainFormRNZ_frm::RefreshViewDataSources()
 
 void TMainFormRNZ_frm::ActivateScheme()
 {
-    const int theme = ReadSettingIntegerLenient(QStringLiteral("Theme"), QStringLiteral("Options"), 0);
+    const int theme = ReadOptionInteger(Option::Theme);
     setPalette(schemePalette(theme, QApplication::palette()));
 }
 
@@ -1216,15 +1213,13 @@ void TMainFormRNZ_frm::closeEvent(QCloseEvent *event)
     WriteSettingInteger(QStringLiteral("ViewsHeight"), QString(), m_viewsHeight);
     if (m_navigationPane->width() >= 100)
         WriteSettingInteger(QStringLiteral("ShortcutBarWidth"), QString(), m_navigationPane->width());
-    const QString options = QStringLiteral("Options");
-    WriteSettingBool(QStringLiteral("Use AutoFormat"), options, UseAutoFormat);
-    WriteSettingBool(QStringLiteral("Use AutoCounter"), options, UseAutoCounter);
-    WriteSettingBool(QStringLiteral("Use AutoBackup"), options, UseAutoBackup);
-    WriteSettingInteger(QStringLiteral("Min AutoCounter"), options, MinimumAutoCounter());
-    WriteSettingBool(QStringLiteral("TouchMode"), options, m_touchMode);
+    WriteOptionBool(Option::UseAutoFormat, UseAutoFormat);
+    WriteOptionBool(Option::UseAutoCounter, UseAutoCounter);
+    WriteOptionBool(Option::UseAutoBackup, UseAutoBackup);
+    WriteOptionInteger(Option::MinAutoCounter, MinimumAutoCounter());
+    WriteOptionBool(Option::TouchMode, m_touchMode);
     // Rewritten so that the value always exists for those who edit it by hand.
-    WriteSettingInteger(QStringLiteral("Timeout"), QStringLiteral("HTTP"),
-                        ReadSettingIntegerLenient(QStringLiteral("Timeout"), QStringLiteral("HTTP"), 10000));
+    WriteOptionInteger(Option::HttpTimeout, ReadOptionInteger(Option::HttpTimeout));
 
     // The embedded form saves its state first: a user view keeps its layout in the collection,
     // which must still be open for that.

@@ -1,6 +1,7 @@
 #include "views/windows/ViewManager.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
@@ -28,7 +29,6 @@ namespace {
 constexpr int kLastFixedNode = 8; // nodes above it are user views
 
 const QString kVm = QStringLiteral("VM");
-const QString kOptions = QStringLiteral("Options");
 
 } // namespace
 
@@ -284,9 +284,9 @@ void TViewManager_frm::InitGridModeSettings()
 
 void TViewManager_frm::InitViewSettings()
 {
-    m_oddRowColor = ReadSettingBoolLenient(QStringLiteral("OddRowColor"), kOptions, false);
-    m_checkBoxes = ReadSettingBoolLenient(QStringLiteral("CheckboxMultiselect"), kOptions, true);
-    m_columnLines = StoredColumnLines();
+    m_oddRowColor = ReadOptionBool(Option::OddRowColor);
+    m_checkBoxes = ReadOptionBool(Option::CheckboxMultiselect);
+    m_columnLines = ReadOptionBool(Option::ColumnLines);
     for (GridView &g : m_grids) {
         if (!g.widget)
             continue;
@@ -403,7 +403,7 @@ void TViewManager_frm::SwitchLayout(int viewType)
 void TViewManager_frm::SetColumnLines(bool on)
 {
     m_columnLines = on;
-    StoreColumnLines(on);
+    WriteOptionBool(Option::ColumnLines, on);
     for (GridView &g : m_grids) {
         if (g.listDelegate) {
             g.listDelegate->setColumnLines(on);
