@@ -205,7 +205,7 @@ int addCommand(TDM1 &dm, const QString &title, const QString &database, const QS
         return 1;
     }
 
-    TIMDBDatabaseModule store;
+    TIMDBDatabaseModule store(dm.MainConnection);
     QList<TMediaType> mediaTypes;
     try {
         store.GetAllMediaTypes(&mediaTypes);
@@ -216,7 +216,7 @@ int addCommand(TDM1 &dm, const QString &title, const QString &database, const QS
     const int mediaType = DefaultMediaTypeIndex(mediaTypes);
     TDownloadQueue queue;
     QueueAssignment assignment;
-    assignment.SeqNumber = queue.nextSeqNumber();
+    assignment.SeqNumber = queue.nextSeqNumber(dm.MainConnection);
     assignment.RegionCode = ReadSettingInteger(QStringLiteral("Region Code"), QStringLiteral("Default Values"), 0);
     if (mediaType >= 0) {
         assignment.MediaTypeId = mediaTypes.at(mediaType).Id;

@@ -46,10 +46,10 @@ QVariant fileBytesOrNull(const QString &fileName)
 }
 
 // The blob update shared by storing and clearing: a null value clears the column.
-bool updateBlob(const QString &table, const QString &keyColumn, const QString &blobColumn, double keyValue,
-                const QVariant &bytes)
+bool updateBlob(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
+                double keyValue, const QVariant &bytes)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     try {
@@ -143,8 +143,8 @@ void SetImageDownloader(ImageDownloader downloader)
     imageDownloader = std::move(downloader);
 }
 
-bool StoreImageFile(const QString &table, const QString &keyColumn, const QString &blobColumn, bool deleteAfter,
-                    double keyValue, const QString &source)
+bool StoreImageFile(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
+                    bool deleteAfter, double keyValue, const QString &source)
 {
     QString file = source;
     if (isWebAddress(source)) {
@@ -157,50 +157,51 @@ bool StoreImageFile(const QString &table, const QString &keyColumn, const QStrin
     if (!QFileInfo(file).isFile())
         return false;
     const QVariant bytes = fileBytesOrNull(file);
-    const bool stored = !bytes.isNull() && updateBlob(table, keyColumn, blobColumn, keyValue, bytes);
+    const bool stored = !bytes.isNull() && updateBlob(db, table, keyColumn, blobColumn, keyValue, bytes);
     if (deleteAfter)
         QFile::remove(file);
     return stored;
 }
 
-bool ClearBlob(const QString &table, const QString &keyColumn, const QString &blobColumn, double keyValue)
+bool ClearBlob(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
+               double keyValue)
 {
-    return updateBlob(table, keyColumn, blobColumn, keyValue, QVariant());
+    return updateBlob(db, table, keyColumn, blobColumn, keyValue, QVariant());
 }
 
-void StoreCoverImage(const QImage &image, const QString &blobColumn, double mediaId)
+void StoreCoverImage(FbConnection &db, const QImage &image, const QString &blobColumn, double mediaId)
 {
     const QString fullSize = tempFile(QStringLiteral("fullsize_temp.jpg"));
     // A file left from an earlier cover must not be stored when this one cannot be written.
     QFile::remove(fullSize);
     if (!image.isNull()) {
         if (SaveJpeg(image, fullSize))
-            StoreCoverFile(fullSize, blobColumn, mediaId);
+            StoreCoverFile(db, fullSize, blobColumn, mediaId);
     } else {
-        ClearBlob(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), blobColumn, mediaId);
-        ClearBlob(QStringLiteral("MEDIA_GFX"), QStringLiteral("MEDIA_ID"), blobColumn, mediaId);
+        ClearBlob(db, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), blobColumn, mediaId);
+        ClearBlob(db, QStringLiteral("MEDIA_GFX"), QStringLiteral("MEDIA_ID"), blobColumn, mediaId);
     }
     QFile::remove(fullSize);
 }
 
-bool StoreCoverFile(const QString &jpegFile, const QString &blobColumn, double mediaId)
+bool StoreCoverFile(FbConnection &db, const QString &jpegFile, const QString &blobColumn, double mediaId)
 {
     const QString key = QStringLiteral("MEDIA_ID");
-    if (!StoreImageFile(QStringLiteral("MEDIA_GFX"), key, blobColumn, false, mediaId, jpegFile))
+    if (!StoreImageFile(db, QStringLiteral("MEDIA_GFX"), key, blobColumn, false, mediaId, jpegFile))
         return false;
     // The thumbnail is made from a copy, so the caller's file keeps its full size.
     const QString thumbnail = tempFile(QStringLiteral("thumbnail_temp.jpg"));
     QFile::remove(thumbnail);
     if (!QFile::copy(jpegFile, thumbnail))
         return false;
-    const QSize limit = ThumbnailMaxSize(ReadThumbnailSize());
+    const QSize limit = ThumbnailMaxSize(ReadThumbnailSize(db));
     ShrinkJpegFile(thumbnail, limit.width(), limit.height());
-    return StoreImageFile(QStringLiteral("MEDIA"), key, blobColumn, true, mediaId, thumbnail);
+    return StoreImageFile(db, QStringLiteral("MEDIA"), key, blobColumn, true, mediaId, thumbnail);
 }
 
-bool HasFrontCover(double mediaId)
+bool HasFrontCover(FbConnection &db, double mediaId)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return true;
     try {
@@ -212,16 +213,16 @@ bool HasFrontCover(double mediaId)
     }
 }
 
-void RebuildThumbnails(int maxWidth, int maxHeight, bool showProgress)
+void RebuildThumbnails(FbConnection &db, int maxWidth, int maxHeight, bool showProgress)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return;
     UserInterface &ui = userInterface();
     const QString front = tempFile(QStringLiteral("conv_front.jpg"));
     const QString back = tempFile(QStringLiteral("conv_back.jpg"));
     if (showProgress)
-        ShowWait(GetText(Txt::RebuildingThumbnails), CountRows(QStringLiteral("select MEDIA_ID from MEDIA_GFX")));
+        ShowWait(GetText(Txt::RebuildingThumbnails), CountRows(db, QStringLiteral("select MEDIA_ID from MEDIA_GFX")));
     try {
         FbQuery rows(*connection);
         rows.setSql(QStringLiteral("select MEDIA_ID, FRONTCOVER_BLOB, BACKCOVER_BLOB from MEDIA_GFX"));

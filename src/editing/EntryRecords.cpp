@@ -206,7 +206,6 @@ QString sqlMovieEdit()
 
 void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append)
 {
-    Q_ASSERT(&dm == &DM1());
     FbQuery query(dm.MainConnection);
     query.setSql(append ? sqlMediaNew() : sqlMediaEdit());
     bindMedia(query, record);
@@ -214,8 +213,8 @@ void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append)
     if (append)
         FbQuery::execute(dm.MainConnection, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") +
                                                 SqlKey(record.FMedia_ID) + QLatin1Char(')'));
-    StoreCoverImage(record.FFrontCover, QStringLiteral("FRONTCOVER_BLOB"), record.FMedia_ID);
-    StoreCoverImage(record.FBackCover, QStringLiteral("BACKCOVER_BLOB"), record.FMedia_ID);
+    StoreCoverImage(dm.MainConnection, record.FFrontCover, QStringLiteral("FRONTCOVER_BLOB"), record.FMedia_ID);
+    StoreCoverImage(dm.MainConnection, record.FBackCover, QStringLiteral("BACKCOVER_BLOB"), record.FMedia_ID);
 }
 
 void AlterMovieTable(TDM1 &dm, const MovieRecord &record, bool append)

@@ -130,7 +130,7 @@ QString sqlMovieEdit();
 // record's key that leaves the loan columns alone and sets the modified date to today. Then the
 // covers go in full size into MEDIA_GFX and reduced into MEDIA (a null image clears both). An
 // empty date is written as the zero date, never as NULL. Commits nothing; a database error
-// propagates as FbError. dm must be the program's data module, on which the cover store works.
+// propagates as FbError.
 void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append);
 
 // Writes one MOVIE row: with append a new row, otherwise an update of the row with the record's

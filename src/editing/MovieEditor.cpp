@@ -19,14 +19,9 @@ namespace {
 // before it.
 const QString kSavepoint = QStringLiteral("EDITOR_SAVE");
 
-FbConnection &mainConnection()
+void execute(FbConnection &db, const QString &sql)
 {
-    return DM1().MainConnection;
-}
-
-void execute(const QString &sql)
-{
-    FbQuery::execute(mainConnection(), sql);
+    FbQuery::execute(db, sql);
 }
 
 QDate dateOf(const QVariant &value)
@@ -44,15 +39,15 @@ QString textOf(const FbQuery &query, const QString &column)
     return query.value(column).toString();
 }
 
-QString lookupName(const QString &table, const QString &idColumn, int id)
+QString lookupName(FbConnection &db, const QString &table, const QString &idColumn, int id)
 {
-    return id < 0 ? QString() : LookupValue(table, idColumn, QStringLiteral("NAME"), QString::number(id));
+    return id < 0 ? QString() : LookupValue(db, table, idColumn, QStringLiteral("NAME"), QString::number(id));
 }
 
-QStringList firstColumn(const QString &sql)
+QStringList firstColumn(FbConnection &db, const QString &sql)
 {
     QStringList values;
-    FbQuery query(mainConnection());
+    FbQuery query(db);
     query.setSql(sql);
     query.open();
     while (query.next())
@@ -84,9 +79,9 @@ const QList<LookupList> &lookupLists()
 
 // The key of a lookup name, adding the name when no row has it. A failure must stop the save, not
 // link the content to a row that does not exist.
-int lookupKeyAddingMissing(const QString &table, const QString &keyColumn, const QString &name)
+int lookupKeyAddingMissing(FbConnection &db, const QString &table, const QString &keyColumn, const QString &name)
 {
-    const int key = AddLookupIfMissing(table, keyColumn, name.trimmed());
+    const int key = AddLookupIfMissing(db, table, keyColumn, name.trimmed());
     if (key < 0)
         throw FbError(QStringLiteral("%1: \"%2\" could not be added.").arg(table, name));
     return key;
@@ -116,93 +111,92 @@ std::pair<QString, QString> splitSoundtrackItem(const QString &item)
     return {item.mid(open + 1, close - open - 1), item.mid(close + 1).trimmed()};
 }
 
-void saveLookupLists(const QString &key, const ContentLists &lists)
+void saveLookupLists(FbConnection &db, const QString &key, const ContentLists &lists)
 {
     for (const LookupList &list : lookupLists()) {
-        execute(QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(list.linkTable, key));
+        execute(db, QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(list.linkTable, key));
         QSet<int> linked;
         for (const QString &name : lists.*list.items) {
             if (name.trimmed().isEmpty())
                 continue;
-            const int id = lookupKeyAddingMissing(list.lookupTable, list.keyColumn, name);
+            const int id = lookupKeyAddingMissing(db, list.lookupTable, list.keyColumn, name);
             if (linked.contains(id))
                 continue;
             linked.insert(id);
-            execute(QStringLiteral("insert into %1 (MOVIE_ID, %2) values (%3, %4)")
-                        .arg(list.linkTable, list.keyColumn, key)
-                        .arg(id));
+            execute(db, QStringLiteral("insert into %1 (MOVIE_ID, %2) values (%3, %4)")
+                            .arg(list.linkTable, list.keyColumn, key)
+                            .arg(id));
         }
     }
 }
 
-void saveFeatures(const QString &key, const QStringList &features)
+void saveFeatures(FbConnection &db, const QString &key, const QStringList &features)
 {
-    execute(QStringLiteral("delete from FEATURES where MOVIE_ID = ") + key);
+    execute(db, QStringLiteral("delete from FEATURES where MOVIE_ID = ") + key);
     int n = 0;
     for (const QString &feature : features)
-        execute(QStringLiteral("insert into FEATURES (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
-                    .arg(key)
-                    .arg(++n)
-                    .arg(QuotedStr(cut(feature, 125))));
+        execute(db, QStringLiteral("insert into FEATURES (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
+                        .arg(key)
+                        .arg(++n)
+                        .arg(QuotedStr(cut(feature, 125))));
 }
 
-void saveFilmingLocations(const QString &key, const QStringList &locations)
+void saveFilmingLocations(FbConnection &db, const QString &key, const QStringList &locations)
 {
-    execute(QStringLiteral("delete from FILMINGLOCATION where MOVIE_ID = ") + key);
+    execute(db, QStringLiteral("delete from FILMINGLOCATION where MOVIE_ID = ") + key);
     for (const QString &location : locations) {
-        const int next = FbQuery::scalar(mainConnection(),
-                                         QStringLiteral("select coalesce(max(AUTOINDEX), 0) + 1 from FILMINGLOCATION"))
-                             .toInt();
-        execute(QStringLiteral("insert into FILMINGLOCATION (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
-                    .arg(key)
-                    .arg(next)
-                    .arg(QuotedStr(cut(location, 150))));
+        const int next =
+            FbQuery::scalar(db, QStringLiteral("select coalesce(max(AUTOINDEX), 0) + 1 from FILMINGLOCATION")).toInt();
+        execute(db, QStringLiteral("insert into FILMINGLOCATION (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
+                        .arg(key)
+                        .arg(next)
+                        .arg(QuotedStr(cut(location, 150))));
     }
 }
 
-void saveLanguages(const QString &key, const QStringList &languages)
+void saveLanguages(FbConnection &db, const QString &key, const QStringList &languages)
 {
-    execute(QStringLiteral("delete from LANGUAGE where MOVIE_ID = ") + key);
+    execute(db, QStringLiteral("delete from LANGUAGE where MOVIE_ID = ") + key);
     QSet<std::pair<int, int>> linked;
     for (const QString &item : languages) {
         const auto [language, audioFormat] = splitLanguageItem(item);
         if (language.isEmpty())
             continue;
         const int languageId =
-            lookupKeyAddingMissing(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), language);
-        const int formatId =
-            audioFormat.isEmpty()
-                ? -1
-                : lookupKeyAddingMissing(QStringLiteral("AUDIOFORMAT"), QStringLiteral("AUDIOFORMAT_ID"), audioFormat);
+            lookupKeyAddingMissing(db, QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), language);
+        const int formatId = audioFormat.isEmpty()
+                                 ? -1
+                                 : lookupKeyAddingMissing(db, QStringLiteral("AUDIOFORMAT"),
+                                                          QStringLiteral("AUDIOFORMAT_ID"), audioFormat);
         if (linked.contains({languageId, formatId}))
             continue;
         linked.insert({languageId, formatId});
-        execute(QStringLiteral("insert into LANGUAGE (MOVIE_ID, LANGUAGE_ID, AUDIOFORMAT_ID) values (%1, %2, %3)")
-                    .arg(key)
-                    .arg(languageId)
-                    .arg(formatId));
+        execute(db, QStringLiteral("insert into LANGUAGE (MOVIE_ID, LANGUAGE_ID, AUDIOFORMAT_ID) values (%1, %2, %3)")
+                        .arg(key)
+                        .arg(languageId)
+                        .arg(formatId));
     }
 }
 
-void saveSoundtrack(const QString &key, const QStringList &tracks)
+void saveSoundtrack(FbConnection &db, const QString &key, const QStringList &tracks)
 {
-    execute(QStringLiteral("delete from SOUNDTRACK where MOVIE_ID = ") + key);
+    execute(db, QStringLiteral("delete from SOUNDTRACK where MOVIE_ID = ") + key);
     int n = 0;
     for (const QString &item : tracks) {
         const auto [title, performer] = splitSoundtrackItem(item);
-        execute(QStringLiteral("insert into SOUNDTRACK (MOVIE_ID, AUTOINDEX, TITLE, PERFORMER) values (%1, %2, %3, "
-                               "%4)")
-                    .arg(key)
-                    .arg(++n)
-                    .arg(QuotedStr(cut(title, 100)), QuotedStr(cut(performer, 200))));
+        execute(db, QStringLiteral("insert into SOUNDTRACK (MOVIE_ID, AUTOINDEX, TITLE, PERFORMER) values (%1, %2, %3, "
+                                   "%4)")
+                        .arg(key)
+                        .arg(++n)
+                        .arg(QuotedStr(cut(title, 100)), QuotedStr(cut(performer, 200))));
     }
 }
 
 // A movie ticked watched without a date marks its copies watched but leaves the dates they have.
-void markDuplicatesWatched(const MovieRecord &movie)
+void markDuplicatesWatched(FbConnection &db, const MovieRecord &movie)
 {
     const bool hasDate = !IsEmptyStoredDate(movie.FLastWatchedDate);
-    FbQuery query(mainConnection());
+    FbQuery query(db);
     query.setSql(LastWatchedStatement(movie.FMovie_ID, movie.FImdbID, movie.FSeason, true, hasDate));
     if (hasDate)
         query.setParam(QStringLiteral("LASTWATCHEDDATE"), movie.FLastWatchedDate);
@@ -211,20 +205,20 @@ void markDuplicatesWatched(const MovieRecord &movie)
     query.exec();
 }
 
-void rollBackToSavepoint()
+void rollBackToSavepoint(FbConnection &db)
 {
     try {
-        execute(QStringLiteral("rollback to savepoint ") + kSavepoint);
+        execute(db, QStringLiteral("rollback to savepoint ") + kSavepoint);
     } catch (const FbError &) {
         // The savepoint is gone only when the transaction is; nothing is left to undo.
     }
 }
 
 // Runs work inside the savepoint; on failure undoes it and gives the message.
-template <typename Work> bool runInSavepoint(Work work, QString *error)
+template <typename Work> bool runInSavepoint(FbConnection &db, Work work, QString *error)
 {
     try {
-        execute(QStringLiteral("savepoint ") + kSavepoint);
+        execute(db, QStringLiteral("savepoint ") + kSavepoint);
     } catch (const FbError &e) {
         if (error)
             *error = e.message();
@@ -232,10 +226,10 @@ template <typename Work> bool runInSavepoint(Work work, QString *error)
     }
     try {
         work();
-        execute(QStringLiteral("release savepoint ") + kSavepoint);
+        execute(db, QStringLiteral("release savepoint ") + kSavepoint);
         return true;
     } catch (const std::exception &e) {
-        rollBackToSavepoint();
+        rollBackToSavepoint(db);
         if (error)
             *error = QString::fromStdString(e.what());
         return false;
@@ -254,10 +248,10 @@ QDate ShownDate(const QDate &stored)
     return IsEmptyStoredDate(stored) ? QDate() : stored;
 }
 
-bool LoadMedium(double mediaId, StoredMedium *medium)
+bool LoadMedium(FbConnection &db, double mediaId, StoredMedium *medium)
 {
     try {
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(QStringLiteral("select * from MEDIA where MEDIA_ID = :MEDIA_ID"));
         query.setParam(QStringLiteral("MEDIA_ID"), mediaId);
         query.open();
@@ -309,17 +303,17 @@ bool LoadMedium(double mediaId, StoredMedium *medium)
             }
         }
         medium->mediaTypeName =
-            lookupName(QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), r.FMediaType_ID);
+            lookupName(db, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), r.FMediaType_ID);
         return true;
     } catch (const FbError &) {
         return false;
     }
 }
 
-bool LoadContent(double movieId, StoredContent *content)
+bool LoadContent(FbConnection &db, double movieId, StoredContent *content)
 {
     try {
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(
             QStringLiteral("select MOVIE.*, MOVIEGROUP.NAME as MOVIEGROUP from MOVIE left outer join MOVIEGROUP "
                            "on (MOVIEGROUP.GROUP_ID = MOVIE.GROUP_ID) where MOVIE_ID = ") +
@@ -374,22 +368,23 @@ bool LoadContent(double movieId, StoredContent *content)
         r.FRottenRating = static_cast<qint16>(intOf(query, QStringLiteral("ROTTEN_RATING")));
         content->groupName = r.FGroup_ID >= 1 ? textOf(query, QStringLiteral("MOVIEGROUP")) : QString();
         query.close();
-        content->countryName = lookupName(QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"), r.FCountry_ID);
-        content->certificationName =
-            lookupName(QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"), r.FCertification_ID);
+        content->countryName =
+            lookupName(db, QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"), r.FCountry_ID);
+        content->certificationName = lookupName(db, QStringLiteral("CERTIFICATIONLIST"),
+                                                QStringLiteral("CERTIFICATION_ID"), r.FCertification_ID);
         content->originalLanguageName =
-            lookupName(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), r.FOriginal_Language_ID);
+            lookupName(db, QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), r.FOriginal_Language_ID);
         return true;
     } catch (const FbError &) {
         return false;
     }
 }
 
-QList<ContentRow> ContentsOfMedium(double mediaId)
+QList<ContentRow> ContentsOfMedium(FbConnection &db, double mediaId)
 {
     QList<ContentRow> rows;
     try {
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(QStringLiteral("select MOVIE_ID, LISTINDEX, TITLE from MOVIE where MEDIA_ID = :MEDIA_ID order by "
                                     "LISTINDEX"));
         query.setParam(QStringLiteral("MEDIA_ID"), mediaId);
@@ -402,21 +397,22 @@ QList<ContentRow> ContentsOfMedium(double mediaId)
     return rows;
 }
 
-ContentLists LoadContentLists(double movieId)
+ContentLists LoadContentLists(FbConnection &db, double movieId)
 {
     ContentLists lists;
     const QString key = SqlKey(movieId);
     try {
         for (const LookupList &list : lookupLists())
             lists.*list.items = firstColumn(
+                db,
                 QStringLiteral("select NAME from %1 where %2 in (select %2 from %3 where MOVIE_ID = %4) order by NAME")
                     .arg(list.lookupTable, list.keyColumn, list.linkTable, key));
-        lists.features =
-            firstColumn(QStringLiteral("select NAME from FEATURES where MOVIE_ID = %1 order by AUTOINDEX").arg(key));
+        lists.features = firstColumn(
+            db, QStringLiteral("select NAME from FEATURES where MOVIE_ID = %1 order by AUTOINDEX").arg(key));
         lists.filmingLocations = firstColumn(
-            QStringLiteral("select NAME from FILMINGLOCATION where MOVIE_ID = %1 order by AUTOINDEX").arg(key));
+            db, QStringLiteral("select NAME from FILMINGLOCATION where MOVIE_ID = %1 order by AUTOINDEX").arg(key));
 
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(QStringLiteral(
                          "select (select AUDIOFORMAT.NAME from AUDIOFORMAT where AUDIOFORMAT.AUDIOFORMAT_ID = "
                          "LANGUAGE.AUDIOFORMAT_ID) as AUDIOFORMAT_NAME, (select LANGUAGELIST.NAME from LANGUAGELIST "
@@ -441,12 +437,12 @@ ContentLists LoadContentLists(double movieId)
     return lists;
 }
 
-QString MovieFilesText(double movieId)
+QString MovieFilesText(FbConnection &db, double movieId)
 {
     try {
         const QStringList files =
-            firstColumn(QStringLiteral("select FILEPATH from MOVIEFILES where MOVIE_ID = %1 order by LISTINDEX")
-                            .arg(SqlKey(movieId)));
+            firstColumn(db, QStringLiteral("select FILEPATH from MOVIEFILES where MOVIE_ID = %1 order by LISTINDEX")
+                                .arg(SqlKey(movieId)));
         if (files.size() == 1)
             return files.first();
         return files.isEmpty() ? QString() : GetText(Txt::SeveralFiles);
@@ -455,18 +451,18 @@ QString MovieFilesText(double movieId)
     }
 }
 
-bool ShowsSeriesTab(const QString &seriesName, int season, double movieId)
+bool ShowsSeriesTab(FbConnection &db, const QString &seriesName, int season, double movieId)
 {
     if (!seriesName.trimmed().isEmpty() || season != 0)
         return true;
-    return CountRows(QStringLiteral("select * from TVSERIES where MOVIE_ID = ") + SqlKey(movieId)) > 0;
+    return CountRows(db, QStringLiteral("select * from TVSERIES where MOVIE_ID = ") + SqlKey(movieId)) > 0;
 }
 
-MediaTypeFlags MediaTypeFlagsOf(const QString &mediaTypeName)
+MediaTypeFlags MediaTypeFlagsOf(FbConnection &db, const QString &mediaTypeName)
 {
     MediaTypeFlags flags;
     try {
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(QStringLiteral("select * from MEDIATYPE where NAME = ") + QuotedStr(mediaTypeName));
         query.open();
         if (!query.next())
@@ -483,13 +479,14 @@ MediaTypeFlags MediaTypeFlagsOf(const QString &mediaTypeName)
     return flags;
 }
 
-double AddContent(double mediaId, int discNo)
+double AddContent(FbConnection &db, double mediaId, int discNo)
 {
-    const int listIndex = ContentsOfMedium(mediaId).size() + 1;
-    const double movieId = NextKey(QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
+    const int listIndex = ContentsOfMedium(db, mediaId).size() + 1;
+    const double movieId = NextKey(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
     if (movieId < 0)
         throw FbError(QStringLiteral("MOVIE: no new key"));
-    execute(QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, DISCNO) values (%1, %2, %3, %4, "
+    execute(db,
+            QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, DISCNO) values (%1, %2, %3, %4, "
                            "%5)")
                 .arg(SqlKey(mediaId), SqlKey(movieId))
                 .arg(listIndex)
@@ -498,25 +495,26 @@ double AddContent(double mediaId, int discNo)
     return movieId;
 }
 
-bool RemoveContent(double mediaId, double movieId)
+bool RemoveContent(FbConnection &db, double mediaId, double movieId)
 {
-    const QList<ContentRow> contents = ContentsOfMedium(mediaId);
+    const QList<ContentRow> contents = ContentsOfMedium(db, mediaId);
     if (contents.size() < 2)
         return false;
     const QString key = SqlKey(movieId);
-    execute(QStringLiteral("delete from MOVIE where MOVIE_ID = ") + key);
+    execute(db, QStringLiteral("delete from MOVIE where MOVIE_ID = ") + key);
     int n = 0;
-    for (const ContentRow &row : ContentsOfMedium(mediaId))
+    for (const ContentRow &row : ContentsOfMedium(db, mediaId))
         execute(
+            db,
             QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2").arg(++n).arg(SqlKey(row.movieId)));
     for (const char *table : {"CASTCREW", "FEATURES", "FORMAT", "GENRE", "LANGUAGE", "MOVIEFILES", "KEYWORD"})
-        execute(QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(QLatin1String(table), key));
+        execute(db, QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(QLatin1String(table), key));
     return true;
 }
 
-bool MoveContent(double mediaId, int index, bool up)
+bool MoveContent(FbConnection &db, double mediaId, int index, bool up)
 {
-    const QList<ContentRow> contents = ContentsOfMedium(mediaId);
+    const QList<ContentRow> contents = ContentsOfMedium(db, mediaId);
     const int neighbour = up ? index - 1 : index + 1;
     if (index < 0 || index >= contents.size() || neighbour < 0 || neighbour >= contents.size())
         return false;
@@ -524,12 +522,12 @@ bool MoveContent(double mediaId, int index, bool up)
     // up swapped, where adding and subtracting one would not.
     const ContentRow &moving = contents.at(index);
     const ContentRow &other = contents.at(neighbour);
-    execute(QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
-                .arg(other.listIndex == moving.listIndex ? neighbour + 1 : other.listIndex)
-                .arg(SqlKey(moving.movieId)));
-    execute(QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
-                .arg(other.listIndex == moving.listIndex ? index + 1 : moving.listIndex)
-                .arg(SqlKey(other.movieId)));
+    execute(db, QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
+                    .arg(other.listIndex == moving.listIndex ? neighbour + 1 : other.listIndex)
+                    .arg(SqlKey(moving.movieId)));
+    execute(db, QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
+                    .arg(other.listIndex == moving.listIndex ? index + 1 : moving.listIndex)
+                    .arg(SqlKey(other.movieId)));
     return true;
 }
 
@@ -601,19 +599,19 @@ QString FormatAmount(double value, const QString &currencySymbol, int decimals)
     return currencySymbol.isEmpty() ? number : currencySymbol + QLatin1Char(' ') + number;
 }
 
-bool SequenceNumberTaken(int seqNumber)
+bool SequenceNumberTaken(FbConnection &db, int seqNumber)
 {
-    return CountRows(QStringLiteral("select MEDIA_ID from MEDIA where SEQNUMBER = %1").arg(seqNumber)) > 0;
+    return CountRows(db, QStringLiteral("select MEDIA_ID from MEDIA where SEQNUMBER = %1").arg(seqNumber)) > 0;
 }
 
-void SaveContentLists(double movieId, const ContentLists &lists)
+void SaveContentLists(FbConnection &db, double movieId, const ContentLists &lists)
 {
     const QString key = SqlKey(movieId);
-    saveLookupLists(key, lists);
-    saveFeatures(key, lists.features);
-    saveFilmingLocations(key, lists.filmingLocations);
-    saveLanguages(key, lists.languages);
-    saveSoundtrack(key, lists.soundtrack);
+    saveLookupLists(db, key, lists);
+    saveFeatures(db, key, lists.features);
+    saveFilmingLocations(db, key, lists.filmingLocations);
+    saveLanguages(db, key, lists.languages);
+    saveSoundtrack(db, key, lists.soundtrack);
 }
 
 void SaveContent(TDM1 &dm, const MovieRecord &movie, const ContentLists &lists, bool applyLastWatchedToDuplicates)
@@ -622,14 +620,14 @@ void SaveContent(TDM1 &dm, const MovieRecord &movie, const ContentLists &lists, 
     if (movie.FMovie_ID < 0)
         return;
     AlterMovieTable(dm, movie, false);
-    SaveContentLists(movie.FMovie_ID, lists);
+    SaveContentLists(dm.MainConnection, movie.FMovie_ID, lists);
     if (applyLastWatchedToDuplicates && movie.FImdbID > 0 && movie.FWatched == 1)
-        markDuplicatesWatched(movie);
+        markDuplicatesWatched(dm.MainConnection, movie);
 }
 
-void AttachNewContents(double mediaId)
+void AttachNewContents(FbConnection &db, double mediaId)
 {
-    execute(QStringLiteral("update MOVIE set MEDIA_ID = %1 where MEDIA_ID = -1").arg(SqlKey(mediaId)));
+    execute(db, QStringLiteral("update MOVIE set MEDIA_ID = %1 where MEDIA_ID = -1").arg(SqlKey(mediaId)));
 }
 
 EntrySaveResult SaveEntry(TDM1 &dm, MediaRecord media, MovieRecord movie, const ContentLists &lists, bool isNew,
@@ -639,13 +637,14 @@ EntrySaveResult SaveEntry(TDM1 &dm, MediaRecord media, MovieRecord movie, const 
     result.mediaId = media.FMedia_ID;
     double key = media.FMedia_ID;
     result.saved = runInSavepoint(
+        dm.MainConnection,
         [&] {
             SaveContent(dm, movie, lists, applyLastWatchedToDuplicates);
             if (isNew) {
-                key = NextKey(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
+                key = NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
                 if (key < 0)
                     throw FbError(QStringLiteral("MEDIA: no new key"));
-                AttachNewContents(key);
+                AttachNewContents(dm.MainConnection, key);
             }
             media.FMedia_ID = key;
             AlterMediaTable(dm, media, isNew);
@@ -667,14 +666,16 @@ EntrySaveResult SaveEntry(TDM1 &dm, MediaRecord media, MovieRecord movie, const 
 bool SaveContentInPlace(TDM1 &dm, const MovieRecord &movie, const ContentLists &lists,
                         bool applyLastWatchedToDuplicates, QString *error)
 {
-    return runInSavepoint([&] { SaveContent(dm, movie, lists, applyLastWatchedToDuplicates); }, error);
+    return runInSavepoint(
+        dm.MainConnection, [&] { SaveContent(dm, movie, lists, applyLastWatchedToDuplicates); }, error);
 }
 
 bool DeleteEntry(TDM1 &dm, double mediaId, QString *error)
 {
     const bool deleted = runInSavepoint(
+        dm.MainConnection,
         [&] {
-            if (!DeleteMedium(false, mediaId))
+            if (!DeleteMedium(dm.MainConnection, false, mediaId))
                 throw FbError(QStringLiteral("MEDIA: the entry could not be deleted."));
         },
         error);
@@ -687,7 +688,7 @@ bool DeleteEntry(TDM1 &dm, double mediaId, QString *error)
             *error = e.message();
         return false;
     }
-    ClearTrashPosts(false);
+    ClearTrashPosts(dm.MainConnection, false);
     return true;
 }
 

@@ -7,13 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+class FbConnection;
 class TDM1;
 
 // The rules of the movie and media editor that need no window: loading an entry, the contents of a
 // medium and their order, the lists of a content, checking typed numbers and dates, and the save
-// sequence. Everything runs on the data module's main connection inside its open transaction; only
-// a completed entry save and an entry delete commit (retaining), so that closing the editor without
-// saving can roll back everything the session wrote.
+// sequence. Everything runs on the connection it is given (the data module's main connection for
+// the save sequence) inside its open transaction; only a completed entry save and an entry delete
+// commit (retaining), so that closing the editor without saving can roll back everything the
+// session wrote.
 
 // --- Loading ---
 
@@ -30,7 +32,7 @@ struct StoredMedium
     QDate dateModified; // invalid when empty
 };
 // False when the medium does not exist or cannot be read.
-bool LoadMedium(double mediaId, StoredMedium *medium);
+bool LoadMedium(FbConnection &db, double mediaId, StoredMedium *medium);
 
 struct StoredContent
 {
@@ -40,7 +42,7 @@ struct StoredContent
     QString originalLanguageName;
     QString groupName; // empty unless GROUP_ID is 1 or more
 };
-bool LoadContent(double movieId, StoredContent *content);
+bool LoadContent(FbConnection &db, double movieId, StoredContent *content);
 
 // One row of the contents list of a medium.
 struct ContentRow
@@ -50,7 +52,7 @@ struct ContentRow
     QString title;
 };
 // The contents of a medium in LISTINDEX order; empty on failure.
-QList<ContentRow> ContentsOfMedium(double mediaId);
+QList<ContentRow> ContentsOfMedium(FbConnection &db, double mediaId);
 
 // The lists of one content as the editor shows them. Lookup lists hold names; languages are
 // "language: audio format"; soundtrack items are a double-quoted title, a blank and the performer.
@@ -67,13 +69,13 @@ struct ContentLists
 
     bool operator==(const ContentLists &other) const = default;
 };
-ContentLists LoadContentLists(double movieId);
+ContentLists LoadContentLists(FbConnection &db, double movieId);
 
 // What the "Movie File(s):" field shows: the one file, the several-files text, or nothing.
-QString MovieFilesText(double movieId);
+QString MovieFilesText(FbConnection &db, double movieId);
 
 // The "TV-Series" tab is shown for a series name, a season other than 0 or an episode.
-bool ShowsSeriesTab(const QString &seriesName, int season, double movieId);
+bool ShowsSeriesTab(FbConnection &db, const QString &seriesName, int season, double movieId);
 
 // The hint of a media type: the description text, ":", a line break and its DESCRIPTION; empty
 // without a description.
@@ -84,19 +86,19 @@ struct MediaTypeFlags
     bool specifyLength = false;
     QString hint;
 };
-MediaTypeFlags MediaTypeFlagsOf(const QString &mediaTypeName);
+MediaTypeFlags MediaTypeFlagsOf(FbConnection &db, const QString &mediaTypeName);
 
 // --- Contents of a medium ---
 
 // Inserts a content at the end of the medium's contents (MEDIA_ID -1 for an entry not saved yet),
 // titled with the new-movie text. Returns its MOVIE_ID. Throws FbError or KeyRangeError.
-double AddContent(double mediaId, int discNo);
+double AddContent(FbConnection &db, double mediaId, int discNo);
 // Removes a content and its rows and renumbers the remaining contents from 1. Does nothing when it
 // is the only content. False when nothing was removed. Throws FbError.
-bool RemoveContent(double mediaId, double movieId);
+bool RemoveContent(FbConnection &db, double mediaId, double movieId);
 // Swaps the content at position index (from 0 in LISTINDEX order) with its neighbour above or
 // below. False at the ends. Throws FbError.
-bool MoveContent(double mediaId, int index, bool up);
+bool MoveContent(FbConnection &db, double mediaId, int index, bool up);
 
 // --- Typed input ---
 
@@ -117,18 +119,18 @@ QString FormatAmount(double value, const QString &currencySymbol, int decimals);
 // --- Saving ---
 
 // Whether another medium already has the sequence number.
-bool SequenceNumberTaken(int seqNumber);
+bool SequenceNumberTaken(FbConnection &db, int seqNumber);
 // Rewrites the content's lists, each by deleting its rows and inserting the items in list order.
 // Lookup names that no row has are added, each word capitalised; a name listed twice is linked
 // once. Texts are cut to their column's length. Throws FbError.
-void SaveContentLists(double movieId, const ContentLists &lists);
+void SaveContentLists(FbConnection &db, double movieId, const ContentLists &lists);
 // Writes the content's row and lists and, when watched and the option is on, marks every other copy
 // of the title watched. Nothing for a record without a movie key (a medium left without contents).
 // Throws FbError.
 void SaveContent(TDM1 &dm, const MovieRecord &movie, const ContentLists &lists, bool applyLastWatchedToDuplicates);
 
 // Marks the contents created for an entry not yet saved (MEDIA_ID -1) as contents of mediaId.
-void AttachNewContents(double mediaId);
+void AttachNewContents(FbConnection &db, double mediaId);
 
 struct EntrySaveResult
 {

@@ -2,7 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
-#include "database/DM1_u.h"
+#include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
@@ -29,11 +29,6 @@ const QString sqlAddPerson = QStringLiteral("insert into CASTCREW\n"
                                             "(:MOVIE_ID, :PERSON_ID, :ROLE_ID, :LISTINDEX, :CHARACTERNAME, :LEADROLE)");
 
 const QString zeroDateText = QStringLiteral("1899-12-30");
-
-FbConnection &connection()
-{
-    return DM1().MainConnection;
-}
 
 // Keeps the download window painting between statements.
 void pumpMessages()
@@ -286,7 +281,7 @@ bool TIMDBDatabaseModule::hasRow(const QString &sql)
 
 int TIMDBDatabaseModule::GetUniqueID(const QString &ATablename, const QString &AIDFieldName)
 {
-    const int key = NextKeyInt(ATablename, AIDFieldName);
+    const int key = NextKeyInt(connection(), ATablename, AIDFieldName);
     return key < 0 ? 0 : key;
 }
 
@@ -493,10 +488,11 @@ bool TIMDBDatabaseModule::ActorIsLinkedToMovieAndRole(int AMovieId, int APersonI
 
 namespace {
 
-bool addCastCrewRow(int movieId, int personId, int roleId, int listIndex, const QString &characterName, bool leadRole)
+bool addCastCrewRow(FbConnection &db, int movieId, int personId, int roleId, int listIndex,
+                    const QString &characterName, bool leadRole)
 {
     try {
-        FbQuery query(connection());
+        FbQuery query(db);
         query.setSql(sqlAddPerson);
         query.setParam(QStringLiteral("MOVIE_ID"), movieId);
         query.setParam(QStringLiteral("PERSON_ID"), personId);
@@ -521,7 +517,7 @@ bool TIMDBDatabaseModule::AddActorToMovie(int AMovieId, int APersonId, int AList
 {
     if (ActorIsLinkedToMovieAndRole(AMovieId, APersonId, ACharacterName))
         return false;
-    return addCastCrewRow(AMovieId, APersonId, 0, AListIndex, ACharacterName, ALeadRole);
+    return addCastCrewRow(connection(), AMovieId, APersonId, 0, AListIndex, ACharacterName, ALeadRole);
 }
 
 bool TIMDBDatabaseModule::PersonIsLinkedToMovieAndRole(int AMovieId, int APersonId, int ARoleId)
@@ -538,7 +534,7 @@ bool TIMDBDatabaseModule::AddPersonRoleToMovie(int AMovieId, int APersonId, int 
 {
     if (PersonIsLinkedToMovieAndRole(AMovieId, APersonId, ARoleId))
         return false;
-    return addCastCrewRow(AMovieId, APersonId, ARoleId, AListIndex, QString(), false);
+    return addCastCrewRow(connection(), AMovieId, APersonId, ARoleId, AListIndex, QString(), false);
 }
 
 int TIMDBDatabaseModule::GetNewCastCrewListIndex(int ARoleId, int AMovieId)
@@ -617,8 +613,8 @@ int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)
 void TIMDBDatabaseModule::storePersonPicture(int personId, const QString &address)
 {
     if (!address.trimmed().isEmpty())
-        StoreImageFile(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"), true, personId,
-                       address);
+        StoreImageFile(connection(), QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"),
+                       true, personId, address);
     pumpMessages();
 }
 
@@ -629,7 +625,7 @@ bool TIMDBDatabaseModule::storeCover(const TIMDBMovie &movie, int mediaId)
     const QString file = movie.CoverLocalFilename;
     if (file.isEmpty() || !QFile::exists(file))
         return false;
-    const bool stored = StoreCoverFile(file, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
+    const bool stored = StoreCoverFile(connection(), file, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
     pumpMessages();
     return stored;
 }
@@ -838,8 +834,8 @@ bool TIMDBDatabaseModule::AddMovieToWantList(TIMDBMovie &AMovie)
         insert.exec();
         pumpMessages();
         if (!AMovie.CoverLocalFilename.isEmpty() && QFile::exists(AMovie.CoverLocalFilename))
-            StoreImageFile(QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"), QStringLiteral("FRONTCOVER_BLOB"),
-                           true, key, AMovie.CoverLocalFilename);
+            StoreImageFile(connection(), QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"),
+                           QStringLiteral("FRONTCOVER_BLOB"), true, key, AMovie.CoverLocalFilename);
         CommitTransaction();
         return true;
     } catch (const std::exception &e) {
@@ -958,7 +954,7 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
                     continue;
                 }
             }
-            const int key = NextKeyInt(QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"));
+            const int key = NextKeyInt(connection(), QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"));
             if (key <= 0)
                 continue;
             FbQuery insert(connection());

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class FbConnection;
+
 // Writes downloaded titles into the open collection: the medium with its pictures, the movie, the
 // lookup rows it needs, persons matched by IMDb number and every detail row. A title is written in
 // the connection's one transaction and ends with commit-retaining, or rollback-retaining when a
@@ -14,8 +16,11 @@
 class TIMDBDatabaseModule
 {
 public:
-    // The module writes through the data module's main connection (DM1().MainConnection).
-    TIMDBDatabaseModule() = default;
+    // The module writes through the given connection, the data module's main connection in the
+    // program.
+    explicit TIMDBDatabaseModule(FbConnection &connection)
+        : FConnection(connection)
+    {}
     TIMDBDatabaseModule(const TIMDBDatabaseModule &) = delete;
     TIMDBDatabaseModule &operator=(const TIMDBDatabaseModule &) = delete;
 
@@ -108,6 +113,7 @@ public:
     void RollbackTransaction();
 
 private:
+    FbConnection &connection() const { return FConnection; }
     // Runs a statement; false (error swallowed) on failure.
     bool tryExec(const QString &sql);
     // Runs a statement; throws FbError on failure.
@@ -126,6 +132,8 @@ private:
     void storePersonPicture(int personId, const QString &address);
     bool storeCover(const TIMDBMovie &movie, int mediaId);
     void deleteCoverFile(const TIMDBMovie &movie);
+
+    FbConnection &FConnection;
 };
 
 // One episode as read from a season page; AirDate is "YYYY-MM-DD", the empty date when unknown.

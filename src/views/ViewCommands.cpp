@@ -25,9 +25,10 @@
 namespace {
 
 // Runs statements and commits them together; on a failure rolls back what they wrote.
-bool runAndCommit(const QStringList &statements, QString *error, const std::function<void(FbQuery &)> &bind = nullptr)
+bool runAndCommit(FbConnection &db, const QStringList &statements, QString *error,
+                  const std::function<void(FbQuery &)> &bind = nullptr)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection) {
         if (error)
             *error = QStringLiteral("No database is open.");
@@ -116,17 +117,17 @@ QString RatingStatement(int rating, double movieId)
     return QStringLiteral("update MOVIE set USERRATING = %1 where MOVIE_ID = %2").arg(rating).arg(SqlKey(movieId));
 }
 
-bool SetUserRating(int rating, const QList<double> &movieIds, QString *error)
+bool SetUserRating(FbConnection &db, int rating, const QList<double> &movieIds, QString *error)
 {
     QStringList statements;
     for (const double id : movieIds)
         statements << RatingStatement(rating, id);
-    return runAndCommit(statements, error);
+    return runAndCommit(db, statements, error);
 }
 
-bool ApplyLastWatched(double movieId, bool fromMediaView, const QDate &date, QString *error)
+bool ApplyLastWatched(FbConnection &db, double movieId, bool fromMediaView, const QDate &date, QString *error)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     int imdbId = 0;
@@ -145,7 +146,7 @@ bool ApplyLastWatched(double movieId, bool fromMediaView, const QDate &date, QSt
         return false;
     }
     const QString sql = LastWatchedStatement(movieId, imdbId, season, ApplyLastWatchedToDuplicates());
-    return runAndCommit({sql}, error, [&](FbQuery &q) {
+    return runAndCommit(db, {sql}, error, [&](FbQuery &q) {
         q.setParam(QStringLiteral("LASTWATCHEDDATE"), date);
         if (q.paramNames().contains(QStringLiteral("SEASON")))
             q.setParam(QStringLiteral("SEASON"), season);
@@ -192,17 +193,16 @@ QString BulkDeleteStatement(int viewTable, const QStringList &sqlLines)
     return QStringLiteral("delete from MEDIA where MEDIA_ID in (") + select + QLatin1Char(')');
 }
 
-MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error)
+MediaDeletePath DeleteMediaOfView(FbConnection &db, const MediaDeleteRequest &request, QString *error)
 {
-    FbConnection *connection = OpenMainConnection();
-    if (!connection || !HasDM1())
+    FbConnection *connection = UsableConnection(db);
+    if (!connection)
         return MediaDeletePath::Failed;
     const int selected = int(request.mediaIds.size());
     const QString statement = BulkDeleteStatement(request.viewTable, request.sqlLines);
-    const bool bulk =
-        !statement.isEmpty() &&
-        UseBulkDelete(selected, DM1().ReturnCountFunction(request.sqlLines.join(QLatin1Char('\n')), request.params),
-                      request.deleteFiles);
+    const bool bulk = !statement.isEmpty() &&
+                      UseBulkDelete(selected, CountRows(db, request.sqlLines.join(QLatin1Char('\n')), request.params),
+                                    request.deleteFiles);
     if (bulk) {
         try {
             FbQuery q(*connection);
@@ -218,25 +218,25 @@ MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *er
                 *error = e.message();
             return MediaDeletePath::Failed;
         }
-        ClearTrashPosts(false);
+        ClearTrashPosts(db, false);
         connection->commitRetaining();
         return MediaDeletePath::Bulk;
     }
     // A failing medium is left as far as it got; the sweep of the database clean-up finishes it.
     for (const double mediaId : request.mediaIds)
-        DeleteMedium(request.deleteFiles, mediaId);
+        DeleteMedium(db, request.deleteFiles, mediaId);
     connection->commitRetaining();
     return MediaDeletePath::OneByOne;
 }
 
-bool DeletePersons(const QList<double> &personIds, QString *error)
+bool DeletePersons(FbConnection &db, const QList<double> &personIds, QString *error)
 {
     QStringList statements;
     for (const double id : personIds) {
         statements << QStringLiteral("delete from CASTCREW where PERSON_ID = ") + SqlKey(id)
                    << QStringLiteral("delete from PERSON where PERSON_ID = ") + SqlKey(id);
     }
-    return runAndCommit(statements, error);
+    return runAndCommit(db, statements, error);
 }
 
 QString ReturnLoanStatement(double mediaId)
@@ -246,12 +246,12 @@ QString ReturnLoanStatement(double mediaId)
         .arg(zero, SqlKey(mediaId));
 }
 
-bool ReturnLoans(const QList<double> &mediaIds, QString *error)
+bool ReturnLoans(FbConnection &db, const QList<double> &mediaIds, QString *error)
 {
     QStringList statements;
     for (const double id : mediaIds)
         statements << ReturnLoanStatement(id);
-    return runAndCommit(statements, error);
+    return runAndCommit(db, statements, error);
 }
 
 QUrl ShellAddress(const QString &pathOrAddress)
@@ -264,10 +264,10 @@ QUrl ShellAddress(const QString &pathOrAddress)
     return QUrl::fromLocalFile(text);
 }
 
-TrailerInfo ReadTrailerInfo(double movieId)
+TrailerInfo ReadTrailerInfo(FbConnection &db, double movieId)
 {
     TrailerInfo info;
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return info;
     try {
@@ -297,9 +297,9 @@ QUrl TrailerAddress(const TrailerInfo &trailer)
     return TrailerSearchAddress(trailer.title, trailer.productionYear);
 }
 
-QString FirstMovieFile(double movieId)
+QString FirstMovieFile(FbConnection &db, double movieId)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return QString();
     try {
@@ -313,9 +313,9 @@ QString FirstMovieFile(double movieId)
     }
 }
 
-QString MovieFolderToOpen(double movieId)
+QString MovieFolderToOpen(FbConnection &db, double movieId)
 {
-    const QString file = FirstMovieFile(movieId);
+    const QString file = FirstMovieFile(db, movieId);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return QString();
     return QFileInfo(file).absolutePath();
@@ -331,9 +331,9 @@ QString PersonPageTemplate()
     return Definition(DefKey::IMDB_STD_PERSON_URL);
 }
 
-QVariant ImdbIdOfMediaMovie(double mediaId, int listIndex)
+QVariant ImdbIdOfMediaMovie(FbConnection &db, double mediaId, int listIndex)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return QVariant();
     try {
@@ -362,10 +362,10 @@ QString CopyTargetFolder(const QString &chosenFolder, const QString &title, cons
     return folder + QLatin1Char('/') + name;
 }
 
-QList<double> MoviesOfMedium(double mediaId)
+QList<double> MoviesOfMedium(FbConnection &db, double mediaId)
 {
     QList<double> movies;
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return movies;
     try {
@@ -381,9 +381,9 @@ QList<double> MoviesOfMedium(double mediaId)
     return movies;
 }
 
-int CopyMovieFiles(double movieId, const QString &targetFolder)
+int CopyMovieFiles(FbConnection &db, double movieId, const QString &targetFolder)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return 0;
     QStringList files;
@@ -422,9 +422,9 @@ QString CoverFileFromImage(const QImage &image)
     return SaveJpeg(image, file) ? file : QString();
 }
 
-bool ApplyCoverToMedium(const QString &imageFile, double mediaId)
+bool ApplyCoverToMedium(FbConnection &db, const QString &imageFile, double mediaId)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     bool converted = false;
@@ -432,35 +432,35 @@ bool ApplyCoverToMedium(const QString &imageFile, double mediaId)
     if (jpeg.isEmpty())
         return false;
     ensureGraphicsRow(*connection, mediaId);
-    const bool stored = StoreCoverFile(jpeg, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
+    const bool stored = StoreCoverFile(db, jpeg, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
     if (converted)
         QFile::remove(jpeg);
     return stored;
 }
 
-bool ApplyPersonPicture(const QString &imageFile, double personId)
+bool ApplyPersonPicture(FbConnection &db, const QString &imageFile, double personId)
 {
     bool converted = false;
     const QString jpeg = jpegFileOf(imageFile, &converted);
     if (jpeg.isEmpty())
         return false;
-    const bool stored = StoreImageFile(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"),
-                                       converted, personId, jpeg);
+    const bool stored = StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"),
+                                       QStringLiteral("PICTURE"), converted, personId, jpeg);
     return stored;
 }
 
-int ApplyCoverRule(int viewTable, const QString &imageFile, const QList<double> &keys)
+int ApplyCoverRule(FbConnection &db, int viewTable, const QString &imageFile, const QList<double> &keys)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection || imageFile.isEmpty())
         return 0;
     int applied = 0;
     if (viewTable == ViewKind::Persons) {
-        if (!keys.isEmpty() && ApplyPersonPicture(imageFile, keys.constFirst()))
+        if (!keys.isEmpty() && ApplyPersonPicture(db, imageFile, keys.constFirst()))
             ++applied;
     } else {
         for (const double mediaId : keys) {
-            if (ApplyCoverToMedium(imageFile, mediaId))
+            if (ApplyCoverToMedium(db, imageFile, mediaId))
                 ++applied;
         }
     }

@@ -25,14 +25,14 @@ class TestMovieEditor : public QObject
     QList<int> listIndexes(double mediaId)
     {
         QList<int> indexes;
-        for (const ContentRow &row : ContentsOfMedium(mediaId))
+        for (const ContentRow &row : ContentsOfMedium(dm.MainConnection, mediaId))
             indexes << row.listIndex;
         return indexes;
     }
     QStringList titles(double mediaId)
     {
         QStringList result;
-        for (const ContentRow &row : ContentsOfMedium(mediaId))
+        for (const ContentRow &row : ContentsOfMedium(dm.MainConnection, mediaId))
             result << row.title;
         return result;
     }
@@ -74,9 +74,9 @@ private slots:
 
     void newEntryKeepsItsContentsInTheOrderCreated()
     {
-        const double first = AddContent(-1, 1);
-        const double second = AddContent(-1, 1);
-        const double third = AddContent(-1, 2);
+        const double first = AddContent(dm.MainConnection, -1, 1);
+        const double second = AddContent(dm.MainConnection, -1, 1);
+        const double third = AddContent(dm.MainConnection, -1, 2);
         QCOMPARE(listIndexes(-1), (QList<int>{1, 2, 3}));
         QCOMPARE(titles(-1).first(), GetText(Txt::NewMovie));
 
@@ -84,8 +84,8 @@ private slots:
                                                  movieOf(-1, first, QStringLiteral("One")), {}, true, true);
         QVERIFY2(result.saved, qPrintable(result.error));
         QVERIFY(result.mediaId > 0);
-        QCOMPARE(ContentsOfMedium(-1).size(), 0);
-        const QList<ContentRow> stored = ContentsOfMedium(result.mediaId);
+        QCOMPARE(ContentsOfMedium(dm.MainConnection, -1).size(), 0);
+        const QList<ContentRow> stored = ContentsOfMedium(dm.MainConnection, result.mediaId);
         QCOMPARE(stored.size(), 3);
         QCOMPARE(stored.at(0).movieId, first);
         QCOMPARE(stored.at(1).movieId, second);
@@ -94,29 +94,29 @@ private slots:
         QCOMPARE(stored.at(0).title, QStringLiteral("One"));
         // Committed: a rollback keeps it.
         DiscardSession(dm);
-        QCOMPARE(ContentsOfMedium(result.mediaId).size(), 3);
+        QCOMPARE(ContentsOfMedium(dm.MainConnection, result.mediaId).size(), 3);
         QCOMPARE(scalar(QStringLiteral("select LEND_ID from MEDIA where MEDIA_ID = ") + SqlKey(result.mediaId)).toInt(),
                  -1);
     }
 
     void removingAContentRenumbersWithoutGap()
     {
-        const double a = AddContent(50, 1);
-        const double b = AddContent(50, 1);
-        const double c = AddContent(50, 1);
+        const double a = AddContent(dm.MainConnection, 50, 1);
+        const double b = AddContent(dm.MainConnection, 50, 1);
+        const double c = AddContent(dm.MainConnection, 50, 1);
         sql(QStringLiteral("insert into GENRE (MOVIE_ID, GENRE_ID) values (%1, 1)").arg(SqlKey(b)));
-        QVERIFY(RemoveContent(50, b));
-        const QList<ContentRow> rest = ContentsOfMedium(50);
+        QVERIFY(RemoveContent(dm.MainConnection, 50, b));
+        const QList<ContentRow> rest = ContentsOfMedium(dm.MainConnection, 50);
         QCOMPARE(rest.size(), 2);
         QCOMPARE(rest.at(0).movieId, a);
         QCOMPARE(rest.at(1).movieId, c);
         QCOMPARE(listIndexes(50), (QList<int>{1, 2}));
         QCOMPARE(scalar(QStringLiteral("select count(*) from GENRE where MOVIE_ID = ") + SqlKey(b)).toInt(), 0);
 
-        QVERIFY(RemoveContent(50, a));
+        QVERIFY(RemoveContent(dm.MainConnection, 50, a));
         // The last content of a medium stays.
-        QVERIFY(!RemoveContent(50, c));
-        QCOMPARE(ContentsOfMedium(50).size(), 1);
+        QVERIFY(!RemoveContent(dm.MainConnection, 50, c));
+        QCOMPARE(ContentsOfMedium(dm.MainConnection, 50).size(), 1);
     }
 
     void moveContent_data()
@@ -150,13 +150,13 @@ private slots:
                     .arg(600 + i)
                     .arg(startIndexes.at(i))
                     .arg(names.at(i)));
-        QCOMPARE(MoveContent(media, index, up), moved);
+        QCOMPARE(MoveContent(dm.MainConnection, media, index, up), moved);
         QCOMPARE(titles(media), order);
     }
 
     void listsSavedInOrderWithNewLookupNamesOnce()
     {
-        const double movie = AddContent(70, 1);
+        const double movie = AddContent(dm.MainConnection, 70, 1);
         const int genresBefore = scalar(QStringLiteral("select count(*) from GENRELIST")).toInt();
         ContentLists lists;
         lists.genres = QStringList{"Drama", "space opera", "Space Opera", "drama"};
@@ -165,7 +165,7 @@ private slots:
         lists.filmingLocations = QStringList{"Oslo, Norway", "Bergen"};
         lists.languages = QStringList{"English: Dolby Digital 5.1", "german:  stereo"};
         lists.soundtrack = QStringList{"\"Sea Song\" The Keepers", "\"Night\" Ann O'Neil"};
-        SaveContentLists(movie, lists);
+        SaveContentLists(dm.MainConnection, movie, lists);
 
         QCOMPARE(scalar(QStringLiteral("select count(*) from GENRELIST")).toInt(), genresBefore + 1);
         QCOMPARE(column(QStringLiteral("select NAME from GENRELIST where lower(NAME) = 'space opera'")),
@@ -183,7 +183,7 @@ private slots:
                             .arg(SqlKey(movie))),
                  (QStringList{"The Keepers", "Ann O'Neil"}));
 
-        const ContentLists loaded = LoadContentLists(movie);
+        const ContentLists loaded = LoadContentLists(dm.MainConnection, movie);
         QCOMPARE(loaded.genres, (QStringList{"Drama", "Space Opera"}));
         QCOMPARE(loaded.filmingLocations, lists.filmingLocations);
         QCOMPARE(loaded.features, lists.features);
@@ -194,8 +194,8 @@ private slots:
         // A second save replaces every list.
         lists = ContentLists();
         lists.features = QStringList{"Trailer"};
-        SaveContentLists(movie, lists);
-        const ContentLists replaced = LoadContentLists(movie);
+        SaveContentLists(dm.MainConnection, movie, lists);
+        const ContentLists replaced = LoadContentLists(dm.MainConnection, movie);
         QCOMPARE(replaced.features, QStringList{"Trailer"});
         QVERIFY(replaced.genres.isEmpty());
         QVERIFY(replaced.soundtrack.isEmpty());
@@ -229,12 +229,12 @@ private slots:
 
         // A new entry whose save fails leaves its contents unattached and no medium behind.
         const int mediaBefore = scalar(QStringLiteral("select count(*) from MEDIA")).toInt();
-        const double movie = AddContent(-1, 1);
+        const double movie = AddContent(dm.MainConnection, -1, 1);
         const EntrySaveResult failed = SaveEntry(dm, mediaOf(-1, QStringLiteral("Broken"), 81),
                                                  movieOf(-1, movie, QStringLiteral("X")), {}, true, true);
         QVERIFY(!failed.saved);
         QCOMPARE(failed.mediaId, -1.0);
-        QCOMPARE(ContentsOfMedium(-1).size(), 1);
+        QCOMPARE(ContentsOfMedium(dm.MainConnection, -1).size(), 1);
         QCOMPARE(scalar(QStringLiteral("select count(*) from MEDIA")).toInt(), mediaBefore);
     }
 
@@ -351,8 +351,8 @@ private slots:
     void sequenceNumberTaken()
     {
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER) values (95, 'Numbered', 777)"));
-        QVERIFY(SequenceNumberTaken(777));
-        QVERIFY(!SequenceNumberTaken(778));
+        QVERIFY(SequenceNumberTaken(dm.MainConnection, 777));
+        QVERIFY(!SequenceNumberTaken(dm.MainConnection, 778));
     }
 
     // A medium left without movies (its only movie moved away) shows no content: saving it must
@@ -393,7 +393,7 @@ private slots:
         dm.MainConnection.commitRetaining();
 
         StoredMedium medium;
-        QVERIFY(LoadMedium(97, &medium));
+        QVERIFY(LoadMedium(dm.MainConnection, 97, &medium));
         QVERIFY(!medium.record.FFrontCover.isNull());
         const EntrySaveResult result =
             SaveEntry(dm, medium.record, movieOf(97, -1, QStringLiteral("Old")), {}, false, true);

@@ -97,7 +97,7 @@ private slots:
         queueTitle(queue, "tt0300003", 11);
         queueTitle(queue, "tt0100001", 12);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
         QCOMPARE(result.movieIds.size(), 2);
@@ -125,7 +125,7 @@ private slots:
         queueTitle(queue, "tt0500005", 22);
         queueTitle(queue, "tt0100001", 23);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         view.stopAtTitle = QStringLiteral("Hana & Kaze");
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
@@ -147,7 +147,7 @@ private slots:
         queueTitle(queue, "tt0999999", 31);
         queueTitle(queue, "tt0300003", 32);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
         QVERIFY(result.ended);
@@ -169,7 +169,7 @@ private slots:
         queueTitle(queue, "tt0300003", 31);
         queueTitle(queue, "tt0100001", 32);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
         FbQuery::execute(dm.MainConnection, QStringLiteral("drop trigger T_NO_BELLS"));
@@ -187,7 +187,7 @@ private slots:
         TDownloadQueue queue;
         queueTitle(queue, "tt0400004", 0, 1);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         store.WantedMode = true;
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
@@ -212,7 +212,7 @@ private slots:
         series->SeriesSeason = 2;
         queue.add(std::move(series));
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, QString());
         ApplyDefinitionLines(FixtureDefinitions(*server));
@@ -236,14 +236,14 @@ private slots:
                 QStringLiteral("insert into MEDIA (MEDIA_ID, SEQNUMBER) values (%1, %2)").arg(seq + 1000).arg(seq));
         TDownloadQueue queue;
         queueTitle(queue, "tt0300003", 500);
-        QCOMPARE(queue.nextSeqNumber(), 503);
+        QCOMPARE(queue.nextSeqNumber(dm.MainConnection), 503);
         queueTitle(queue, "tt0100001", 600);
-        QCOMPARE(queue.nextSeqNumber(), 601);
+        QCOMPARE(queue.nextSeqNumber(dm.MainConnection), 601);
         queue.save(queueFile);
         TDownloadQueue fromFile;
         fromFile.load(queueFile);
         fromFile.take(1);
-        QCOMPARE(fromFile.nextSeqNumber(), 600);
+        QCOMPARE(fromFile.nextSeqNumber(dm.MainConnection), 600);
         dm.MainConnection.rollbackRetaining();
     }
 };

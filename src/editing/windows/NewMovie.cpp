@@ -102,7 +102,7 @@ void fillLookupList(QComboBox *box, const QString &table)
     const QString text = box->currentText();
     box->clear();
     box->addItem(QString());
-    box->addItems(DistinctValues(table, QStringLiteral("NAME")));
+    box->addItems(DistinctValues(DM1().MainConnection, table, QStringLiteral("NAME")));
     if (box->isEditable())
         box->setEditText(text);
     else
@@ -1073,7 +1073,7 @@ void TNewMovie_frm::loadMedium()
         actOpenPrevious->setEnabled(false);
         actOpenNext->setEnabled(false);
         if (FOptions.useAutoCounter)
-            edSeqNumber->setText(QString::number(NextFreeSeqNumber(1)));
+            edSeqNumber->setText(QString::number(NextFreeSeqNumber(DM1().MainConnection, 1)));
         FContents.clear();
         addContent(false);
         edMovieTitle->clear();
@@ -1084,7 +1084,7 @@ void TNewMovie_frm::loadMedium()
     actOpenPrevious->setEnabled(FDataSetInUse.position > 0);
     actOpenNext->setEnabled(FDataSetInUse.position >= 0 && FDataSetInUse.position < FDataSetInUse.mediaIds.size() - 1);
     StoredMedium medium;
-    if (!LoadMedium(FMediaID, &medium))
+    if (!LoadMedium(DM1().MainConnection, FMediaID, &medium))
         return;
     const MediaRecord &r = medium.record;
     FLoading = true;
@@ -1119,7 +1119,7 @@ void TNewMovie_frm::loadMedium()
 
     spDisc->setMaximum(spDiscs->value());
     applyMediaType();
-    const QList<ContentRow> contents = ContentsOfMedium(FMediaID);
+    const QList<ContentRow> contents = ContentsOfMedium(DM1().MainConnection, FMediaID);
     showContents(contents.isEmpty() ? -1 : contents.first().movieId);
     if (FContents.size() > 1) {
         FContentsPane->show();
@@ -1137,7 +1137,7 @@ void TNewMovie_frm::updateCaption()
 
 void TNewMovie_frm::applyMediaType()
 {
-    const MediaTypeFlags flags = MediaTypeFlagsOf(cbMediaType->currentText());
+    const MediaTypeFlags flags = MediaTypeFlagsOf(DM1().MainConnection, cbMediaType->currentText());
     const bool showPane = !flags.found || flags.viewContents || FContents.size() > 1;
     FContentsPane->setVisible(showPane);
     actContentsPane->setChecked(showPane);
@@ -1149,7 +1149,7 @@ void TNewMovie_frm::applyMediaType()
 // Reads the contents of the medium again and shows the one given (or the last when it is gone).
 void TNewMovie_frm::showContents(double selectMovieId)
 {
-    FContents = ContentsOfMedium(FMediaID);
+    FContents = ContentsOfMedium(DM1().MainConnection, FMediaID);
     const bool wasLoading = FLoading;
     FLoading = true;
     const QSignalBlocker blocker(FContentsList);
@@ -1171,7 +1171,7 @@ void TNewMovie_frm::loadContent(double movieId)
     clearContentFields();
     FCurrentMovieID = movieId;
     StoredContent content;
-    if (!LoadContent(movieId, &content))
+    if (!LoadContent(DM1().MainConnection, movieId, &content))
         return;
     const MovieRecord &r = content.record;
     FLoading = true;
@@ -1211,7 +1211,7 @@ void TNewMovie_frm::loadContent(double movieId)
     spSeason->setValue(r.FSeason);
     FCurrentGroupID = r.FGroup_ID;
     FCurrentGroupIndex = r.FGroup_Index;
-    const ContentLists lists = LoadContentLists(movieId);
+    const ContentLists lists = LoadContentLists(DM1().MainConnection, movieId);
     setItems(lstGenres, lists.genres);
     setItems(lstFormats, lists.formats);
     setItems(lstSubtitles, lists.subtitles);
@@ -1220,7 +1220,7 @@ void TNewMovie_frm::loadContent(double movieId)
     setItems(lstFilmingLocations, lists.filmingLocations);
     setItems(lstLanguages, lists.languages);
     setItems(lstSoundtrack, lists.soundtrack);
-    edMovieFiles->setText(MovieFilesText(movieId));
+    edMovieFiles->setText(MovieFilesText(DM1().MainConnection, movieId));
     FGroupPanel->setText(r.FGroup_ID >= 1 ? GetTextWithArg(Txt::PartOfMovieGroup, content.groupName) : QString());
     FLoading = false;
     updateSeriesTab(FMediaID == -1);
@@ -1229,7 +1229,8 @@ void TNewMovie_frm::loadContent(double movieId)
 
 void TNewMovie_frm::updateSeriesTab(bool forceShow)
 {
-    const bool show = forceShow || ShowsSeriesTab(cbSeriesName->currentText(), spSeason->value(), FCurrentMovieID);
+    const bool show = forceShow || ShowsSeriesTab(DM1().MainConnection, cbSeriesName->currentText(), spSeason->value(),
+                                                  FCurrentMovieID);
     FTabs->setTabVisible(FTabs->indexOf(FSeriesTab), show);
     actSeriesPage->setChecked(show);
 }
@@ -1292,7 +1293,7 @@ bool TNewMovie_frm::addContent(bool fromCommand)
     DoNotSaveMovie = true;
     double movieId = -1;
     try {
-        movieId = AddContent(FMediaID, spDisc->value());
+        movieId = AddContent(DM1().MainConnection, FMediaID, spDisc->value());
     } catch (const std::exception &e) {
         DoNotSaveMovie = false;
         showSaveError(QString::fromStdString(e.what()));
@@ -1326,14 +1327,14 @@ void TNewMovie_frm::DeleteContentClick()
         return;
     ChangesMadeToCurrentEntry = true;
     try {
-        RemoveContent(FMediaID, FCurrentMovieID);
+        RemoveContent(DM1().MainConnection, FMediaID, FCurrentMovieID);
     } catch (const FbError &e) {
         showSaveError(e.message());
         return;
     }
     DoNotSaveMovie = true;
     FCurrentMovieID = -1;
-    const QList<ContentRow> remaining = ContentsOfMedium(FMediaID);
+    const QList<ContentRow> remaining = ContentsOfMedium(DM1().MainConnection, FMediaID);
     const int position = std::clamp(current, 0, static_cast<int>(remaining.size()) - 1);
     showContents(remaining.isEmpty() ? -1 : remaining.at(position).movieId);
     DoNotSaveMovie = false;
@@ -1345,7 +1346,7 @@ void TNewMovie_frm::MoveUpClick()
     if (index <= 0 || !saveCurrentContent())
         return;
     try {
-        if (MoveContent(FMediaID, index, true))
+        if (MoveContent(DM1().MainConnection, FMediaID, index, true))
             ChangesMadeToCurrentEntry = true;
     } catch (const FbError &e) {
         showSaveError(e.message());
@@ -1361,7 +1362,7 @@ void TNewMovie_frm::MoveDownClick()
     if (index < 0 || index >= FContents.size() - 1 || !saveCurrentContent())
         return;
     try {
-        if (MoveContent(FMediaID, index, false))
+        if (MoveContent(DM1().MainConnection, FMediaID, index, false))
             ChangesMadeToCurrentEntry = true;
     } catch (const FbError &e) {
         showSaveError(e.message());
@@ -1447,11 +1448,12 @@ bool TNewMovie_frm::fillMovieRecord(MovieRecord *movie)
     r.FReleaseDate = release.isValid() ? release : ZeroDate();
     r.FTheaterDate = theatre.isValid() ? theatre : ZeroDate();
     r.FMovieTime = spRunningTime->value();
-    r.FCountry_ID = LookupId(QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"), cbCountry->currentText());
-    r.FCertification_ID = LookupId(QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"),
-                                   cbCertification->currentText());
-    r.FOriginal_Language_ID =
-        LookupId(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), cbOrigLanguage->currentText());
+    r.FCountry_ID = LookupId(DM1().MainConnection, QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"),
+                             cbCountry->currentText());
+    r.FCertification_ID = LookupId(DM1().MainConnection, QStringLiteral("CERTIFICATIONLIST"),
+                                   QStringLiteral("CERTIFICATION_ID"), cbCertification->currentText());
+    r.FOriginal_Language_ID = LookupId(DM1().MainConnection, QStringLiteral("LANGUAGELIST"),
+                                       QStringLiteral("LANGUAGE_ID"), cbOrigLanguage->currentText());
     r.FOfficialSite = edOfficialSite->text();
     r.FTagline = edTagline->text();
     r.FUserRating = spRating->value();
@@ -1508,7 +1510,8 @@ bool TNewMovie_frm::fillMediaRecord(MediaRecord *media)
     r.FMediaTime = spLength->isVisibleTo(this) ? spLength->value() : 0;
     r.FEdition = cbEdition->currentText();
     r.FSeqNumber = seqNumber;
-    r.FMediaType_ID = LookupId(QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), cbMediaType->currentText());
+    r.FMediaType_ID = LookupId(DM1().MainConnection, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"),
+                               cbMediaType->currentText());
     r.FRegionCode = cbRegion->currentIndex();
     r.FNoOfDiscs = spDiscs->value();
     r.FUPC = edUPC->text();
@@ -1553,17 +1556,18 @@ void TNewMovie_frm::showSaveError(const QString &detail)
 
 void TNewMovie_frm::SeqNumberButtonClick()
 {
-    edSeqNumber->setText(QString::number(NextFreeSeqNumber(1)));
+    edSeqNumber->setText(QString::number(NextFreeSeqNumber(DM1().MainConnection, 1)));
     FieldChange();
 }
 
 bool TNewMovie_frm::SaveClick()
 {
     if (edSeqNumber->text().trimmed().isEmpty())
-        edSeqNumber->setText(QString::number(NextFreeSeqNumber(1)));
+        edSeqNumber->setText(QString::number(NextFreeSeqNumber(DM1().MainConnection, 1)));
     const bool isNew = FMediaID == -1;
     int seqNumber = 0;
-    if (isNew && ParseWholeNumber(edSeqNumber->text(), &seqNumber) && SequenceNumberTaken(seqNumber)) {
+    if (isNew && ParseWholeNumber(edSeqNumber->text(), &seqNumber) &&
+        SequenceNumberTaken(DM1().MainConnection, seqNumber)) {
         userInterface().showMessage(MessageKind::Information, GetText(Txt::SeqNumberInUse), MessageButtons::Ok);
         edSeqNumber->setFocus();
         return false;
@@ -1589,7 +1593,7 @@ bool TNewMovie_frm::SaveClick()
     }
     updateCaption();
     DoNotSaveMovie = true;
-    const QList<ContentRow> contents = ContentsOfMedium(FMediaID);
+    const QList<ContentRow> contents = ContentsOfMedium(DM1().MainConnection, FMediaID);
     FCurrentMovieID = -1;
     showContents(contents.isEmpty() ? -1 : contents.last().movieId);
     DoNotSaveMovie = false;
@@ -1829,12 +1833,12 @@ void TNewMovie_frm::runDialog(EditorDialog dialog, const QString &table, QListWi
         fillLookupList(cbCountry, QStringLiteral("COUNTRYLIST"));
         break;
     case EditorDialog::MovieFiles:
-        edMovieFiles->setText(MovieFilesText(FCurrentMovieID));
+        edMovieFiles->setText(MovieFilesText(DM1().MainConnection, FCurrentMovieID));
         updateCommandStates();
         break;
     case EditorDialog::MovieGroup: {
         StoredContent content;
-        if (LoadContent(FCurrentMovieID, &content)) {
+        if (LoadContent(DM1().MainConnection, FCurrentMovieID, &content)) {
             FCurrentGroupID = content.record.FGroup_ID;
             FCurrentGroupIndex = content.record.FGroup_Index;
             FGroupPanel->setText(FCurrentGroupID >= 1 ? GetTextWithArg(Txt::PartOfMovieGroup, content.groupName)

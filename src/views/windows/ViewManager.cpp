@@ -157,7 +157,8 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
             connect(&ViewDatasetsOf(DM1()).BrowseQueryOf(kind), &BrowseQuery::fetchFailed, this,
                     &TViewManager_frm::fetchFailed, Qt::QueuedConnection);
         }
-        ApplyThumbnailSize(UsableThumbnailSize(DM1().MainConnection.isConnected() ? ReadThumbnailSize() : 0));
+        ApplyThumbnailSize(
+            UsableThumbnailSize(DM1().MainConnection.isConnected() ? ReadThumbnailSize(DM1().MainConnection) : 0));
     }
     InitViewSettings();
     InitGridModeSettings();
@@ -668,7 +669,7 @@ void TViewManager_frm::UpdateThumbnailHeight(int ThumbnailHeight)
 {
     const int size = ClampThumbnailSize(ThumbnailHeight);
     ApplyThumbnailSize(size);
-    StoreThumbnailSize(size);
+    StoreThumbnailSize(DM1().MainConnection, size);
 }
 
 void TViewManager_frm::ThumbnailSizeCommand(int size)
@@ -1285,7 +1286,7 @@ void TViewManager_frm::deleteSelected()
         for (const int row : rows)
             persons << query->keyValue(row);
         BusyCursor busy;
-        if (!DeletePersons(persons, &error))
+        if (!DeletePersons(DM1().MainConnection, persons, &error))
             showDatabaseError(error);
     } else {
         bool deleteFiles = DeleteFilesWithMovies();
@@ -1303,7 +1304,7 @@ void TViewManager_frm::deleteSelected()
                 request.mediaIds << id;
         }
         BusyCursor busy;
-        if (DeleteMediaOfView(request, &error) == MediaDeletePath::Failed)
+        if (DeleteMediaOfView(DM1().MainConnection, request, &error) == MediaDeletePath::Failed)
             showDatabaseError(error);
     }
     RefreshViewDatasets();
@@ -1324,7 +1325,7 @@ void TViewManager_frm::setRating(int rating)
     if (movies.isEmpty())
         return;
     QString error;
-    if (!SetUserRating(rating, movies, &error))
+    if (!SetUserRating(DM1().MainConnection, rating, movies, &error))
         showDatabaseError(error);
     RefreshViewDatasets();
     focusGrid();
@@ -1339,7 +1340,7 @@ void TViewManager_frm::SetLastWatched(const QDate &LastWatchedDate)
     if (movie < 0)
         return;
     QString error;
-    if (!ApplyLastWatched(movie, query->viewTable() == ViewKind::Media, LastWatchedDate, &error))
+    if (!ApplyLastWatched(DM1().MainConnection, movie, query->viewTable() == ViewKind::Media, LastWatchedDate, &error))
         showDatabaseError(error);
     RefreshViewDatasets();
     focusGrid();
@@ -1356,7 +1357,7 @@ void TViewManager_frm::returnLoan()
             media << id;
     }
     QString error;
-    if (!ReturnLoans(media, &error))
+    if (!ReturnLoans(DM1().MainConnection, media, &error))
         showDatabaseError(error);
     RefreshViewDatasets();
 }
@@ -1368,7 +1369,7 @@ void TViewManager_frm::playTrailer()
     const double movie = movieInFocus();
     if (movie < 0)
         return;
-    openInShell(TrailerAddress(ReadTrailerInfo(movie)));
+    openInShell(TrailerAddress(ReadTrailerInfo(DM1().MainConnection, movie)));
 }
 
 void TViewManager_frm::openContainingFolder()
@@ -1378,7 +1379,7 @@ void TViewManager_frm::openContainingFolder()
     const double movie = movieInFocus();
     if (movie < 0)
         return;
-    const QString folder = MovieFolderToOpen(movie);
+    const QString folder = MovieFolderToOpen(DM1().MainConnection, movie);
     if (folder.isEmpty()) {
         userInterface().showMessage(MessageKind::Information, GetText(Txt::MovieFileNotFound), MessageButtons::Ok);
         return;
@@ -1394,7 +1395,7 @@ QVariant TViewManager_frm::focusedImdbId()
         return QVariant();
     if (query->viewTable() == ViewKind::Media) {
         const int position = infoPaneMovieListIndex ? infoPaneMovieListIndex() : 0;
-        return ImdbIdOfMediaMovie(query->keyValue(row), position + 1);
+        return ImdbIdOfMediaMovie(DM1().MainConnection, query->keyValue(row), position + 1);
     }
     return query->fieldValue(row, QStringLiteral("IMDBID"));
 }
@@ -1447,10 +1448,11 @@ void TViewManager_frm::copyAssociatedFiles()
         const QString target = CopyTargetFolder(
             chosen, titleOfRow(row), query->fieldValue(row, QStringLiteral("PRODUCTIONYEAR")).toString(), several);
         // A medium's record stands for every movie on it.
-        const QList<double> movies = query->viewTable() == ViewKind::Movies ? QList<double>{query->keyValue(row)}
-                                                                            : MoviesOfMedium(query->keyValue(row));
+        const QList<double> movies = query->viewTable() == ViewKind::Movies
+                                         ? QList<double>{query->keyValue(row)}
+                                         : MoviesOfMedium(DM1().MainConnection, query->keyValue(row));
         for (const double movie : movies)
-            CopyMovieFiles(movie, target);
+            CopyMovieFiles(DM1().MainConnection, movie, target);
         userInterface().processEvents();
     }
     RefreshViewDatasets();
@@ -1498,7 +1500,7 @@ void TViewManager_frm::applyCoverFile(const QString &imageFile, bool temporaryFi
             }
         }
         BusyCursor busy;
-        ApplyCoverRule(query->viewTable(), imageFile, keys);
+        ApplyCoverRule(DM1().MainConnection, query->viewTable(), imageFile, keys);
     }
     if (temporaryFile)
         QFile::remove(imageFile);
