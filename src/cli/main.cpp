@@ -441,7 +441,7 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
         !collectionIsWhole(dm))
         return kFailure;
     // The collection's own articles count when titles are compared.
-    CurrentSortWords().reload();
+    CurrentSortWords().reload(dm.MainConnection);
     out() << "searching " << title << Qt::endl;
     TIMDBRobot robot;
     const bool searched = robot.DownloadTitleCollection(title, SearchEverything);
@@ -454,13 +454,13 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
     const TIMDBMovie *hit = chooseHit(robot.MovieCollection(), arguments);
     if (!hit)
         return kFailure;
-    if (!arguments.duplicate && KnownTitle(hit->Id) == TitleKnownAs::InCollection) {
+    if (!arguments.duplicate && KnownTitle(dm.MainConnection, hit->Id) == TitleKnownAs::InCollection) {
         out() << "skipped " << hitText(*hit) << ": the collection has it already (--duplicate adds it again)"
               << Qt::endl;
         return 0;
     }
 
-    TIMDBDatabaseModule store;
+    TIMDBDatabaseModule store(dm.MainConnection);
     QList<TMediaType> mediaTypes;
     try {
         store.GetAllMediaTypes(&mediaTypes);
@@ -471,7 +471,7 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
     const int mediaType = DefaultMediaTypeIndex(mediaTypes);
     TDownloadQueue queue;
     QueueAssignment assignment;
-    assignment.SeqNumber = queue.nextSeqNumber();
+    assignment.SeqNumber = queue.nextSeqNumber(dm.MainConnection);
     assignment.RegionCode = ReadSettingInteger(QStringLiteral("Region Code"), QStringLiteral("Default Values"), 0);
     if (mediaType >= 0) {
         assignment.MediaTypeId = mediaTypes.at(mediaType).Id;

@@ -80,6 +80,24 @@ struct StandardUserView
     const QString *layout;
 };
 
+// Runs the count query of a select in query (closed, its parameters replaced); 0 on any failure.
+int runCountQuery(FbQuery &query, const QString &selectStatement, const QVariantMap &params)
+{
+    try {
+        query.close();
+        query.setSql(CountQueryText(selectStatement));
+        query.clearParams();
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            query.setParam(it.key(), it.value());
+        query.open();
+        const int count = query.next() ? query.value(0).toInt() : 0;
+        query.close();
+        return count;
+    } catch (const FbError &) {
+        return 0;
+    }
+}
+
 } // namespace
 
 // The layouts are texts of our grid layout format: a [Main] section with the format version, a
@@ -155,7 +173,7 @@ bool TDM1::Startup(const QString &requested)
     }
     if (!MainConnection.isConnected())
         return false;
-    UpdateSortOmitList();
+    UpdateSortOmitList(MainConnection);
     SetReportLanguage(ReportLanguageFor(GetLanguageName()));
     return true;
 }
@@ -581,24 +599,11 @@ void TDM1::UpgradeRNZDB()
 
 int TDM1::ReturnCountFunction(const QString &SqlStatement, const QVariantMap &SqlParams)
 {
-    try {
-        if (!MainConnection.isConnected() || !MainConnection.inTransaction())
-            return 0;
-        if (!m_countQuery)
-            m_countQuery = std::make_unique<FbQuery>(MainConnection);
-        FbQuery &query = *m_countQuery;
-        query.close();
-        query.setSql(CountQueryText(SqlStatement));
-        query.clearParams();
-        for (auto it = SqlParams.cbegin(); it != SqlParams.cend(); ++it)
-            query.setParam(it.key(), it.value());
-        query.open();
-        const int count = query.next() ? query.value(0).toInt() : 0;
-        query.close();
-        return count;
-    } catch (const FbError &) {
+    if (!MainConnection.isConnected() || !MainConnection.inTransaction())
         return 0;
-    }
+    if (!m_countQuery)
+        m_countQuery = std::make_unique<FbQuery>(MainConnection);
+    return runCountQuery(*m_countQuery, SqlStatement, SqlParams);
 }
 
 QString CollectionDefect(FbConnection &connection)
@@ -692,6 +697,14 @@ QString CountQueryText(const QString &selectStatement)
 int CountRows(const QString &sql)
 {
     return HasDM1() ? DM1().ReturnCountFunction(sql) : 0;
+}
+
+int CountRows(FbConnection &connection, const QString &sql, const QVariantMap &params)
+{
+    if (!connection.isConnected() || !connection.inTransaction())
+        return 0;
+    FbQuery query(connection);
+    return runCountQuery(query, sql, params);
 }
 
 int CountDataSetRows(const FbQuery &query)

@@ -82,13 +82,16 @@ private:
     bool m_firstStartAbandoned = false;
 };
 
-// The one data module of the running program.
+// The one data module of the running program. Only windows and start-up reach it here; rule
+// functions take the connection (or the data module) they work on.
 TDM1 &DM1();
 bool HasDM1();
 
 // The count query that ReturnCountFunction runs in place of a select.
 QString CountQueryText(const QString &selectStatement);
 int CountRows(const QString &sql);
+// The same count on a given connection; 0 without an open transaction or on a failure.
+int CountRows(FbConnection &connection, const QString &sql, const QVariantMap &params = {});
 int CountDataSetRows(const FbQuery &query);
 
 // Empty when the connected database (in its transaction) is a whole collection; otherwise what is

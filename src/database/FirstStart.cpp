@@ -30,7 +30,7 @@ QString DefaultFirstStartPath()
 #endif
 }
 
-bool FirstStartAccept(QString *path)
+bool FirstStartAccept(TDM1 &dm, QString *path)
 {
     if (isNetworkPath(*path)) {
         inform(QStringLiteral("The database need to be created on the local harddrive. Please modify the database "
@@ -53,7 +53,6 @@ bool FirstStartAccept(QString *path)
     if (!path->toLower().contains(QStringLiteral(".fdb")))
         *path += QStringLiteral(".fdb");
 
-    TDM1 &dm = DM1();
     if (!QFileInfo::exists(*path)) {
         QDir().mkpath(QFileInfo(*path).absolutePath());
         // Without a demo collection to restore, a new collection needs its default rows.

@@ -53,10 +53,10 @@ enum class BlobUpdate {
 };
 
 // The blob update shared by storing and clearing: a null value clears the column.
-BlobUpdate updateBlob(const QString &table, const QString &keyColumn, const QString &blobColumn, double keyValue,
-                      const QVariant &bytes)
+BlobUpdate updateBlob(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
+                      double keyValue, const QVariant &bytes)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     // A picture fetched from the web lets events run: a long operation whose collection was
     // closed meanwhile must not put it into another one under the same key.
     if (!connection || !LongOperation::onItsConnection())
@@ -75,9 +75,9 @@ BlobUpdate updateBlob(const QString &table, const QString &keyColumn, const QStr
 
 // Media written before MEDIA_GFX existed, or by other programs, may lack their row there; the
 // full-size cover would then go nowhere. Only an existing medium gets one.
-void ensureGraphicsRow(double mediaId)
+void ensureGraphicsRow(FbConnection &db, double mediaId)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return;
     const QString key = SqlKey(mediaId);
@@ -170,8 +170,8 @@ void SetImageDownloader(ImageDownloader downloader)
     imageDownloader = std::move(downloader);
 }
 
-bool StoreImageFile(const QString &table, const QString &keyColumn, const QString &blobColumn, bool deleteAfter,
-                    double keyValue, const QString &source)
+bool StoreImageFile(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
+                    bool deleteAfter, double keyValue, const QString &source)
 {
     QString file = source;
     if (isWebAddress(source)) {
@@ -185,52 +185,53 @@ bool StoreImageFile(const QString &table, const QString &keyColumn, const QStrin
         return false;
     const QVariant bytes = fileBytesOrNull(file);
     const bool stored =
-        !bytes.isNull() && updateBlob(table, keyColumn, blobColumn, keyValue, bytes) == BlobUpdate::Updated;
+        !bytes.isNull() && updateBlob(db, table, keyColumn, blobColumn, keyValue, bytes) == BlobUpdate::Updated;
     if (deleteAfter)
         QFile::remove(file);
     return stored;
 }
 
-bool ClearBlob(const QString &table, const QString &keyColumn, const QString &blobColumn, double keyValue)
+bool ClearBlob(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
+               double keyValue)
 {
-    return updateBlob(table, keyColumn, blobColumn, keyValue, QVariant()) == BlobUpdate::Updated;
+    return updateBlob(db, table, keyColumn, blobColumn, keyValue, QVariant()) == BlobUpdate::Updated;
 }
 
-bool StoreCoverImage(const QImage &image, const QString &blobColumn, double mediaId)
+bool StoreCoverImage(FbConnection &db, const QImage &image, const QString &blobColumn, double mediaId)
 {
     const QString key = QStringLiteral("MEDIA_ID");
     if (image.isNull()) {
         // A row that is missing holds no cover to clear.
-        return updateBlob(QStringLiteral("MEDIA"), key, blobColumn, mediaId, QVariant()) != BlobUpdate::Failed &&
-               updateBlob(QStringLiteral("MEDIA_GFX"), key, blobColumn, mediaId, QVariant()) != BlobUpdate::Failed;
+        return updateBlob(db, QStringLiteral("MEDIA"), key, blobColumn, mediaId, QVariant()) != BlobUpdate::Failed &&
+               updateBlob(db, QStringLiteral("MEDIA_GFX"), key, blobColumn, mediaId, QVariant()) != BlobUpdate::Failed;
     }
     const QString fullSize = tempFile(QStringLiteral("fullsize_temp.jpg"));
     // A file left from an earlier cover must not be stored when this one cannot be written.
     QFile::remove(fullSize);
-    const bool stored = SaveJpeg(image, fullSize) && StoreCoverFile(fullSize, blobColumn, mediaId);
+    const bool stored = SaveJpeg(image, fullSize) && StoreCoverFile(db, fullSize, blobColumn, mediaId);
     QFile::remove(fullSize);
     return stored;
 }
 
-bool StoreCoverFile(const QString &jpegFile, const QString &blobColumn, double mediaId)
+bool StoreCoverFile(FbConnection &db, const QString &jpegFile, const QString &blobColumn, double mediaId)
 {
     const QString key = QStringLiteral("MEDIA_ID");
-    ensureGraphicsRow(mediaId);
-    if (!StoreImageFile(QStringLiteral("MEDIA_GFX"), key, blobColumn, false, mediaId, jpegFile))
+    ensureGraphicsRow(db, mediaId);
+    if (!StoreImageFile(db, QStringLiteral("MEDIA_GFX"), key, blobColumn, false, mediaId, jpegFile))
         return false;
     // The thumbnail is made from a copy, so the caller's file keeps its full size.
     const QString thumbnail = tempFile(QStringLiteral("thumbnail_temp.jpg"));
     QFile::remove(thumbnail);
     if (!QFile::copy(jpegFile, thumbnail))
         return false;
-    const QSize limit = ThumbnailMaxSize(ReadThumbnailSize());
+    const QSize limit = ThumbnailMaxSize(ReadThumbnailSize(db));
     ShrinkJpegFile(thumbnail, limit.width(), limit.height());
-    return StoreImageFile(QStringLiteral("MEDIA"), key, blobColumn, true, mediaId, thumbnail);
+    return StoreImageFile(db, QStringLiteral("MEDIA"), key, blobColumn, true, mediaId, thumbnail);
 }
 
-bool HasFrontCover(double mediaId)
+bool HasFrontCover(FbConnection &db, double mediaId)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return true;
     try {
@@ -242,16 +243,16 @@ bool HasFrontCover(double mediaId)
     }
 }
 
-bool RebuildThumbnails(int maxWidth, int maxHeight, bool showProgress)
+bool RebuildThumbnails(FbConnection &db, int maxWidth, int maxHeight, bool showProgress)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return true;
     LongOperation operation(SameAttachment(*connection));
     const QString front = tempFile(QStringLiteral("conv_front.jpg"));
     const QString back = tempFile(QStringLiteral("conv_back.jpg"));
     if (showProgress)
-        ShowWait(GetText(Txt::RebuildingThumbnails), CountRows(QStringLiteral("select MEDIA_ID from MEDIA_GFX")));
+        ShowWait(GetText(Txt::RebuildingThumbnails), CountRows(db, QStringLiteral("select MEDIA_ID from MEDIA_GFX")));
     try {
         FbQuery rows(*connection);
         rows.setSql(QStringLiteral("select MEDIA_ID, FRONTCOVER_BLOB, BACKCOVER_BLOB from MEDIA_GFX"));

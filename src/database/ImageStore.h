@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class FbConnection;
+
 // Cover images and other pictures kept in blob columns as JPEG data. A medium keeps its full-size
 // covers in MEDIA_GFX and thumbnails of them in MEDIA; the thumbnail limit follows DB_INFO's
 // thumbnail size (ThumbnailMaxSize). Failures are ignored as the callers expect: a picture that
@@ -43,23 +45,24 @@ void SetImageDownloader(ImageDownloader downloader);
 // source that is a web address (http:// or https://) is downloaded to "temp.jpg" in the temporary
 // folder first. With deleteAfter the stored file is deleted afterwards. True when stored: false
 // also when no row has that key.
-bool StoreImageFile(const QString &table, const QString &keyColumn, const QString &blobColumn, bool deleteAfter,
-                    double keyValue, const QString &source);
+bool StoreImageFile(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
+                    bool deleteAfter, double keyValue, const QString &source);
 // Sets blobColumn of that row to NULL; false when no row has that key.
-bool ClearBlob(const QString &table, const QString &keyColumn, const QString &blobColumn, double keyValue);
+bool ClearBlob(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
+               double keyValue);
 // The cover store of every editor: a picture goes in full size into MEDIA_GFX and as a thumbnail
 // into MEDIA; a null image clears the cover in both. blobColumn is FRONTCOVER_BLOB or
 // BACKCOVER_BLOB. False when a picture was not stored in both, or a clear failed.
-bool StoreCoverImage(const QImage &image, const QString &blobColumn, double mediaId);
+bool StoreCoverImage(FbConnection &db, const QImage &image, const QString &blobColumn, double mediaId);
 // The same for a JPEG file, stored as it is into MEDIA_GFX and shrunk to the collection's
 // thumbnail size into MEDIA; the file itself is left unchanged. A medium without its MEDIA_GFX
 // row gets one. True when both were stored.
-bool StoreCoverFile(const QString &jpegFile, const QString &blobColumn, double mediaId);
+bool StoreCoverFile(FbConnection &db, const QString &jpegFile, const QString &blobColumn, double mediaId);
 // Whether the medium has a front cover thumbnail (10 bytes or more); true when that cannot be read,
 // so that nothing overwrites a cover that may be there.
-bool HasFrontCover(double mediaId);
+bool HasFrontCover(FbConnection &db, double mediaId);
 // Makes every medium's thumbnails again from its full-size covers, within maxWidth x maxHeight;
 // with showProgress the wait window counts the media. A long operation: commits once at the end,
 // also what was done when it was stopped. False when it was stopped or its collection was closed
 // under it, so that some thumbnails keep their old size.
-bool RebuildThumbnails(int maxWidth, int maxHeight, bool showProgress);
+bool RebuildThumbnails(FbConnection &db, int maxWidth, int maxHeight, bool showProgress);

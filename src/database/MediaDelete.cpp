@@ -79,14 +79,14 @@ bool IsLocalDrivePath(const QString &path)
 #endif
 }
 
-bool DeleteMedium(bool deleteFiles, double mediaId)
+bool DeleteMedium(FbConnection &db, bool deleteFiles, double mediaId)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     const QString media = SqlKey(mediaId);
-    if (!DeleteRows(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), media) ||
-        !DeleteRows(QStringLiteral("MEDIA_GFX"), QStringLiteral("MEDIA_ID"), media))
+    if (!DeleteRows(db, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), media) ||
+        !DeleteRows(db, QStringLiteral("MEDIA_GFX"), QStringLiteral("MEDIA_ID"), media))
         return false;
     QList<MovieOfMedium> movies;
     if (!readMovies(*connection, mediaId, &movies))
@@ -96,10 +96,10 @@ bool DeleteMedium(bool deleteFiles, double mediaId)
             return false;
         const QString key = SqlKey(movie.movieId);
         for (const QString &table : movieDetailTables()) {
-            if (!DeleteRows(table, QStringLiteral("MOVIE_ID"), key))
+            if (!DeleteRows(db, table, QStringLiteral("MOVIE_ID"), key))
                 return false;
         }
-        if (!DeleteRows(QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"), key))
+        if (!DeleteRows(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"), key))
             return false;
     }
     return true;

@@ -5,7 +5,7 @@
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
-#include "database/DM1_u.h"
+#include "database/FbConnection.h"
 #include "database/FbQuery.h"
 
 #include <climits>
@@ -18,11 +18,11 @@ std::optional<int> minimumAutoCounter;
 
 // The first column of the first row; a null QVariant when there is no row, nothing to ask or a
 // failure.
-QVariant scalarOrNull(const QString &sql, bool *ok = nullptr)
+QVariant scalarOrNull(FbConnection &db, const QString &sql, bool *ok = nullptr)
 {
     if (ok)
         *ok = false;
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return QVariant();
     try {
@@ -35,9 +35,9 @@ QVariant scalarOrNull(const QString &sql, bool *ok = nullptr)
     }
 }
 
-bool executeQuietly(const QString &sql)
+bool executeQuietly(FbConnection &db, const QString &sql)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     try {
@@ -49,21 +49,21 @@ bool executeQuietly(const QString &sql)
 }
 
 // MAX(keyColumn) + 1 as a whole number, 1 for an empty table; -1 on failure.
-qint64 nextKeyValue(const QString &table, const QString &keyColumn)
+qint64 nextKeyValue(FbConnection &db, const QString &table, const QString &keyColumn)
 {
     bool ok = false;
-    const QVariant max = scalarOrNull(QStringLiteral("select MAX(%1) from %2").arg(keyColumn, table), &ok);
+    const QVariant max = scalarOrNull(db, QStringLiteral("select MAX(%1) from %2").arg(keyColumn, table), &ok);
     if (!ok)
         return -1;
     return (max.isNull() ? 0 : std::llround(max.toDouble())) + 1;
 }
 
-QStringList distinctValues(const QString &sql, bool *ok)
+QStringList distinctValues(FbConnection &db, const QString &sql, bool *ok)
 {
     QStringList values;
     if (ok)
         *ok = false;
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return values;
     try {
@@ -85,14 +85,9 @@ QStringList distinctValues(const QString &sql, bool *ok)
 
 } // namespace
 
-FbConnection *OpenMainConnection()
+FbConnection *UsableConnection(FbConnection &db)
 {
-    if (!HasDM1())
-        return nullptr;
-    FbConnection &connection = DM1().MainConnection;
-    if (!connection.isConnected() || !connection.inTransaction())
-        return nullptr;
-    return &connection;
+    return db.isConnected() && db.inTransaction() ? &db : nullptr;
 }
 
 KeyRangeError::KeyRangeError(const QString &table, const QString &keyColumn, double nextKey)
@@ -110,9 +105,9 @@ QString SqlKey(double key)
     return QString::number(key, 'g', 17);
 }
 
-double NextKey(const QString &table, const QString &keyColumn)
+double NextKey(FbConnection &db, const QString &table, const QString &keyColumn)
 {
-    const qint64 next = nextKeyValue(table, keyColumn);
+    const qint64 next = nextKeyValue(db, table, keyColumn);
     if (next < 0)
         return -1;
     if (next > MaxExactFloatKey)
@@ -120,9 +115,9 @@ double NextKey(const QString &table, const QString &keyColumn)
     return static_cast<double>(next);
 }
 
-int NextKeyInt(const QString &table, const QString &keyColumn)
+int NextKeyInt(FbConnection &db, const QString &table, const QString &keyColumn)
 {
-    const qint64 next = nextKeyValue(table, keyColumn);
+    const qint64 next = nextKeyValue(db, table, keyColumn);
     if (next < 0)
         return -1;
     if (next > INT_MAX)
@@ -130,62 +125,63 @@ int NextKeyInt(const QString &table, const QString &keyColumn)
     return static_cast<int>(next);
 }
 
-int LookupId(const QString &table, const QString &idColumn, const QString &name)
+int LookupId(FbConnection &db, const QString &table, const QString &idColumn, const QString &name)
 {
     if (name.trimmed().isEmpty())
         return -1;
     const QVariant id = scalarOrNull(
-        QStringLiteral("select %1 from %2 where lower(NAME) = %3").arg(idColumn, table, QuotedStr(name.toLower())));
+        db, QStringLiteral("select %1 from %2 where lower(NAME) = %3").arg(idColumn, table, QuotedStr(name.toLower())));
     return id.isNull() ? -1 : static_cast<int>(std::llround(id.toDouble()));
 }
 
-QString LookupValue(const QString &table, const QString &keyColumn, const QString &valueColumn,
+QString LookupValue(FbConnection &db, const QString &table, const QString &keyColumn, const QString &valueColumn,
                     const QString &keyLiteral)
 {
     if (keyLiteral.trimmed().isEmpty())
         return QString();
     return scalarOrNull(
-               QStringLiteral("select %1 from %2 where %3 = %4").arg(valueColumn, table, keyColumn, keyLiteral))
+               db, QStringLiteral("select %1 from %2 where %3 = %4").arg(valueColumn, table, keyColumn, keyLiteral))
         .toString();
 }
 
-int AddLookupIfMissing(const QString &table, const QString &idColumn, const QString &name)
+int AddLookupIfMissing(FbConnection &db, const QString &table, const QString &idColumn, const QString &name)
 {
     if (name.trimmed().isEmpty())
         return -1;
-    const int existing = LookupId(table, idColumn, name);
+    const int existing = LookupId(db, table, idColumn, name);
     if (existing != -1)
         return existing;
-    const double key = NextKey(table, idColumn);
+    const double key = NextKey(db, table, idColumn);
     if (key < 0)
         return -1;
-    const bool inserted = executeQuietly(QStringLiteral("insert into %1 (%2, NAME) values (%3, %4)")
-                                             .arg(table, idColumn, SqlKey(key), QuotedStr(CapitalizeWords(name))));
+    const bool inserted = executeQuietly(db, QStringLiteral("insert into %1 (%2, NAME) values (%3, %4)")
+                                                 .arg(table, idColumn, SqlKey(key), QuotedStr(CapitalizeWords(name))));
     return inserted ? static_cast<int>(key) : -1;
 }
 
-void AddLinkRow(const QString &linkTable, const QString &lookupTable, const QString &idColumn, const QString &name,
-                double movieId)
+void AddLinkRow(FbConnection &db, const QString &linkTable, const QString &lookupTable, const QString &idColumn,
+                const QString &name, double movieId)
 {
-    executeQuietly(QStringLiteral("insert into %1 (MOVIE_ID, %2) values (%3, %4)")
-                       .arg(linkTable, idColumn, SqlKey(movieId))
-                       .arg(LookupId(lookupTable, idColumn, name)));
+    executeQuietly(db, QStringLiteral("insert into %1 (MOVIE_ID, %2) values (%3, %4)")
+                           .arg(linkTable, idColumn, SqlKey(movieId))
+                           .arg(LookupId(db, lookupTable, idColumn, name)));
 }
 
-bool DeleteRows(const QString &table, const QString &column, const QString &valueLiteral)
+bool DeleteRows(FbConnection &db, const QString &table, const QString &column, const QString &valueLiteral)
 {
-    return executeQuietly(QStringLiteral("delete from %1 where %2 = %3").arg(table, column, valueLiteral));
+    return executeQuietly(db, QStringLiteral("delete from %1 where %2 = %3").arg(table, column, valueLiteral));
 }
 
-double MediaIdOfMovie(double movieId)
+double MediaIdOfMovie(FbConnection &db, double movieId)
 {
-    const QVariant id = scalarOrNull(QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(movieId));
+    const QVariant id =
+        scalarOrNull(db, QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(movieId));
     return id.isNull() ? -1 : id.toDouble();
 }
 
-int ReadThumbnailSize()
+int ReadThumbnailSize(FbConnection &db)
 {
-    return scalarOrNull(QStringLiteral("select THUMBNAILSIZE from DB_INFO")).toInt();
+    return scalarOrNull(db, QStringLiteral("select THUMBNAILSIZE from DB_INFO")).toInt();
 }
 
 QSize ThumbnailMaxSize(int thumbnailSize)
@@ -205,7 +201,7 @@ void SetMinimumAutoCounter(int value)
     minimumAutoCounter = value;
 }
 
-int NextFreeSeqNumber(int start)
+int NextFreeSeqNumber(FbConnection &db, int start)
 {
     BusyCursor busy;
     int n = MinimumAutoCounter();
@@ -213,7 +209,7 @@ int NextFreeSeqNumber(int start)
         n = start;
     if (n < 0)
         n = 1;
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return n;
     try {
@@ -229,33 +225,34 @@ int NextFreeSeqNumber(int start)
     return n;
 }
 
-QStringList DistinctValues(const QString &table, const QString &column, bool *ok)
+QStringList DistinctValues(FbConnection &db, const QString &table, const QString &column, bool *ok)
 {
-    return distinctValues(QStringLiteral("select distinct %1 from %2 order by %1").arg(column, table), ok);
+    return distinctValues(db, QStringLiteral("select distinct %1 from %2 order by %1").arg(column, table), ok);
 }
 
-QStringList DistinctValuesWhere(const QString &table, const QString &column, const QString &whereColumn,
-                                const QString &whereLiteral, bool *ok)
+QStringList DistinctValuesWhere(FbConnection &db, const QString &table, const QString &column,
+                                const QString &whereColumn, const QString &whereLiteral, bool *ok)
 {
-    return distinctValues(QStringLiteral("select distinct %1 from %2 where %3 = %4 order by %1")
+    return distinctValues(db,
+                          QStringLiteral("select distinct %1 from %2 where %3 = %4 order by %1")
                               .arg(column, table, whereColumn, whereLiteral),
                           ok);
 }
 
-QString LookupDescriptionHint(const QString &table, const QString &idColumn, const QString &name)
+QString LookupDescriptionHint(FbConnection &db, const QString &table, const QString &idColumn, const QString &name)
 {
-    const int id = LookupId(table, idColumn, name);
+    const int id = LookupId(db, table, idColumn, name);
     const QString description =
-        scalarOrNull(QStringLiteral("select DESCRIPTION from %1 where %2 = %3").arg(table, idColumn).arg(id))
+        scalarOrNull(db, QStringLiteral("select DESCRIPTION from %1 where %2 = %3").arg(table, idColumn).arg(id))
             .toString();
     if (description.trimmed().isEmpty())
         return QString();
     return GetText(Txt::DescriptionHint) + QStringLiteral(":\n") + description;
 }
 
-bool ClearTrashPosts(bool cleanPersonTable)
+bool ClearTrashPosts(FbConnection &db, bool cleanPersonTable)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     // A MEDIA row with key -1 is an entry being made: while it exists no medium counts as missing.

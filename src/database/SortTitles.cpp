@@ -33,10 +33,10 @@ QList<TitleRow> readTitles(FbConnection &connection, const QString &sql, bool wi
 
 } // namespace
 
-bool SortWordList::reload()
+bool SortWordList::reload(FbConnection &db)
 {
     m_words.clear();
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     try {
@@ -93,14 +93,14 @@ QString MakeSortTitle(const QString &title)
     return MakeSortTitle(title, CurrentSortWords().words());
 }
 
-void UpdateSortOmitList()
+void UpdateSortOmitList(FbConnection &db)
 {
-    CurrentSortWords().reload();
+    CurrentSortWords().reload(db);
 }
 
-bool ReSortAllTitleFields()
+bool ReSortAllTitleFields(FbConnection &db)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     BusyCursor busy;

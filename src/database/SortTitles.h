@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class FbConnection;
+
 // Sort titles: the lower-case form of a title without a leading or trailing article such as "the",
 // so that "The Matrix" and "Matrix, The" both sort as "matrix". The words come from SORT_OMIT.
 
@@ -18,9 +20,9 @@ public:
 
     const QStringList &words() const { return m_words; }
     void setWords(const QStringList &words) { m_words = words; }
-    // Reads "select WORDTOOMIT from SORT_OMIT order by WORDTOOMIT" on the main connection; the list
-    // is empty when that fails.
-    bool reload();
+    // Reads "select WORDTOOMIT from SORT_OMIT order by WORDTOOMIT" on the connection; the list is
+    // empty when that fails.
+    bool reload(FbConnection &db);
 
 private:
     QStringList m_words;
@@ -36,8 +38,8 @@ QString MakeSortTitle(const QString &title, const QStringList &words);
 // The same with the current sort-word list.
 QString MakeSortTitle(const QString &title);
 // Reloads the current sort-word list from the collection.
-void UpdateSortOmitList();
+void UpdateSortOmitList(FbConnection &db);
 // Recomputes MOVIE.TITLESORT, MOVIE.ORIGTITLESORT and MEDIA.TITLESORT of every row and commits;
 // on a failure everything is rolled back (false). A long operation: a stop keeps and commits the
 // rows done so far (false).
-bool ReSortAllTitleFields();
+bool ReSortAllTitleFields(FbConnection &db);

@@ -145,9 +145,10 @@ void execute(FbConnection &connection, const QString &sql)
 
 // The key of a lookup name, adding the name when no row has it. A failure must stop the save, not
 // link the content to a row that does not exist.
-int lookupKeyAddingMissing(const QString &table, const QString &keyColumn, const QString &name)
+int lookupKeyAddingMissing(FbConnection &connection, const QString &table, const QString &keyColumn,
+                           const QString &name)
 {
-    const int key = AddLookupIfMissing(table, keyColumn, name.trimmed());
+    const int key = AddLookupIfMissing(connection, table, keyColumn, name.trimmed());
     if (key < 0)
         throw FbError(QStringLiteral("%1: \"%2\" could not be added.").arg(table, name));
     return key;
@@ -185,7 +186,7 @@ void saveLookupLists(FbConnection &connection, const QString &key, const Content
         for (const QString &name : lists.*list.items) {
             if (name.trimmed().isEmpty())
                 continue;
-            const int id = lookupKeyAddingMissing(list.lookupTable, list.keyColumn, name);
+            const int id = lookupKeyAddingMissing(connection, list.lookupTable, list.keyColumn, name);
             if (linked.contains(id))
                 continue;
             linked.insert(id);
@@ -231,11 +232,11 @@ void saveLanguages(FbConnection &connection, const QString &key, const QStringLi
         if (language.isEmpty())
             continue;
         const int languageId =
-            lookupKeyAddingMissing(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), language);
-        const int formatId =
-            audioFormat.isEmpty()
-                ? -1
-                : lookupKeyAddingMissing(QStringLiteral("AUDIOFORMAT"), QStringLiteral("AUDIOFORMAT_ID"), audioFormat);
+            lookupKeyAddingMissing(connection, QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), language);
+        const int formatId = audioFormat.isEmpty()
+                                 ? -1
+                                 : lookupKeyAddingMissing(connection, QStringLiteral("AUDIOFORMAT"),
+                                                          QStringLiteral("AUDIOFORMAT_ID"), audioFormat);
         if (linked.contains({languageId, formatId}))
             continue;
         linked.insert({languageId, formatId});
@@ -360,7 +361,7 @@ bool EntryEditor::openMedium(double mediaId)
 {
     startNewEntry();
     m_mediaId = mediaId;
-    if (!LoadMedium(mediaId, &m_storedMedium))
+    if (!LoadMedium(m_dm.MainConnection, mediaId, &m_storedMedium))
         return false;
     m_shownMedium = mediumFormOf(m_storedMedium);
     m_mediumStored = true;
@@ -371,16 +372,16 @@ bool EntryEditor::openMedium(double mediaId)
 
 void EntryEditor::refreshContents()
 {
-    m_contents = ContentsOfMedium(m_mediaId);
+    m_contents = ContentsOfMedium(m_dm.MainConnection, m_mediaId);
 }
 
 bool EntryEditor::openContent(double movieId, int discMaximum)
 {
     closeContent();
-    if (!LoadContent(movieId, &m_storedContent))
+    if (!LoadContent(m_dm.MainConnection, movieId, &m_storedContent))
         return false;
     m_movieId = movieId;
-    m_shownContent = contentFormOf(m_storedContent, LoadContentLists(movieId), discMaximum);
+    m_shownContent = contentFormOf(m_storedContent, LoadContentLists(m_dm.MainConnection, movieId), discMaximum);
     m_contentStored = true;
     return true;
 }
@@ -396,7 +397,7 @@ void EntryEditor::closeContent()
 void EntryEditor::reloadGroup()
 {
     StoredContent content;
-    if (!m_contentStored || !LoadContent(m_movieId, &content))
+    if (!m_contentStored || !LoadContent(m_dm.MainConnection, m_movieId, &content))
         return;
     m_storedContent.record.FGroup_ID = content.record.FGroup_ID;
     m_storedContent.record.FGroup_Index = content.record.FGroup_Index;
@@ -433,13 +434,13 @@ bool EntryEditor::fillMediaRecord(const MediumForm &form, MediaRecord *media, En
     r.FTitle = form.title;
     r.FTitleSort = MakeSortTitle(form.title);
     // The length is asked for by the media type only; otherwise there is none.
-    if (MediaTypeFlagsOf(form.mediaType).specifyLength)
+    if (MediaTypeFlagsOf(m_dm.MainConnection, form.mediaType).specifyLength)
         r.FMediaTime = kept(&MediumForm::length) ? stored.FMediaTime : form.length;
     r.FEdition = form.edition;
     r.FSeqNumber = seqNumber;
-    r.FMediaType_ID = kept(&MediumForm::mediaType)
-                          ? stored.FMediaType_ID
-                          : LookupId(QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), form.mediaType);
+    r.FMediaType_ID = kept(&MediumForm::mediaType) ? stored.FMediaType_ID
+                                                   : LookupId(m_dm.MainConnection, QStringLiteral("MEDIATYPE"),
+                                                              QStringLiteral("MEDIATYPE_ID"), form.mediaType);
     r.FRegionCode = kept(&MediumForm::region) ? stored.FRegionCode : form.region;
     r.FNoOfDiscs = kept(&MediumForm::discs) ? stored.FNoOfDiscs : form.discs;
     r.FUPC = form.upc;
@@ -477,7 +478,7 @@ bool EntryEditor::fillMovieRecord(const ContentForm &form, MovieRecord *movie, E
     const auto kept = [&](auto ContentForm::*field) { return m_contentStored && form.*field == m_shownContent.*field; };
     const auto lookupKey = [&](QString ContentForm::*field, int storedKey, const QString &table,
                                const QString &idColumn) {
-        return kept(field) ? storedKey : LookupId(table, idColumn, form.*field);
+        return kept(field) ? storedKey : LookupId(m_dm.MainConnection, table, idColumn, form.*field);
     };
     MovieRecord &r = *movie;
     r.Clear();
@@ -536,9 +537,10 @@ EntrySaveResult EntryEditor::save(MediumForm &medium, const ContentForm &content
     EntrySaveResult result;
     result.mediaId = m_mediaId;
     if (medium.seqNumber.trimmed().isEmpty())
-        medium.seqNumber = QString::number(NextFreeSeqNumber(1));
+        medium.seqNumber = QString::number(NextFreeSeqNumber(m_dm.MainConnection, 1));
     int seqNumber = 0;
-    if (isNew() && ParseWholeNumber(medium.seqNumber, &seqNumber) && SequenceNumberTaken(seqNumber)) {
+    if (isNew() && ParseWholeNumber(medium.seqNumber, &seqNumber) &&
+        SequenceNumberTaken(m_dm.MainConnection, seqNumber)) {
         result.sequenceNumberInUse = true;
         refuse(&result, EntryField::SeqNumber, GetText(Txt::SeqNumberInUse));
         return result;
@@ -602,7 +604,7 @@ EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &mo
         [&] {
             writeContent(movie, lists);
             if (isNew) {
-                key = NextKey(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
+                key = NextKey(connection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
                 if (key < 0)
                     throw FbError(QStringLiteral("MEDIA: no new key"));
                 attachNewContents(connection, key);
@@ -649,13 +651,13 @@ bool EntryEditor::deleteEntry(QString *error)
     const bool deleted = runInSavepoint(
         m_dm.MainConnection,
         [&] {
-            if (!DeleteMedium(false, mediaId))
+            if (!DeleteMedium(m_dm.MainConnection, false, mediaId))
                 throw FbError(QStringLiteral("MEDIA: the entry could not be deleted."));
         },
         error);
     if (!deleted || !commitRetaining(m_dm.MainConnection, error))
         return false;
-    ClearTrashPosts(false);
+    ClearTrashPosts(m_dm.MainConnection, false);
     return true;
 }
 

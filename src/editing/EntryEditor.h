@@ -145,8 +145,7 @@ struct EntryRules
 class EntryEditor
 {
 public:
-    // Works on dm's main connection inside its open transaction; the record helpers it uses work
-    // on the program's data module, so dm must be that one.
+    // Works on dm's main connection inside its open transaction.
     EntryEditor(TDM1 &dm, EntryRules rules);
 
     // --- The medium ---

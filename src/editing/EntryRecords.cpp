@@ -139,12 +139,12 @@ void bindMovie(FbQuery &query, const MovieRecord &r)
     query.setParam(QStringLiteral("ROTTEN_RATING"), r.FRottenRating);
 }
 
-void storeCover(const RecordCover &cover, const QString &blobColumn, double mediaId)
+void storeCover(FbConnection &db, const RecordCover &cover, const QString &blobColumn, double mediaId)
 {
     if (cover.isKept())
         return;
     // A cover that silently went nowhere would be lost with the next close of the editor.
-    if (!StoreCoverImage(cover.image(), blobColumn, mediaId))
+    if (!StoreCoverImage(db, cover.image(), blobColumn, mediaId))
         throw FbError(QStringLiteral("%1 of medium %2 could not be stored.").arg(blobColumn, SqlKey(mediaId)));
 }
 
@@ -202,7 +202,6 @@ QString sqlMovieEdit()
 
 void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append)
 {
-    Q_ASSERT(&dm == &DM1());
     FbQuery query(dm.MainConnection);
     query.setSql(append ? sqlMediaNew() : sqlMediaEdit());
     bindMedia(query, record);
@@ -210,8 +209,8 @@ void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append)
     if (append)
         FbQuery::execute(dm.MainConnection, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") +
                                                 SqlKey(record.FMedia_ID) + QLatin1Char(')'));
-    storeCover(record.FFrontCover, QStringLiteral("FRONTCOVER_BLOB"), record.FMedia_ID);
-    storeCover(record.FBackCover, QStringLiteral("BACKCOVER_BLOB"), record.FMedia_ID);
+    storeCover(dm.MainConnection, record.FFrontCover, QStringLiteral("FRONTCOVER_BLOB"), record.FMedia_ID);
+    storeCover(dm.MainConnection, record.FBackCover, QStringLiteral("BACKCOVER_BLOB"), record.FMedia_ID);
 }
 
 void AlterMovieTable(TDM1 &dm, const MovieRecord &record, bool append)

@@ -155,8 +155,7 @@ QString sqlMovieEdit();
 // record's key that leaves the loan columns alone and sets the modified date to today. Then the
 // covers that are not kept go in full size into MEDIA_GFX and reduced into MEDIA (a null cover
 // clears both). An empty date is written as the zero date, never as NULL. Commits nothing; a
-// database error, and a picture that could not be stored, propagate as FbError. dm must be the
-// program's data module, on which the cover store works.
+// database error, and a picture that could not be stored, propagate as FbError.
 void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append);
 
 // Writes one MOVIE row: with append a new row, otherwise an update of the row with the record's

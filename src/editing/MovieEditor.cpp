@@ -12,14 +12,9 @@
 
 namespace {
 
-FbConnection &mainConnection()
+void execute(FbConnection &db, const QString &sql)
 {
-    return DM1().MainConnection;
-}
-
-void execute(const QString &sql)
-{
-    FbQuery::execute(mainConnection(), sql);
+    FbQuery::execute(db, sql);
 }
 
 QDate dateOf(const QVariant &value)
@@ -37,15 +32,15 @@ QString textOf(const FbQuery &query, const QString &column)
     return query.value(column).toString();
 }
 
-QString lookupName(const QString &table, const QString &idColumn, int id)
+QString lookupName(FbConnection &db, const QString &table, const QString &idColumn, int id)
 {
-    return id < 0 ? QString() : LookupValue(table, idColumn, QStringLiteral("NAME"), QString::number(id));
+    return id < 0 ? QString() : LookupValue(db, table, idColumn, QStringLiteral("NAME"), QString::number(id));
 }
 
-QStringList firstColumn(const QString &sql)
+QStringList firstColumn(FbConnection &db, const QString &sql)
 {
     QStringList values;
-    FbQuery query(mainConnection());
+    FbQuery query(db);
     query.setSql(sql);
     query.open();
     while (query.next())
@@ -78,10 +73,10 @@ QDate ShownDate(const QDate &stored)
     return IsEmptyStoredDate(stored) ? QDate() : stored;
 }
 
-bool LoadMedium(double mediaId, StoredMedium *medium)
+bool LoadMedium(FbConnection &db, double mediaId, StoredMedium *medium)
 {
     try {
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(QStringLiteral("select * from MEDIA where MEDIA_ID = :MEDIA_ID"));
         query.setParam(QStringLiteral("MEDIA_ID"), mediaId);
         query.open();
@@ -137,17 +132,17 @@ bool LoadMedium(double mediaId, StoredMedium *medium)
             }
         }
         medium->mediaTypeName =
-            lookupName(QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), r.FMediaType_ID);
+            lookupName(db, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), r.FMediaType_ID);
         return true;
     } catch (const FbError &) {
         return false;
     }
 }
 
-bool LoadContent(double movieId, StoredContent *content)
+bool LoadContent(FbConnection &db, double movieId, StoredContent *content)
 {
     try {
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(
             QStringLiteral("select MOVIE.*, MOVIEGROUP.NAME as MOVIEGROUP from MOVIE left outer join MOVIEGROUP "
                            "on (MOVIEGROUP.GROUP_ID = MOVIE.GROUP_ID) where MOVIE_ID = ") +
@@ -202,22 +197,23 @@ bool LoadContent(double movieId, StoredContent *content)
         r.FRottenRating = static_cast<qint16>(intOf(query, QStringLiteral("ROTTEN_RATING")));
         content->groupName = r.FGroup_ID >= 1 ? textOf(query, QStringLiteral("MOVIEGROUP")) : QString();
         query.close();
-        content->countryName = lookupName(QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"), r.FCountry_ID);
-        content->certificationName =
-            lookupName(QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"), r.FCertification_ID);
+        content->countryName =
+            lookupName(db, QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"), r.FCountry_ID);
+        content->certificationName = lookupName(db, QStringLiteral("CERTIFICATIONLIST"),
+                                                QStringLiteral("CERTIFICATION_ID"), r.FCertification_ID);
         content->originalLanguageName =
-            lookupName(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), r.FOriginal_Language_ID);
+            lookupName(db, QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), r.FOriginal_Language_ID);
         return true;
     } catch (const FbError &) {
         return false;
     }
 }
 
-QList<ContentRow> ContentsOfMedium(double mediaId)
+QList<ContentRow> ContentsOfMedium(FbConnection &db, double mediaId)
 {
     QList<ContentRow> rows;
     try {
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(QStringLiteral("select MOVIE_ID, LISTINDEX, TITLE from MOVIE where MEDIA_ID = :MEDIA_ID order by "
                                     "LISTINDEX"));
         query.setParam(QStringLiteral("MEDIA_ID"), mediaId);
@@ -230,21 +226,22 @@ QList<ContentRow> ContentsOfMedium(double mediaId)
     return rows;
 }
 
-ContentLists LoadContentLists(double movieId)
+ContentLists LoadContentLists(FbConnection &db, double movieId)
 {
     ContentLists lists;
     const QString key = SqlKey(movieId);
     try {
         for (const LookupListTable &list : LookupListTables())
             lists.*list.items = firstColumn(
+                db,
                 QStringLiteral("select NAME from %1 where %2 in (select %2 from %3 where MOVIE_ID = %4) order by NAME")
                     .arg(list.lookupTable, list.keyColumn, list.linkTable, key));
-        lists.features =
-            firstColumn(QStringLiteral("select NAME from FEATURES where MOVIE_ID = %1 order by AUTOINDEX").arg(key));
+        lists.features = firstColumn(
+            db, QStringLiteral("select NAME from FEATURES where MOVIE_ID = %1 order by AUTOINDEX").arg(key));
         lists.filmingLocations = firstColumn(
-            QStringLiteral("select NAME from FILMINGLOCATION where MOVIE_ID = %1 order by AUTOINDEX").arg(key));
+            db, QStringLiteral("select NAME from FILMINGLOCATION where MOVIE_ID = %1 order by AUTOINDEX").arg(key));
 
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(QStringLiteral(
                          "select (select AUDIOFORMAT.NAME from AUDIOFORMAT where AUDIOFORMAT.AUDIOFORMAT_ID = "
                          "LANGUAGE.AUDIOFORMAT_ID) as AUDIOFORMAT_NAME, (select LANGUAGELIST.NAME from LANGUAGELIST "
@@ -269,12 +266,12 @@ ContentLists LoadContentLists(double movieId)
     return lists;
 }
 
-QString MovieFilesText(double movieId)
+QString MovieFilesText(FbConnection &db, double movieId)
 {
     try {
         const QStringList files =
-            firstColumn(QStringLiteral("select FILEPATH from MOVIEFILES where MOVIE_ID = %1 order by LISTINDEX")
-                            .arg(SqlKey(movieId)));
+            firstColumn(db, QStringLiteral("select FILEPATH from MOVIEFILES where MOVIE_ID = %1 order by LISTINDEX")
+                                .arg(SqlKey(movieId)));
         if (files.size() == 1)
             return files.first();
         return files.isEmpty() ? QString() : GetText(Txt::SeveralFiles);
@@ -283,18 +280,18 @@ QString MovieFilesText(double movieId)
     }
 }
 
-bool ShowsSeriesTab(const QString &seriesName, int season, double movieId)
+bool ShowsSeriesTab(FbConnection &db, const QString &seriesName, int season, double movieId)
 {
     if (!seriesName.trimmed().isEmpty() || season != 0)
         return true;
-    return CountRows(QStringLiteral("select * from TVSERIES where MOVIE_ID = ") + SqlKey(movieId)) > 0;
+    return CountRows(db, QStringLiteral("select * from TVSERIES where MOVIE_ID = ") + SqlKey(movieId)) > 0;
 }
 
-MediaTypeFlags MediaTypeFlagsOf(const QString &mediaTypeName)
+MediaTypeFlags MediaTypeFlagsOf(FbConnection &db, const QString &mediaTypeName)
 {
     MediaTypeFlags flags;
     try {
-        FbQuery query(mainConnection());
+        FbQuery query(db);
         query.setSql(QStringLiteral("select * from MEDIATYPE where NAME = ") + QuotedStr(mediaTypeName));
         query.open();
         if (!query.next())
@@ -311,13 +308,14 @@ MediaTypeFlags MediaTypeFlagsOf(const QString &mediaTypeName)
     return flags;
 }
 
-double AddContent(double mediaId, int discNo)
+double AddContent(FbConnection &db, double mediaId, int discNo)
 {
-    const int listIndex = ContentsOfMedium(mediaId).size() + 1;
-    const double movieId = NextKey(QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
+    const int listIndex = ContentsOfMedium(db, mediaId).size() + 1;
+    const double movieId = NextKey(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
     if (movieId < 0)
         throw FbError(QStringLiteral("MOVIE: no new key"));
-    execute(QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, DISCNO) values (%1, %2, %3, %4, "
+    execute(db,
+            QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, DISCNO) values (%1, %2, %3, %4, "
                            "%5)")
                 .arg(SqlKey(mediaId), SqlKey(movieId))
                 .arg(listIndex)
@@ -326,25 +324,26 @@ double AddContent(double mediaId, int discNo)
     return movieId;
 }
 
-bool RemoveContent(double mediaId, double movieId)
+bool RemoveContent(FbConnection &db, double mediaId, double movieId)
 {
-    const QList<ContentRow> contents = ContentsOfMedium(mediaId);
+    const QList<ContentRow> contents = ContentsOfMedium(db, mediaId);
     if (contents.size() < 2)
         return false;
     const QString key = SqlKey(movieId);
-    execute(QStringLiteral("delete from MOVIE where MOVIE_ID = ") + key);
+    execute(db, QStringLiteral("delete from MOVIE where MOVIE_ID = ") + key);
     int n = 0;
-    for (const ContentRow &row : ContentsOfMedium(mediaId))
+    for (const ContentRow &row : ContentsOfMedium(db, mediaId))
         execute(
+            db,
             QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2").arg(++n).arg(SqlKey(row.movieId)));
     for (const char *table : {"CASTCREW", "FEATURES", "FORMAT", "GENRE", "LANGUAGE", "MOVIEFILES", "KEYWORD"})
-        execute(QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(QLatin1String(table), key));
+        execute(db, QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(QLatin1String(table), key));
     return true;
 }
 
-bool MoveContent(double mediaId, int index, bool up)
+bool MoveContent(FbConnection &db, double mediaId, int index, bool up)
 {
-    const QList<ContentRow> contents = ContentsOfMedium(mediaId);
+    const QList<ContentRow> contents = ContentsOfMedium(db, mediaId);
     const int neighbour = up ? index - 1 : index + 1;
     if (index < 0 || index >= contents.size() || neighbour < 0 || neighbour >= contents.size())
         return false;
@@ -352,12 +351,12 @@ bool MoveContent(double mediaId, int index, bool up)
     // up swapped, where adding and subtracting one would not.
     const ContentRow &moving = contents.at(index);
     const ContentRow &other = contents.at(neighbour);
-    execute(QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
-                .arg(other.listIndex == moving.listIndex ? neighbour + 1 : other.listIndex)
-                .arg(SqlKey(moving.movieId)));
-    execute(QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
-                .arg(other.listIndex == moving.listIndex ? index + 1 : moving.listIndex)
-                .arg(SqlKey(other.movieId)));
+    execute(db, QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
+                    .arg(other.listIndex == moving.listIndex ? neighbour + 1 : other.listIndex)
+                    .arg(SqlKey(moving.movieId)));
+    execute(db, QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
+                    .arg(other.listIndex == moving.listIndex ? index + 1 : moving.listIndex)
+                    .arg(SqlKey(other.movieId)));
     return true;
 }
 
@@ -429,7 +428,7 @@ QString FormatAmount(double value, const QString &currencySymbol, int decimals)
     return currencySymbol.isEmpty() ? number : currencySymbol + QLatin1Char(' ') + number;
 }
 
-bool SequenceNumberTaken(int seqNumber)
+bool SequenceNumberTaken(FbConnection &db, int seqNumber)
 {
-    return CountRows(QStringLiteral("select MEDIA_ID from MEDIA where SEQNUMBER = %1").arg(seqNumber)) > 0;
+    return CountRows(db, QStringLiteral("select MEDIA_ID from MEDIA where SEQNUMBER = %1").arg(seqNumber)) > 0;
 }

@@ -8,13 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+class FbConnection;
 class TDM1;
 
 // The rules of the movie and media editor that need no window: loading an entry, the contents of a
 // medium and their order, the lists of a content and checking typed numbers and dates. The form
-// values and the save sequence are EntryEditor's. Everything runs on the data module's main
-// connection inside its open transaction and commits nothing, so that closing the editor without
-// saving can roll back everything the session wrote.
+// values and the save sequence are EntryEditor's. Everything runs on the connection it is given
+// inside its open transaction and commits nothing, so that closing the editor without saving can
+// roll back everything the session wrote.
 
 // --- Loading ---
 
@@ -35,7 +36,7 @@ struct StoredMedium
     QDate dateModified; // invalid when empty
 };
 // False when the medium does not exist or cannot be read.
-bool LoadMedium(double mediaId, StoredMedium *medium);
+bool LoadMedium(FbConnection &db, double mediaId, StoredMedium *medium);
 
 struct StoredContent
 {
@@ -45,7 +46,7 @@ struct StoredContent
     QString originalLanguageName;
     QString groupName; // empty unless GROUP_ID is 1 or more
 };
-bool LoadContent(double movieId, StoredContent *content);
+bool LoadContent(FbConnection &db, double movieId, StoredContent *content);
 
 // One row of the contents list of a medium.
 struct ContentRow
@@ -55,7 +56,7 @@ struct ContentRow
     QString title;
 };
 // The contents of a medium in LISTINDEX order; empty on failure.
-QList<ContentRow> ContentsOfMedium(double mediaId);
+QList<ContentRow> ContentsOfMedium(FbConnection &db, double mediaId);
 
 // The lists of one content as the editor shows them. Lookup lists hold names; languages are
 // "language: audio format"; soundtrack items are a double-quoted title, a blank and the performer.
@@ -72,7 +73,7 @@ struct ContentLists
 
     bool operator==(const ContentLists &other) const = default;
 };
-ContentLists LoadContentLists(double movieId);
+ContentLists LoadContentLists(FbConnection &db, double movieId);
 
 // The lists whose items are names of a lookup table, each with its link table and key column.
 struct LookupListTable
@@ -85,10 +86,10 @@ struct LookupListTable
 const QList<LookupListTable> &LookupListTables();
 
 // What the "Movie File(s):" field shows: the one file, the several-files text, or nothing.
-QString MovieFilesText(double movieId);
+QString MovieFilesText(FbConnection &db, double movieId);
 
 // The "TV-Series" tab is shown for a series name, a season other than 0 or an episode.
-bool ShowsSeriesTab(const QString &seriesName, int season, double movieId);
+bool ShowsSeriesTab(FbConnection &db, const QString &seriesName, int season, double movieId);
 
 // The hint of a media type: the description text, ":", a line break and its DESCRIPTION; empty
 // without a description.
@@ -99,19 +100,19 @@ struct MediaTypeFlags
     bool specifyLength = false;
     QString hint;
 };
-MediaTypeFlags MediaTypeFlagsOf(const QString &mediaTypeName);
+MediaTypeFlags MediaTypeFlagsOf(FbConnection &db, const QString &mediaTypeName);
 
 // --- Contents of a medium ---
 
 // Inserts a content at the end of the medium's contents (MEDIA_ID -1 for an entry not saved yet),
 // titled with the new-movie text. Returns its MOVIE_ID. Throws FbError or KeyRangeError.
-double AddContent(double mediaId, int discNo);
+double AddContent(FbConnection &db, double mediaId, int discNo);
 // Removes a content and its rows and renumbers the remaining contents from 1. Does nothing when it
 // is the only content. False when nothing was removed. Throws FbError.
-bool RemoveContent(double mediaId, double movieId);
+bool RemoveContent(FbConnection &db, double mediaId, double movieId);
 // Swaps the content at position index (from 0 in LISTINDEX order) with its neighbour above or
 // below. False at the ends. Throws FbError.
-bool MoveContent(double mediaId, int index, bool up);
+bool MoveContent(FbConnection &db, double mediaId, int index, bool up);
 
 // --- Typed input ---
 
@@ -132,4 +133,4 @@ QString FormatAmount(double value, const QString &currencySymbol, int decimals);
 // --- Saving ---
 
 // Whether another medium already has the sequence number.
-bool SequenceNumberTaken(int seqNumber);
+bool SequenceNumberTaken(FbConnection &db, int seqNumber);

@@ -200,12 +200,12 @@ std::unique_ptr<TIMDBMovie> TDownloadQueue::take(int index)
     return movie;
 }
 
-int TDownloadQueue::nextSeqNumber() const
+int TDownloadQueue::nextSeqNumber(FbConnection &db) const
 {
     int largest = 0;
     for (const auto &item : FItems)
         largest = qMax(largest, item->SeqNumber);
-    const int free = NextFreeSeqNumber(largest + 1);
+    const int free = NextFreeSeqNumber(db, largest + 1);
     return qMax(qMax(free, largest + 1), FLargestFileSeqNumber);
 }
 

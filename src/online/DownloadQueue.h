@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class FbConnection;
+
 // The titles the user picked for download, each with its assignment (media type, region code,
 // sequence number, season), and the text file that keeps them between two runs of the Movie
 // Query window.
@@ -28,9 +30,9 @@ public:
     std::unique_ptr<TIMDBMovie> take(int index);
     bool containsId(const QString &id) const;
 
-    // The largest queued sequence number plus 1, raised to the next number the collection does
-    // not use, and never below the largest number the queue file held.
-    int nextSeqNumber() const;
+    // The largest queued sequence number plus 1, raised to the next number the collection on db
+    // does not use, and never below the largest number the queue file held.
+    int nextSeqNumber(FbConnection &db) const;
     int largestFileSeqNumber() const { return FLargestFileSeqNumber; }
 
     // Writes every queued title to path, one line each; false when the file cannot be written.

@@ -4,7 +4,7 @@
 #include "core/LongOperation.h"
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
-#include "database/DM1_u.h"
+#include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
@@ -36,14 +36,6 @@ const QString sqlAddPerson = QStringLiteral("insert into CASTCREW\n"
                                             "(:MOVIE_ID, :PERSON_ID, :ROLE_ID, :LISTINDEX, :CHARACTERNAME, :LEADROLE)");
 
 const QString zeroDateText = QStringLiteral("1899-12-30");
-
-FbConnection &connection()
-{
-    // A title in progress never goes on in a collection that was opened under its operation.
-    if (!LongOperation::onItsConnection())
-        throw OperationEnded();
-    return DM1().MainConnection;
-}
 
 // Keeps the download window painting between statements; a stop or a closed collection gives
 // up the title in progress here.
@@ -212,9 +204,16 @@ int TIMDBDatabaseModule::GetUniqueID(const QString &ATablename, const QString &A
     // These keys are float columns: beyond 16,777,216 a new key would read back as an existing one.
     static const QStringList floatKeyed{QStringLiteral("MEDIA"), QStringLiteral("MOVIE"), QStringLiteral("PERSON"),
                                         QStringLiteral("WANTLIST"), QStringLiteral("TECHNICALDATALIST")};
-    const double key = floatKeyed.contains(ATablename.toUpper()) ? NextKey(ATablename, AIDFieldName)
-                                                                 : NextKeyInt(ATablename, AIDFieldName);
+    const double key = floatKeyed.contains(ATablename.toUpper()) ? NextKey(connection(), ATablename, AIDFieldName)
+                                                                 : NextKeyInt(connection(), ATablename, AIDFieldName);
     return key < 0 ? 0 : static_cast<int>(key);
+}
+
+FbConnection &TIMDBDatabaseModule::connection() const
+{
+    if (!LongOperation::onItsConnection())
+        throw OperationEnded();
+    return FConnection;
 }
 
 void TIMDBDatabaseModule::lockForStoring()
@@ -481,10 +480,11 @@ bool TIMDBDatabaseModule::ActorIsLinkedToMovieAndRole(int AMovieId, int APersonI
 
 namespace {
 
-bool addCastCrewRow(int movieId, int personId, int roleId, int listIndex, const QString &characterName, bool leadRole)
+bool addCastCrewRow(FbConnection &db, int movieId, int personId, int roleId, int listIndex,
+                    const QString &characterName, bool leadRole)
 {
     try {
-        FbQuery query(connection());
+        FbQuery query(db);
         query.setSql(sqlAddPerson);
         query.setParam(QStringLiteral("MOVIE_ID"), movieId);
         query.setParam(QStringLiteral("PERSON_ID"), personId);
@@ -509,7 +509,7 @@ bool TIMDBDatabaseModule::AddActorToMovie(int AMovieId, int APersonId, int AList
 {
     if (ActorIsLinkedToMovieAndRole(AMovieId, APersonId, ACharacterName))
         return false;
-    return addCastCrewRow(AMovieId, APersonId, 0, AListIndex, ACharacterName, ALeadRole);
+    return addCastCrewRow(connection(), AMovieId, APersonId, 0, AListIndex, ACharacterName, ALeadRole);
 }
 
 bool TIMDBDatabaseModule::PersonIsLinkedToMovieAndRole(int AMovieId, int APersonId, int ARoleId)
@@ -526,7 +526,7 @@ bool TIMDBDatabaseModule::AddPersonRoleToMovie(int AMovieId, int APersonId, int 
 {
     if (PersonIsLinkedToMovieAndRole(AMovieId, APersonId, ARoleId))
         return false;
-    return addCastCrewRow(AMovieId, APersonId, ARoleId, AListIndex, QString(), false);
+    return addCastCrewRow(connection(), AMovieId, APersonId, ARoleId, AListIndex, QString(), false);
 }
 
 int TIMDBDatabaseModule::GetNewCastCrewListIndex(int ARoleId, int AMovieId)
@@ -602,8 +602,8 @@ int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)
 void TIMDBDatabaseModule::storePersonPicture(int personId, const QString &address)
 {
     if (!address.trimmed().isEmpty())
-        StoreImageFile(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"), true, personId,
-                       address);
+        StoreImageFile(connection(), QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"),
+                       true, personId, address);
     pumpMessages();
 }
 
@@ -614,7 +614,7 @@ bool TIMDBDatabaseModule::storeCover(const TIMDBMovie &movie, int mediaId)
     const QString file = movie.CoverLocalFilename;
     if (file.isEmpty() || !QFile::exists(file))
         return false;
-    const bool stored = StoreCoverFile(file, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
+    const bool stored = StoreCoverFile(connection(), file, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
     pumpMessages();
     return stored;
 }
@@ -630,7 +630,7 @@ int TIMDBDatabaseModule::freeSeqNumber(int queued)
     // The number was free when the title was queued; another client may have used it since.
     if (queued <= 0 || !hasRow(QStringLiteral("select first 1 MEDIA_ID from MEDIA where SEQNUMBER = %1").arg(queued)))
         return queued;
-    return NextFreeSeqNumber(queued);
+    return NextFreeSeqNumber(connection(), queued);
 }
 
 int TIMDBDatabaseModule::insertMediaRows(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode)
@@ -835,8 +835,8 @@ bool TIMDBDatabaseModule::AddMovieToWantList(TIMDBMovie &AMovie)
         pumpMessages();
         // The cover file stays until the outcome is known: another attempt needs it again.
         if (!AMovie.CoverLocalFilename.isEmpty() && QFile::exists(AMovie.CoverLocalFilename))
-            StoreImageFile(QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"), QStringLiteral("FRONTCOVER_BLOB"),
-                           false, key, AMovie.CoverLocalFilename);
+            StoreImageFile(connection(), QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"),
+                           QStringLiteral("FRONTCOVER_BLOB"), false, key, AMovie.CoverLocalFilename);
         throwWhenStopped();
     });
     deleteCoverFile(AMovie);
@@ -933,7 +933,7 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
                     continue;
                 }
             }
-            const int key = NextKeyInt(QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"));
+            const int key = NextKeyInt(connection(), QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"));
             if (key <= 0)
                 continue;
             FbQuery insert(connection());

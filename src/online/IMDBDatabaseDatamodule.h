@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class FbConnection;
+
 // Writes downloaded titles into the open collection: the medium with its pictures, the movie, the
 // lookup rows it needs, persons matched by IMDb number and every detail row. A title is written in
 // the connection's one transaction and ends with commit-retaining, or rollback-retaining when a
@@ -22,10 +24,16 @@
 class TIMDBDatabaseModule
 {
 public:
-    // The module writes through the data module's main connection (DM1().MainConnection).
-    TIMDBDatabaseModule() = default;
+    // The module writes through the given connection, the data module's main connection in the
+    // program.
+    explicit TIMDBDatabaseModule(FbConnection &connection)
+        : FConnection(connection)
+    {}
     TIMDBDatabaseModule(const TIMDBDatabaseModule &) = delete;
     TIMDBDatabaseModule &operator=(const TIMDBDatabaseModule &) = delete;
+
+    // The connection the module writes through, for a loop that must end when it changes.
+    FbConnection &targetConnection() const { return FConnection; }
 
     // The number every failed look-up or insert gives.
     static constexpr int NotFound = -999999;
@@ -126,6 +134,10 @@ public:
 private:
     // Throws when stopRequested says so, for the title's rollback.
     void throwWhenStopped() const;
+    // The connection the module writes through; throws OperationEnded once the long operation it
+    // runs in is no longer on the connection it started on, so that a title in progress never goes
+    // on in a collection opened under it.
+    FbConnection &connection() const;
     // Runs a statement; false (error swallowed) on failure.
     bool tryExec(const QString &sql);
     // The same for an insert with a key chosen here, except that a conflict with another writer is
@@ -156,4 +168,6 @@ private:
     void storePersonPicture(int personId, const QString &address);
     bool storeCover(const TIMDBMovie &movie, int mediaId);
     void deleteCoverFile(const TIMDBMovie &movie);
+
+    FbConnection &FConnection;
 };

@@ -4,7 +4,7 @@
 #include "core/LongOperation.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
-#include "database/DM1_u.h"
+#include "database/FbConnection.h"
 #include "online/DownloadQueue.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -108,7 +108,7 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
                                           DownloadProgressView &view, const QString &queueFile)
 {
     DownloadRunResult result;
-    LongOperation operation(HasDM1() ? SameAttachment(DM1().MainConnection) : LongOperation::ConnectionCheck());
+    LongOperation operation(SameAttachment(store.targetConnection()));
     // A view may carry a stop of its own (the command-line tool's signals); it counts as the
     // operation's.
     const auto goOn = [&] {

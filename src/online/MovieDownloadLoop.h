@@ -69,7 +69,7 @@ struct DownloadRunResult
 // mode (store.WantedMode), otherwise as a new medium and movie with its media type and region
 // code, followed by the episodes of a queued season. A page that is no title page is not stored.
 // Every stored title leaves the queue file (none when queueFile is empty); one that was not stored
-// stays in it. The run is a LongOperation on the main connection: a title that cannot be fetched, a
+// stays in it. The run is a LongOperation on the store's connection: a title that cannot be fetched, a
 // stop, or a collection closed under it ends the run; the title in progress is then not stored
 // (rolled back), even when the stop comes while it is being written; the titles finished stay. The
 // queue is empty afterwards; the queue file is removed once it holds nothing.

@@ -22,9 +22,9 @@ bool HasRowWithImdbId(FbConnection &connection, const QString &sql, int number)
 
 } // namespace
 
-TitleKnownAs KnownTitle(const QString &id)
+TitleKnownAs KnownTitle(FbConnection &db, const QString &id)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     const int number = ImdbNumber(id);
     if (!connection || number <= 0)
         return TitleKnownAs::Unknown;
@@ -39,9 +39,9 @@ TitleKnownAs KnownTitle(const QString &id)
     return TitleKnownAs::Unknown;
 }
 
-bool AssociateOnlineTitle(const QString &id, double entryNumber, bool importRow)
+bool AssociateOnlineTitle(FbConnection &db, const QString &id, double entryNumber, bool importRow)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     const QString sql = importRow ? QStringLiteral("update IMPORT_MOVIE set IMDBID = %1 where IMPORT_MOVIE_ID = %2")

@@ -286,7 +286,7 @@ int BrowseQuery::RecordCount()
 {
     if (!m_active)
         return 0;
-    if (!m_onDemand || !HasDM1())
+    if (!m_onDemand)
         return int(m_rows.size());
     if (m_count >= 0)
         return m_count;
@@ -295,7 +295,7 @@ int BrowseQuery::RecordCount()
     QVariantMap params;
     for (const QString &name : std::as_const(names))
         params.insert(name, paramValue(Params, name));
-    int count = DM1().ReturnCountFunction(m_plan.countSql, params);
+    int count = CountRows(m_connection, m_plan.countSql, params);
     // The count statement drops "first N"; the view never shows more than N records.
     if (m_plan.limit > 0)
         count = std::min(count, m_plan.limit);
@@ -510,9 +510,10 @@ QString BrowseQuery::mediaTypeName(const QVariant &mediaTypeId)
     const auto found = m_mediaTypes.constFind(id);
     if (found != m_mediaTypes.constEnd())
         return found.value();
-    const QString name = m_failed ? QString()
-                                  : LookupValue(QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"),
-                                                QStringLiteral("NAME"), QString::number(id));
+    const QString name = m_failed
+                             ? QString()
+                             : LookupValue(m_connection, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"),
+                                           QStringLiteral("NAME"), QString::number(id));
     m_mediaTypes.insert(id, name);
     return name;
 }

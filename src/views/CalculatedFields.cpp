@@ -1,7 +1,8 @@
 #include "views/CalculatedFields.h"
 
 #include "core/GlobalFunctions.h"
-#include "database/DM1_u.h"
+#include "database/FbConnection.h"
+#include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 
@@ -196,21 +197,21 @@ QSize ThumbnailRebuildSize(int storedSize, int newSize)
     return QSize();
 }
 
-int StoreThumbnailSize(int size, bool *ok)
+int StoreThumbnailSize(FbConnection &db, int size, bool *ok)
 {
     const int n = ClampThumbnailSize(size);
     if (ok)
         *ok = false;
-    if (!HasDM1() || !DM1().MainConnection.isConnected())
+    if (!db.isConnected())
         return n;
-    const QSize rebuild = ThumbnailRebuildSize(ReadThumbnailSize(), n);
+    const QSize rebuild = ThumbnailRebuildSize(ReadThumbnailSize(db), n);
     // A rebuild that did not finish leaves the old size stored, so the next change of size makes
     // every thumbnail again; its collection may even be another one now.
-    if (rebuild.isValid() && !RebuildThumbnails(rebuild.width(), rebuild.height(), true))
+    if (rebuild.isValid() && !RebuildThumbnails(db, rebuild.width(), rebuild.height(), true))
         return n;
     try {
-        FbQuery::execute(DM1().MainConnection, QStringLiteral("update DB_INFO set THUMBNAILSIZE = %1").arg(n));
-        DM1().MainConnection.commitRetaining();
+        FbQuery::execute(db, QStringLiteral("update DB_INFO set THUMBNAILSIZE = %1").arg(n));
+        db.commitRetaining();
         if (ok)
             *ok = true;
     } catch (const FbError &) {

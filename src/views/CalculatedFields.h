@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class FbConnection;
+
 // The display rules of the browse views: the calculated fields of the movie and media records,
 // how stored values read as text, the record count and the thumbnail sizes.
 
@@ -69,7 +71,7 @@ int UsableThumbnailSize(int stored);
 // The cover thumbnails must be made again when the size crosses from 13 or less to 14 or more
 // (400 x 574) or back (200 x 287); an invalid size when no rebuild is needed.
 QSize ThumbnailRebuildSize(int storedSize, int newSize);
-// Stores a new thumbnail size in the open collection: renders the thumbnails again when needed,
-// writes DB_INFO and commits. Returns the size stored (clamped); false in *ok when writing failed
-// or the rebuild was stopped (the collection keeps its old size then).
-int StoreThumbnailSize(int size, bool *ok = nullptr);
+// Stores a new thumbnail size in the collection open on db: renders the thumbnails again when
+// needed, writes DB_INFO and commits. Returns the size stored (clamped); false in *ok when writing
+// failed or the rebuild was stopped (the collection keeps its old size then).
+int StoreThumbnailSize(FbConnection &db, int size, bool *ok = nullptr);

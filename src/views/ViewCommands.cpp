@@ -25,9 +25,10 @@
 namespace {
 
 // Runs statements and commits them together; on a failure rolls back what they wrote.
-bool runAndCommit(const QStringList &statements, QString *error, const std::function<void(FbQuery &)> &bind = nullptr)
+bool runAndCommit(FbConnection &db, const QStringList &statements, QString *error,
+                  const std::function<void(FbQuery &)> &bind = nullptr)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection) {
         if (error)
             *error = QStringLiteral("No database is open.");
@@ -85,7 +86,7 @@ bool deleteMediumWhole(FbConnection &connection, bool deleteFiles, double mediaI
     } catch (const FbError &) {
         return false; // nothing was touched
     }
-    const bool deleted = DeleteMedium(deleteFiles, mediaId);
+    const bool deleted = DeleteMedium(connection, deleteFiles, mediaId);
     try {
         FbQuery::execute(connection,
                          (deleted ? QStringLiteral("release savepoint ") : QStringLiteral("rollback to savepoint ")) +
@@ -124,17 +125,17 @@ QString RatingStatement(int rating, double movieId)
     return QStringLiteral("update MOVIE set USERRATING = %1 where MOVIE_ID = %2").arg(rating).arg(SqlKey(movieId));
 }
 
-bool SetUserRating(int rating, const QList<double> &movieIds, QString *error)
+bool SetUserRating(FbConnection &db, int rating, const QList<double> &movieIds, QString *error)
 {
     QStringList statements;
     for (const double id : movieIds)
         statements << RatingStatement(rating, id);
-    return runAndCommit(statements, error);
+    return runAndCommit(db, statements, error);
 }
 
-bool ApplyLastWatched(double movieId, bool fromMediaView, const QDate &date, QString *error)
+bool ApplyLastWatched(FbConnection &db, double movieId, bool fromMediaView, const QDate &date, QString *error)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     int imdbId = 0;
@@ -153,7 +154,7 @@ bool ApplyLastWatched(double movieId, bool fromMediaView, const QDate &date, QSt
         return false;
     }
     const QString sql = LastWatchedStatement(movieId, imdbId, season, ApplyLastWatchedToDuplicates());
-    return runAndCommit({sql}, error, [&](FbQuery &q) {
+    return runAndCommit(db, {sql}, error, [&](FbQuery &q) {
         q.setParam(QStringLiteral("LASTWATCHEDDATE"), date);
         if (q.paramNames().contains(QStringLiteral("SEASON")))
             q.setParam(QStringLiteral("SEASON"), season);
@@ -200,17 +201,17 @@ QString BulkDeleteStatement(ViewKind kind, const QStringList &sqlLines)
     return QStringLiteral("delete from MEDIA where MEDIA_ID in (") + select + QLatin1Char(')');
 }
 
-MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error, QList<double> *notDeleted)
+MediaDeletePath DeleteMediaOfView(FbConnection &db, const MediaDeleteRequest &request, QString *error,
+                                  QList<double> *notDeleted)
 {
-    FbConnection *connection = OpenMainConnection();
-    if (!connection || !HasDM1())
+    FbConnection *connection = UsableConnection(db);
+    if (!connection)
         return MediaDeletePath::Failed;
     const int selected = int(request.mediaIds.size());
     const QString statement = BulkDeleteStatement(request.kind, request.sqlLines);
-    const bool bulk =
-        !statement.isEmpty() &&
-        UseBulkDelete(selected, DM1().ReturnCountFunction(request.sqlLines.join(QLatin1Char('\n')), request.params),
-                      request.deleteFiles);
+    const bool bulk = !statement.isEmpty() &&
+                      UseBulkDelete(selected, CountRows(db, request.sqlLines.join(QLatin1Char('\n')), request.params),
+                                    request.deleteFiles);
     if (bulk) {
         try {
             FbQuery q(*connection);
@@ -226,7 +227,7 @@ MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *er
                 *error = e.message();
             return MediaDeletePath::Failed;
         }
-        ClearTrashPosts(false);
+        ClearTrashPosts(db, false);
         connection->commitRetaining();
         return MediaDeletePath::Bulk;
     }
@@ -238,14 +239,14 @@ MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *er
     return MediaDeletePath::OneByOne;
 }
 
-bool DeletePersons(const QList<double> &personIds, QString *error)
+bool DeletePersons(FbConnection &db, const QList<double> &personIds, QString *error)
 {
     QStringList statements;
     for (const double id : personIds) {
         statements << QStringLiteral("delete from CASTCREW where PERSON_ID = ") + SqlKey(id)
                    << QStringLiteral("delete from PERSON where PERSON_ID = ") + SqlKey(id);
     }
-    return runAndCommit(statements, error);
+    return runAndCommit(db, statements, error);
 }
 
 QString ReturnLoanStatement(double mediaId)
@@ -255,12 +256,12 @@ QString ReturnLoanStatement(double mediaId)
         .arg(zero, SqlKey(mediaId));
 }
 
-bool ReturnLoans(const QList<double> &mediaIds, QString *error)
+bool ReturnLoans(FbConnection &db, const QList<double> &mediaIds, QString *error)
 {
     QStringList statements;
     for (const double id : mediaIds)
         statements << ReturnLoanStatement(id);
-    return runAndCommit(statements, error);
+    return runAndCommit(db, statements, error);
 }
 
 QUrl ShellAddress(const QString &pathOrAddress)
@@ -273,10 +274,10 @@ QUrl ShellAddress(const QString &pathOrAddress)
     return QUrl::fromLocalFile(text);
 }
 
-TrailerInfo ReadTrailerInfo(double movieId)
+TrailerInfo ReadTrailerInfo(FbConnection &db, double movieId)
 {
     TrailerInfo info;
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return info;
     try {
@@ -306,9 +307,9 @@ QUrl TrailerAddress(const TrailerInfo &trailer)
     return TrailerSearchAddress(trailer.title, trailer.productionYear);
 }
 
-QString FirstMovieFile(double movieId)
+QString FirstMovieFile(FbConnection &db, double movieId)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return QString();
     try {
@@ -322,9 +323,9 @@ QString FirstMovieFile(double movieId)
     }
 }
 
-QString MovieFolderToOpen(double movieId)
+QString MovieFolderToOpen(FbConnection &db, double movieId)
 {
-    const QString file = FirstMovieFile(movieId);
+    const QString file = FirstMovieFile(db, movieId);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return QString();
     return QFileInfo(file).absolutePath();
@@ -340,9 +341,9 @@ QString PersonPageTemplate()
     return Definition(DefKey::IMDB_STD_PERSON_URL);
 }
 
-QVariant ImdbIdOfMediaMovie(double mediaId, int listIndex)
+QVariant ImdbIdOfMediaMovie(FbConnection &db, double mediaId, int listIndex)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return QVariant();
     try {
@@ -371,10 +372,10 @@ QString CopyTargetFolder(const QString &chosenFolder, const QString &title, cons
     return folder + QLatin1Char('/') + name;
 }
 
-QList<double> MoviesOfMedium(double mediaId)
+QList<double> MoviesOfMedium(FbConnection &db, double mediaId)
 {
     QList<double> movies;
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return movies;
     try {
@@ -390,9 +391,9 @@ QList<double> MoviesOfMedium(double mediaId)
     return movies;
 }
 
-int CopyMovieFiles(double movieId, const QString &targetFolder)
+int CopyMovieFiles(FbConnection &db, double movieId, const QString &targetFolder)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return 0;
     QStringList files;
@@ -431,44 +432,44 @@ QString CoverFileFromImage(const QImage &image)
     return SaveJpeg(image, file) ? file : QString();
 }
 
-bool ApplyCoverToMedium(const QString &imageFile, double mediaId)
+bool ApplyCoverToMedium(FbConnection &db, const QString &imageFile, double mediaId)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
     bool converted = false;
     const QString jpeg = jpegFileOf(imageFile, &converted);
     if (jpeg.isEmpty())
         return false;
-    const bool stored = StoreCoverFile(jpeg, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
+    const bool stored = StoreCoverFile(db, jpeg, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
     if (converted)
         QFile::remove(jpeg);
     return stored;
 }
 
-bool ApplyPersonPicture(const QString &imageFile, double personId)
+bool ApplyPersonPicture(FbConnection &db, const QString &imageFile, double personId)
 {
     bool converted = false;
     const QString jpeg = jpegFileOf(imageFile, &converted);
     if (jpeg.isEmpty())
         return false;
-    const bool stored = StoreImageFile(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"),
-                                       converted, personId, jpeg);
+    const bool stored = StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"),
+                                       QStringLiteral("PICTURE"), converted, personId, jpeg);
     return stored;
 }
 
-int ApplyCoverRule(ViewKind kind, const QString &imageFile, const QList<double> &keys)
+int ApplyCoverRule(FbConnection &db, ViewKind kind, const QString &imageFile, const QList<double> &keys)
 {
-    FbConnection *connection = OpenMainConnection();
+    FbConnection *connection = UsableConnection(db);
     if (!connection || imageFile.isEmpty())
         return 0;
     int applied = 0;
     if (!FactsOf(kind).hasMedia) {
-        if (!keys.isEmpty() && ApplyPersonPicture(imageFile, keys.constFirst()))
+        if (!keys.isEmpty() && ApplyPersonPicture(db, imageFile, keys.constFirst()))
             ++applied;
     } else {
         for (const double mediaId : keys) {
-            if (ApplyCoverToMedium(imageFile, mediaId))
+            if (ApplyCoverToMedium(db, imageFile, mediaId))
                 ++applied;
         }
     }

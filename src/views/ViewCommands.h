@@ -11,22 +11,25 @@
 #include <QVariant>
 #include <QVariantMap>
 
+class FbConnection;
+
 // The commands the view manager carries out on its records: rating, last-watched date, delete,
 // return loan, trailer, folder and web pages, copying the files of movies and applying a cover.
 // The window picks the records; everything it then does to the collection or the files is here.
 //
-// Statements run on the data module's main connection. Each command commits once at its end; a
+// Statements run on the connection they are given. Each command commits once at its end; a
 // failing statement rolls back what the command wrote and gives the engine's message in *error.
 
 // --- Rating and last-watched date ---
 
 QString RatingStatement(int rating, double movieId);
 // Gives every movie the rating (0 to 10, 0 being "not rated").
-bool SetUserRating(int rating, const QList<double> &movieIds, QString *error = nullptr);
+bool SetUserRating(FbConnection &db, int rating, const QList<double> &movieIds, QString *error = nullptr);
 
 // Marks the movie watched on date. The season counts only from the media view, where the movie
 // is one season chosen in the info pane; from the other views every copy of the title is marked.
-bool ApplyLastWatched(double movieId, bool fromMediaView, const QDate &date, QString *error = nullptr);
+bool ApplyLastWatched(FbConnection &db, double movieId, bool fromMediaView, const QDate &date,
+                      QString *error = nullptr);
 
 // --- Delete ---
 
@@ -57,15 +60,15 @@ enum class MediaDeletePath { Bulk, OneByOne, Failed };
 // Deletes the media of the request, by one statement or medium by medium (see UseBulkDelete),
 // and sweeps the rows left without their medium. Commits. Medium by medium, a medium that cannot
 // be deleted is left whole and goes into *notDeleted; the others are deleted.
-MediaDeletePath DeleteMediaOfView(const MediaDeleteRequest &request, QString *error = nullptr,
+MediaDeletePath DeleteMediaOfView(FbConnection &db, const MediaDeleteRequest &request, QString *error = nullptr,
                                   QList<double> *notDeleted = nullptr);
 // Deletes the persons with their cast and crew rows. Commits.
-bool DeletePersons(const QList<double> &personIds, QString *error = nullptr);
+bool DeletePersons(FbConnection &db, const QList<double> &personIds, QString *error = nullptr);
 
 // --- Loans ---
 
 QString ReturnLoanStatement(double mediaId);
-bool ReturnLoans(const QList<double> &mediaIds, QString *error = nullptr);
+bool ReturnLoans(FbConnection &db, const QList<double> &mediaIds, QString *error = nullptr);
 
 // --- Trailer, folder and web pages ---
 
@@ -79,22 +82,22 @@ struct TrailerInfo
     QString title;
     QString productionYear;
 };
-TrailerInfo ReadTrailerInfo(double movieId);
+TrailerInfo ReadTrailerInfo(FbConnection &db, double movieId);
 // The video-site search for a title's trailer: title, year and "trailer", each URL-encoded.
 QUrl TrailerSearchAddress(const QString &title, const QString &productionYear);
 // The trailer file or address when the movie has one, otherwise the search.
 QUrl TrailerAddress(const TrailerInfo &trailer);
 
 // The first of the movie's files (by LISTINDEX); empty when it has none.
-QString FirstMovieFile(double movieId);
+QString FirstMovieFile(FbConnection &db, double movieId);
 // The folder holding the movie's first file; empty when there is no file or it does not exist.
-QString MovieFolderToOpen(double movieId);
+QString MovieFolderToOpen(FbConnection &db, double movieId);
 
 // The title-page and person-page templates of the definitions.
 QString TitlePageTemplate();
 QString PersonPageTemplate();
 // IMDBID of the movie at listIndex (from 1) on the medium; null when there is none.
-QVariant ImdbIdOfMediaMovie(double mediaId, int listIndex);
+QVariant ImdbIdOfMediaMovie(FbConnection &db, double mediaId, int listIndex);
 
 // --- Copying the files of movies ---
 
@@ -103,10 +106,10 @@ QVariant ImdbIdOfMediaMovie(double mediaId, int listIndex);
 QString CopyTargetFolder(const QString &chosenFolder, const QString &title, const QString &productionYear,
                          bool severalRecords);
 // The movies of a medium in LISTINDEX order.
-QList<double> MoviesOfMedium(double mediaId);
+QList<double> MoviesOfMedium(FbConnection &db, double mediaId);
 // Copies every file of the movie into targetFolder (created when missing) under its own name,
 // replacing a file of that name. A file that cannot be copied is skipped. Returns the files copied.
-int CopyMovieFiles(double movieId, const QString &targetFolder);
+int CopyMovieFiles(FbConnection &db, double movieId, const QString &targetFolder);
 
 // --- Cover rule ---
 
@@ -115,9 +118,9 @@ int CopyMovieFiles(double movieId, const QString &targetFolder);
 QString CoverFileFromImage(const QImage &image);
 // Stores a picture file as the medium's front cover: full size into MEDIA_GFX and shrunk to the
 // collection's thumbnail limit into MEDIA. A file that is no picture stores nothing (false).
-bool ApplyCoverToMedium(const QString &imageFile, double mediaId);
+bool ApplyCoverToMedium(FbConnection &db, const QString &imageFile, double mediaId);
 // Stores a picture file as the person's picture.
-bool ApplyPersonPicture(const QString &imageFile, double personId);
+bool ApplyPersonPicture(FbConnection &db, const QString &imageFile, double personId);
 // The cover rule for a view kind and its records (media keys, or one person key); commits.
 // Returns how many records got the picture.
-int ApplyCoverRule(ViewKind kind, const QString &imageFile, const QList<double> &keys);
+int ApplyCoverRule(FbConnection &db, ViewKind kind, const QString &imageFile, const QList<double> &keys);

@@ -43,7 +43,7 @@ private slots:
         QFETCH(QString, message);
         RecordingUserInterface ui;
         TDM1 dm;
-        QVERIFY(!FirstStartAccept(&path));
+        QVERIFY(!FirstStartAccept(dm, &path));
         QCOMPARE(ui.messages.size(), 1);
         QVERIFY(ui.messages.at(0).kind == MessageKind::Information);
         QVERIFY2(ui.messages.at(0).text.contains(message), qPrintable(ui.messages.at(0).text));
@@ -55,7 +55,7 @@ private slots:
         RecordingUserInterface ui;
         TDM1 dm;
         QString path = TestHome() + QStringLiteral("/Reelnest Databases/Sub Folder/My Films");
-        QVERIFY(FirstStartAccept(&path));
+        QVERIFY(FirstStartAccept(dm, &path));
         QCOMPARE(path, TestHome() + QStringLiteral("/Reelnest Databases/Sub Folder/My Films.fdb"));
         QVERIFY(QFile::exists(path));
         QVERIFY(dm.MainConnection.isConnected() && dm.MainConnection.inTransaction());
@@ -98,7 +98,7 @@ private slots:
 
         RecordingUserInterface ui;
         TDM1 dm;
-        QVERIFY(FirstStartAccept(&typed));
+        QVERIFY(FirstStartAccept(dm, &typed));
         const QString expected = home + QLatin1Char('/') + expectedInHome;
         QCOMPARE(typed, expected);
         QVERIFY(QFile::exists(expected));
@@ -118,7 +118,7 @@ private slots:
         dm.MainConnection.commitRetaining();
         dm.MainConnection.disconnect();
         QString typed = path;
-        QVERIFY(FirstStartAccept(&typed));
+        QVERIFY(FirstStartAccept(dm, &typed));
         QCOMPARE(FbQuery::scalar(dm.MainConnection, QStringLiteral("select NAME from GENRELIST where GENRE_ID = 99"))
                      .toString(),
                  QStringLiteral("Mine"));
@@ -135,7 +135,7 @@ private slots:
         const QString path = TestDatabasePath(QStringLiteral("chosen"));
         ui.onFirstStartDialog = [&] {
             QString typed = path;
-            return FirstStartAccept(&typed);
+            return FirstStartAccept(dm, &typed);
         };
         QVERIFY(dm.Startup());
         QCOMPARE(ui.firstStartDialogs, 2);

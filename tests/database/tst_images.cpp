@@ -180,24 +180,24 @@ private slots:
     void coverStoreKeepsFullSizeAndThumbnail()
     {
         const QImage cover = QImage::fromData(jpegBytes(1000, 1500));
-        StoreCoverImage(cover, QStringLiteral("FRONTCOVER_BLOB"), 1);
+        StoreCoverImage(dm.MainConnection, cover, QStringLiteral("FRONTCOVER_BLOB"), 1);
         QCOMPARE(fullSize(1, "FRONTCOVER_BLOB"), QSize(1000, 1500));
         QCOMPARE(thumbnail(1, "FRONTCOVER_BLOB"), QSize(191, 287));
         QVERIFY(scalar(QStringLiteral("select BACKCOVER_BLOB from MEDIA where MEDIA_ID = 1")).isNull());
         QVERIFY(!QFile::exists(temp(QStringLiteral("fullsize_temp.jpg"))));
-        QVERIFY(HasFrontCover(1));
-        QVERIFY(!HasFrontCover(2));
+        QVERIFY(HasFrontCover(dm.MainConnection, 1));
+        QVERIFY(!HasFrontCover(dm.MainConnection, 2));
 
         sql(QStringLiteral("update DB_INFO set THUMBNAILSIZE = 14"));
-        StoreCoverImage(cover, QStringLiteral("BACKCOVER_BLOB"), 1);
+        StoreCoverImage(dm.MainConnection, cover, QStringLiteral("BACKCOVER_BLOB"), 1);
         QCOMPARE(thumbnail(1, "BACKCOVER_BLOB"), QSize(382, 574));
         QCOMPARE(fullSize(1, "BACKCOVER_BLOB"), QSize(1000, 1500));
 
-        StoreCoverImage(QImage(), QStringLiteral("FRONTCOVER_BLOB"), 1);
+        StoreCoverImage(dm.MainConnection, QImage(), QStringLiteral("FRONTCOVER_BLOB"), 1);
         QVERIFY(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA where MEDIA_ID = 1")).isNull());
         QVERIFY(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = 1")).isNull());
         QCOMPARE(thumbnail(1, "BACKCOVER_BLOB"), QSize(382, 574));
-        QVERIFY(!HasFrontCover(1));
+        QVERIFY(!HasFrontCover(dm.MainConnection, 1));
     }
 
     void frontCoverNeedsTenBytes()
@@ -206,27 +206,28 @@ private slots:
         update.setSql(QStringLiteral("update MEDIA set FRONTCOVER_BLOB = :B where MEDIA_ID = 2"));
         update.setParam(QStringLiteral("B"), QByteArray("123456789"));
         update.exec();
-        QVERIFY(!HasFrontCover(2));
+        QVERIFY(!HasFrontCover(dm.MainConnection, 2));
         update.setParam(QStringLiteral("B"), QByteArray("1234567890"));
         update.exec();
-        QVERIFY(HasFrontCover(2));
-        QVERIFY(!HasFrontCover(99));
+        QVERIFY(HasFrontCover(dm.MainConnection, 2));
+        QVERIFY(!HasFrontCover(dm.MainConnection, 99));
     }
 
     void imageFilesAreStoredAndOptionallyDeleted()
     {
         const QString file = temp(QStringLiteral("test_person.jpg"));
         writeFile(file, jpegBytes(50, 60));
-        QVERIFY(StoreImageFile(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("BACKCOVER_BLOB"),
-                               false, 2, file));
+        QVERIFY(StoreImageFile(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                               QStringLiteral("BACKCOVER_BLOB"), false, 2, file));
         QVERIFY(QFile::exists(file));
         QCOMPARE(thumbnail(2, "BACKCOVER_BLOB"), QSize(50, 60));
-        QVERIFY(StoreImageFile(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"),
-                               true, 2, file));
+        QVERIFY(StoreImageFile(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                               QStringLiteral("FRONTCOVER_BLOB"), true, 2, file));
         QVERIFY(!QFile::exists(file));
-        QVERIFY(!StoreImageFile(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"),
-                                true, 3, file));
-        QVERIFY(ClearBlob(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"), 2));
+        QVERIFY(!StoreImageFile(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                                QStringLiteral("FRONTCOVER_BLOB"), true, 3, file));
+        QVERIFY(ClearBlob(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                          QStringLiteral("FRONTCOVER_BLOB"), 2));
         QVERIFY(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA where MEDIA_ID = 2")).isNull());
     }
 
@@ -236,23 +237,26 @@ private slots:
     {
         const QString file = temp(QStringLiteral("test_cover.jpg"));
         writeFile(file, jpegBytes(300, 420));
-        QVERIFY(!StoreImageFile(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"),
-                                false, 99, file));
-        QVERIFY(!ClearBlob(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"), 99));
+        QVERIFY(!StoreImageFile(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                                QStringLiteral("FRONTCOVER_BLOB"), false, 99, file));
+        QVERIFY(!ClearBlob(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                           QStringLiteral("FRONTCOVER_BLOB"), 99));
 
         sql(QStringLiteral("delete from MEDIA_GFX where MEDIA_ID = 2"));
-        QVERIFY(StoreCoverFile(file, QStringLiteral("FRONTCOVER_BLOB"), 2));
+        QVERIFY(StoreCoverFile(dm.MainConnection, file, QStringLiteral("FRONTCOVER_BLOB"), 2));
         QCOMPARE(fullSize(2, "FRONTCOVER_BLOB"), QSize(300, 420));
         QCOMPARE(thumbnail(2, "FRONTCOVER_BLOB"), QSize(205, 287));
 
         sql(QStringLiteral("delete from MEDIA_GFX where MEDIA_ID = 3"));
-        QVERIFY(StoreCoverImage(QImage::fromData(jpegBytes(50, 70)), QStringLiteral("BACKCOVER_BLOB"), 3));
+        QVERIFY(StoreCoverImage(dm.MainConnection, QImage::fromData(jpegBytes(50, 70)),
+                                QStringLiteral("BACKCOVER_BLOB"), 3));
         QCOMPARE(fullSize(3, "BACKCOVER_BLOB"), QSize(50, 70));
 
-        QVERIFY(!StoreCoverImage(QImage::fromData(jpegBytes(50, 70)), QStringLiteral("BACKCOVER_BLOB"), 99));
+        QVERIFY(!StoreCoverImage(dm.MainConnection, QImage::fromData(jpegBytes(50, 70)),
+                                 QStringLiteral("BACKCOVER_BLOB"), 99));
         QCOMPARE(scalar(QStringLiteral("select count(*) from MEDIA_GFX where MEDIA_ID = 99")).toInt(), 0);
         // Clearing a cover where a row is missing clears what there is.
-        QVERIFY(StoreCoverImage(QImage(), QStringLiteral("BACKCOVER_BLOB"), 99));
+        QVERIFY(StoreCoverImage(dm.MainConnection, QImage(), QStringLiteral("BACKCOVER_BLOB"), 99));
         QFile::remove(file);
     }
 
@@ -260,8 +264,9 @@ private slots:
     {
         // A picture left from an earlier download is never stored for an address that cannot be fetched.
         writeFile(temp(QStringLiteral("temp.jpg")), jpegBytes(20, 20));
-        QVERIFY(!StoreImageFile(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"),
-                                false, 3, QStringLiteral("https://x.invalid/a.jpg")));
+        QVERIFY(!StoreImageFile(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                                QStringLiteral("FRONTCOVER_BLOB"), false, 3,
+                                QStringLiteral("https://x.invalid/a.jpg")));
         QVERIFY(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA where MEDIA_ID = 3")).isNull());
 
         QStringList asked;
@@ -272,10 +277,12 @@ private slots:
             QFile file(fileName);
             return file.open(QIODevice::WriteOnly) && file.write(jpegBytes(70, 80)) > 0;
         });
-        QVERIFY(!StoreImageFile(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"),
-                                true, 3, QStringLiteral("http://x.invalid/missing")));
-        QVERIFY(StoreImageFile(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"),
-                               true, 3, QStringLiteral("HTTPS://x.invalid/cover.jpg")));
+        QVERIFY(!StoreImageFile(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                                QStringLiteral("FRONTCOVER_BLOB"), true, 3,
+                                QStringLiteral("http://x.invalid/missing")));
+        QVERIFY(StoreImageFile(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                               QStringLiteral("FRONTCOVER_BLOB"), true, 3,
+                               QStringLiteral("HTTPS://x.invalid/cover.jpg")));
         QCOMPARE(asked.size(), 2);
         QCOMPARE(thumbnail(3, "FRONTCOVER_BLOB"), QSize(70, 80));
         QVERIFY(!QFile::exists(temp(QStringLiteral("temp.jpg"))));
@@ -291,7 +298,7 @@ private slots:
         update.setParam(QStringLiteral("B"), jpegBytes(100, 120));
         update.exec();
 
-        RebuildThumbnails(400, 574, true);
+        RebuildThumbnails(dm.MainConnection, 400, 574, true);
         QCOMPARE(thumbnail(1, "FRONTCOVER_BLOB"), QSize(400, 574));
         QCOMPARE(thumbnail(1, "BACKCOVER_BLOB"), QSize(400, 574));
         QCOMPARE(thumbnail(2, "FRONTCOVER_BLOB"), QSize(400, 574));
@@ -305,7 +312,7 @@ private slots:
         QVERIFY(!QFile::exists(temp(QStringLiteral("conv_back.jpg"))));
 
         ui.progress.clear();
-        RebuildThumbnails(200, 287, false);
+        RebuildThumbnails(dm.MainConnection, 200, 287, false);
         QCOMPARE(thumbnail(1, "FRONTCOVER_BLOB"), QSize(200, 287));
         QCOMPARE(thumbnail(1, "BACKCOVER_BLOB"), QSize(200, 287));
         QCOMPARE(thumbnail(2, "FRONTCOVER_BLOB"), QSize(200, 287));
@@ -320,7 +327,7 @@ private slots:
         update.exec();
         writeFile(temp(QStringLiteral("conv_front.jpg")), jpegBytes(10, 10));
         writeFile(temp(QStringLiteral("conv_back.jpg")), jpegBytes(10, 10));
-        RebuildThumbnails(200, 287, false);
+        RebuildThumbnails(dm.MainConnection, 200, 287, false);
         QCOMPARE(thumbnail(3, "FRONTCOVER_BLOB"), QSize(100, 120));
         QVERIFY(scalar(QStringLiteral("select count(*) from MEDIA where BACKCOVER_BLOB is not null")).toInt() == 0);
         QVERIFY(thumbnail(1, "FRONTCOVER_BLOB").isEmpty());

@@ -88,68 +88,109 @@ private slots:
         ui.messages.clear();
     }
 
+    // The helpers work on the connection they are given, not on the data module's: another
+    // attachment does not see what the main transaction has not committed, and a connection
+    // that is not open fails quietly.
+    void helpersWorkOnTheConnectionTheyAreGiven()
+    {
+        sql(QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE) values (900000, 'Pending')"));
+        FbConnection other;
+        other.setDatabaseName(dm.MainConnection.databaseName());
+        other.connect();
+        other.startTransaction();
+        QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 900001.0);
+        QVERIFY(NextKey(other, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")) < 900001.0);
+        QCOMPARE(LookupValue(other, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("TITLE"),
+                             QStringLiteral("900000")),
+                 QString());
+        other.rollback();
+        other.disconnect();
+
+        FbConnection closed;
+        QCOMPARE(NextKey(closed, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), -1.0);
+        QVERIFY(!DeleteRows(closed, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("900000")));
+        QCOMPARE(LookupValue(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                             QStringLiteral("TITLE"), QStringLiteral("900000")),
+                 QStringLiteral("Pending"));
+    }
+
     void nextKeyIsTheMaximumPlusOne()
     {
-        QCOMPARE(NextKey(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 1.0);
-        QCOMPARE(NextKeyInt(QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID")), 1);
+        QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 1.0);
+        QCOMPARE(NextKeyInt(dm.MainConnection, QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID")), 1);
         for (int key : {1, 2, 7})
             sql(QStringLiteral("insert into MEDIA (MEDIA_ID) values (%1)").arg(key));
-        QCOMPARE(NextKey(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 8.0);
-        QCOMPARE(NextKeyInt(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 8);
-        QCOMPARE(NextKey(QStringLiteral("NO_SUCH_TABLE"), QStringLiteral("ID")), -1.0);
-        QCOMPARE(NextKeyInt(QStringLiteral("MEDIA"), QStringLiteral("NO_SUCH_COLUMN")), -1);
+        QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 8.0);
+        QCOMPARE(NextKeyInt(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 8);
+        QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("NO_SUCH_TABLE"), QStringLiteral("ID")), -1.0);
+        QCOMPARE(NextKeyInt(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("NO_SUCH_COLUMN")), -1);
     }
 
     void nextKeyRefusesKeysAFloatColumnCannotHold()
     {
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID) values (16777215)"));
-        QCOMPARE(NextKey(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 16777216.0);
+        QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 16777216.0);
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID) values (16777216)"));
         // 16777217 would be stored as 16777216 again: the new row would take over the last one's key.
-        QVERIFY_THROWS_EXCEPTION(KeyRangeError, NextKey(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")));
+        QVERIFY_THROWS_EXCEPTION(KeyRangeError,
+                                 NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")));
         // An integer column has room beyond it.
         sql(QStringLiteral("insert into MOVIEGROUP (GROUP_ID, NAME) values (16777216, 'Big')"));
-        QCOMPARE(NextKeyInt(QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID")), 16777217);
+        QCOMPARE(NextKeyInt(dm.MainConnection, QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID")), 16777217);
         sql(QStringLiteral("delete from MOVIEGROUP"));
     }
 
     void lookupsMatchNamesInAnyCase()
     {
-        QCOMPARE(LookupId(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QStringLiteral("sci-fi")), 8);
-        QCOMPARE(LookupId(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QStringLiteral("SCI-FI")), 8);
-        QCOMPARE(LookupId(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QStringLiteral("  ")), -1);
-        QCOMPARE(LookupId(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QStringLiteral("Space Opera")), -1);
-        QCOMPARE(LookupId(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QStringLiteral("it's")), -1);
-        QCOMPARE(LookupValue(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QStringLiteral("NAME"),
-                             QStringLiteral("8")),
+        QCOMPARE(LookupId(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+                          QStringLiteral("sci-fi")),
+                 8);
+        QCOMPARE(LookupId(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+                          QStringLiteral("SCI-FI")),
+                 8);
+        QCOMPARE(
+            LookupId(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QStringLiteral("  ")),
+            -1);
+        QCOMPARE(LookupId(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+                          QStringLiteral("Space Opera")),
+                 -1);
+        QCOMPARE(LookupId(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+                          QStringLiteral("it's")),
+                 -1);
+        QCOMPARE(LookupValue(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+                             QStringLiteral("NAME"), QStringLiteral("8")),
                  QStringLiteral("Sci-Fi"));
-        QCOMPARE(LookupValue(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QStringLiteral("NAME"),
-                             QStringLiteral(" ")),
+        QCOMPARE(LookupValue(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+                             QStringLiteral("NAME"), QStringLiteral(" ")),
                  QString());
-        QCOMPARE(LookupValue(QStringLiteral("GENRELIST"), QStringLiteral("NO_SUCH"), QStringLiteral("NAME"),
-                             QStringLiteral("8")),
+        QCOMPARE(LookupValue(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("NO_SUCH"),
+                             QStringLiteral("NAME"), QStringLiteral("8")),
                  QString());
     }
 
     void newLookupNamesAreCapitalisedOnce()
     {
-        const int next = static_cast<int>(NextKey(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID")));
-        QCOMPARE(AddLookupIfMissing(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+        const int next =
+            static_cast<int>(NextKey(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID")));
+        QCOMPARE(AddLookupIfMissing(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
                                     QStringLiteral("science fiction")),
                  next);
         QCOMPARE(scalar(QStringLiteral("select NAME from GENRELIST where GENRE_ID = %1").arg(next)).toString(),
                  QStringLiteral("Science Fiction"));
-        QCOMPARE(AddLookupIfMissing(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+        QCOMPARE(AddLookupIfMissing(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
                                     QStringLiteral("SCIENCE FICTION")),
                  next);
-        QCOMPARE(AddLookupIfMissing(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QString()), -1);
+        QCOMPARE(
+            AddLookupIfMissing(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), QString()),
+            -1);
         QCOMPARE(count(QStringLiteral("select * from GENRELIST where lower(NAME) = 'science fiction'")), 1);
-        QCOMPARE(NextKey(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID")), double(next + 1));
+        QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID")), double(next + 1));
         // A name with a quote is stored and found like any other.
-        const int quoted =
-            AddLookupIfMissing(QStringLiteral("KEYWORDLIST"), QStringLiteral("KEYWORD_ID"), QStringLiteral("o'brien"));
+        const int quoted = AddLookupIfMissing(dm.MainConnection, QStringLiteral("KEYWORDLIST"),
+                                              QStringLiteral("KEYWORD_ID"), QStringLiteral("o'brien"));
         QVERIFY(quoted >= 0);
-        QCOMPARE(LookupId(QStringLiteral("KEYWORDLIST"), QStringLiteral("KEYWORD_ID"), QStringLiteral("O'BRIEN")),
+        QCOMPARE(LookupId(dm.MainConnection, QStringLiteral("KEYWORDLIST"), QStringLiteral("KEYWORD_ID"),
+                          QStringLiteral("O'BRIEN")),
                  quoted);
         sql(QStringLiteral("delete from GENRELIST where GENRE_ID = %1").arg(next));
         sql(QStringLiteral("delete from KEYWORDLIST where KEYWORD_ID = %1").arg(quoted));
@@ -157,26 +198,27 @@ private slots:
 
     void linkRowsAndRowDeletes()
     {
-        AddLinkRow(QStringLiteral("GENRE"), QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+        AddLinkRow(dm.MainConnection, QStringLiteral("GENRE"), QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
                    QStringLiteral("drama"), 5);
-        AddLinkRow(QStringLiteral("GENRE"), QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+        AddLinkRow(dm.MainConnection, QStringLiteral("GENRE"), QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
                    QStringLiteral("no such genre"), 5);
         // The same link again breaks the key of GENRE: ignored.
-        AddLinkRow(QStringLiteral("GENRE"), QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+        AddLinkRow(dm.MainConnection, QStringLiteral("GENRE"), QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
                    QStringLiteral("Drama"), 5);
         QCOMPARE(count(QStringLiteral("select * from GENRE where MOVIE_ID = 5 and GENRE_ID = 4")), 1);
         QCOMPARE(count(QStringLiteral("select * from GENRE where MOVIE_ID = 5 and GENRE_ID = -1")), 1);
-        QVERIFY(DeleteRows(QStringLiteral("GENRE"), QStringLiteral("MOVIE_ID"), SqlKey(5)));
+        QVERIFY(DeleteRows(dm.MainConnection, QStringLiteral("GENRE"), QStringLiteral("MOVIE_ID"), SqlKey(5)));
         QCOMPARE(count(QStringLiteral("select * from GENRE")), 0);
-        QVERIFY(!DeleteRows(QStringLiteral("GENRE"), QStringLiteral("NO_SUCH_COLUMN"), QStringLiteral("5")));
+        QVERIFY(!DeleteRows(dm.MainConnection, QStringLiteral("GENRE"), QStringLiteral("NO_SUCH_COLUMN"),
+                            QStringLiteral("5")));
     }
 
     void mediumOfAMovie()
     {
         addEntry(3, 30, 1, 1);
-        QCOMPARE(MediaIdOfMovie(30), 3.0);
-        QCOMPARE(MediaIdOfMovie(31), -1.0);
-        QCOMPARE(ReadThumbnailSize(), 12);
+        QCOMPARE(MediaIdOfMovie(dm.MainConnection, 30), 3.0);
+        QCOMPARE(MediaIdOfMovie(dm.MainConnection, 31), -1.0);
+        QCOMPARE(ReadThumbnailSize(dm.MainConnection), 12);
         QCOMPARE(ThumbnailMaxSize(13), QSize(200, 287));
         QCOMPARE(ThumbnailMaxSize(14), QSize(400, 574));
     }
@@ -203,7 +245,7 @@ private slots:
             sql(QStringLiteral("insert into MEDIA (MEDIA_ID, SEQNUMBER) values (%1, %2)").arg(key++).arg(number));
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID) values (%1)").arg(key));
         SetMinimumAutoCounter(minimum);
-        QCOMPARE(NextFreeSeqNumber(start), expected);
+        QCOMPARE(NextFreeSeqNumber(dm.MainConnection, start), expected);
     }
 
     void clearTrashPostsRemovesWhatLostItsParent()
@@ -218,14 +260,14 @@ private slots:
         QCOMPARE(detailsOf20, detailRows.size());
 
         sql(QStringLiteral("delete from MEDIA where MEDIA_ID = 1"));
-        QVERIFY(ClearTrashPosts(false));
+        QVERIFY(ClearTrashPosts(dm.MainConnection, false));
         QCOMPARE(count(QStringLiteral("select * from MOVIE where MOVIE_ID = 10")), 0);
         QCOMPARE(count(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 1")), 0);
         QCOMPARE(detailRowsOf(10), 0);
         QCOMPARE(detailRowsOf(20), detailsOf20);
         QCOMPARE(count(QStringLiteral("select * from PERSON")), 4);
 
-        QVERIFY(ClearTrashPosts(true));
+        QVERIFY(ClearTrashPosts(dm.MainConnection, true));
         QCOMPARE(count(QStringLiteral("select * from PERSON where PERSON_ID in (101, 103)")), 2);
         QCOMPARE(count(QStringLiteral("select * from PERSON")), 2);
     }
@@ -235,13 +277,13 @@ private slots:
         addEntry(2, 20, 101, 101);
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE) values (-1, 'being made')"));
         sql(QStringLiteral("delete from MEDIA where MEDIA_ID = 2"));
-        QVERIFY(ClearTrashPosts(false));
+        QVERIFY(ClearTrashPosts(dm.MainConnection, false));
         QCOMPARE(count(QStringLiteral("select * from MOVIE where MOVIE_ID = 20")), 1);
         QCOMPARE(count(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 2")), 1);
         QCOMPARE(detailRowsOf(20), detailRows.size());
 
         sql(QStringLiteral("delete from MEDIA where MEDIA_ID = -1"));
-        QVERIFY(ClearTrashPosts(false));
+        QVERIFY(ClearTrashPosts(dm.MainConnection, false));
         QCOMPARE(count(QStringLiteral("select * from MOVIE")), 0);
         QCOMPARE(detailRowsOf(20), 0);
     }
@@ -259,13 +301,14 @@ private slots:
         }
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID) values (%1)").arg(key + 1));
         bool ok = false;
-        QCOMPARE(DistinctValues(QStringLiteral("MEDIA"), QStringLiteral("LOCATION"), &ok),
+        QCOMPARE(DistinctValues(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("LOCATION"), &ok),
                  (QStringList{QStringLiteral("Shelf A"), QStringLiteral("Shelf B")}));
         QVERIFY(ok);
-        QCOMPARE(DistinctValuesWhere(QStringLiteral("MEDIA"), QStringLiteral("LOCATION"),
+        QCOMPARE(DistinctValuesWhere(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("LOCATION"),
                                      QStringLiteral("MEDIATYPE_ID"), QStringLiteral("1")),
                  QStringList{QStringLiteral("Shelf B")});
-        QVERIFY(DistinctValues(QStringLiteral("MEDIA"), QStringLiteral("NO_SUCH_COLUMN"), &ok).isEmpty());
+        QVERIFY(DistinctValues(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("NO_SUCH_COLUMN"), &ok)
+                    .isEmpty());
         QVERIFY(!ok);
     }
 
@@ -275,14 +318,14 @@ private slots:
                            "'Test-13', 'Parents strongly cautioned')"));
         sql(QStringLiteral("insert into CERTIFICATIONLIST (CERTIFICATION_ID, NAME, DESCRIPTION) values (901, "
                            "'Test-0', ' ')"));
-        QCOMPARE(LookupDescriptionHint(QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"),
-                                       QStringLiteral("test-13")),
+        QCOMPARE(LookupDescriptionHint(dm.MainConnection, QStringLiteral("CERTIFICATIONLIST"),
+                                       QStringLiteral("CERTIFICATION_ID"), QStringLiteral("test-13")),
                  GetText(Txt::DescriptionHint) + QStringLiteral(":\nParents strongly cautioned"));
-        QVERIFY(LookupDescriptionHint(QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"),
-                                      QStringLiteral("Test-0"))
+        QVERIFY(LookupDescriptionHint(dm.MainConnection, QStringLiteral("CERTIFICATIONLIST"),
+                                      QStringLiteral("CERTIFICATION_ID"), QStringLiteral("Test-0"))
                     .isEmpty());
-        QVERIFY(LookupDescriptionHint(QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"),
-                                      QStringLiteral("nothing"))
+        QVERIFY(LookupDescriptionHint(dm.MainConnection, QStringLiteral("CERTIFICATIONLIST"),
+                                      QStringLiteral("CERTIFICATION_ID"), QStringLiteral("nothing"))
                     .isEmpty());
         sql(QStringLiteral("delete from CERTIFICATIONLIST where CERTIFICATION_ID >= 900"));
     }
@@ -315,13 +358,13 @@ private slots:
     void sortTitlesOfTheWholeCollection()
     {
         sql(QStringLiteral("insert into SORT_OMIT (AUTOINDEX, WORDTOOMIT) values (2, 'a')"));
-        UpdateSortOmitList();
+        UpdateSortOmitList(dm.MainConnection);
         QCOMPARE(CurrentSortWords().words(), (QStringList{QStringLiteral("a"), QStringLiteral("the")}));
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE) values (1, 'The Director''s Cut')"));
         sql(QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, TITLE, ORIGTITLE) values (1, 1, "
                            "'Director''s Cut, The', 'A Fool''s Errand')"));
         sql(QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID) values (1, 2)"));
-        QVERIFY(ReSortAllTitleFields());
+        QVERIFY(ReSortAllTitleFields(dm.MainConnection));
         QCOMPARE(scalar(QStringLiteral("select TITLESORT from MEDIA where MEDIA_ID = 1")).toString(),
                  QStringLiteral("director's cut"));
         QCOMPARE(scalar(QStringLiteral("select TITLESORT from MOVIE where MOVIE_ID = 1")).toString(),
@@ -330,7 +373,7 @@ private slots:
                  QStringLiteral("fool's errand"));
         QCOMPARE(scalar(QStringLiteral("select TITLESORT from MOVIE where MOVIE_ID = 2")).toString(), QString());
         sql(QStringLiteral("delete from SORT_OMIT where AUTOINDEX = 2"));
-        UpdateSortOmitList();
+        UpdateSortOmitList(dm.MainConnection);
         QCOMPARE(CurrentSortWords().words(), QStringList{QStringLiteral("the")});
     }
 };

@@ -303,7 +303,7 @@ private slots:
         r.FBackCover = picture(900, 1300);
         AlterMediaTable(dm, r, true);
 
-        const QSize limit = ThumbnailMaxSize(ReadThumbnailSize());
+        const QSize limit = ThumbnailMaxSize(ReadThumbnailSize(dm.MainConnection));
         const QVariantMap full = row(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 103"));
         const QVariantMap reduced = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 103"));
         QCOMPARE(blobPictureSize(full.value("FRONTCOVER_BLOB")), QSize(1200, 1700));

@@ -359,7 +359,7 @@ private slots:
                  QSize(700, 1000));
         const QSize reduced =
             blobSize(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA where MEDIA_ID = ") + key));
-        const QSize limit = ThumbnailMaxSize(ReadThumbnailSize());
+        const QSize limit = ThumbnailMaxSize(ReadThumbnailSize(dm.MainConnection));
         QVERIFY(reduced.isValid());
         QVERIFY2(reduced.width() <= limit.width() && reduced.height() <= limit.height(),
                  qPrintable(QStringLiteral("%1x%2").arg(reduced.width()).arg(reduced.height())));

@@ -28,14 +28,14 @@ class TestMovieEditor : public QObject
     QList<int> listIndexes(double mediaId)
     {
         QList<int> indexes;
-        for (const ContentRow &row : ContentsOfMedium(mediaId))
+        for (const ContentRow &row : ContentsOfMedium(dm.MainConnection, mediaId))
             indexes << row.listIndex;
         return indexes;
     }
     QStringList titles(double mediaId)
     {
         QStringList result;
-        for (const ContentRow &row : ContentsOfMedium(mediaId))
+        for (const ContentRow &row : ContentsOfMedium(dm.MainConnection, mediaId))
             result << row.title;
         return result;
     }
@@ -89,9 +89,9 @@ private slots:
 
     void newEntryKeepsItsContentsInTheOrderCreated()
     {
-        const double first = AddContent(-1, 1);
-        const double second = AddContent(-1, 1);
-        const double third = AddContent(-1, 2);
+        const double first = AddContent(dm.MainConnection, -1, 1);
+        const double second = AddContent(dm.MainConnection, -1, 1);
+        const double third = AddContent(dm.MainConnection, -1, 2);
         QCOMPARE(listIndexes(-1), (QList<int>{1, 2, 3}));
         QCOMPARE(titles(-1).first(), GetText(Txt::NewMovie));
 
@@ -99,8 +99,8 @@ private slots:
             writeEntry(mediaOf(-1, QStringLiteral("Box"), 901), movieOf(-1, first, QStringLiteral("One")), {}, true);
         QVERIFY2(result.saved, qPrintable(result.error));
         QVERIFY(result.mediaId > 0);
-        QCOMPARE(ContentsOfMedium(-1).size(), 0);
-        const QList<ContentRow> stored = ContentsOfMedium(result.mediaId);
+        QCOMPARE(ContentsOfMedium(dm.MainConnection, -1).size(), 0);
+        const QList<ContentRow> stored = ContentsOfMedium(dm.MainConnection, result.mediaId);
         QCOMPARE(stored.size(), 3);
         QCOMPARE(stored.at(0).movieId, first);
         QCOMPARE(stored.at(1).movieId, second);
@@ -109,29 +109,29 @@ private slots:
         QCOMPARE(stored.at(0).title, QStringLiteral("One"));
         // Committed: a rollback keeps it.
         DiscardSession(dm);
-        QCOMPARE(ContentsOfMedium(result.mediaId).size(), 3);
+        QCOMPARE(ContentsOfMedium(dm.MainConnection, result.mediaId).size(), 3);
         QCOMPARE(scalar(QStringLiteral("select LEND_ID from MEDIA where MEDIA_ID = ") + SqlKey(result.mediaId)).toInt(),
                  -1);
     }
 
     void removingAContentRenumbersWithoutGap()
     {
-        const double a = AddContent(50, 1);
-        const double b = AddContent(50, 1);
-        const double c = AddContent(50, 1);
+        const double a = AddContent(dm.MainConnection, 50, 1);
+        const double b = AddContent(dm.MainConnection, 50, 1);
+        const double c = AddContent(dm.MainConnection, 50, 1);
         sql(QStringLiteral("insert into GENRE (MOVIE_ID, GENRE_ID) values (%1, 1)").arg(SqlKey(b)));
-        QVERIFY(RemoveContent(50, b));
-        const QList<ContentRow> rest = ContentsOfMedium(50);
+        QVERIFY(RemoveContent(dm.MainConnection, 50, b));
+        const QList<ContentRow> rest = ContentsOfMedium(dm.MainConnection, 50);
         QCOMPARE(rest.size(), 2);
         QCOMPARE(rest.at(0).movieId, a);
         QCOMPARE(rest.at(1).movieId, c);
         QCOMPARE(listIndexes(50), (QList<int>{1, 2}));
         QCOMPARE(scalar(QStringLiteral("select count(*) from GENRE where MOVIE_ID = ") + SqlKey(b)).toInt(), 0);
 
-        QVERIFY(RemoveContent(50, a));
+        QVERIFY(RemoveContent(dm.MainConnection, 50, a));
         // The last content of a medium stays.
-        QVERIFY(!RemoveContent(50, c));
-        QCOMPARE(ContentsOfMedium(50).size(), 1);
+        QVERIFY(!RemoveContent(dm.MainConnection, 50, c));
+        QCOMPARE(ContentsOfMedium(dm.MainConnection, 50).size(), 1);
     }
 
     void moveContent_data()
@@ -165,13 +165,13 @@ private slots:
                     .arg(600 + i)
                     .arg(startIndexes.at(i))
                     .arg(names.at(i)));
-        QCOMPARE(MoveContent(media, index, up), moved);
+        QCOMPARE(MoveContent(dm.MainConnection, media, index, up), moved);
         QCOMPARE(titles(media), order);
     }
 
     void listsSavedInOrderWithNewLookupNamesOnce()
     {
-        const double movie = AddContent(70, 1);
+        const double movie = AddContent(dm.MainConnection, 70, 1);
         const int genresBefore = scalar(QStringLiteral("select count(*) from GENRELIST")).toInt();
         ContentLists lists;
         lists.genres = QStringList{"Drama", "space opera", "Space Opera", "drama"};
@@ -199,7 +199,7 @@ private slots:
                             .arg(SqlKey(movie))),
                  (QStringList{"The Keepers", "Ann O'Neil"}));
 
-        const ContentLists loaded = LoadContentLists(movie);
+        const ContentLists loaded = LoadContentLists(dm.MainConnection, movie);
         QCOMPARE(loaded.genres, (QStringList{"Drama", "Space Opera"}));
         QCOMPARE(loaded.filmingLocations, lists.filmingLocations);
         QCOMPARE(loaded.features, lists.features);
@@ -211,7 +211,7 @@ private slots:
         lists = ContentLists();
         lists.features = QStringList{"Trailer"};
         editor.writeContentLists(movie, lists);
-        const ContentLists replaced = LoadContentLists(movie);
+        const ContentLists replaced = LoadContentLists(dm.MainConnection, movie);
         QCOMPARE(replaced.features, QStringList{"Trailer"});
         QVERIFY(replaced.genres.isEmpty());
         QVERIFY(replaced.soundtrack.isEmpty());
@@ -245,12 +245,12 @@ private slots:
 
         // A new entry whose save fails leaves its contents unattached and no medium behind.
         const int mediaBefore = scalar(QStringLiteral("select count(*) from MEDIA")).toInt();
-        const double movie = AddContent(-1, 1);
+        const double movie = AddContent(dm.MainConnection, -1, 1);
         const EntrySaveResult failed =
             writeEntry(mediaOf(-1, QStringLiteral("Broken"), 81), movieOf(-1, movie, QStringLiteral("X")), {}, true);
         QVERIFY(!failed.saved);
         QCOMPARE(failed.mediaId, -1.0);
-        QCOMPARE(ContentsOfMedium(-1).size(), 1);
+        QCOMPARE(ContentsOfMedium(dm.MainConnection, -1).size(), 1);
         QCOMPARE(scalar(QStringLiteral("select count(*) from MEDIA")).toInt(), mediaBefore);
     }
 
@@ -367,8 +367,8 @@ private slots:
     void sequenceNumberTaken()
     {
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER) values (95, 'Numbered', 777)"));
-        QVERIFY(SequenceNumberTaken(777));
-        QVERIFY(!SequenceNumberTaken(778));
+        QVERIFY(SequenceNumberTaken(dm.MainConnection, 777));
+        QVERIFY(!SequenceNumberTaken(dm.MainConnection, 778));
     }
 
     // A medium left without movies (its only movie moved away) shows no content: saving it must

@@ -83,7 +83,7 @@ class TestDownloadLoop : public QObject
         for (const char *id : ids)
             queueTitle(queue, id, 1);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         DownloadQueueToDatabase(queue, robot, store, view, QString());
         return TableRowCounts(dm.MainConnection);
@@ -124,7 +124,7 @@ private slots:
         queueTitle(queue, "tt0300003", 11);
         queueTitle(queue, "tt0100001", 12);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
         QCOMPARE(result.movieIds.size(), 2);
@@ -152,7 +152,7 @@ private slots:
         queueTitle(queue, "tt0500005", 22);
         queueTitle(queue, "tt0100001", 23);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         view.stopAtTitle = QStringLiteral("Hana & Kaze");
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
@@ -210,7 +210,7 @@ private slots:
             QVERIFY(dm.ConnectMainDatabase());
         };
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
         ui->onProcessEvents = nullptr;
@@ -242,7 +242,7 @@ private slots:
         queueTitle(queue, "tt0300003", 24);
         queueTitle(queue, "tt0100001", 25);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         view.stopWhen = [&] { return count(QStringLiteral("select count(*) from MOVIE")) > movies; };
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
@@ -265,7 +265,7 @@ private slots:
         queueTitle(queue, "tt0999999", 31);
         queueTitle(queue, "tt0300003", 32);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
         QVERIFY(result.ended);
@@ -288,7 +288,7 @@ private slots:
         queueTitle(queue, "tt0300003", 31);
         queueTitle(queue, "tt0100001", 32);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
         FbQuery::execute(dm.MainConnection, QStringLiteral("drop trigger T_NO_BELLS"));
@@ -313,7 +313,7 @@ private slots:
         TDownloadQueue queue;
         queueTitle(queue, "tt0300003", 61);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
         server->clearRoutes();
@@ -333,7 +333,7 @@ private slots:
         TDownloadQueue queue;
         queueTitle(queue, "tt0400004", 0, 1);
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         store.WantedMode = true;
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, queueFile);
@@ -358,7 +358,7 @@ private slots:
         series->SeriesSeason = 2;
         queue.add(std::move(series));
         TIMDBRobot robot;
-        TIMDBDatabaseModule store;
+        TIMDBDatabaseModule store(dm.MainConnection);
         RecordingView view;
         const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, QString());
         ApplyDefinitionLines(FixtureDefinitions(*server));
@@ -382,14 +382,14 @@ private slots:
                 QStringLiteral("insert into MEDIA (MEDIA_ID, SEQNUMBER) values (%1, %2)").arg(seq + 1000).arg(seq));
         TDownloadQueue queue;
         queueTitle(queue, "tt0300003", 500);
-        QCOMPARE(queue.nextSeqNumber(), 503);
+        QCOMPARE(queue.nextSeqNumber(dm.MainConnection), 503);
         queueTitle(queue, "tt0100001", 600);
-        QCOMPARE(queue.nextSeqNumber(), 601);
+        QCOMPARE(queue.nextSeqNumber(dm.MainConnection), 601);
         queue.save(queueFile);
         TDownloadQueue fromFile;
         fromFile.load(queueFile);
         fromFile.take(1);
-        QCOMPARE(fromFile.nextSeqNumber(), 600);
+        QCOMPARE(fromFile.nextSeqNumber(dm.MainConnection), 600);
         dm.MainConnection.rollbackRetaining();
     }
 };

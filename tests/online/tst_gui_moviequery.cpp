@@ -104,7 +104,7 @@ class TestGuiMovieQuery : public QObject
             movie->MediaTypeId = 1;
             queue.add(std::move(movie));
             TIMDBRobot robot;
-            TIMDBDatabaseModule store;
+            TIMDBDatabaseModule store(dm.MainConnection);
             TMovieDownload_frm view;
             DownloadQueueToDatabase(queue, robot, store, view, QString());
             firstTitleAlone = TableRowCounts(dm.MainConnection);

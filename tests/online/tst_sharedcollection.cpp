@@ -68,7 +68,7 @@ private slots:
         TDM1 dm;
         const QString collection = collectionFor(where);
         QVERIFY(dm.CreateRNZDB(collection, false, true, false));
-        const int queued = NextFreeSeqNumber(1);
+        const int queued = NextFreeSeqNumber(dm.MainConnection, 1);
 
         FbConnection other;
         other.setDatabaseName(collection);
@@ -80,12 +80,13 @@ private slots:
             FbQuery::execute(
                 other,
                 QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER) values (1, 'Theirs', %1)").arg(queued));
-        FbQuery::execute(other, QStringLiteral("insert into GENRELIST (GENRE_ID, NAME) values (%1, 'Their Genre')")
-                                    .arg(NextKeyInt(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"))));
+        FbQuery::execute(
+            other, QStringLiteral("insert into GENRELIST (GENRE_ID, NAME) values (%1, 'Their Genre')")
+                       .arg(NextKeyInt(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"))));
         // The other client finishes while ours waits for its turn.
         QTimer::singleShot(300, [&other] { other.commit(); });
 
-        TIMDBDatabaseModule module;
+        TIMDBDatabaseModule module(dm.MainConnection);
         TIMDBMovie movie = title(QStringLiteral("tt0100001"), queued);
         const int movieId = module.InsertMovie(movie, 1, 0);
         QVERIFY2(movieId > 0, qPrintable(module.LastError));
@@ -124,7 +125,7 @@ private slots:
         other.startTransaction();
         FbQuery::scalar(other, QStringLiteral("select VERSION from DB_INFO with lock"));
 
-        TIMDBDatabaseModule module;
+        TIMDBDatabaseModule module(dm.MainConnection);
         TIMDBMovie movie = title(QStringLiteral("tt0100002"), 1);
         QCOMPARE(module.InsertMovie(movie, 1, 0), TIMDBDatabaseModule::NotFound);
         QVERIFY2(module.LastError.startsWith(QStringLiteral("T1904 %1").arg(TIMDBDatabaseModule::StoreAttempts)),

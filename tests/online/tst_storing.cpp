@@ -73,7 +73,7 @@ class TestStoring : public QObject
     RecordingUserInterface ui;
     TDM1 dm;
     std::unique_ptr<FixtureServer> server;
-    TIMDBDatabaseModule module;
+    TIMDBDatabaseModule module{dm.MainConnection};
 
     void sql(const QString &statement) { FbQuery::execute(dm.MainConnection, statement); }
     QVariant scalar(const QString &select) { return FbQuery::scalar(dm.MainConnection, select); }
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(blobPictureSize(scalar("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = " + mediaId)),
                  QSize(800, 1148));
         const QSize thumbnail = blobPictureSize(media.value("FRONTCOVER_BLOB"));
-        QCOMPARE(thumbnail.height(), ThumbnailMaxSize(ReadThumbnailSize()).height());
+        QCOMPARE(thumbnail.height(), ThumbnailMaxSize(ReadThumbnailSize(dm.MainConnection)).height());
         QVERIFY(!QFile::exists(movie.CoverLocalFilename));
 
         const QString ofMovie = QStringLiteral("MOVIE_ID = %1").arg(movieId);

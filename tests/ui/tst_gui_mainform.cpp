@@ -642,7 +642,7 @@ private slots:
             }
         };
         bool stored = false;
-        StoreThumbnailSize(14, &stored);
+        StoreThumbnailSize(m_dm->MainConnection, 14, &stored);
         m_ui.onProcessEvents = nullptr;
         QVERIFY(acted);
         QCOMPARE(stored, firstSize == 14);
@@ -650,10 +650,10 @@ private slots:
 
         open(second);
         QCOMPARE(thumbnailWidths(), (QList<int>{200, 200, 200}));
-        QCOMPARE(ReadThumbnailSize(), 13);
+        QCOMPARE(ReadThumbnailSize(m_dm->MainConnection), 13);
         open(first);
         QCOMPARE(thumbnailWidths(), firstWidths);
-        QCOMPARE(ReadThumbnailSize(), firstSize);
+        QCOMPARE(ReadThumbnailSize(m_dm->MainConnection), firstSize);
     }
 };
 

@@ -476,21 +476,21 @@ private slots:
         QCOMPARE(thumbnailWidth(), 200);
 
         bool ok = false;
-        QCOMPARE(StoreThumbnailSize(24, &ok), 24);
+        QCOMPARE(StoreThumbnailSize(dm->MainConnection, 24, &ok), 24);
         QVERIFY(ok);
         QCOMPARE(stored(), 24);
         QCOMPARE(thumbnailWidth(), 400); // made again from the full-size cover
 
         FbQuery::execute(dm->MainConnection,
                          QStringLiteral("update MEDIA set FRONTCOVER_BLOB = null where MEDIA_ID = 4"));
-        QCOMPARE(StoreThumbnailSize(14), 14);
+        QCOMPARE(StoreThumbnailSize(dm->MainConnection, 14), 14);
         QCOMPARE(thumbnailWidth(), 0); // 24 to 14 renders nothing again
 
-        QCOMPARE(StoreThumbnailSize(99), 25);
-        QCOMPARE(StoreThumbnailSize(5), 5);
+        QCOMPARE(StoreThumbnailSize(dm->MainConnection, 99), 25);
+        QCOMPARE(StoreThumbnailSize(dm->MainConnection, 5), 5);
         QCOMPARE(thumbnailWidth(), 200);
         QCOMPARE(stored(), 5);
-        StoreThumbnailSize(12);
+        StoreThumbnailSize(dm->MainConnection, 12);
     }
 
 private:

@@ -135,9 +135,9 @@ private slots:
 
     void ratingGoesToEveryMovieGiven()
     {
-        QVERIFY(SetUserRating(3, {11, 12, 13}));
+        QVERIFY(SetUserRating(db(), 3, {11, 12, 13}));
         QCOMPARE(intColumn(QStringLiteral("select MOVIE_ID from MOVIE where USERRATING = 3")), QSet<int>({11, 12, 13}));
-        QVERIFY(SetUserRating(0, {12}));
+        QVERIFY(SetUserRating(db(), 0, {12}));
         QCOMPARE(scalar(QStringLiteral("select USERRATING from MOVIE where MOVIE_ID = 12")).toInt(), 0);
         QCOMPARE(scalar(QStringLiteral("select USERRATING from MOVIE where MOVIE_ID = 14")), QVariant());
     }
@@ -166,7 +166,7 @@ private slots:
         WriteSettingBool(QStringLiteral("ApplyLastWatchedToDuplicates"), QStringLiteral("Options"), duplicates);
         const QDate date(2024, 2, 29);
 
-        QVERIFY(ApplyLastWatched(movie, fromMediaView, date));
+        QVERIFY(ApplyLastWatched(db(), movie, fromMediaView, date));
 
         QCOMPARE(intColumn(QStringLiteral("select MOVIE_ID from MOVIE where WATCHED = 1")), marked);
         QCOMPARE(intColumn(QStringLiteral("select MOVIE_ID from MOVIE where LASTWATCHEDDATE = '2024-02-29'")), marked);
@@ -212,7 +212,7 @@ private slots:
             request.mediaIds << id;
         QString error;
 
-        const MediaDeletePath path = DeleteMediaOfView(request, &error);
+        const MediaDeletePath path = DeleteMediaOfView(db(), request, &error);
 
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(path, bulk ? MediaDeletePath::Bulk : MediaDeletePath::OneByOne);
@@ -247,7 +247,7 @@ private slots:
         QString error;
         QList<double> notDeleted;
 
-        const MediaDeletePath path = DeleteMediaOfView(request, &error, &notDeleted);
+        const MediaDeletePath path = DeleteMediaOfView(db(), request, &error, &notDeleted);
 
         QCOMPARE(path, MediaDeletePath::OneByOne);
         QCOMPARE(notDeleted, QList<double>{2});
@@ -324,7 +324,7 @@ private slots:
         }
         db().commitRetaining();
 
-        QVERIFY(DeleteMedium(false, 1));
+        QVERIFY(DeleteMedium(db(), false, 1));
 
         QCOMPARE(scalar(QStringLiteral("select count(*) from MOVIE where MEDIA_ID = 1")).toInt(), 0);
         QStringList tables = {"CASTCREW", "GENRE", "MOVIEFILES"};
@@ -376,7 +376,7 @@ private slots:
         exec(QStringLiteral("update MOVIEFILES set FILEPATH = %1 where MOVIE_ID = 101").arg(QuotedStr(movieFile)));
         exec(QStringLiteral("update MOVIE set CLIPPATH = %1 where MOVIE_ID = 101").arg(QuotedStr(trailer)));
 
-        QVERIFY(DeleteMedium(true, 1));
+        QVERIFY(DeleteMedium(db(), true, 1));
 
         QVERIFY(!QFile::exists(movieFile));
         QVERIFY(!QFile::exists(trailer));
@@ -387,7 +387,7 @@ private slots:
     {
         useDatabase(deletesPath);
         fillDeletes(2);
-        QVERIFY(DeletePersons({1}));
+        QVERIFY(DeletePersons(db(), {1}));
         QCOMPARE(scalar(QStringLiteral("select count(*) from PERSON")).toInt(), 0);
         QCOMPARE(scalar(QStringLiteral("select count(*) from CASTCREW")).toInt(), 0);
         QCOMPARE(scalar(QStringLiteral("select count(*) from MOVIE")).toInt(), 4);
@@ -403,7 +403,7 @@ private slots:
 
     void returnLoanClearsTheLendingFields()
     {
-        QVERIFY(ReturnLoans({2, 3}));
+        QVERIFY(ReturnLoans(db(), {2, 3}));
         FbQuery q(db());
         q.setSql(QStringLiteral("select LEND_ID, LENDDATE, LEND_RETURNDATE from MEDIA where MEDIA_ID in (2, 3)"));
         q.open();
@@ -456,7 +456,7 @@ private slots:
     void trailerInfoIsReadFromTheMovie()
     {
         exec(QStringLiteral("update MOVIE set PRODUCTIONYEAR = '1999' where MOVIE_ID = 12"));
-        const TrailerInfo info = ReadTrailerInfo(12);
+        const TrailerInfo info = ReadTrailerInfo(db(), 12);
         QCOMPARE(info.clipPath, QStringLiteral("trailer.mp4"));
         QCOMPARE(info.title, QStringLiteral("Beta"));
         QCOMPARE(info.productionYear, QStringLiteral("1999"));
@@ -473,9 +473,9 @@ private slots:
         exec(QStringLiteral("insert into MOVIEFILES (MOVIE_ID, LISTINDEX, FILEPATH) values (12, 1, %1)")
                  .arg(QuotedStr(TestHome() + QStringLiteral("/gone.mkv"))));
 
-        QCOMPARE(MovieFolderToOpen(11), QFileInfo(file).absolutePath());
-        QCOMPARE(MovieFolderToOpen(12), QString());
-        QCOMPARE(MovieFolderToOpen(13), QString());
+        QCOMPARE(MovieFolderToOpen(db(), 11), QFileInfo(file).absolutePath());
+        QCOMPARE(MovieFolderToOpen(db(), 12), QString());
+        QCOMPARE(MovieFolderToOpen(db(), 13), QString());
         db().rollbackRetaining();
     }
 
@@ -553,13 +553,13 @@ private slots:
         const QString target = TestHome() + QStringLiteral("/copy-target/Delta (2001)");
         writeFile(target + QStringLiteral("/part2.mkv"), "an older copy");
 
-        QCOMPARE(CopyMovieFiles(14, target), 2);
+        QCOMPARE(CopyMovieFiles(db(), 14, target), 2);
 
         QCOMPARE(readFile(target + QStringLiteral("/part1.mkv")), QByteArray("one"));
         QCOMPARE(readFile(target + QStringLiteral("/part2.mkv")), QByteArray("two"));
         QVERIFY(!QFile::exists(target + QStringLiteral("/missing.mkv")));
         // Copying into the files' own folder leaves them whole.
-        QCOMPARE(CopyMovieFiles(14, source), 0);
+        QCOMPARE(CopyMovieFiles(db(), 14, source), 0);
         QCOMPARE(readFile(source + QStringLiteral("part1.mkv")), QByteArray("one"));
         db().rollbackRetaining();
     }
@@ -582,7 +582,7 @@ private slots:
         writeFile(file, picture);
 
         // The fixture's media have no graphics row yet: the full-size cover must not get lost.
-        QCOMPARE(ApplyCoverRule(ViewKind::Media, file, {1, 2}), 2);
+        QCOMPARE(ApplyCoverRule(db(), ViewKind::Media, file, {1, 2}), 2);
 
         for (int media : {1, 2}) {
             QCOMPARE(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = %1").arg(media))
@@ -610,14 +610,14 @@ private slots:
         const QString text = TestHome() + QStringLiteral("/notes.jpg");
         writeFile(text, "no picture in here");
 
-        QCOMPARE(ApplyCoverRule(ViewKind::Persons, png, {101}), 1);
+        QCOMPARE(ApplyCoverRule(db(), ViewKind::Persons, png, {101}), 1);
         const QByteArray stored =
             scalar(QStringLiteral("select PICTURE from PERSON where PERSON_ID = 101")).toByteArray();
         QVERIFY(stored.startsWith("\xFF\xD8")); // kept as JPEG like every picture
         QCOMPARE(pictureSize(stored), QSize(60, 80));
         QVERIFY(QFile::exists(png));
 
-        QCOMPARE(ApplyCoverRule(ViewKind::Media, text, {4}), 0);
+        QCOMPARE(ApplyCoverRule(db(), ViewKind::Media, text, {4}), 0);
         QCOMPARE(pictureSize(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA where MEDIA_ID = 4"))),
                  QSize(200, 287));
         QCOMPARE(CoverFileFromImage(QImage()), QString());

@@ -5,6 +5,7 @@
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "database/DM1_u.h"
 #include "database/FirstStart.h"
 
 #include <QComboBox>
@@ -139,7 +140,7 @@ void TChooseLanguage_frm::OpenExistingClick()
 void TChooseLanguage_frm::OKClick()
 {
     QString path = m_path->text().trimmed();
-    const bool opened = FirstStartAccept(&path);
+    const bool opened = FirstStartAccept(DM1(), &path);
     m_path->setText(path);
     if (opened)
         accept();

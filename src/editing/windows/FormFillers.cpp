@@ -1,5 +1,6 @@
 #include "editing/windows/FormFillers.h"
 
+#include "database/DM1_u.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 
@@ -21,20 +22,20 @@ void replaceChoices(QComboBox *field, const QStringList &values, bool emptyFirst
 
 void FillDistinctValues(QComboBox *field, const QString &table, const QString &column)
 {
-    replaceChoices(field, DistinctValues(table, column), true);
+    replaceChoices(field, DistinctValues(DM1().MainConnection, table, column), true);
 }
 
 void FillDistinctValuesWhere(QComboBox *field, const QString &table, const QString &column, const QString &whereColumn,
                              const QString &whereLiteral)
 {
-    replaceChoices(field, DistinctValuesWhere(table, column, whereColumn, whereLiteral), true);
+    replaceChoices(field, DistinctValuesWhere(DM1().MainConnection, table, column, whereColumn, whereLiteral), true);
 }
 
 void RefillDistinctValues(QComboBox *field, const QString &table, const QString &column)
 {
     const QString text = field->currentText().trimmed();
     bool ok = false;
-    replaceChoices(field, DistinctValues(table, column, &ok), false);
+    replaceChoices(field, DistinctValues(DM1().MainConnection, table, column, &ok), false);
     if (!ok) {
         field->setCurrentIndex(-1);
         if (field->isEditable())
@@ -48,7 +49,7 @@ void RefillDistinctValues(QComboBox *field, const QString &table, const QString 
 
 void ShowLookupDescriptionHint(const QString &table, const QString &idColumn, const QString &name, QWidget *control)
 {
-    control->setToolTip(LookupDescriptionHint(table, idColumn, name));
+    control->setToolTip(LookupDescriptionHint(DM1().MainConnection, table, idColumn, name));
 }
 
 void LoadJpegField(QLabel *imageControl, const QVariant &field)
@@ -69,5 +70,5 @@ void LoadJpegField(QLabel *imageControl, const QVariant &field)
 void StoreCoverImage(const QLabel *imageControl, const QString &blobColumn, double mediaId)
 {
     const QPixmap picture = imageControl->pixmap();
-    StoreCoverImage(picture.isNull() ? QImage() : picture.toImage(), blobColumn, mediaId);
+    StoreCoverImage(DM1().MainConnection, picture.isNull() ? QImage() : picture.toImage(), blobColumn, mediaId);
 }

@@ -123,7 +123,7 @@ void TNewMovie_frm::loadMedium()
         actOpenPrevious->setEnabled(false);
         actOpenNext->setEnabled(false);
         if (FOptions.useAutoCounter)
-            edSeqNumber->setText(QString::number(NextFreeSeqNumber(1)));
+            edSeqNumber->setText(QString::number(NextFreeSeqNumber(DM1().MainConnection, 1)));
         addContent(false);
         edMovieTitle->clear();
         applyMediaType();
@@ -149,7 +149,7 @@ void TNewMovie_frm::loadMedium()
 
     spDisc->setMaximum(spDiscs->value());
     applyMediaType();
-    const QList<ContentRow> contents = ContentsOfMedium(FMediaID);
+    const QList<ContentRow> contents = ContentsOfMedium(DM1().MainConnection, FMediaID);
     showContents(contents.isEmpty() ? -1 : contents.first().movieId);
     if (FEditor.contents().size() > 1) {
         FContentsPane->show();
@@ -167,7 +167,7 @@ void TNewMovie_frm::updateCaption()
 
 void TNewMovie_frm::applyMediaType()
 {
-    const MediaTypeFlags flags = MediaTypeFlagsOf(cbMediaType->currentText());
+    const MediaTypeFlags flags = MediaTypeFlagsOf(DM1().MainConnection, cbMediaType->currentText());
     const bool showPane = !flags.found || flags.viewContents || FEditor.contents().size() > 1;
     FContentsPane->setVisible(showPane);
     actContentsPane->setChecked(showPane);
@@ -205,7 +205,7 @@ void TNewMovie_frm::loadContent(double movieId)
     if (!FEditor.openContent(movieId, spDisc->maximum()))
         return;
     showContentForm(FEditor.shownContent());
-    edMovieFiles->setText(MovieFilesText(movieId));
+    edMovieFiles->setText(MovieFilesText(DM1().MainConnection, movieId));
     showGroup();
     updateSeriesTab(FMediaID == -1);
     updateCommandStates();
@@ -220,8 +220,8 @@ void TNewMovie_frm::showGroup()
 
 void TNewMovie_frm::updateSeriesTab(bool forceShow)
 {
-    const bool show =
-        forceShow || ShowsSeriesTab(cbSeriesName->currentText(), spSeason->value(), FEditor.currentMovieId());
+    const bool show = forceShow || ShowsSeriesTab(DM1().MainConnection, cbSeriesName->currentText(), spSeason->value(),
+                                                  FEditor.currentMovieId());
     FTabs->setTabVisible(FTabs->indexOf(FSeriesTab), show);
     actSeriesPage->setChecked(show);
 }
@@ -281,7 +281,7 @@ bool TNewMovie_frm::addContent(bool fromCommand)
     DoNotSaveMovie = true;
     double movieId = -1;
     try {
-        movieId = AddContent(FMediaID, spDisc->value());
+        movieId = AddContent(DM1().MainConnection, FMediaID, spDisc->value());
     } catch (const std::exception &e) {
         DoNotSaveMovie = false;
         showSaveError(QString::fromStdString(e.what()));
@@ -316,13 +316,13 @@ void TNewMovie_frm::DeleteContentClick()
         return;
     ChangesMadeToCurrentEntry = true;
     try {
-        RemoveContent(FMediaID, FEditor.currentMovieId());
+        RemoveContent(DM1().MainConnection, FMediaID, FEditor.currentMovieId());
     } catch (const FbError &e) {
         showSaveError(e.message());
         return;
     }
     DoNotSaveMovie = true;
-    const QList<ContentRow> remaining = ContentsOfMedium(FMediaID);
+    const QList<ContentRow> remaining = ContentsOfMedium(DM1().MainConnection, FMediaID);
     const int position = std::clamp(current, 0, static_cast<int>(remaining.size()) - 1);
     showContents(remaining.isEmpty() ? -1 : remaining.at(position).movieId);
     DoNotSaveMovie = false;
@@ -334,7 +334,7 @@ void TNewMovie_frm::MoveUpClick()
     if (index <= 0 || !saveCurrentContent())
         return;
     try {
-        if (MoveContent(FMediaID, index, true))
+        if (MoveContent(DM1().MainConnection, FMediaID, index, true))
             ChangesMadeToCurrentEntry = true;
     } catch (const FbError &e) {
         showSaveError(e.message());
@@ -350,7 +350,7 @@ void TNewMovie_frm::MoveDownClick()
     if (index < 0 || index >= FEditor.contents().size() - 1 || !saveCurrentContent())
         return;
     try {
-        if (MoveContent(FMediaID, index, false))
+        if (MoveContent(DM1().MainConnection, FMediaID, index, false))
             ChangesMadeToCurrentEntry = true;
     } catch (const FbError &e) {
         showSaveError(e.message());
@@ -391,7 +391,7 @@ void TNewMovie_frm::showSaveError(const QString &detail)
 
 void TNewMovie_frm::SeqNumberButtonClick()
 {
-    edSeqNumber->setText(QString::number(NextFreeSeqNumber(1)));
+    edSeqNumber->setText(QString::number(NextFreeSeqNumber(DM1().MainConnection, 1)));
     FieldChange();
 }
 
@@ -416,7 +416,7 @@ bool TNewMovie_frm::SaveClick()
     }
     updateCaption();
     DoNotSaveMovie = true;
-    const QList<ContentRow> contents = ContentsOfMedium(FMediaID);
+    const QList<ContentRow> contents = ContentsOfMedium(DM1().MainConnection, FMediaID);
     showContents(contents.isEmpty() ? -1 : contents.last().movieId);
     DoNotSaveMovie = false;
     ChangesMadeToCurrentEntry = false;
@@ -651,7 +651,7 @@ void TNewMovie_frm::runDialog(EditorDialog dialog, const QString &table, QListWi
         fillLookupList(cbCountry, QStringLiteral("COUNTRYLIST"));
         break;
     case EditorDialog::MovieFiles:
-        edMovieFiles->setText(MovieFilesText(FEditor.currentMovieId()));
+        edMovieFiles->setText(MovieFilesText(DM1().MainConnection, FEditor.currentMovieId()));
         updateCommandStates();
         break;
     case EditorDialog::MovieGroup:

@@ -1,5 +1,6 @@
 #include "editing/windows/NewMovie.h"
 
+#include "database/DM1_u.h"
 #include "database/RecordHelpers.h"
 #include "editing/windows/NewMovieControls.h"
 
@@ -33,7 +34,7 @@ void EditorControls::fillLookupList(QComboBox *box, const QString &table)
     const QString text = box->currentText();
     box->clear();
     box->addItem(QString());
-    box->addItems(DistinctValues(table, QStringLiteral("NAME")));
+    box->addItems(DistinctValues(DM1().MainConnection, table, QStringLiteral("NAME")));
     if (box->isEditable())
         box->setEditText(text);
     else

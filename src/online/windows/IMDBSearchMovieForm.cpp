@@ -5,6 +5,7 @@
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "core/windows/WindowPlacement.h"
+#include "database/DM1_u.h"
 #include "online/MovieDownloadLoop.h"
 #include "online/TitleLookups.h"
 #include "online/TitleSearch.h"
@@ -71,6 +72,7 @@ QTreeWidget *TitleList(QWidget *parent)
 TIMDBSearchMovieForm::TIMDBSearchMovieForm(bool wantedMode, QWidget *parent)
     : QDialog(parent)
     , FWantedMode(wantedMode)
+    , FStore(DM1().MainConnection)
 {
     setObjectName(QStringLiteral("IMDBSearchMovieForm"));
     FStore.WantedMode = wantedMode;
@@ -296,7 +298,7 @@ void TIMDBSearchMovieForm::fillResultList()
         const TIMDBMovie &movie = *results.at(i);
         auto *item = new QTreeWidgetItem(FResults, {movie.Title, YearColumn(movie.Year)});
         item->setData(0, Qt::UserRole, static_cast<int>(i));
-        switch (KnownTitle(movie.Id)) {
+        switch (KnownTitle(DM1().MainConnection, movie.Id)) {
         case TitleKnownAs::InCollection:
             item->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
             item->setToolTip(0, QStringLiteral("Movie exists in database. %1 (%2)").arg(movie.Title, movie.Year));
@@ -353,7 +355,7 @@ void TIMDBSearchMovieForm::updateButtons()
 
 void TIMDBSearchMovieForm::showNextSeqNumber()
 {
-    FSeqNumber->setText(QString::number(FDownloadCollection.nextSeqNumber()));
+    FSeqNumber->setText(QString::number(FDownloadCollection.nextSeqNumber(DM1().MainConnection)));
 }
 
 QueueAssignment TIMDBSearchMovieForm::currentAssignment()

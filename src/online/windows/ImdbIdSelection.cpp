@@ -4,6 +4,7 @@
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "core/windows/WindowPlacement.h"
+#include "database/DM1_u.h"
 #include "online/TitleLookups.h"
 #include "online/TitleSearch.h"
 #include "online/windows/ImdbPreview.h"
@@ -124,7 +125,7 @@ void TImdbIdSelection_frm::search(const QString &text)
         auto *item = new QTreeWidgetItem(
             FResults, {movie.Title, movie.Year.isEmpty() ? QString() : QStringLiteral("(%1)").arg(movie.Year)});
         item->setData(0, Qt::UserRole, static_cast<int>(i));
-        if (KnownTitle(movie.Id) == TitleKnownAs::InCollection)
+        if (KnownTitle(DM1().MainConnection, movie.Id) == TitleKnownAs::InCollection)
             item->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
     }
     const bool found = !results.empty();
@@ -169,7 +170,8 @@ void TImdbIdSelection_frm::OkClick()
     const int index = currentResultIndex();
     if (index < 0)
         return;
-    if (AssociateOnlineTitle(FRobot.MovieCollection().at(static_cast<size_t>(index))->Id, FEntryNumber, FImportRow))
+    if (AssociateOnlineTitle(DM1().MainConnection, FRobot.MovieCollection().at(static_cast<size_t>(index))->Id,
+                             FEntryNumber, FImportRow))
         accept();
 }
 

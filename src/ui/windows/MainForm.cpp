@@ -113,7 +113,10 @@ public:
     void saveToRegistry() override { m_form->SaveToRegistry(); }
     void refreshViewDatasets() override { m_form->RefreshViewDatasets(); }
     void initGridModeSettings() override { m_form->InitGridModeSettings(); }
-    void applyStoredThumbnailSize() override { m_form->ApplyThumbnailSize(UsableThumbnailSize(ReadThumbnailSize())); }
+    void applyStoredThumbnailSize() override
+    {
+        m_form->ApplyThumbnailSize(UsableThumbnailSize(ReadThumbnailSize(DM1().MainConnection)));
+    }
     void updateThumbnailHeight(int size) override { m_form->ThumbnailSizeCommand(size); }
     QString lastSqlLine() const override { return m_form->LastSqlLine(); }
     QString dataSourceName() const override { return DataSourceName(m_form->viewKind()); }
@@ -1028,7 +1031,7 @@ bool TMainFormRNZ_frm::SwitchDatabase(const QString &databaseString)
     }
 
     // The words left out of sort titles are the new collection's own.
-    UpdateSortOmitList();
+    UpdateSortOmitList(dm.MainConnection);
     switch (m_content) {
     case ContentKind::ViewManager:
         m_viewManager->initGridModeSettings();
@@ -1173,7 +1176,8 @@ void TMainFormRNZ_frm::showEvent(QShowEvent *event)
         RefreshViews(false);
         selectStartNode();
         setRibbonMinimized(m_ribbonMinimized);
-        UpdateSortOmitList();
+        if (HasDM1())
+            UpdateSortOmitList(DM1().MainConnection);
         RefreshDatabaseSelector();
         if (EmbeddedForm)
             EmbeddedForm->setFocus();

@@ -104,7 +104,8 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
             connect(&ViewDatasetsOf(DM1()).BrowseQueryOf(kind), &BrowseQuery::fetchFailed, this,
                     &TViewManager_frm::fetchFailed, Qt::QueuedConnection);
         }
-        ApplyThumbnailSize(UsableThumbnailSize(DM1().MainConnection.isConnected() ? ReadThumbnailSize() : 0));
+        ApplyThumbnailSize(
+            UsableThumbnailSize(DM1().MainConnection.isConnected() ? ReadThumbnailSize(DM1().MainConnection) : 0));
     }
     InitViewSettings();
     InitGridModeSettings();
@@ -323,7 +324,7 @@ void TViewManager_frm::UpdateThumbnailHeight(int ThumbnailHeight)
 {
     const int size = ClampThumbnailSize(ThumbnailHeight);
     ApplyThumbnailSize(size);
-    StoreThumbnailSize(size);
+    StoreThumbnailSize(DM1().MainConnection, size);
 }
 
 void TViewManager_frm::ThumbnailSizeCommand(int size)

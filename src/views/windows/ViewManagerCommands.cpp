@@ -212,7 +212,7 @@ void TViewManager_frm::deleteSelected()
         for (const int row : rows)
             persons << query->keyValue(row);
         BusyCursor busy;
-        if (!DeletePersons(persons, &error))
+        if (!DeletePersons(DM1().MainConnection, persons, &error))
             showDatabaseError(error);
     } else {
         bool deleteFiles = DeleteFilesWithMovies();
@@ -231,7 +231,7 @@ void TViewManager_frm::deleteSelected()
         }
         QList<double> notDeleted;
         BusyCursor busy;
-        if (DeleteMediaOfView(request, &error, &notDeleted) == MediaDeletePath::Failed)
+        if (DeleteMediaOfView(DM1().MainConnection, request, &error, &notDeleted) == MediaDeletePath::Failed)
             showDatabaseError(error);
         if (!notDeleted.isEmpty())
             reportNotDeleted(rows, notDeleted);
@@ -265,7 +265,7 @@ void TViewManager_frm::setRating(int rating)
     if (movies.isEmpty())
         return;
     QString error;
-    if (!SetUserRating(rating, movies, &error))
+    if (!SetUserRating(DM1().MainConnection, rating, movies, &error))
         showDatabaseError(error);
     RefreshViewDatasets();
     focusGrid();
@@ -280,7 +280,7 @@ void TViewManager_frm::SetLastWatched(const QDate &LastWatchedDate)
     if (movie < 0)
         return;
     QString error;
-    if (!ApplyLastWatched(movie, query->viewKind() == ViewKind::Media, LastWatchedDate, &error))
+    if (!ApplyLastWatched(DM1().MainConnection, movie, query->viewKind() == ViewKind::Media, LastWatchedDate, &error))
         showDatabaseError(error);
     RefreshViewDatasets();
     focusGrid();
@@ -297,7 +297,7 @@ void TViewManager_frm::returnLoan()
             media << id;
     }
     QString error;
-    if (!ReturnLoans(media, &error))
+    if (!ReturnLoans(DM1().MainConnection, media, &error))
         showDatabaseError(error);
     RefreshViewDatasets();
 }
@@ -309,7 +309,7 @@ void TViewManager_frm::playTrailer()
     const double movie = movieInFocus();
     if (movie < 0)
         return;
-    openInShell(TrailerAddress(ReadTrailerInfo(movie)));
+    openInShell(TrailerAddress(ReadTrailerInfo(DM1().MainConnection, movie)));
 }
 
 void TViewManager_frm::openContainingFolder()
@@ -319,7 +319,7 @@ void TViewManager_frm::openContainingFolder()
     const double movie = movieInFocus();
     if (movie < 0)
         return;
-    const QString folder = MovieFolderToOpen(movie);
+    const QString folder = MovieFolderToOpen(DM1().MainConnection, movie);
     if (folder.isEmpty()) {
         userInterface().showMessage(MessageKind::Information, GetText(Txt::MovieFileNotFound), MessageButtons::Ok);
         return;
@@ -334,7 +334,7 @@ QVariant TViewManager_frm::focusedImdbId()
     if (!query || row < 0)
         return QVariant();
     if (query->viewKind() == ViewKind::Media)
-        return ImdbIdOfMediaMovie(query->keyValue(row), focusedRecord().movieListPosition + 1);
+        return ImdbIdOfMediaMovie(DM1().MainConnection, query->keyValue(row), focusedRecord().movieListPosition + 1);
     return query->fieldValue(row, QStringLiteral("IMDBID"));
 }
 
@@ -386,10 +386,11 @@ void TViewManager_frm::copyAssociatedFiles()
         const QString target = CopyTargetFolder(
             chosen, titleOfRow(row), query->fieldValue(row, QStringLiteral("PRODUCTIONYEAR")).toString(), several);
         // A medium's record stands for every movie on it.
-        const QList<double> movies = query->viewKind() == ViewKind::Movies ? QList<double>{query->keyValue(row)}
-                                                                           : MoviesOfMedium(query->keyValue(row));
+        const QList<double> movies = query->viewKind() == ViewKind::Movies
+                                         ? QList<double>{query->keyValue(row)}
+                                         : MoviesOfMedium(DM1().MainConnection, query->keyValue(row));
         for (const double movie : movies)
-            CopyMovieFiles(movie, target);
+            CopyMovieFiles(DM1().MainConnection, movie, target);
         userInterface().processEvents();
     }
     RefreshViewDatasets();
@@ -437,7 +438,7 @@ void TViewManager_frm::applyCoverFile(const QString &imageFile, bool temporaryFi
             }
         }
         BusyCursor busy;
-        ApplyCoverRule(query->viewKind(), imageFile, keys);
+        ApplyCoverRule(DM1().MainConnection, query->viewKind(), imageFile, keys);
     }
     if (temporaryFile)
         QFile::remove(imageFile);
