@@ -143,6 +143,9 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
         } catch (const OperationEnded &) {
             // The storing module gave up in the middle of the title; the check below ends the run.
         }
+        // A stop asked of the view while the title was written counts as the operation's.
+        if (view.stopRequested())
+            operation.requestStop();
         const bool kept = result.movieIds.size() + result.wanted > storedBefore;
         // A title given up because of a stop or a closed collection was not refused: it stays
         // queued for the next time, unless it was kept (only its episodes were cut short).

@@ -3,6 +3,7 @@
 #include "OnlineTestSupport.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -109,7 +110,9 @@ private slots:
             cli({QStringLiteral("title"), QStringLiteral("tt0300003"), QStringLiteral("--definitions"), definitions});
         server->removeRoute(QStringLiteral("/title/tt0300003/"));
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QVERIFY2(run.out.contains(QStringLiteral("Title: The ]0;ownedBell[2J Tower")), qPrintable(run.out));
+        // The page's carriage return reads as a blank; the controls around it are gone.
+        QVERIFY2(run.out.contains(QRegularExpression(QStringLiteral("Title: The \\]0;ownedBell\\[2J +Tower\n"))),
+                 qPrintable(run.out));
         for (const QString &printed : {run.out, run.err}) {
             for (const QChar c : printed)
                 QVERIFY2(c.category() != QChar::Other_Control || c == QLatin1Char('\n'), qPrintable(printed));

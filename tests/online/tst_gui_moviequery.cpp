@@ -440,7 +440,9 @@ private slots:
         QVERIFY(!downloadWindow());
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(form.storedCount(), 1);
-        QVERIFY(ui->messages.isEmpty());
+        // The one message names the titles that stay queued.
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages.first().text.startsWith(QStringLiteral("T1905")));
         TDownloadQueue left;
         QCOMPARE(left.load(QueueFilePath(false)), 2);
         QCOMPARE(TableRowCounts(dm.MainConnection), firstTitleAlone);
@@ -514,7 +516,8 @@ private slots:
         QTest::mouseClick(form.downloadButton(), Qt::LeftButton);
         ui->onProcessEvents = nullptr;
         QVERIFY(acted);
-        QCOMPARE(ui->messages.size(), 1);
+        // The question, and after a stop the titles that stay queued.
+        QCOMPARE(ui->messages.size(), stop ? 2 : 1);
         QCOMPARE(ui->messages.first().text, QStringLiteral("T1880"));
         QCOMPARE(form.storedCount(), stop ? 1 : 3);
         // Still open: the code that ran the download has only just returned.
