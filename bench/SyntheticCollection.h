@@ -10,6 +10,6 @@ class TDM1;
 // transaction open. False (with *error) when building failed.
 bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error);
 
-// The same collection with an index on MOVIE.TITLESORT, which the schema does not have: it shows
-// what such an index would change. Kept beside the plain file.
-bool OpenSyntheticCollectionWithTitleIndex(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error);
+// The same collection without the indexes the views sort by (BrowseIndexes), as collections were
+// before those indexes existed: it shows what they change. Kept beside the plain file.
+bool OpenSyntheticCollectionWithoutBrowseIndexes(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error);

@@ -4,7 +4,7 @@
 //
 //   bench-views                  both sizes (3,000 and 50,000), each in its own process
 //   bench-views --size N         one size in this process
-//   bench-views --title-index    the optimized mode on a copy with an index on MOVIE.TITLESORT
+//   bench-views --no-browse-indexes  the optimized mode on a copy without the indexes the views sort by
 //   bench-views --cache DIR      where the built collections are kept (default: temp folder)
 //   bench-views --shots DIR      also writes a PNG of each layout
 
@@ -47,7 +47,7 @@ public:
 
 void report(int size, const char *mode, const char *figure, double value, const char *unit)
 {
-    std::printf("%d movies, %-9s %-40s %9.1f %s\n", size, mode, figure, value, unit);
+    std::printf("%d movies, %-16s %-40s %9.1f %s\n", size, mode, figure, value, unit);
     std::fflush(stdout);
 }
 
@@ -127,21 +127,22 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
     vm.CloseForm();
 }
 
-int runSize(int size, const QString &cache, const QString &shots, bool titleIndex)
+int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes)
 {
     TDM1 dm;
     QString error;
     QElapsedTimer timer;
     timer.start();
-    const bool ready = titleIndex ? OpenSyntheticCollectionWithTitleIndex(dm, size, cache, &error)
-                                  : OpenSyntheticCollection(dm, size, cache, &error);
+    const bool ready = withoutIndexes ? OpenSyntheticCollectionWithoutBrowseIndexes(dm, size, cache, &error)
+                                      : OpenSyntheticCollection(dm, size, cache, &error);
     if (!ready) {
         std::fprintf(stderr, "could not build the collection: %s\n", qPrintable(error));
         return 1;
     }
-    if (titleIndex) {
-        runOneMode(dm, size, true, QString(), "indexed");
-        report(size, "indexed", "peak memory", peakMegabytes(), "MB");
+    if (withoutIndexes) {
+        runOneMode(dm, size, true, QString(), "opt, no index");
+        runOneMode(dm, size, false, QString(), "normal, no index");
+        report(size, "no index", "peak memory (both modes)", peakMegabytes(), "MB");
         return 0;
     }
     report(size, "", "collection ready (built or cached)", timer.nsecsElapsed() / 1e6, "ms");
@@ -183,7 +184,7 @@ int main(int argc, char **argv)
             const QString count = QString::fromLatin1(n).remove(QLatin1Char('i'));
             QStringList childArgs = {QStringLiteral("--size"), count, QStringLiteral("--cache"), cache};
             if (QByteArray(n).endsWith('i'))
-                childArgs << QStringLiteral("--title-index");
+                childArgs << QStringLiteral("--no-browse-indexes");
             if (!shots.isEmpty())
                 childArgs << QStringLiteral("--shots") << shots;
             QProcess child;
@@ -199,5 +200,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the language file was not found beside the program\n");
         return 1;
     }
-    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--title-index")));
+    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--no-browse-indexes")));
 }

@@ -6,6 +6,7 @@
 #include "core/Translations.h"
 #include "core/UserInterface.h"
 #include "database/DatabaseList.h"
+#include "database/DbUpgrade.h"
 #include "database/FbScript.h"
 #include "database/FbServices.h"
 #include "database/Schema.h"
@@ -491,8 +492,7 @@ int TDM1::movieCount()
 
 void TDM1::UpgradeRNZDB()
 {
-    // Collections of this version need no upgrade; older ones are brought up to date by the
-    // upgrade scripts once they exist.
+    UpgradeCollection(*this);
 }
 
 int TDM1::ReturnCountFunction(const QString &SqlStatement, const QVariantMap &SqlParams)
