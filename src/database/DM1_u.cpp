@@ -7,6 +7,7 @@
 #include "core/UserInterface.h"
 #include "database/DatabaseList.h"
 #include "database/DbUpgrade.h"
+#include "database/DbUpgradeEngine.h"
 #include "database/FbScript.h"
 #include "database/FbServices.h"
 #include "database/Schema.h"
@@ -427,7 +428,12 @@ void TDM1::OpenDatabase(const QString &givenPath)
     MainConnection.setDatabaseName(path);
     QString error;
     bool connected = ConnectMainDatabase(&error);
-    if (!connected)
+    bool explained = false;
+    if (!connected && ConvertOnOpenFailure(*this, error, &explained)) {
+        path = MainConnection.databaseName();
+        connected = ConnectMainDatabase(&error);
+    }
+    if (!connected && !explained)
         showOpenFailure(path, error);
 
     if (!connected) {
