@@ -5,11 +5,11 @@
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "database/Backup.h"
 #include "database/DatabaseList.h"
 #include "database/DbUpgrade.h"
 #include "database/DbUpgradeEngine.h"
 #include "database/FbScript.h"
-#include "database/FbServices.h"
 #include "database/Schema.h"
 #include "database/SortTitles.h"
 
@@ -245,9 +245,14 @@ void TDM1::restoreDemoData(const QString &demoFile)
     const QString target = MainConnection.databaseName();
     MainConnection.disconnect();
     try {
-        RestoreDatabase(demoFile, target, true, MainConnection.userName(), MainConnection.password());
-    } catch (const FbError &e) {
-        userInterface().showApplicationError(e.message());
+        // Only a demo that restored completely replaces the new collection; the empty one it replaced
+        // is of no further use.
+        const QString replaced =
+            RestoreBackupFile(demoFile, target, MainConnection.userName(), MainConnection.password(), {});
+        if (!replaced.isEmpty())
+            QFile::remove(replaced);
+    } catch (const BackupError &e) {
+        ShowErrorBox(e.problem(), e.solution(), e.detail());
     }
     QString error;
     if (!ConnectMainDatabase(&error))

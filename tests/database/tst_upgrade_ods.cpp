@@ -102,8 +102,7 @@ exit $status
         QTest::newRow("older, converted") << 11 << m_goodTool << true << int(MessageKind::Information)
                                           << GetText(1963).section(QLatin1Char('%'), 0, 0);
         QTest::newRow("older, no tool named") << 11 << QString() << false << int(MessageKind::Warning) << QString();
-        QTest::newRow("older, the tool fails") << 11 << m_failingTool << false << int(MessageKind::Error)
-                                               << QString();
+        QTest::newRow("older, the tool fails") << 11 << m_failingTool << false << int(MessageKind::Error) << QString();
         QTest::newRow("newer") << 13 << m_goodTool << false << int(MessageKind::Warning) << QString();
     }
 
