@@ -79,9 +79,8 @@ int main(int argc, char **argv)
     const QString cache = argument(args, QStringLiteral("--cache")).isEmpty()
                               ? QDir::tempPath() + QStringLiteral("/reelnest-bench-collections")
                               : argument(args, QStringLiteral("--cache"));
-    const int size = argument(args, QStringLiteral("--size")).isEmpty()
-                         ? 50000
-                         : argument(args, QStringLiteral("--size")).toInt();
+    const int size =
+        argument(args, QStringLiteral("--size")).isEmpty() ? 50000 : argument(args, QStringLiteral("--size")).toInt();
     ForceDataFolders();
     if (LoadLanguageTexts() != TranslationLoad::Loaded) {
         std::fprintf(stderr, "the language file was not found beside the program\n");

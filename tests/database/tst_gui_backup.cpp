@@ -8,9 +8,11 @@
 #include "database/Schema.h"
 #include "database/windows/Backup.h"
 #include "database/windows/DbUpgrade.h"
+#include "ui/windows/Homepage.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -181,6 +183,38 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(m_dm->MainConnection.inTransaction());
         QCOMPARE(movieCount(m_dm->MainConnection), 1);
+    }
+
+    void startPageShowsTheLastBackup_data()
+    {
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("maroon");
+        QTest::newRow("none") << -1 << true;
+        QTest::newRow("today") << 0 << false;
+        QTest::newRow("eight days ago") << 8 << true;
+    }
+
+    void startPageShowsTheLastBackup()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(bool, maroon);
+        const QString section = BackupSettingsSection(GetCurrentDatabaseFileName());
+        DeleteSettingSection(section);
+        if (daysAgo >= 0)
+            WriteSettingDate(QStringLiteral("LastBackup"), section, QDateTime::currentDateTime().addDays(-daysAgo));
+        THomepage_frm page(nullptr);
+        QLabel *label = page.lastBackupLabel();
+        QCOMPARE(label->text() == GetText(61), daysAgo < 0);
+        QCOMPARE(label->palette().color(QPalette::WindowText) == QColor(128, 0, 0), maroon);
+
+        // The links ask the main window for the dialog, once control has left the page.
+        QList<bool> requests;
+        connect(&page, &THomepage_frm::backupRequested, &page, [&requests](bool restore) { requests << restore; });
+        for (const char *name : {"lPerformBackup", "lPerformRestore"})
+            emit page.findChild<QLabel *>(QLatin1String(name))->linkActivated(QStringLiteral("#"));
+        QVERIFY(requests.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(requests, (QList<bool>{false, true}));
     }
 
     void upgradeWindow()

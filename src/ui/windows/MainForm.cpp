@@ -606,9 +606,12 @@ void TMainFormRNZ_frm::embed(ContentKind content)
 
     QWidget *form = nullptr;
     switch (content) {
-    case ContentKind::Homepage:
-        form = new THomepage_frm(m_embeddingPanel);
+    case ContentKind::Homepage: {
+        auto *homepage = new THomepage_frm(m_embeddingPanel);
+        connect(homepage, &THomepage_frm::backupRequested, this, &TMainFormRNZ_frm::BackupRestoreCommand);
+        form = homepage;
         break;
+    }
     case ContentKind::ViewManager:
         m_viewManager = viewManagerFactory(this, m_embeddingPanel);
         form = m_viewManager ? m_viewManager->form() : nullptr;
@@ -1088,6 +1091,8 @@ void TMainFormRNZ_frm::BackupRestoreCommand(bool restorePage)
     } else if (m_content == ContentKind::ViewManager && m_viewManager) {
         m_viewManager->changeView(node, nodeCaption(node));
     }
+    if (auto *homepage = qobject_cast<THomepage_frm *>(EmbeddedForm.data()))
+        homepage->refreshLastBackup();
     if (!dialog.statusBarText().isEmpty())
         setStatusText(dialog.statusBarText());
 }
