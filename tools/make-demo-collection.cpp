@@ -423,6 +423,12 @@ const QList<Episode> kEpisodes = {
     {"First Light", 47, "A storm cuts the island off; the light has to stay lit until morning."},
 };
 
+// A byte of the title's digest: the same title always gets the same picture.
+int digestByte(const QString &title, int index)
+{
+    return static_cast<unsigned char>(QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Md5).at(index));
+}
+
 QColor paletteFor(const QString &title)
 {
     const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Md5);
@@ -431,8 +437,8 @@ QColor paletteFor(const QString &title)
                            120 + static_cast<unsigned char>(hash[2]) % 80);
 }
 
-// A poster of our own: a gradient, a sunburst and a disc in the film's colour, the title and the
-// year in the lower half.
+// A poster of our own: a gradient and a sunburst in the film's colour, one of four motifs picked by
+// the title, the title and a line in the lower half.
 QImage poster(const QString &title, const QString &line, const QColor &colour)
 {
     const QSize size(400, 574);
@@ -450,18 +456,52 @@ QImage poster(const QString &title, const QString &line, const QColor &colour)
         const double angle = ray * 10 * M_PI / 180;
         painter.drawLine(centre, centre + QPointF(std::cos(angle), std::sin(angle)) * 420);
     }
+    const QColor light(255, 245, 220, 210);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 245, 220, 210));
-    painter.drawEllipse(centre, 82, 82);
-    painter.setBrush(colour.darker(160));
-    painter.drawEllipse(centre + QPointF(22, -10), 64, 64);
+    switch (digestByte(title, 3) % 4) {
+    case 0: // a crescent moon
+        painter.setBrush(light);
+        painter.drawEllipse(centre, 82, 82);
+        painter.setBrush(colour.darker(160));
+        painter.drawEllipse(centre + QPointF(22, -10), 64, 64);
+        break;
+    case 1: // rings
+        painter.setBrush(Qt::NoBrush);
+        for (int ring = 0; ring < 5; ++ring) {
+            painter.setPen(QPen(QColor(255, 245, 220, 200 - ring * 30), 6));
+            painter.drawEllipse(centre, 20.0 + ring * 18, 20.0 + ring * 18);
+        }
+        break;
+    case 2: { // mountains under a sun
+        painter.setBrush(light);
+        painter.drawEllipse(centre + QPointF(60, -40), 40, 40);
+        QPainterPath range;
+        range.moveTo(30, 280);
+        range.lineTo(140, 120);
+        range.lineTo(210, 210);
+        range.lineTo(280, 90);
+        range.lineTo(370, 280);
+        range.closeSubpath();
+        painter.setBrush(colour.darker(170));
+        painter.drawPath(range);
+        break;
+    }
+    default: // a diamond of stripes
+        for (int stripe = 0; stripe < 6; ++stripe) {
+            painter.setBrush(stripe % 2 ? colour.darker(160) : light);
+            const double half = 100 - stripe * 16;
+            painter.drawPolygon(QPolygonF{centre + QPointF(0, -half), centre + QPointF(half, 0),
+                                          centre + QPointF(0, half), centre + QPointF(-half, 0)});
+        }
+        break;
+    }
     painter.setPen(QPen(QColor(255, 255, 255, 180), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(12, 12, size.width() - 24, size.height() - 24));
 
     QFont titleFont(QStringLiteral("Serif"));
     titleFont.setBold(true);
-    titleFont.setPixelSize(title.size() > 22 ? 38 : 46);
+    titleFont.setPixelSize(title.size() > 18 ? 34 : 46);
     painter.setFont(titleFont);
     painter.setPen(Qt::white);
     painter.drawText(QRect(30, 300, size.width() - 60, 190), Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap,
