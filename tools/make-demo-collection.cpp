@@ -431,10 +431,8 @@ int digestByte(const QString &title, int index)
 
 QColor paletteFor(const QString &title)
 {
-    const QByteArray hash = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Md5);
-    return QColor::fromHsv(static_cast<unsigned char>(hash[0]) * 360 / 256,
-                           120 + static_cast<unsigned char>(hash[1]) % 100,
-                           120 + static_cast<unsigned char>(hash[2]) % 80);
+    return QColor::fromHsv(digestByte(title, 0) * 360 / 256, 120 + digestByte(title, 1) % 100,
+                           120 + digestByte(title, 2) % 80);
 }
 
 // A poster of our own: a gradient and a sunburst in the film's colour, one of four motifs picked by

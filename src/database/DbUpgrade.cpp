@@ -292,12 +292,29 @@ QString FormatDbVersion(int version)
 
 int ReadSchemaVersion(FbConnection &connection)
 {
+    QVariant version;
     try {
-        const QVariant version = FbQuery::scalar(connection, QStringLiteral("select VERSION from DB_INFO"));
-        return version.isNull() ? 100 : version.toInt();
+        version = FbQuery::scalar(connection, QStringLiteral("select VERSION from DB_INFO"));
     } catch (const FbError &) {
         return 100;
     }
+    if (!version.isNull())
+        return version.toInt();
+    // DB_INFO without its row: taken for version 100, a newer database would lose data to the
+    // steps that change rows (ratings doubled, comments moved, views deleted). The newest objects
+    // the database has tell the version it has reached at least.
+    static const QList<QPair<int, QString>> probes = {
+        {1400, QStringLiteral("select INIFILE_BLOB_CARD2 from USERVIEW")},
+        {800, QStringLiteral("select ICONINDEX from USERVIEW")},
+        {700, QStringLiteral("select TRIVIA from MOVIE")},
+        {500, QStringLiteral("select WATCHED from MOVIE")},
+        {310, QStringLiteral("select PRODUCTIONYEAR from MOVIE")},
+    };
+    for (const auto &[reached, probe] : probes) {
+        if (statementWorks(connection, probe))
+            return reached;
+    }
+    return 101; // DB_INFO itself came with 101
 }
 
 bool HoldsCollection(FbConnection &connection)
@@ -403,11 +420,11 @@ void EnsureBrowseIndexes(FbConnection &connection)
                 FbQuery::scalar(connection, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = %1")
                                                 .arg(QuotedStr(QString::fromLatin1(index.name))))
                     .toInt() > 0;
+            // A failure (the table in use on a server, no rights) is left for a later open: the
+            // index only makes the views faster.
             if (!exists)
-                RunScript(connection, CreateIndexStatement(index),
-                          [](const FbScriptFailure &failure) { reportFailure(failure.message); });
-        } catch (const FbError &e) {
-            reportFailure(e.message());
+                RunScript(connection, CreateIndexStatement(index));
+        } catch (const FbError &) {
         }
     }
 }

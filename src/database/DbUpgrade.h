@@ -16,8 +16,8 @@ class TDM1;
 // the plain number ("1400", "20208").
 QString FormatDbVersion(int version);
 
-// DB_INFO.VERSION of the database; 100 when it cannot be read (the oldest collections have no
-// DB_INFO) or holds no row.
+// DB_INFO.VERSION of the database; 100 when DB_INFO cannot be read (the oldest collections have
+// none). When it has no row, the version the newest objects of the database show it has reached.
 int ReadSchemaVersion(FbConnection &connection);
 // True when the database has the tables every collection version has (MEDIA and MOVIE).
 bool HoldsCollection(FbConnection &connection);
@@ -59,5 +59,5 @@ void UpgradeCollection(TDM1 &dm);
 void RunUpgradeSteps(TDM1 &dm, int fromVersion, int toVersion, const QString &safetyCopy, UpgradeProgressView &view);
 
 // Creates the indexes the collection views need where they are missing. Changes no column and not
-// the schema version; errors are reported and the rest goes on.
+// the schema version; an index that cannot be made now is tried again at the next open.
 void EnsureBrowseIndexes(FbConnection &connection);

@@ -497,6 +497,30 @@ private slots:
         QCOMPARE(ReadSchemaVersion(dm.MainConnection), 30000);
     }
 
+    // A lost version row must not send a current collection through the steps that change rows.
+    void collectionWithoutItsVersionRowKeepsItsRows()
+    {
+        RecordingUserInterface ui;
+        installProgress();
+        TDM1 dm;
+        QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("norow")), false, true, false));
+        FbConnection &c = dm.MainConnection;
+        FbQuery::execute(c, QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, TITLE, USERRATING, COMMENTS) "
+                                           "values (1, 1, 'Kept', 7, 'Mine')"));
+        FbQuery::execute(c, QStringLiteral("delete from DB_INFO"));
+        c.commit();
+        c.startTransaction();
+        QCOMPARE(ReadSchemaVersion(c), 1400);
+        c.disconnect();
+        dm.UpgradeRNZDB();
+        QVERIFY(errorTexts(ui).isEmpty());
+        QVERIFY(dm.ConnectMainDatabase());
+        QCOMPARE(SelectRow(c, QStringLiteral("select USERRATING, COMMENTS from MOVIE")),
+                 (QVariantMap{{"USERRATING", 7}, {"COMMENTS", "Mine"}}));
+        QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from USERVIEW")), QStringList{"6"});
+        QCOMPARE(ReadSchemaVersion(c), CurrentSchemaVersion);
+    }
+
     void maxBitrateStepAddsOnlyWhatIsMissing_data()
     {
         QTest::addColumn<bool>("columnMissing");
