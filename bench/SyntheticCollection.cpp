@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -232,4 +233,26 @@ bool OpenSyntheticCollectionWithoutBrowseIndexes(TDM1 &dm, int movieCount, const
     dm.MainConnection.disconnect();
     dm.MainConnection.setDatabaseName(plain);
     return dm.ConnectMainDatabase(error);
+}
+
+QString PrepareBenchmarkEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/reelnest-bench-XXXXXX"));
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+    return home.path();
+}
+
+QString CommandLineValue(const QStringList &args, const QString &name)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+}
+
+QString CollectionCacheFolder(const QStringList &args)
+{
+    const QString given = CommandLineValue(args, QStringLiteral("--cache"));
+    return given.isEmpty() ? QDir::tempPath() + QStringLiteral("/reelnest-bench-collections") : given;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class TDM1;
 
@@ -13,3 +14,12 @@ bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolde
 // The same collection without the indexes the views sort by (BrowseIndexes), as collections were
 // before those indexes existed: it shows what they change. Kept beside the plain file.
 bool OpenSyntheticCollectionWithoutBrowseIndexes(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error);
+
+// What every benchmark does first, before its application object exists: offscreen windows, and
+// settings and data folders of its own in a temporary folder (returned), so that it never touches
+// the user's.
+QString PrepareBenchmarkEnvironment();
+// The value after "--name" on the command line; empty when there is none.
+QString CommandLineValue(const QStringList &args, const QString &name);
+// "--cache DIR", or the temporary folder's place for the built collections.
+QString CollectionCacheFolder(const QStringList &args);

@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -59,28 +58,16 @@ void report(const char *what, double ours, double theirs)
     std::fflush(stdout);
 }
 
-QString argument(const QStringList &args, const QString &name)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/reelnest-bench-XXXXXX"));
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+    const QDir home(PrepareBenchmarkEnvironment());
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString cache = argument(args, QStringLiteral("--cache")).isEmpty()
-                              ? QDir::tempPath() + QStringLiteral("/reelnest-bench-collections")
-                              : argument(args, QStringLiteral("--cache"));
-    const int size =
-        argument(args, QStringLiteral("--size")).isEmpty() ? 50000 : argument(args, QStringLiteral("--size")).toInt();
+    const QString cache = CollectionCacheFolder(args);
+    const QString sizeText = CommandLineValue(args, QStringLiteral("--size"));
+    const int size = sizeText.isEmpty() ? 50000 : sizeText.toInt();
     ForceDataFolders();
     if (LoadLanguageTexts() != TranslationLoad::Loaded) {
         std::fprintf(stderr, "the language file was not found beside the program\n");

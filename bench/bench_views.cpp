@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -154,29 +153,16 @@ int runSize(int size, const QString &cache, const QString &shots, bool withoutIn
     return 0;
 }
 
-QString argument(const QStringList &args, const QString &name)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings and data folders of our own: the benchmark never touches the user's.
-    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/reelnest-bench-XXXXXX"));
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+    PrepareBenchmarkEnvironment();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString cache = argument(args, QStringLiteral("--cache")).isEmpty()
-                              ? QDir::tempPath() + QStringLiteral("/reelnest-bench-collections")
-                              : argument(args, QStringLiteral("--cache"));
-    const QString shots = argument(args, QStringLiteral("--shots"));
-    const QString size = argument(args, QStringLiteral("--size"));
+    const QString cache = CollectionCacheFolder(args);
+    const QString shots = CommandLineValue(args, QStringLiteral("--shots"));
+    const QString size = CommandLineValue(args, QStringLiteral("--size"));
     if (size.isEmpty()) {
         // Each size in a process of its own, so that each peak memory is its own.
         int result = 0;

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
+#include "core/GlobalFunctions.h"
 #include "database/FbQuery.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QUuid>
 
 namespace {
@@ -100,4 +102,13 @@ QVariantMap SelectRow(FbConnection &db, const QString &select)
     }
     query.close();
     return values;
+}
+
+CliRun RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
+    process.waitForFinished(300000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }

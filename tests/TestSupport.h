@@ -24,6 +24,15 @@ QStringList SelectColumn(FbConnection &db, const QString &select);
 // Every column of the first row a select returns, by name; empty when there is none.
 QVariantMap SelectRow(FbConnection &db, const QString &select);
 
+// reelnest-cli from the program folder, run to its end, with what it wrote to each stream.
+struct CliRun
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+CliRun RunCli(const QStringList &arguments);
+
 struct RecordedMessage
 {
     MessageKind kind;

@@ -8,25 +8,8 @@
 #include "database/FbScript.h"
 
 #include <QDir>
-#include <QProcess>
 
 namespace {
-
-struct Run
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
-    process.waitForFinished(300000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
 
 QString fixture(const QString &name)
 {
@@ -73,31 +56,31 @@ private slots:
         m_dir = TestHome() + QStringLiteral("/cli-backups");
         QDir().mkpath(m_dir);
         m_collection = TestDatabasePath(QStringLiteral("cli"));
-        QCOMPARE(cli({QStringLiteral("create"), m_collection}).exitCode, 0);
+        QCOMPARE(RunCli({QStringLiteral("create"), m_collection}).exitCode, 0);
         execute(m_collection, QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, TITLE) values (1, 1, 'Kept')"));
     }
 
     void backupThenRestoreRoundTrips()
     {
         const QString backup = m_dir + QStringLiteral("/cli.BAK");
-        const Run first = cli({QStringLiteral("backup"), m_collection, backup});
+        const CliRun first = RunCli({QStringLiteral("backup"), m_collection, backup});
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
         QCOMPARE(first.out, QStringLiteral("backed up %1 to %2\n").arg(m_collection, backup));
-        const Run second = cli({QStringLiteral("backup"), m_collection, backup, QStringLiteral("--keep"),
-                                QStringLiteral("2"), QStringLiteral("--verbose")});
+        const CliRun second = RunCli({QStringLiteral("backup"), m_collection, backup, QStringLiteral("--keep"),
+                                      QStringLiteral("2"), QStringLiteral("--verbose")});
         QVERIFY2(second.exitCode == 0, qPrintable(second.err));
         QVERIFY(second.out.contains(QStringLiteral("gbak:")));
         QVERIFY(QFile::exists(RotationFileName(backup, 1)));
 
         execute(m_collection, QStringLiteral("delete from MOVIE"));
-        const Run restored = cli({QStringLiteral("restore"), backup, m_collection});
+        const CliRun restored = RunCli({QStringLiteral("restore"), backup, m_collection});
         QVERIFY2(restored.exitCode == 0, qPrintable(restored.err));
         QVERIFY(restored.out.contains(QStringLiteral("kept as ") + RestoreSafetyCopyName(m_collection)));
         QCOMPARE(movieCount(m_collection), 1);
 
         // Into a file that does not exist yet: a new collection.
         const QString copy = TestDatabasePath(QStringLiteral("cli-copy"));
-        const Run fresh = cli({QStringLiteral("restore"), backup, copy});
+        const CliRun fresh = RunCli({QStringLiteral("restore"), backup, copy});
         QVERIFY2(fresh.exitCode == 0, qPrintable(fresh.err));
         QVERIFY(!fresh.out.contains(QStringLiteral("kept as")));
         QCOMPARE(movieCount(copy), 1);
@@ -132,7 +115,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, expected);
-        const Run run = cli(arguments);
+        const CliRun run = RunCli(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
@@ -150,14 +133,14 @@ private slots:
             QVERIFY(RunScript(c, fixture(QStringLiteral("collection-100.sql"))).isEmpty());
             c.commit();
         }
-        const Run run = cli({QStringLiteral("upgrade"), old, QStringLiteral("--verbose")});
+        const CliRun run = RunCli({QStringLiteral("upgrade"), old, QStringLiteral("--verbose")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.out.contains(QStringLiteral("Upgrade to 6.11 successful. Running next update...\n")));
         QVERIFY(run.out.endsWith(GetText(1630) + QStringLiteral("\nversion 1.00 -> 20208\n")));
         // The one failing statement of the chain: step 1002 adds ROTTEN_RATING once more.
         QVERIFY2(run.err.contains(QStringLiteral("ROTTEN_RATING")), qPrintable(run.err));
 
-        const Run again = cli({QStringLiteral("upgrade"), old});
+        const CliRun again = RunCli({QStringLiteral("upgrade"), old});
         QCOMPARE(again.exitCode, 0);
         QCOMPARE(again.out, QStringLiteral("version 20208 -> 20208\n"));
     }
@@ -165,9 +148,9 @@ private slots:
     void upgradeLeavesANewerCollection()
     {
         const QString newer = TestDatabasePath(QStringLiteral("cli-newer"));
-        QCOMPARE(cli({QStringLiteral("create"), newer}).exitCode, 0);
+        QCOMPARE(RunCli({QStringLiteral("create"), newer}).exitCode, 0);
         execute(newer, QStringLiteral("update DB_INFO set VERSION = 30000"));
-        const Run run = cli({QStringLiteral("upgrade"), newer});
+        const CliRun run = RunCli({QStringLiteral("upgrade"), newer});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.contains(GetText(384)));
         QCOMPARE(run.out, QStringLiteral("version 30000 -> 30000\n"));
