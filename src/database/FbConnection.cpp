@@ -286,6 +286,33 @@ void FbConnection::dropDatabase()
     }
 }
 
+void FbConnection::dropDatabase()
+{
+    if (!m_attachment)
+        throw FbError(QStringLiteral("The database connection is not open."));
+    const auto queries = m_queries;
+    for (FbQuery *query : queries)
+        query->releaseHandles();
+    if (m_transaction) {
+        try {
+            Status st;
+            m_transaction->rollback(&st.w);
+        } catch (const FbException &) {
+            m_transaction->release();
+        }
+        m_transaction = nullptr;
+    }
+    try {
+        Status st;
+        m_attachment->dropDatabase(&st.w); // releases the interface on success
+        m_attachment = nullptr;
+    } catch (const FbException &e) {
+        const FbError error = FbApi::errorFromStatus(e.getStatus());
+        disconnect();
+        throw error;
+    }
+}
+
 void FbConnection::startTransaction()
 {
     if (!m_attachment)
