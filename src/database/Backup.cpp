@@ -176,11 +176,7 @@ int BackupCountSetting(const QString &databaseFileName, int defaultValue)
 
 QDateTime LastBackupSetting(const QString &databaseFileName)
 {
-    try {
-        return ReadSettingDate(kLastBackupName, BackupSettingsSection(databaseFileName));
-    } catch (const SettingKindError &) {
-        return ZeroDateTime();
-    }
+    return ReadSettingDate(kLastBackupName, BackupSettingsSection(databaseFileName));
 }
 
 QString BackupFileName(const QString &folder, const QString &databaseFileName)

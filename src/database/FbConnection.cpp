@@ -273,26 +273,6 @@ void FbConnection::dropDatabase()
     const auto queries = m_queries;
     for (FbQuery *query : queries)
         query->releaseHandles();
-    Status st;
-    try {
-        if (m_transaction) {
-            m_transaction->rollback(&st.w);
-            m_transaction = nullptr;
-        }
-        m_attachment->dropDatabase(&st.w); // releases the interface on success
-        m_attachment = nullptr;
-    } catch (const FbException &e) {
-        throw FbApi::errorFromStatus(e.getStatus());
-    }
-}
-
-void FbConnection::dropDatabase()
-{
-    if (!m_attachment)
-        throw FbError(QStringLiteral("The database connection is not open."));
-    const auto queries = m_queries;
-    for (FbQuery *query : queries)
-        query->releaseHandles();
     if (m_transaction) {
         try {
             Status st;

@@ -62,10 +62,6 @@ public:
     // server); the connection is closed afterwards, also when it throws FbError.
     void dropDatabase();
 
-    // Deletes the connected database (a file the server holds too) and leaves the connection
-    // closed. Throws FbError.
-    void dropDatabase();
-
     // Starts the transaction; throws FbError when one is already active or on failure.
     void startTransaction();
     bool inTransaction() const;
