@@ -2,6 +2,7 @@
 
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "database/Schema.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -180,8 +182,8 @@ bool build(TDM1 &dm, int movieCount, const QString &path, QString *error)
 bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error)
 {
     QDir().mkpath(cacheFolder);
-    // The format number changes whenever the generator changes, so stale files are rebuilt.
-    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v1").arg(movieCount);
+    // The format number changes whenever the generator or the schema changes, so stale files are rebuilt.
+    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v2").arg(movieCount);
     const QString path = stem + QStringLiteral(".fdb");
     const QString marker = stem + QStringLiteral(".done");
     if (QFile::exists(path) && QFile::exists(marker)) {
@@ -198,27 +200,27 @@ bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolde
     return true;
 }
 
-bool OpenSyntheticCollectionWithTitleIndex(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error)
+bool OpenSyntheticCollectionWithoutBrowseIndexes(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error)
 {
-    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v1").arg(movieCount);
-    const QString indexed = stem + QStringLiteral("-titleindex.fdb");
-    const QString marker = stem + QStringLiteral("-titleindex.done");
-    if (!QFile::exists(indexed) || !QFile::exists(marker)) {
+    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v2").arg(movieCount);
+    const QString plain = stem + QStringLiteral("-noindex.fdb");
+    const QString marker = stem + QStringLiteral("-noindex.done");
+    if (!QFile::exists(plain) || !QFile::exists(marker)) {
         if (!OpenSyntheticCollection(dm, movieCount, cacheFolder, error))
             return false;
         dm.MainConnection.disconnect();
-        QFile::remove(indexed);
+        QFile::remove(plain);
         QFile::remove(marker);
-        if (!QFile::copy(stem + QStringLiteral(".fdb"), indexed)) {
+        if (!QFile::copy(stem + QStringLiteral(".fdb"), plain)) {
             *error = QStringLiteral("could not copy the collection");
             return false;
         }
-        dm.MainConnection.setDatabaseName(indexed);
+        dm.MainConnection.setDatabaseName(plain);
         if (!dm.ConnectMainDatabase(error))
             return false;
         try {
-            FbQuery::execute(dm.MainConnection,
-                             QStringLiteral("create index IDX_BENCH_MOVIE_TITLESORT on MOVIE (TITLESORT)"));
+            for (const SchemaIndex &index : BrowseIndexes())
+                FbQuery::execute(dm.MainConnection, QStringLiteral("drop index ") + QLatin1String(index.name));
             dm.MainConnection.commitRetaining();
         } catch (const FbError &e) {
             *error = e.message();
@@ -229,6 +231,28 @@ bool OpenSyntheticCollectionWithTitleIndex(TDM1 &dm, int movieCount, const QStri
         return true;
     }
     dm.MainConnection.disconnect();
-    dm.MainConnection.setDatabaseName(indexed);
+    dm.MainConnection.setDatabaseName(plain);
     return dm.ConnectMainDatabase(error);
+}
+
+QString PrepareBenchmarkEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/reelnest-bench-XXXXXX"));
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+    return home.path();
+}
+
+QString CommandLineValue(const QStringList &args, const QString &name)
+{
+    const qsizetype at = args.indexOf(name);
+    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
+}
+
+QString CollectionCacheFolder(const QStringList &args)
+{
+    const QString given = CommandLineValue(args, QStringLiteral("--cache"));
+    return given.isEmpty() ? QDir::tempPath() + QStringLiteral("/reelnest-bench-collections") : given;
 }

@@ -4,7 +4,7 @@
 //
 //   bench-views                  both sizes (3,000 and 50,000), each in its own process
 //   bench-views --size N         one size in this process
-//   bench-views --title-index    the optimized mode on a copy with an index on MOVIE.TITLESORT
+//   bench-views --no-browse-indexes  the optimized mode on a copy without the indexes the views sort by
 //   bench-views --cache DIR      where the built collections are kept (default: temp folder)
 //   bench-views --shots DIR      also writes a PNG of each layout
 
@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -47,7 +46,7 @@ public:
 
 void report(int size, const char *mode, const char *figure, double value, const char *unit)
 {
-    std::printf("%d movies, %-9s %-40s %9.1f %s\n", size, mode, figure, value, unit);
+    std::printf("%d movies, %-16s %-40s %9.1f %s\n", size, mode, figure, value, unit);
     std::fflush(stdout);
 }
 
@@ -127,21 +126,22 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
     vm.CloseForm();
 }
 
-int runSize(int size, const QString &cache, const QString &shots, bool titleIndex)
+int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes)
 {
     TDM1 dm;
     QString error;
     QElapsedTimer timer;
     timer.start();
-    const bool ready = titleIndex ? OpenSyntheticCollectionWithTitleIndex(dm, size, cache, &error)
-                                  : OpenSyntheticCollection(dm, size, cache, &error);
+    const bool ready = withoutIndexes ? OpenSyntheticCollectionWithoutBrowseIndexes(dm, size, cache, &error)
+                                      : OpenSyntheticCollection(dm, size, cache, &error);
     if (!ready) {
         std::fprintf(stderr, "could not build the collection: %s\n", qPrintable(error));
         return 1;
     }
-    if (titleIndex) {
-        runOneMode(dm, size, true, QString(), "indexed");
-        report(size, "indexed", "peak memory", peakMegabytes(), "MB");
+    if (withoutIndexes) {
+        runOneMode(dm, size, true, QString(), "opt, no index");
+        runOneMode(dm, size, false, QString(), "normal, no index");
+        report(size, "no index", "peak memory (both modes)", peakMegabytes(), "MB");
         return 0;
     }
     report(size, "", "collection ready (built or cached)", timer.nsecsElapsed() / 1e6, "ms");
@@ -153,29 +153,16 @@ int runSize(int size, const QString &cache, const QString &shots, bool titleInde
     return 0;
 }
 
-QString argument(const QStringList &args, const QString &name)
-{
-    const qsizetype at = args.indexOf(name);
-    return at >= 0 && at + 1 < args.size() ? args.at(at + 1) : QString();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Settings and data folders of our own: the benchmark never touches the user's.
-    static QTemporaryDir home(QDir::tempPath() + QStringLiteral("/reelnest-bench-XXXXXX"));
-    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(name, (home.path() + QLatin1Char('/') + QLatin1String(name)).toLocal8Bit());
+    PrepareBenchmarkEnvironment();
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString cache = argument(args, QStringLiteral("--cache")).isEmpty()
-                              ? QDir::tempPath() + QStringLiteral("/reelnest-bench-collections")
-                              : argument(args, QStringLiteral("--cache"));
-    const QString shots = argument(args, QStringLiteral("--shots"));
-    const QString size = argument(args, QStringLiteral("--size"));
+    const QString cache = CollectionCacheFolder(args);
+    const QString shots = CommandLineValue(args, QStringLiteral("--shots"));
+    const QString size = CommandLineValue(args, QStringLiteral("--size"));
     if (size.isEmpty()) {
         // Each size in a process of its own, so that each peak memory is its own.
         int result = 0;
@@ -183,7 +170,7 @@ int main(int argc, char **argv)
             const QString count = QString::fromLatin1(n).remove(QLatin1Char('i'));
             QStringList childArgs = {QStringLiteral("--size"), count, QStringLiteral("--cache"), cache};
             if (QByteArray(n).endsWith('i'))
-                childArgs << QStringLiteral("--title-index");
+                childArgs << QStringLiteral("--no-browse-indexes");
             if (!shots.isEmpty())
                 childArgs << QStringLiteral("--shots") << shots;
             QProcess child;
@@ -199,5 +186,5 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the language file was not found beside the program\n");
         return 1;
     }
-    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--title-index")));
+    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--no-browse-indexes")));
 }

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
+#include "core/GlobalFunctions.h"
 #include "database/FbQuery.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QUuid>
 
 namespace {
@@ -118,4 +120,13 @@ QMap<QString, int> TableRowCounts(FbConnection &db)
     for (const QString &table : tables)
         counts.insert(table, FbQuery::scalar(db, QStringLiteral("select count(*) from ") + table).toInt());
     return counts;
+}
+
+CliRun RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
+    process.waitForFinished(300000);
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }

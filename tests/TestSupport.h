@@ -28,6 +28,15 @@ QVariantMap SelectRow(FbConnection &db, const QString &select);
 // them), by table name: what a run wrote anywhere shows in it.
 QMap<QString, int> TableRowCounts(FbConnection &db);
 
+// reelnest-cli from the program folder, run to its end, with what it wrote to each stream.
+struct CliRun
+{
+    int exitCode;
+    QString out;
+    QString err;
+};
+CliRun RunCli(const QStringList &arguments);
+
 struct RecordedMessage
 {
     MessageKind kind;

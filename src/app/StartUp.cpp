@@ -7,6 +7,7 @@
 #include "core/windows/Splash.h"
 #include "database/CommandLineDatabase.h"
 #include "database/DM1_u.h"
+#include "database/windows/DbUpgrade.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "ui/windows/MainForm.h"
@@ -100,6 +101,7 @@ int RunReelnest(int argc, char **argv)
 
     TDM1 dataModule;
     ui.createWaitWindow(&mainWindow);
+    TDbUpgrade_frm::installFor(&mainWindow, !WidgetsUserInterface::unattended());
     dataModule.hooks.translateMainWindow = [&mainWindow] {
         if (mainWindow.LoadTranslation())
             mainWindow.translate();

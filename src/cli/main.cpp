@@ -2,11 +2,14 @@
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "database/Backup.h"
 #include "database/CommandLineDatabase.h"
 #include "database/DM1_u.h"
+#include "database/DbUpgrade.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/Schema.h"
 #include "database/SortTitles.h"
 #include "online/DownloadQueue.h"
 #include "online/IMDBConstantsUnit.h"
@@ -83,6 +86,9 @@ int usage(const QString &problem)
              "       reelnest-cli title ID [--definitions FILE]\n"
              "       reelnest-cli add TITLE --database DATABASE [--year YEAR] [--first] [--duplicate] [--id ID]\n"
              "                        [--definitions FILE]\n"
+             "       reelnest-cli backup DATABASE FILE [--keep N] [--verbose]\n"
+             "       reelnest-cli restore FILE DATABASE [--verbose]\n"
+             "       reelnest-cli upgrade DATABASE [--verbose]\n"
              "       reelnest-cli --help   (what each command and option does)\n";
     err().flush();
     return kWrongArguments;
@@ -99,6 +105,9 @@ int help()
              "  info DATABASE    prints the schema version, thumbnail size and rows per table\n"
              "  title ID         reads a title page (tt and its number) and prints what was found\n"
              "  add TITLE        searches TITLE and stores the hit with that title (needs --database)\n"
+             "  backup DATABASE FILE  backs the collection up into FILE [--keep N older ones] [--verbose]\n"
+             "  restore FILE DATABASE replaces (or makes) the collection from the backup FILE [--verbose]\n"
+             "  upgrade DATABASE      brings an older collection up to this version [--verbose]\n"
              "  help             prints this help (also -h and --help)\n"
              "\n"
              "options:\n"
@@ -499,6 +508,138 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
     return 0;
 }
 
+// The upgrade window's texts as lines on standard output.
+class PrintedUpgradeProgress : public UpgradeProgressView
+{
+public:
+    void setDatabaseVersion(int) override {}
+    void setStatus(const QString &text) override { out() << text << Qt::endl; }
+    void finish(const QString &text) override { out() << text << Qt::endl; }
+    QString chooseFolder(const QString &) override { return QString(); }
+};
+
+ServiceLineHook printedLines(bool verbose)
+{
+    if (!verbose)
+        return {};
+    return [](const QString &line) { out() << line << Qt::endl; };
+}
+
+int reportBackupError(const BackupError &error)
+{
+    err() << error.problem() << '\n';
+    if (!error.solution().isEmpty())
+        err() << error.solution() << '\n';
+    err() << error.detail() << Qt::endl;
+    return 1;
+}
+
+// The backup dialog's backup: FILE is the backup file itself; keep is the number of older backups
+// kept beside it ("BackupCount").
+int backupCommand(TDM1 &dm, const QString &database, const QString &file, int keep, bool verbose)
+{
+    if (!connectCollection(dm, database))
+        return kFailure;
+    const QString backupFile = FbConnection::isLocalDatabaseString(dm.MainConnection.databaseName())
+                                   ? QFileInfo(file).absoluteFilePath()
+                                   : file;
+    try {
+        BackupCollection(dm, backupFile, keep, printedLines(verbose));
+    } catch (const BackupError &e) {
+        return reportBackupError(e);
+    }
+    out() << "backed up " << dm.MainConnection.databaseName() << " to " << backupFile << Qt::endl;
+    return 0;
+}
+
+// The backup dialog's restore, into an existing collection or a new file; an older backup is
+// upgraded.
+int restoreCommand(TDM1 &dm, const QString &file, const QString &database, bool verbose)
+{
+    dm.MainConnection.setDatabaseName(DatabaseStringFromArgument(database));
+    const QString backupFile = FbConnection::isLocalDatabaseString(dm.MainConnection.databaseName())
+                                   ? QFileInfo(file).absoluteFilePath()
+                                   : file;
+    if (verbose)
+        SetUpgradeProgressFactory([] { return std::make_unique<PrintedUpgradeProgress>(); });
+    QString safetyCopy;
+    try {
+        safetyCopy = RestoreCollection(dm, backupFile, printedLines(verbose));
+    } catch (const BackupError &e) {
+        return reportBackupError(e);
+    }
+    if (!dm.MainConnection.isConnected()) {
+        err() << "The restored database could not be opened: " << dm.MainConnection.databaseName() << Qt::endl;
+        return 1;
+    }
+    out() << "restored " << backupFile << " to " << dm.MainConnection.databaseName() << Qt::endl;
+    if (!safetyCopy.isEmpty())
+        out() << "the replaced database was kept as " << safetyCopy << Qt::endl;
+    return 0;
+}
+
+// Opening's upgrade on its own: the steps' failures go to standard error as they happen; the exit
+// status says whether the database reached this program's version (a newer one stays as it is).
+int upgradeCommand(TDM1 &dm, const QString &database, bool verbose)
+{
+    if (!connectCollection(dm, database))
+        return kFailure;
+    QString error;
+    const int before = ReadSchemaVersion(dm.MainConnection);
+    dm.MainConnection.disconnect();
+    if (verbose)
+        SetUpgradeProgressFactory([] { return std::make_unique<PrintedUpgradeProgress>(); });
+    dm.UpgradeRNZDB();
+    if (!dm.ConnectMainDatabase(&error)) {
+        err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
+        return 1;
+    }
+    const int after = ReadSchemaVersion(dm.MainConnection);
+    if (after < CurrentSchemaVersion) {
+        err() << "The database is still at version " << FormatDbVersion(after) << Qt::endl;
+        return 1;
+    }
+    out() << "version " << FormatDbVersion(before) << " -> " << FormatDbVersion(after) << Qt::endl;
+    return 0;
+}
+
+bool isCollectionServiceCommand(const QStringList &args)
+{
+    static const QStringList commands = {QStringLiteral("backup"), QStringLiteral("restore"),
+                                         QStringLiteral("upgrade")};
+    return !args.isEmpty() && commands.contains(args.first());
+}
+
+// backup, restore and upgrade, with their own arguments.
+int collectionServiceCommand(QStringList args)
+{
+    const bool verbose = args.removeAll(QStringLiteral("--verbose")) > 0;
+    const QString command = args.takeFirst();
+    QString keepText;
+    const qsizetype keepAt = args.indexOf(QStringLiteral("--keep"));
+    if (keepAt >= 0) {
+        if (command != QLatin1String("backup") || keepAt + 1 >= args.size())
+            return usage(QStringLiteral("--keep takes a number and belongs to backup"));
+        keepText = args.at(keepAt + 1);
+        args.remove(keepAt, 2);
+    }
+    bool keepValid = true;
+    const int keep = keepText.isEmpty() ? 0 : keepText.toInt(&keepValid);
+    const int expected = command == QLatin1String("upgrade") ? 1 : 2;
+    if (args.size() != expected || !keepValid || keep < 0)
+        return usage(QStringLiteral("wrong arguments for ") + command);
+
+    if (LoadLanguageTexts() != TranslationLoad::Loaded)
+        err() << "warning: the language file could not be loaded; texts will be empty" << Qt::endl;
+    ForceDataFolders();
+    TDM1 dm;
+    if (command == QLatin1String("backup"))
+        return backupCommand(dm, args.at(0), args.at(1), keep, verbose);
+    if (command == QLatin1String("restore"))
+        return restoreCommand(dm, args.at(0), args.at(1), verbose);
+    return upgradeCommand(dm, args.at(0), verbose);
+}
+
 QtMessageHandler standardMessageHandler = nullptr;
 
 // Qt's note that it made up a runtime folder means nothing to a user of the tool.
@@ -516,12 +657,16 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // backup, restore and upgrade read their own arguments.
+    const bool serviceCommand = isCollectionServiceCommand(arguments);
     Arguments parsed;
-    const QString problem = parseArguments(arguments, &parsed);
-    if (!problem.isEmpty())
-        return usage(problem);
-    if (parsed.help)
-        return help();
+    if (!serviceCommand) {
+        const QString problem = parseArguments(arguments, &parsed);
+        if (!problem.isEmpty())
+            return usage(problem);
+        if (parsed.help)
+            return help();
+    }
 
     standardMessageHandler = qInstallMessageHandler(dropRuntimeFolderNotice);
     // Offscreen: the tool never opens a window, but pictures need the gui module's image code.
@@ -531,6 +676,8 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("reelnest-cli"));
+    if (serviceCommand)
+        return collectionServiceCommand(arguments);
 
     if (LoadLanguageTexts() != TranslationLoad::Loaded)
         err() << "warning: the language file could not be loaded; texts will be empty" << Qt::endl;

@@ -109,6 +109,31 @@
     X(EntryNotSaved, 1861, false)                                                                                      \
     X(EntryNotSavedSolution, 1862, false)                                                                              \
     X(TitlesNotStored, 1863, true)                                                                                     \
+    X(NoBackupYet, 61, false)                                                                                          \
+    X(CreateBackupFolderQuestion, 62, false)                                                                           \
+    X(BackupFolderRefused, 63, false)                                                                                  \
+    X(BackupMade, 65, false)                                                                                           \
+    X(RestoreFileMissing, 66, false)                                                                                   \
+    X(RestoreQuestion, 67, false)                                                                                      \
+    X(BackupButton, 122, false)                                                                                        \
+    X(RestoreButton, 123, false)                                                                                       \
+    X(BackupCaption, 124, false)                                                                                       \
+    X(BackupExplanation, 126, false)                                                                                   \
+    X(RestoreExplanation, 127, false)                                                                                  \
+    X(BackupTitle, 128, false)                                                                                         \
+    X(RestoreTitle, 129, false)                                                                                        \
+    X(Folder, 130, false)                                                                                              \
+    X(Progress, 274, false)                                                                                            \
+    X(BackupPage, 376, false)                                                                                          \
+    X(NewerDatabase, 384, false)                                                                                       \
+    X(MakingBackup, 399, false)                                                                                        \
+    X(UpgradeSubtitle, 431, false)                                                                                     \
+    X(UpgradeCaption, 1625, false)                                                                                     \
+    X(UpgradeTitle, 1626, false)                                                                                       \
+    X(DatabaseVersion, 1627, false)                                                                                    \
+    X(LatestVersion, 1628, false)                                                                                      \
+    X(UpgradeHelp, 1629, false)                                                                                        \
+    X(UpgradeFinished, 1630, false)                                                                                    \
     X(UpdatePageNotSecure, 1870, false)                                                                                \
     X(StopOperationToClose, 1880, false)                                                                               \
     X(StopOperationBeforeSwitching, 1881, false)                                                                       \
@@ -120,7 +145,22 @@
     X(StoreConflict, 1904, true)                                                                                       \
     X(TitlesStillQueued, 1905, true)                                                                                   \
     X(NotATitlePage, 1906, true)                                                                                       \
-    X(EntriesNotDeleted, 1940, true)
+    X(EntriesNotDeleted, 1940, true)                                                                                   \
+    X(BackupFailed, 1950, false)                                                                                       \
+    X(BackupFailedSolution, 1951, false)                                                                               \
+    X(RestoreFailed, 1952, false)                                                                                      \
+    X(RestoreFailedSolution, 1953, false)                                                                              \
+    X(BackupNotACollection, 1954, false)                                                                               \
+    X(BackupOfNewerVersion, 1955, true)                                                                                \
+    X(BackupFolderNotCreated, 1956, true)                                                                              \
+    X(OlderEngineDatabase, 1957, true)                                                                                 \
+    X(OlderEngineSolution, 1958, false)                                                                                \
+    X(NewerEngineDatabase, 1959, true)                                                                                 \
+    X(ConversionFailed, 1960, false)                                                                                   \
+    X(SafetyCopyFailed, 1961, true)                                                                                    \
+    X(RestoredWithSafetyCopy, 1962, true)                                                                              \
+    X(DatabaseConverted, 1963, true)                                                                                   \
+    X(BackupIncomplete, 1964, false)
 
 namespace Txt {
 

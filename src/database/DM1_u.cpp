@@ -5,9 +5,11 @@
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "database/Backup.h"
 #include "database/DatabaseList.h"
+#include "database/DbUpgrade.h"
+#include "database/DbUpgradeEngine.h"
 #include "database/FbScript.h"
-#include "database/FbServices.h"
 #include "database/Schema.h"
 #include "database/SortTitles.h"
 
@@ -325,7 +327,17 @@ void TDM1::restoreDemoData(const QString &demoFile)
     m_countQuery.reset();
     const QString target = MainConnection.databaseName();
     MainConnection.disconnect();
-    RestoreDatabase(demoFile, target, true, MainConnection.userName(), MainConnection.password());
+    try {
+        // Only a demo that restored completely replaces the new collection; the empty one it
+        // replaced is of no further use.
+        const QString replaced =
+            RestoreBackupFile(demoFile, target, MainConnection.userName(), MainConnection.password(), {});
+        if (!replaced.isEmpty())
+            QFile::remove(replaced);
+    } catch (const BackupError &e) {
+        // The creation fails as a whole: its caller removes the unfinished collection and says why.
+        throw FbError(e.detail().isEmpty() ? e.problem() : e.detail());
+    }
     QString error;
     if (!ConnectMainDatabase(&error))
         throw FbError(error);
@@ -521,7 +533,19 @@ void TDM1::OpenDatabase(const QString &givenPath)
             list.replace(oldPath, path);
     }
 
-    bool connected = openCandidate(path);
+    MainConnection.setDatabaseName(path);
+    QString error;
+    bool connected = ConnectMainDatabase(&error);
+    bool explained = false;
+    if (!connected && ConvertOnOpenFailure(*this, error, &explained)) {
+        path = MainConnection.databaseName();
+        connected = ConnectMainDatabase(&error);
+    }
+    if (!connected && !explained)
+        showOpenFailure(path, error);
+    if (connected)
+        connected = acceptOpened(path);
+
     if (!connected) {
         DatabaseList list;
         if (!list.exists())
@@ -568,6 +592,11 @@ bool TDM1::openCandidate(const QString &databaseString)
         showOpenFailure(databaseString, error);
         return false;
     }
+    return acceptOpened(databaseString);
+}
+
+bool TDM1::acceptOpened(const QString &databaseString)
+{
     const QString defect = CollectionDefect(MainConnection);
     if (defect.isEmpty())
         return true;
@@ -593,8 +622,7 @@ int TDM1::movieCount()
 
 void TDM1::UpgradeRNZDB()
 {
-    // Collections of this version need no upgrade; older ones are brought up to date by the
-    // upgrade scripts once they exist.
+    UpgradeCollection(*this);
 }
 
 int TDM1::ReturnCountFunction(const QString &SqlStatement, const QVariantMap &SqlParams)

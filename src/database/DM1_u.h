@@ -71,6 +71,8 @@ private:
     // Connects a database string and checks that it is a whole collection; warns and leaves the
     // connection closed when not.
     bool openCandidate(const QString &databaseString);
+    // Keeps the collection just opened, or closes it and says why when it is incomplete.
+    bool acceptOpened(const QString &databaseString);
     void showOpenFailure(const QString &databaseString, const QString &engineMessage);
     // Creation steps on the connected new database; each throws FbError when something failed.
     void fillNewDatabase(bool InsertDefaultData);

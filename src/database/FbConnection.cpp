@@ -273,16 +273,23 @@ void FbConnection::dropDatabase()
     const auto queries = m_queries;
     for (FbQuery *query : queries)
         query->releaseHandles();
-    Status st;
-    try {
-        if (m_transaction) {
+    if (m_transaction) {
+        try {
+            Status st;
             m_transaction->rollback(&st.w);
-            m_transaction = nullptr;
+        } catch (const FbException &) {
+            m_transaction->release();
         }
+        m_transaction = nullptr;
+    }
+    try {
+        Status st;
         m_attachment->dropDatabase(&st.w); // releases the interface on success
         m_attachment = nullptr;
     } catch (const FbException &e) {
-        throw FbApi::errorFromStatus(e.getStatus());
+        const FbError error = FbApi::errorFromStatus(e.getStatus());
+        disconnect();
+        throw error;
     }
 }
 

@@ -58,9 +58,8 @@ public:
     // Creates databaseName() (after closing any open attachment) and leaves it connected without a
     // transaction. The file must not exist. Throws FbError with the engine's message.
     void createDatabase(int pageSize = 4096, const QString &defaultCharacterSet = QStringLiteral("UTF8"));
-
-    // Deletes the connected database (a file the server holds too) and leaves the connection
-    // closed. Throws FbError.
+    // Deletes the attached database file through the engine (which also reaches a file on a
+    // server); the connection is closed afterwards, also when it throws FbError.
     void dropDatabase();
 
     // Starts the transaction; throws FbError when one is already active or on failure.

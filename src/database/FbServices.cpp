@@ -4,6 +4,14 @@
 
 #include <firebird/Interface.h>
 
+#include <cstdio>
+#include <fcntl.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 using namespace Firebird;
 
 namespace {
@@ -12,6 +20,49 @@ struct Status
 {
     ThrowStatusWrapper w{FbApi::master()->getStatus()};
     ~Status() { w.dispose(); }
+};
+
+// The embedded restore asks on the console of this process for the next volume when a backup
+// file ends early, and waits for an answer that nobody sees. With the console's input closed for
+// the duration it gives up at once and reports the backup as incomplete.
+class ConsoleInputClosed
+{
+public:
+    ConsoleInputClosed()
+    {
+#ifdef Q_OS_WIN
+        const int nothing = _open("NUL", _O_RDONLY);
+        m_saved = _dup(0);
+        if (nothing >= 0) {
+            _dup2(nothing, 0);
+            _close(nothing);
+        }
+#else
+        const int nothing = open("/dev/null", O_RDONLY);
+        m_saved = dup(0);
+        if (nothing >= 0) {
+            dup2(nothing, 0);
+            close(nothing);
+        }
+#endif
+    }
+    ~ConsoleInputClosed()
+    {
+        if (m_saved < 0)
+            return;
+#ifdef Q_OS_WIN
+        _dup2(m_saved, 0);
+        _close(m_saved);
+#else
+        dup2(m_saved, 0);
+        close(m_saved);
+#endif
+    }
+    ConsoleInputClosed(const ConsoleInputClosed &) = delete;
+    ConsoleInputClosed &operator=(const ConsoleInputClosed &) = delete;
+
+private:
+    int m_saved = -1;
 };
 
 // Starts one service action built by fillStart and reads its output a line at a time until the
@@ -145,6 +196,7 @@ void RestoreDatabase(const QString &backupFile, const QString &databaseString, b
                      const QString &password, const std::function<void(const QString &line)> &onLine)
 {
     const QByteArray file = backupFile.toUtf8();
+    ConsoleInputClosed noPrompt;
     runService(
         databaseString, user, password,
         [&file, replace](IXpbBuilder *spb, ThrowStatusWrapper *st, const QByteArray &path) {

@@ -55,9 +55,9 @@ bool FirstStartAccept(TDM1 &dm, QString *path)
 
     if (!QFileInfo::exists(*path)) {
         QDir().mkpath(QFileInfo(*path).absolutePath());
-        // Without a demo collection to restore, a new collection needs its default rows.
-        const bool demoShipped = QFileInfo::exists(GetProgramFolder() + QStringLiteral("/demo.bak"));
-        if (!dm.CreateRNZDB(*path, true, !demoShipped, true))
+        // The demo collection is offered, not forced; declined, the new collection needs its own
+        // default rows, which a restored demo replaces.
+        if (!dm.CreateRNZDB(*path, true, true, false))
             return false;
     }
     dm.OpenDatabase(*path);

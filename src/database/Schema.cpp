@@ -1,6 +1,7 @@
 #include "database/Schema.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <cstddef>
 #include <iterator>
@@ -439,49 +440,93 @@ create index IDX_MOVIEAWARDSPERSON_PERSON_ID on MOVIEAWARDS_PERSON (PERSON_ID);
 create index IDX_TECHNICALDATA_MOVIE_ID on TECHNICALDATA (MOVIE_ID);
 )SQL";
 
-// One row per movie with its medium's fields and the names of its lookups. Left joins keep movies
-// whose medium or lookups are missing. New collections get the form without FILE_MAXBITRATE, the
-// same as upgraded ones minus that column; no query reads it through the view.
-const char *const kView = R"SQL(
-create view MOVIE_EXTENDED_VIEW (
-    MEDIA_ID, MOVIE_ID, TITLE, TITLESORT, STUDIO, MOVIETIME, COUNTRY_ID,
-    COUNTRY_TEXT,
-    OFFICIALSITE, PLOTOUTLINE, PLOT, CERTIFICATION_ID, TAGLINE, USERRATING, IMDBID, ORIGTITLE, ORIGTITLESORT,
-    BUDGET, GROSSREVENUE, THEATERDATE, RELEASEDATE, PRODUCTIONYEAR, COMMENTS, TRIVIA, SERIESNAME, SEASON,
-    WATCHED, LASTWATCHEDDATE, IMDBRATING, DISCNO, THREED_ENABLED, FOURK_ENABLED, FILE_CODECNAME, FILE_FORMAT,
-    FILE_VIDEOSIZE, FILE_BITRATE, FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION,
-    SEQNUMBER, LOCATION, LEND_ID, LENDDATE, BUYDATE, UPC, MEDIATYPE_ID,
-    MEDIATYPE_TEXT, CERTIFICATION_TEXT,
-    DATE_ADDED, DATE_MODIFIED,
-    ORIGINAL_LANGUAGE_TEXT,
-    HASTRAILER,
-    GROUP_ID, GROUP_TEXT, HTTPERROR, ROTTEN_RATING,
-    ICON_BLOB, FRONTCOVER_BLOB
-) as
-select
-    MOVIE.MEDIA_ID, MOVIE.MOVIE_ID, MOVIE.TITLE, MOVIE.TITLESORT, MOVIE.STUDIO, MOVIE.MOVIETIME, MOVIE.COUNTRY_ID,
-    COUNTRYLIST.NAME,
-    MOVIE.OFFICIALSITE, MOVIE.PLOTOUTLINE, MOVIE.PLOT, MOVIE.CERTIFICATION_ID, MOVIE.TAGLINE, MOVIE.USERRATING,
-    MOVIE.IMDBID, MOVIE.ORIGTITLE, MOVIE.ORIGTITLESORT, MOVIE.BUDGET, MOVIE.GROSSREVENUE, MOVIE.THEATERDATE,
-    MOVIE.RELEASEDATE, MOVIE.PRODUCTIONYEAR, MOVIE.COMMENTS, MOVIE.TRIVIA, MOVIE.SERIESNAME, MOVIE.SEASON,
-    MOVIE.WATCHED, MOVIE.LASTWATCHEDDATE, MOVIE.IMDBRATING, MOVIE.DISCNO, MOVIE.THREED_ENABLED,
-    MOVIE.FOURK_ENABLED, MOVIE.FILE_CODECNAME, MOVIE.FILE_FORMAT, MOVIE.FILE_VIDEOSIZE, MOVIE.FILE_BITRATE,
-    MOVIE.FILE_FRAMERATE, MOVIE.FILE_STANDARD, MOVIE.FILE_RESOLUTION,
-    MEDIA.SEQNUMBER, MEDIA.LOCATION, MEDIA.LEND_ID, MEDIA.LENDDATE, MEDIA.BUYDATE, MEDIA.UPC, MEDIA.MEDIATYPE_ID,
-    MEDIATYPE.NAME, CERTIFICATIONLIST.NAME,
-    MEDIA.DATE_ADDED, MEDIA.DATE_MODIFIED,
-    LANGUAGELIST.NAME,
-    substring(MOVIE.CLIPPATH from 1 for 1),
-    MOVIE.GROUP_ID, MOVIEGROUP.NAME, MOVIE.HTTPERROR, MOVIE.ROTTEN_RATING,
-    MEDIATYPE.ICON_BLOB, MEDIA.FRONTCOVER_BLOB
-from MOVIE
-    left outer join MEDIA on MEDIA.MEDIA_ID = MOVIE.MEDIA_ID
-    left outer join MEDIATYPE on MEDIATYPE.MEDIATYPE_ID = MEDIA.MEDIATYPE_ID
-    left outer join COUNTRYLIST on COUNTRYLIST.COUNTRY_ID = MOVIE.COUNTRY_ID
-    left outer join LANGUAGELIST on LANGUAGELIST.LANGUAGE_ID = MOVIE.ORIGINAL_LANGUAGE_ID
-    left outer join CERTIFICATIONLIST on CERTIFICATIONLIST.CERTIFICATION_ID = MOVIE.CERTIFICATION_ID
-    left outer join MOVIEGROUP on MOVIEGROUP.GROUP_ID = MOVIE.GROUP_ID;
-)SQL";
+// The view's columns in order, each with its source and the schema version from which that
+// source exists; the upgrade creates the view of each version from the same list.
+struct ViewColumn
+{
+    const char *name;
+    const char *source;
+    int since;
+};
+
+const ViewColumn kViewColumns[] = {
+    {"MEDIA_ID", "MOVIE.MEDIA_ID", 100},
+    {"MOVIE_ID", "MOVIE.MOVIE_ID", 100},
+    {"TITLE", "MOVIE.TITLE", 100},
+    {"TITLESORT", "MOVIE.TITLESORT", 100},
+    {"STUDIO", "MOVIE.STUDIO", 100},
+    {"MOVIETIME", "MOVIE.MOVIETIME", 100},
+    {"COUNTRY_ID", "MOVIE.COUNTRY_ID", 100},
+    {"COUNTRY_TEXT", "COUNTRYLIST.NAME", 100},
+    {"OFFICIALSITE", "MOVIE.OFFICIALSITE", 100},
+    {"PLOTOUTLINE", "MOVIE.PLOTOUTLINE", 400},
+    {"PLOT", "MOVIE.PLOT", 100},
+    {"CERTIFICATION_ID", "MOVIE.CERTIFICATION_ID", 100},
+    {"TAGLINE", "MOVIE.TAGLINE", 100},
+    {"USERRATING", "MOVIE.USERRATING", 100},
+    {"IMDBID", "MOVIE.IMDBID", 100},
+    {"ORIGTITLE", "MOVIE.ORIGTITLE", 100},
+    {"ORIGTITLESORT", "MOVIE.ORIGTITLESORT", 100},
+    {"BUDGET", "MOVIE.BUDGET", 100},
+    {"GROSSREVENUE", "MOVIE.GROSSREVENUE", 900},
+    {"THEATERDATE", "MOVIE.THEATERDATE", 100},
+    {"RELEASEDATE", "MOVIE.RELEASEDATE", 100},
+    {"PRODUCTIONYEAR", "MOVIE.PRODUCTIONYEAR", 310},
+    {"COMMENTS", "MOVIE.COMMENTS", 100},
+    {"TRIVIA", "MOVIE.TRIVIA", 700},
+    {"SERIESNAME", "MOVIE.SERIESNAME", 101},
+    {"SEASON", "MOVIE.SEASON", 101},
+    {"WATCHED", "MOVIE.WATCHED", 500},
+    {"LASTWATCHEDDATE", "MOVIE.LASTWATCHEDDATE", 200},
+    {"IMDBRATING", "MOVIE.IMDBRATING", 500},
+    {"DISCNO", "MOVIE.DISCNO", 100},
+    {"THREED_ENABLED", "MOVIE.THREED_ENABLED", 900},
+    {"FOURK_ENABLED", "MOVIE.FOURK_ENABLED", 1200},
+    {"FILE_CODECNAME", "MOVIE.FILE_CODECNAME", 600},
+    {"FILE_FORMAT", "MOVIE.FILE_FORMAT", 600},
+    {"FILE_VIDEOSIZE", "MOVIE.FILE_VIDEOSIZE", 600},
+    {"FILE_BITRATE", "MOVIE.FILE_BITRATE", 600},
+    {"FILE_FRAMERATE", "MOVIE.FILE_FRAMERATE", 600},
+    {"FILE_STANDARD", "MOVIE.FILE_STANDARD", 600},
+    {"FILE_RESOLUTION", "MOVIE.FILE_RESOLUTION", 600},
+    {"FILE_MAXBITRATE", "MOVIE.FILE_MAXBITRATE", 1201},
+    {"SEQNUMBER", "MEDIA.SEQNUMBER", 100},
+    {"LOCATION", "MEDIA.LOCATION", 100},
+    {"LEND_ID", "MEDIA.LEND_ID", 100},
+    {"LENDDATE", "MEDIA.LENDDATE", 100},
+    {"BUYDATE", "MEDIA.BUYDATE", 100},
+    {"UPC", "MEDIA.UPC", 100},
+    {"MEDIATYPE_ID", "MEDIA.MEDIATYPE_ID", 100},
+    {"MEDIATYPE_TEXT", "MEDIATYPE.NAME", 100},
+    {"CERTIFICATION_TEXT", "CERTIFICATIONLIST.NAME", 100},
+    {"DATE_ADDED", "MEDIA.DATE_ADDED", 700},
+    {"DATE_MODIFIED", "MEDIA.DATE_MODIFIED", 700},
+    {"ORIGINAL_LANGUAGE_TEXT", "LANGUAGELIST.NAME", 700},
+    {"HASTRAILER", "substring(MOVIE.CLIPPATH from 1 for 1)", 100},
+    {"GROUP_ID", "MOVIE.GROUP_ID", 900},
+    {"GROUP_TEXT", "MOVIEGROUP.NAME", 900},
+    {"HTTPERROR", "MOVIE.HTTPERROR", 801},
+    {"ROTTEN_RATING", "MOVIE.ROTTEN_RATING", 1001},
+    {"ICON_BLOB", "MEDIATYPE.ICON_BLOB", 300},
+    {"FRONTCOVER_BLOB", "MEDIA.FRONTCOVER_BLOB", 200},
+};
+
+struct ViewJoin
+{
+    const char *table;
+    const char *condition;
+    int since;
+};
+
+// Left joins keep movies whose medium or lookups are missing; each meets at most one row.
+const ViewJoin kViewJoins[] = {
+    {"MEDIA", "MEDIA.MEDIA_ID = MOVIE.MEDIA_ID", 100},
+    {"MEDIATYPE", "MEDIATYPE.MEDIATYPE_ID = MEDIA.MEDIATYPE_ID", 100},
+    {"COUNTRYLIST", "COUNTRYLIST.COUNTRY_ID = MOVIE.COUNTRY_ID", 100},
+    {"LANGUAGELIST", "LANGUAGELIST.LANGUAGE_ID = MOVIE.ORIGINAL_LANGUAGE_ID", 700},
+    {"CERTIFICATIONLIST", "CERTIFICATIONLIST.CERTIFICATION_ID = MOVIE.CERTIFICATION_ID", 100},
+    {"MOVIEGROUP", "MOVIEGROUP.GROUP_ID = MOVIE.GROUP_ID", 900},
+};
 
 const char *const kDefaultRows = R"SQL(
 insert into ACTIONLIST (ACTION_ID, NAME) values (0, 'Buy');
@@ -857,9 +902,50 @@ QString numberedInserts(const char *table, const char *keyColumn, const char *co
 
 } // namespace
 
+QString MovieExtendedViewSql(int schemaVersion, bool fileMaxBitrate)
+{
+    QStringList names;
+    QStringList sources;
+    for (const ViewColumn &column : kViewColumns) {
+        const bool maxBitrate = qstrcmp(column.name, "FILE_MAXBITRATE") == 0;
+        if (column.since > schemaVersion || (maxBitrate && !fileMaxBitrate))
+            continue;
+        names << QString::fromLatin1(column.name);
+        sources << QString::fromLatin1(column.source);
+    }
+    QString sql = QStringLiteral("create view MOVIE_EXTENDED_VIEW (\n    ") + names.join(QStringLiteral(",\n    ")) +
+                  QStringLiteral("\n) as\nselect\n    ") + sources.join(QStringLiteral(",\n    ")) +
+                  QStringLiteral("\nfrom MOVIE");
+    for (const ViewJoin &join : kViewJoins) {
+        if (join.since <= schemaVersion)
+            sql += QStringLiteral("\n    left outer join %1 on %2")
+                       .arg(QLatin1String(join.table), QLatin1String(join.condition));
+    }
+    return sql + QStringLiteral(";\n");
+}
+
+const QList<SchemaIndex> &BrowseIndexes()
+{
+    // The movies view opens sorted by sort title: without an index the engine sorts every movie
+    // before the first row can be shown.
+    static const QList<SchemaIndex> indexes = {
+        {"IDX_MOVIE_TITLESORT", "MOVIE", "TITLESORT"},
+    };
+    return indexes;
+}
+
+QString CreateIndexStatement(const SchemaIndex &index)
+{
+    return QStringLiteral("create index %1 on %2 (%3);\n")
+        .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(index.columns));
+}
+
 QString sqlNewDatabase()
 {
-    return QString::fromUtf8(kTables) + QString::fromUtf8(kSecondaryIndexes) + QString::fromUtf8(kView);
+    QString script = QString::fromUtf8(kTables) + QString::fromUtf8(kSecondaryIndexes);
+    for (const SchemaIndex &index : BrowseIndexes())
+        script += CreateIndexStatement(index);
+    return script + MovieExtendedViewSql(CurrentSchemaVersion, false);
 }
 
 QStringList SchemaTableNames()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,23 @@ QString sqlNewDatabase();
 
 // The names of the tables sqlNewDatabase creates, in upper case.
 QStringList SchemaTableNames();
+
+// "create view MOVIE_EXTENDED_VIEW": one row per movie with its medium's fields and the names of
+// its lookups, in the form of the given schema version (the upgrade re-creates the view of each
+// step). fileMaxBitrate adds MOVIE.FILE_MAXBITRATE, which collections upgraded through 1201 have;
+// no query reads it through the view, so new collections are made without it.
+QString MovieExtendedViewSql(int schemaVersion, bool fileMaxBitrate);
+
+// An index the collection views sort or look up by, beyond the key and lookup indexes of the
+// schema. New collections have them; opening an older one adds those that are missing.
+struct SchemaIndex
+{
+    const char *name;
+    const char *table;
+    const char *columns;
+};
+const QList<SchemaIndex> &BrowseIndexes();
+QString CreateIndexStatement(const SchemaIndex &index);
 
 // The rows a new collection receives. DB_INFO's row is not in it: the creator inserts that row
 // itself, together with the schema version.

@@ -50,21 +50,41 @@ private slots:
         QVERIFY(!dm.MainConnection.isConnected());
     }
 
+    // The demo collection beside the program is offered; either answer leaves a whole collection.
+    void newPathIsCreatedWithItsExtensionAndOpened_data()
+    {
+        QTest::addColumn<MessageAnswer>("answer");
+        QTest::newRow("with the demo") << MessageAnswer::Yes;
+        QTest::newRow("empty") << MessageAnswer::No;
+    }
+
     void newPathIsCreatedWithItsExtensionAndOpened()
     {
+        QFETCH(MessageAnswer, answer);
+        QVERIFY(QFile::exists(GetProgramFolder() + QStringLiteral("/demo.bak")));
         RecordingUserInterface ui;
+        ui.answers = {answer};
         TDM1 dm;
-        QString path = TestHome() + QStringLiteral("/Reelnest Databases/Sub Folder/My Films");
+        const QString folder = TestHome() + QStringLiteral("/Reelnest Databases/Sub Folder");
+        QString path = folder + (answer == MessageAnswer::Yes ? QStringLiteral("/My Films") : QStringLiteral("/Empty"));
         QVERIFY(FirstStartAccept(dm, &path));
-        QCOMPARE(path, TestHome() + QStringLiteral("/Reelnest Databases/Sub Folder/My Films.fdb"));
+        QVERIFY(path.endsWith(QStringLiteral(".fdb")));
         QVERIFY(QFile::exists(path));
         QVERIFY(dm.MainConnection.isConnected() && dm.MainConnection.inTransaction());
         // Stored as given: this file system tells case apart.
         QCOMPARE(dm.MainConnection.databaseName(), path);
-        // No demo collection ships, so the new collection has its own default rows.
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages.first().text, GetText(10));
         QCOMPARE(FbQuery::scalar(dm.MainConnection, QStringLiteral("select VERSION from DB_INFO")).toInt(), 20208);
         QCOMPARE(CountRows(QStringLiteral("select * from LANGUAGELIST")), 47);
-        QVERIFY2(ui.messages.isEmpty(), qPrintable(ui.messages.value(0).text));
+        const bool demo = answer == MessageAnswer::Yes;
+        QCOMPARE(CountRows(QStringLiteral("select * from MOVIE")) > 20, demo);
+        // The standard views are the program's own, in its language; the demo brings two more.
+        QCOMPARE(CountRows(QStringLiteral("select * from USERVIEW")), demo ? 8 : 6);
+        QCOMPARE(FbQuery::scalar(dm.MainConnection, QStringLiteral("select NAME from USERVIEW where USERVIEW_ID = 1"))
+                     .toString(),
+                 GetText(1587));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".before-restore")));
     }
 
     // A typed path that is not absolute lands beside the offered default, never in the folder the

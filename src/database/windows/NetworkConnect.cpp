@@ -1,12 +1,11 @@
 #include "database/windows/NetworkConnect.h"
 
 #include "core/GlobalFunctions.h"
-#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/StatusLine.h"
 #include "database/DM1_u.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,13 +32,7 @@ TNetworkConnect_frm::TNetworkConnect_frm(QWidget *parent)
     m_address->setPlaceholderText(kAddressHint);
     m_ok->setEnabled(false);
 
-    QPalette statusPalette = m_status->palette();
-    if (ReadOptionInteger(Option::Theme) == 2) {
-        m_status->setAutoFillBackground(true);
-        statusPalette.setColor(QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
-    }
-    statusPalette.setColor(QPalette::WindowText, QColor(0, 128, 0));
-    m_status->setPalette(statusPalette);
+    ApplyStatusLineStyle(m_status);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(explanation);

@@ -1,5 +1,7 @@
 #include "ui/windows/Backstage.h"
 
+#include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "ui/DatabaseChoice.h"
 #include "ui/Icons.h"
 #include "ui/MainFormSettings.h"
@@ -17,6 +19,7 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     , m_tabs(new QTabWidget(this))
     , m_databases(new QListWidget(this))
     , m_open(new QPushButton(AppIconFor(AppIcon::Open), QStringLiteral("Open"), this))
+    , m_backupRestore(new QPushButton(CommandIcon(Command::BackupRestore), GetText(Txt::BackupCaption), this))
     , m_back(new QPushButton(AppIconFor(AppIcon::Back), QString(), this))
     , m_version(new QLabel(this))
     , m_language(new QLabel(this))
@@ -39,9 +42,12 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     connect(m_open, &QPushButton::clicked, this, &TBackstage_frm::openSelected);
     connect(m_databases, &QListWidget::itemDoubleClicked, this, &TBackstage_frm::openSelected);
     connect(m_databases, &QListWidget::currentRowChanged, this, [this](int row) { m_open->setEnabled(row >= 0); });
+    m_backupRestore->setObjectName(QStringLiteral("bBackupRestore"));
+    connect(m_backupRestore, &QPushButton::clicked, this, &TBackstage_frm::backupRestoreRequested);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_open);
     buttons->addStretch(1);
+    buttons->addWidget(m_backupRestore);
     databasesLayout->addWidget(m_databases, 1);
     databasesLayout->addLayout(buttons);
 

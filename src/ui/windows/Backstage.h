@@ -21,6 +21,7 @@ public:
 
     QListWidget *databaseList() const { return m_databases; }
     QPushButton *openButton() const { return m_open; }
+    QPushButton *backupRestoreButton() const { return m_backupRestore; }
     QTabWidget *tabs() const { return m_tabs; }
     QString versionText() const;
     QString languageText() const;
@@ -28,6 +29,7 @@ public:
 
 signals:
     void openDatabaseRequested(const QString &databaseString);
+    void backupRestoreRequested();
     void backRequested();
 
 protected:
@@ -39,6 +41,7 @@ private:
     QTabWidget *m_tabs;
     QListWidget *m_databases;
     QPushButton *m_open;
+    QPushButton *m_backupRestore;
     QPushButton *m_back;
     QLabel *m_version;
     QLabel *m_language;

@@ -9,9 +9,11 @@
 #include "core/UserInterface.h"
 #include "core/windows/OperationGuard.h"
 #include "core/windows/WindowPlacement.h"
+#include "database/Backup.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/RecordHelpers.h"
+#include "database/windows/Backup.h"
 #include "editing/windows/NewMovie.h"
 #include "loans/windows/WantList.h"
 #include "loans/windows/lend.h"
@@ -383,6 +385,10 @@ void TMainFormRNZ_frm::buildClientArea()
         ShowBackstage(false);
         SwitchDatabase(database);
     });
+    connect(m_backstage, &TBackstage_frm::backupRestoreRequested, this, [this] {
+        ShowBackstage(false);
+        BackupRestoreCommand(false);
+    });
 
     m_pages->addWidget(m_splitter);
     m_pages->addWidget(m_backstage);
@@ -610,9 +616,12 @@ void TMainFormRNZ_frm::embed(ContentKind content)
 
     QWidget *form = nullptr;
     switch (content) {
-    case ContentKind::Homepage:
-        form = new THomepage_frm(m_embeddingPanel);
+    case ContentKind::Homepage: {
+        auto *homepage = new THomepage_frm(m_embeddingPanel);
+        connect(homepage, &THomepage_frm::backupRequested, this, &TMainFormRNZ_frm::BackupRestoreCommand);
+        form = homepage;
         break;
+    }
     case ContentKind::ViewManager:
         m_viewManager = viewManagerFactory(this, m_embeddingPanel);
         form = m_viewManager ? m_viewManager->form() : nullptr;
@@ -847,6 +856,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
         m_touchMode = commandAction(Command::TouchMouseMode)->isChecked();
         applyTouchMode();
     });
+    m_commands->connectCommand(Command::BackupRestore, [this] { BackupRestoreCommand(false); });
     m_commands->connectCommand(Command::About, [this] { showAboutBox(); });
     m_commands->connectCommand(Command::Exit, [this] { close(); });
 }
@@ -1079,6 +1089,29 @@ void TMainFormRNZ_frm::RefreshViewDataSources()
     m_viewManager->changeView(node, nodeCaption(node));
 }
 
+void TMainFormRNZ_frm::BackupRestoreCommand(bool restorePage)
+{
+    if (m_content == ContentKind::ViewManager && m_viewManager)
+        m_viewManager->saveCurrentView();
+    // The collection is closed while a service runs: the views let go of their queries first.
+    closeViewDatasets(false);
+    TBackup_frm dialog(this, restorePage ? TBackup_frm::RestorePage : TBackup_frm::BackupPage);
+    dialog.exec();
+    const int node = selectedViewIndex();
+    if (dialog.restored()) {
+        // The state shown belongs to the collection that was replaced.
+        closeEmbeddedForm(false);
+        RefreshViews(false);
+        ChangeViewIndex(node >= 0 && node < nodeCount() ? node : HomepageNode);
+    } else if (m_content == ContentKind::ViewManager && m_viewManager) {
+        m_viewManager->changeView(node, nodeCaption(node));
+    }
+    if (auto *homepage = qobject_cast<THomepage_frm *>(EmbeddedForm.data()))
+        homepage->refreshLastBackup();
+    if (!dialog.statusBarText().isEmpty())
+        setStatusText(dialog.statusBarText());
+}
+
 void TMainFormRNZ_frm::ActivateScheme()
 {
     const int theme = ReadOptionInteger(Option::Theme);
@@ -1260,6 +1293,6 @@ void TMainFormRNZ_frm::closeWhenIdle()
 
 void TMainFormRNZ_frm::autoBackupAtClose()
 {
-    // The automatic backup (file name, rotation, service run) comes with backup and restore; this
-    // is where the window runs it, after the collection was closed.
+    if (HasDM1())
+        AutoBackupAtClose(DM1());
 }

@@ -62,6 +62,9 @@ public:
     void RefreshDatabaseSelector();
     // After movies were added elsewhere: reopens whatever the client area shows.
     void RefreshViewDataSources();
+    // The backup dialog on its backup or restore page; afterwards the content is shown again, and
+    // after a restore the navigation is rebuilt from the restored collection.
+    void BackupRestoreCommand(bool restorePage);
     void ActivateScheme();
     // Closes the views of the open collection, opens another and shows its start node. False
     // when the database could not be opened, or a long operation runs (the user was told).

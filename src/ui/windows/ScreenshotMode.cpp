@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "database/windows/Backup.h"
 #include "editing/windows/NewMovie.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/windows/IMDBSearchMovieForm.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTimer>
@@ -38,6 +40,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
         request.editorTab = editorTab;
     request.movieQuery = qEnvironmentVariable("REELNEST_MOVIE_QUERY");
     request.definitions = qEnvironmentVariable("REELNEST_DEFINITIONS");
+    request.backupDialog = qEnvironmentVariable("REELNEST_BACKUP_DIALOG");
     return request;
 }
 
@@ -99,6 +102,23 @@ void screenshotMovieQuery(TMainFormRNZ_frm *window, const ScreenshotRequest &req
     });
 }
 
+// The backup dialog on one of its pages; "output" makes a backup first, so its lines are shown.
+void screenshotBackupDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    TBackup_frm dialog(window, request.backupDialog == QLatin1String("restore") ? TBackup_frm::RestorePage
+                                                                                : TBackup_frm::BackupPage);
+    dialog.show();
+    if (request.backupDialog == QLatin1String("output")) {
+        dialog.backupFolderField()->setText(GetTempFolder() + QStringLiteral("Backups"));
+        dialog.BackupClick();
+    }
+    QCoreApplication::processEvents();
+    const bool saved = savePicture(&dialog, request.output);
+    dialog.hide();
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -124,6 +144,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (!request.movieQuery.isEmpty()) {
             screenshotMovieQuery(window, request);
+            return;
+        }
+        if (!request.backupDialog.isEmpty()) {
+            screenshotBackupDialog(window, request);
             return;
         }
         // Views load on this thread; the pause only lets the last paint and cover loads through.

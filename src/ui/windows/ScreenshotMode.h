@@ -18,6 +18,8 @@ class TMainFormRNZ_frm;
 //                         and saves a picture of the editor instead
 //   REELNEST_MOVIE_QUERY  a search text: shows the "Movie Query" window with its results instead
 //   REELNEST_DEFINITIONS  the enciphered definitions file the search reads (the fixture server's)
+//   REELNEST_BACKUP_DIALOG "backup" or "restore": the backup dialog on that page instead; "output":
+//                         its output page after a backup into the temporary folder
 struct ScreenshotRequest
 {
     QString output;
@@ -29,6 +31,7 @@ struct ScreenshotRequest
     int editorTab = 0; // 0: no editor
     QString movieQuery;
     QString definitions;
+    QString backupDialog;
 
     bool active() const { return !output.isEmpty(); }
 };

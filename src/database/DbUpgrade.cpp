@@ -1,0 +1,430 @@
+#include "database/DbUpgrade.h"
+
+#include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
+#include "core/UserInterface.h"
+#include "database/DM1_u.h"
+#include "database/DbUpgradeConversions.h"
+#include "database/DbUpgradeScripts.h"
+#include "database/FbConnection.h"
+#include "database/FbQuery.h"
+#include "database/FbScript.h"
+#include "database/ImageStore.h"
+#include "database/Schema.h"
+#include "database/SortTitles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+UpgradeProgressFactory &progressFactory()
+{
+    static UpgradeProgressFactory factory;
+    return factory;
+}
+
+class SilentUpgradeProgress : public UpgradeProgressView
+{
+public:
+    void setDatabaseVersion(int) override {}
+    void setStatus(const QString &) override { userInterface().processEvents(); }
+    void finish(const QString &) override {}
+    QString chooseFolder(const QString &) override { return QString(); }
+};
+
+std::unique_ptr<UpgradeProgressView> createProgressView()
+{
+    if (progressFactory())
+        return progressFactory()();
+    return std::make_unique<SilentUpgradeProgress>();
+}
+
+void reportFailure(const QString &engineMessage)
+{
+    userInterface().showApplicationError(engineMessage);
+}
+
+struct StepContext
+{
+    TDM1 &dm;
+    FbConnection &connection;
+    int startVersion;
+    QString safetyCopy;
+    UpgradeProgressView &view;
+};
+
+// Runs one part of a step; a failure is reported and the step goes on with its next part.
+void guarded(const std::function<void()> &part)
+{
+    try {
+        part();
+    } catch (const std::exception &e) {
+        reportFailure(QString::fromUtf8(e.what()));
+    }
+}
+
+void runScript(StepContext &ctx, const QString &script)
+{
+    RunScript(ctx.connection, script, [](const FbScriptFailure &failure) { reportFailure(failure.message); });
+}
+
+void runScript(StepContext &ctx, int fromVersion, int toVersion)
+{
+    runScript(ctx, UpgradeScript(fromVersion, toVersion));
+}
+
+// True when the statement can be prepared: the objects it names exist.
+bool statementWorks(FbConnection &connection, const QString &sql)
+{
+    try {
+        FbQuery query(connection);
+        query.setSql(sql);
+        query.prepare();
+        return true;
+    } catch (const FbError &) {
+        return false;
+    }
+}
+
+void resortTitles()
+{
+    UpdateSortOmitList();
+    ReSortAllTitleFields();
+}
+
+void reencodeFromSafetyCopy(StepContext &ctx)
+{
+    if (ctx.safetyCopy.isEmpty())
+        return;
+    FbConnection &copy = ctx.dm.SecondConnection;
+    copy.setDatabaseName(ctx.safetyCopy);
+    copy.setUserName(ctx.connection.userName());
+    copy.setPassword(ctx.connection.password());
+    try {
+        copy.connect();
+        copy.startTransaction();
+        ReencodeTexts(ctx.connection, copy, ctx.startVersion);
+    } catch (const FbError &e) {
+        reportFailure(e.message());
+    }
+    copy.disconnect();
+    copy.setDatabaseName(QString());
+}
+
+void changeCharacterSet(StepContext &ctx)
+{
+    // A working copy of its own, so that the safety copy keeps the database as it was before the upgrade.
+    const QString workCopy = ctx.safetyCopy.isEmpty() ? QString() : ctx.safetyCopy + QStringLiteral(".611");
+    if (workCopy.isEmpty())
+        return;
+    if (ChangeCharacterSet(ctx.dm, workCopy, reportFailure))
+        runScript(ctx, 602, 611);
+}
+
+struct Step
+{
+    int version;
+    void (*run)(StepContext &);
+};
+
+// The chain; the comments name what each step's script does where the script is not the whole step.
+const Step kSteps[] = {
+    {101, [](StepContext &c) { runScript(c, 100, 101); }},
+    {200,
+     [](StepContext &c) {
+         runScript(c, 101, 200);
+         guarded([&c] { ImportCoverFiles(c.connection, c.view); });
+         AddMediaTypeIfMissing(c.connection, QStringLiteral("Blu-ray"), reportFailure);
+         AddMediaTypeIfMissing(c.connection, QStringLiteral("HD DVD"), reportFailure);
+         runScript(c, QStringLiteral("alter table MEDIA drop FRONTCOVER;\n"
+                                     "alter table MEDIA drop BACKCOVER;\n"
+                                     "update MOVIE set LISTINDEX = 1 where LISTINDEX = 0 or LISTINDEX is null;"));
+     }},
+    {250, [](StepContext &) {}}, // script 200to250 is empty
+    {300,
+     [](StepContext &c) {
+         runScript(c, 250, 300);
+         c.dm.AddMediaTypeDefaultIcons();
+     }},
+    {302, [](StepContext &c) { runScript(c, 300, 302); }},
+    {310, [](StepContext &c) { runScript(c, 302, 310); }},
+    {311, [](StepContext &) {}}, // script 310to311 is empty
+    {313, [](StepContext &c) { runScript(c, 311, 313); }},
+    {400, [](StepContext &c) { runScript(c, 313, 400); }},
+    {402,
+     [](StepContext &c) {
+         runScript(c, 400, 402);
+         runScript(c, QStringLiteral("insert into SORT_OMIT (AUTOINDEX, WORDTOOMIT) values (1, 'the')"));
+     }},
+    {403,
+     [](StepContext &c) {
+         runScript(c, QStringLiteral("drop view MOVIE_EXTENDED_VIEW"));
+         ConvertToTextBlob(c.connection, QStringLiteral("MOVIE"), QStringLiteral("COMMENTS"), QString(), reportFailure);
+         ConvertToTextBlob(c.connection, QStringLiteral("MOVIE"), QStringLiteral("PLOT"), QString(), reportFailure);
+         ConvertToTextBlob(c.connection, QStringLiteral("PERSON"), QStringLiteral("BIO"), QString(), reportFailure);
+         runScript(c, 402, 403);
+     }},
+    {404,
+     [](StepContext &c) {
+         ConvertToTextBlob(c.connection, QStringLiteral("USERVIEW"), QStringLiteral("INIFILE_BLOB"),
+                           QStringLiteral("USERVIEW_ID"), reportFailure);
+         ConvertToTextBlob(c.connection, QStringLiteral("TVSERIES"), QStringLiteral("PLOT"),
+                           QStringLiteral("TVSERIES_ID"), reportFailure);
+     }},
+    {405, [](StepContext &) { resortTitles(); }},
+    {500,
+     [](StepContext &c) {
+         runScript(c, 403, 500);
+         runScript(c, QStringLiteral("update MOVIE set WATCHED = 0;\n"
+                                     "update MOVIE set WATCHED = 1 where LASTWATCHEDDATE > '1910-01-01';"));
+         reencodeFromSafetyCopy(c);
+     }},
+    {510, [](StepContext &c) { guarded([&c] { CleanCountryAndPersonNames(c.connection); }); }},
+    {513, [](StepContext &c) { runScript(c, 510, 513); }},
+    {600,
+     [](StepContext &c) {
+         runScript(c, 513, 600);
+         guarded([&c] { MoveFilePathsToMovieFiles(c.connection, reportFailure); });
+         runScript(c, QStringLiteral("alter table MOVIE drop FILEPATH"));
+     }},
+    {601, [](StepContext &c) { runScript(c, 600, 601); }},
+    {602, [](StepContext &c) { runScript(c, 601, 602); }},
+    {611, changeCharacterSet},
+    {700,
+     [](StepContext &c) {
+         runScript(c, 611, 700);
+         runScript(c, QStringLiteral("update MOVIE set TRIVIA = COMMENTS;\nupdate MOVIE set COMMENTS = '';"));
+         guarded([&c] { MoveCoversToMediaGfx(c.connection); });
+         RebuildThumbnails(200, 287, false);
+         guarded([&c] { RemoveEmptyCountriesAndCertifications(c.connection); });
+     }},
+    {711, [](StepContext &c) { guarded([&c] { AddMissingMediaGfxRows(c.connection); }); }},
+    {712,
+     [](StepContext &c) {
+         runScript(c, 711, 712);
+         runScript(c, QStringLiteral("update DB_INFO set THUMBNAILSIZE = 12"));
+     }},
+    {800,
+     [](StepContext &c) {
+         runScript(c, 712, 800);
+         runScript(c, QStringLiteral("delete from USERVIEW"));
+         c.dm.AddStandardUserViews();
+     }},
+    {801, [](StepContext &c) { runScript(c, 800, 801); }},
+    {802, [](StepContext &c) { runScript(c, 801, 802); }},
+    {807,
+     [](StepContext &c) {
+         guarded([&c] { RepairQuotedTitles(c.connection); });
+         resortTitles();
+     }},
+    {900, [](StepContext &c) { runScript(c, 802, 900); }},
+    {901, [](StepContext &c) { runScript(c, 900, 901); }},
+    {902, [](StepContext &c) { runScript(c, 901, 902); }},
+    {1000, [](StepContext &c) { runScript(c, 902, 1000); }},
+    {1001, [](StepContext &c) { runScript(c, 1000, 1001); }},
+    {1002, [](StepContext &c) { runScript(c, 1000, 1001); }},
+    {1100, [](StepContext &c) { runScript(c, 1002, 1100); }},
+    {1200, [](StepContext &c) { runScript(c, 1100, 1200); }},
+    {1201, [](StepContext &c) { runScript(c, 1200, 1201); }},
+    {1202,
+     [](StepContext &c) {
+         if (!statementWorks(c.connection, QStringLiteral("select FILE_MAXBITRATE from MOVIE")))
+             runScript(c, 1200, 1201);
+     }},
+    {1304,
+     [](StepContext &c) {
+         if (!statementWorks(c.connection, QStringLiteral("select KEYWORD_ID from KEYWORDLIST")))
+             runScript(c, 1202, 1304);
+     }},
+    {1400, [](StepContext &c) { runScript(c, 1304, 1400); }},
+    {20208,
+     [](StepContext &c) {
+         // Genres no movie uses are removed; a failure leaves them.
+         RunScript(c.connection,
+                   QStringLiteral("delete from GENRELIST where GENRE_ID not in (select distinct GENRE_ID from GENRE)"));
+     }},
+};
+
+void recordVersion(StepContext &ctx, int version)
+{
+    FbConnection &c = ctx.connection;
+    try {
+        if (c.inTransaction())
+            c.commit();
+    } catch (const FbError &e) {
+        reportFailure(e.message());
+        guarded([&c] { c.rollback(); });
+    }
+    if (!c.isConnected())
+        ctx.dm.ConnectMainDatabase();
+    try {
+        if (!c.inTransaction())
+            c.startTransaction();
+        userInterface().processEvents();
+        const bool hasRow = FbQuery::scalar(c, QStringLiteral("select count(*) from DB_INFO")).toInt() > 0;
+        FbQuery::execute(c, hasRow ? QStringLiteral("update DB_INFO set VERSION = %1").arg(version)
+                                   : QStringLiteral("insert into DB_INFO (VERSION) values(%1)").arg(version));
+        c.commitRetaining();
+    } catch (const FbError &e) {
+        reportFailure(e.message());
+    }
+    ctx.view.setDatabaseVersion(version);
+    ctx.view.setStatus(
+        QStringLiteral("Upgrade to %1 successful. Running next update...").arg(FormatDbVersion(version)));
+}
+
+bool makeSafetyCopy(const QString &databaseFile, const QString &copy)
+{
+    QFile::remove(copy);
+    return QFile::copy(databaseFile, copy);
+}
+
+} // namespace
+
+QString FormatDbVersion(int version)
+{
+    const QString digits = QString::number(version);
+    if (digits.size() == 3)
+        return digits.left(1) + QLatin1Char('.') + digits.mid(1);
+    return digits;
+}
+
+int ReadSchemaVersion(FbConnection &connection)
+{
+    QVariant version;
+    try {
+        version = FbQuery::scalar(connection, QStringLiteral("select VERSION from DB_INFO"));
+    } catch (const FbError &) {
+        return 100;
+    }
+    if (!version.isNull())
+        return version.toInt();
+    // DB_INFO without its row: taken for version 100, a newer database would lose data to the
+    // steps that change rows (ratings doubled, comments moved, views deleted). The newest objects
+    // the database has tell the version it has reached at least.
+    static const QList<QPair<int, QString>> probes = {
+        {1400, QStringLiteral("select INIFILE_BLOB_CARD2 from USERVIEW")},
+        {800, QStringLiteral("select ICONINDEX from USERVIEW")},
+        {700, QStringLiteral("select TRIVIA from MOVIE")},
+        {500, QStringLiteral("select WATCHED from MOVIE")},
+        {310, QStringLiteral("select PRODUCTIONYEAR from MOVIE")},
+    };
+    for (const auto &[reached, probe] : probes) {
+        if (statementWorks(connection, probe))
+            return reached;
+    }
+    return 101; // DB_INFO itself came with 101
+}
+
+bool HoldsCollection(FbConnection &connection)
+{
+    return FbQuery::scalar(connection, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in "
+                                                      "('MEDIA', 'MOVIE') and RDB$VIEW_BLR is null"))
+               .toInt() == 2;
+}
+
+void SetUpgradeProgressFactory(UpgradeProgressFactory factory)
+{
+    progressFactory() = std::move(factory);
+}
+
+const QList<int> &UpgradeStepVersions()
+{
+    static const QList<int> versions = [] {
+        QList<int> list;
+        for (const Step &step : kSteps)
+            list << step.version;
+        return list;
+    }();
+    return versions;
+}
+
+QString UpgradeSafetyCopyPath(const QString &databaseFile)
+{
+    return GetTempFolder() + QFileInfo(databaseFile).fileName();
+}
+
+void RunUpgradeSteps(TDM1 &dm, int fromVersion, int toVersion, const QString &safetyCopy, UpgradeProgressView &view)
+{
+    StepContext ctx{dm, dm.MainConnection, fromVersion, safetyCopy, view};
+    for (const Step &step : kSteps) {
+        if (step.version <= fromVersion || step.version > toVersion)
+            continue;
+        guarded([&] { step.run(ctx); });
+        recordVersion(ctx, step.version);
+    }
+}
+
+void UpgradeCollection(TDM1 &dm)
+{
+    FbConnection &c = dm.MainConnection;
+    QString error;
+    if (!dm.ConnectMainDatabase(&error))
+        return; // whoever opens the collection next reports why it cannot be opened
+    const int version = ReadSchemaVersion(c);
+    const QString databaseString = c.databaseName();
+    const bool local = FbConnection::isLocalDatabaseString(databaseString);
+
+    if (version > CurrentSchemaVersion) {
+        c.disconnect();
+        userInterface().showMessage(MessageKind::Warning, GetText(Txt::NewerDatabase), MessageButtons::Ok);
+        return;
+    }
+    if (version < CurrentSchemaVersion && version < 611 && !local) {
+        c.disconnect();
+        const MessageAnswer answer = userInterface().showMessage(
+            MessageKind::Warning,
+            QStringLiteral(
+                "This database needs to be upgraded locally on the server before you can connect to it "
+                "over Internet/LAN.\n\nDo you want to close Reelnest until the database has been upgraded ?"),
+            MessageButtons::YesNo);
+        if (answer == MessageAnswer::Yes)
+            userInterface().endApplication(0);
+        return;
+    }
+    if (version == CurrentSchemaVersion) {
+        EnsureBrowseIndexes(c);
+        c.disconnect();
+        return;
+    }
+
+    std::unique_ptr<UpgradeProgressView> view = createProgressView();
+    view->setDatabaseVersion(version);
+    view->setStatus(QStringLiteral("Initializing..."));
+    c.disconnect();
+    // A server's file cannot be copied from here; such a database is upgraded without the copy.
+    QString safetyCopy;
+    if (local) {
+        safetyCopy = UpgradeSafetyCopyPath(databaseString);
+        if (!makeSafetyCopy(databaseString, safetyCopy)) {
+            ShowErrorBox(GetTextWithArg(Txt::SafetyCopyFailed, safetyCopy), QString(), databaseString);
+            return;
+        }
+    }
+    if (!dm.ConnectMainDatabase(&error)) {
+        userInterface().showApplicationError(error);
+        return;
+    }
+    RunUpgradeSteps(dm, version, CurrentSchemaVersion, safetyCopy, *view);
+    EnsureBrowseIndexes(c);
+    view->finish(GetText(Txt::UpgradeFinished));
+    c.disconnect();
+}
+
+void EnsureBrowseIndexes(FbConnection &connection)
+{
+    for (const SchemaIndex &index : BrowseIndexes()) {
+        try {
+            const bool exists =
+                FbQuery::scalar(connection, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = %1")
+                                                .arg(QuotedStr(QString::fromLatin1(index.name))))
+                    .toInt() > 0;
+            // A failure (the table in use on a server, no rights) is left for a later open: the
+            // index only makes the views faster.
+            if (!exists)
+                RunScript(connection, CreateIndexStatement(index));
+        } catch (const FbError &) {
+        }
+    }
+}

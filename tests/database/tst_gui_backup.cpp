@@ -1,0 +1,255 @@
+#include "TestSupport.h"
+
+#include "core/GlobalFunctions.h"
+#include "core/Translations.h"
+#include "database/Backup.h"
+#include "database/DM1_u.h"
+#include "database/FbQuery.h"
+#include "database/Schema.h"
+#include "database/windows/Backup.h"
+#include "database/windows/DbUpgrade.h"
+#include "ui/windows/Homepage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+int movieCount(FbConnection &c)
+{
+    return FbQuery::scalar(c, QStringLiteral("select count(*) from MOVIE")).toInt();
+}
+
+} // namespace
+
+class TestGuiBackup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TDM1> m_dm;
+    QString m_collection;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
+        ForceDataFolders();
+        RecordingUserInterface ui;
+        m_dm = std::make_unique<TDM1>();
+        m_collection = TestDatabasePath(QStringLiteral("dialog"));
+        QVERIFY(m_dm->CreateRNZDB(m_collection, false, true, false));
+        FbQuery::execute(m_dm->MainConnection,
+                         QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, TITLE) values (1, 1, 'Kept')"));
+        m_dm->MainConnection.commitRetaining();
+    }
+
+    void cleanupTestCase() { m_dm.reset(); }
+
+    void startsWithTheStoredFolder()
+    {
+        const QString section = BackupSettingsSection(GetCurrentDatabaseFileName());
+        DeleteSettingSection(section);
+        {
+            TBackup_frm dialog(nullptr);
+            QCOMPARE(dialog.pages()->currentIndex(), 0);
+            QCOMPARE(dialog.backupFolderField()->text(), DefaultBackupFolder());
+            QCOMPARE(dialog.restoreFolderField()->text(), DefaultBackupFolder());
+            QVERIFY(dialog.output()->isReadOnly());
+            dialog.backupFolderField()->setText(m_dir.filePath(QStringLiteral("chosen")));
+            dialog.reject(); // any way of closing stores the folder
+        }
+        TBackup_frm dialog(nullptr, TBackup_frm::RestorePage);
+        QCOMPARE(dialog.pages()->currentIndex(), 1);
+        QCOMPARE(dialog.backupFolderField()->text(), m_dir.filePath(QStringLiteral("chosen")));
+        QCOMPARE(dialog.restoreFolderField()->text(), m_dir.filePath(QStringLiteral("chosen")));
+    }
+
+    void backupIntoAFolderThatIsMissing_data()
+    {
+        QTest::addColumn<MessageAnswer>("answer");
+        QTest::newRow("refused") << MessageAnswer::No;
+        QTest::newRow("created") << MessageAnswer::Yes;
+    }
+
+    void backupIntoAFolderThatIsMissing()
+    {
+        QFETCH(MessageAnswer, answer);
+        RecordingUserInterface ui;
+        ui.answers = {answer};
+        const QString folder = m_dir.filePath(QStringLiteral("new/deeper"));
+        QDir(m_dir.filePath(QStringLiteral("new"))).removeRecursively();
+        TBackup_frm dialog(nullptr);
+        dialog.backupFolderField()->setText(folder);
+        dialog.BackupClick();
+        QCOMPARE(ui.messages.value(0).text, GetText(62));
+        if (answer == MessageAnswer::No) {
+            QCOMPARE(ui.messages.value(1).kind, MessageKind::Error);
+            QCOMPARE(ui.messages.value(1).text, GetText(63));
+            QVERIFY(!QFileInfo::exists(folder));
+            QVERIFY(!dialog.showsOutput());
+            QCOMPARE(dialog.result(), int(QDialog::Rejected));
+            return;
+        }
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.showsOutput());
+        QVERIFY(dialog.output()->toPlainText().contains(QStringLiteral("gbak:")));
+        QCOMPARE(dialog.statusBarText(), GetText(65));
+        QVERIFY(!dialog.restored());
+        const QString backup = BackupFileName(folder, GetCurrentDatabaseFileName());
+        QVERIFY(QFile::exists(backup));
+        QVERIFY(m_dm->MainConnection.inTransaction());
+        QCOMPARE(ReadSettingString(QStringLiteral("DefaultPath"), BackupSettingsSection(GetCurrentDatabaseFileName())),
+                 folder);
+
+        // The dialog keeps no older copy unless "BackupCount" says so.
+        TBackup_frm again(nullptr);
+        again.BackupClick();
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+    }
+
+    void restoreAsksBeforeReplacing()
+    {
+        RecordingUserInterface ui;
+        const QString folder = m_dir.filePath(QStringLiteral("restore"));
+        QDir().mkpath(folder);
+        const QString backup = BackupFileName(folder, GetCurrentDatabaseFileName());
+        BackupCollection(*m_dm, backup, 0, {});
+        FbQuery::execute(m_dm->MainConnection, QStringLiteral("delete from MOVIE"));
+        m_dm->MainConnection.commitRetaining();
+
+        TBackup_frm dialog(nullptr, TBackup_frm::RestorePage);
+        dialog.restoreFolderField()->setText(folder);
+        QString offeredFolder;
+        QString offeredName;
+        QString answer;
+        dialog.chooseRestoreFile = [&](const QString &start, const QString &proposed) {
+            offeredFolder = start;
+            offeredName = proposed;
+            return answer;
+        };
+
+        dialog.RestoreClick(); // cancelled file dialog
+        QCOMPARE(offeredFolder, folder);
+        QCOMPARE(offeredName, QFileInfo(backup).fileName());
+        QVERIFY(ui.messages.isEmpty());
+
+        answer = folder + QStringLiteral("/gone.BAK");
+        dialog.RestoreClick();
+        QCOMPARE(ui.messages.value(0).text, GetText(66));
+
+        answer = backup;
+        ui.messages.clear();
+        ui.answers = {MessageAnswer::No};
+        dialog.RestoreClick();
+        QCOMPARE(ui.messages.value(0).text, GetText(67));
+        QCOMPARE(movieCount(m_dm->MainConnection), 0);
+        QVERIFY(!dialog.showsOutput());
+
+        ui.answers = {MessageAnswer::Yes};
+        dialog.RestoreClick();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(dialog.restored());
+        QVERIFY(dialog.statusBarText().contains(RestoreSafetyCopyName(m_collection)));
+        QVERIFY(m_dm->MainConnection.inTransaction());
+        QCOMPARE(movieCount(m_dm->MainConnection), 1);
+    }
+
+    void failedRestoreStaysOnTheOutput()
+    {
+        RecordingUserInterface ui;
+        const QString junk = m_dir.filePath(QStringLiteral("junk.BAK"));
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(10000, '\x42'));
+        file.close();
+        TBackup_frm dialog(nullptr, TBackup_frm::RestorePage);
+        dialog.chooseRestoreFile = [&](const QString &, const QString &) { return junk; };
+        dialog.RestoreClick();
+        QCOMPARE(ui.messages.size(), 2); // the question, then the error
+        QCOMPARE(ui.messages.at(1).kind, MessageKind::Error);
+        QVERIFY(ui.messages.at(1).text.contains(GetText(1952)));
+        QVERIFY(dialog.showsOutput());
+        QVERIFY(!dialog.pages()->isEnabled());
+        QVERIFY(!dialog.restored());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(m_dm->MainConnection.inTransaction());
+        QCOMPARE(movieCount(m_dm->MainConnection), 1);
+    }
+
+    void startPageShowsTheLastBackup_data()
+    {
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<bool>("maroon");
+        QTest::newRow("none") << -1 << true;
+        QTest::newRow("today") << 0 << false;
+        QTest::newRow("eight days ago") << 8 << true;
+    }
+
+    void startPageShowsTheLastBackup()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(bool, maroon);
+        const QString section = BackupSettingsSection(GetCurrentDatabaseFileName());
+        DeleteSettingSection(section);
+        if (daysAgo >= 0)
+            WriteSettingDate(QStringLiteral("LastBackup"), section, QDateTime::currentDateTime().addDays(-daysAgo));
+        THomepage_frm page(nullptr);
+        QLabel *label = page.lastBackupLabel();
+        QCOMPARE(label->text() == GetText(61), daysAgo < 0);
+        QCOMPARE(label->palette().color(QPalette::WindowText) == QColor(128, 0, 0), maroon);
+
+        // The links ask the main window for the dialog, once control has left the page.
+        QList<bool> requests;
+        connect(&page, &THomepage_frm::backupRequested, &page, [&requests](bool restore) { requests << restore; });
+        for (const char *name : {"lPerformBackup", "lPerformRestore"})
+            emit page.findChild<QLabel *>(QLatin1String(name))->linkActivated(QStringLiteral("#"));
+        QVERIFY(requests.isEmpty());
+        QCoreApplication::processEvents();
+        QCOMPARE(requests, (QList<bool>{false, true}));
+    }
+
+    void upgradeWindow()
+    {
+        TDbUpgrade_frm window(nullptr, false);
+        window.show();
+        window.setDatabaseVersion(611);
+        QCOMPARE(window.databaseVersionText(), QStringLiteral("6.11"));
+        window.setStatus(QStringLiteral("Initializing..."));
+        QCOMPARE(window.statusText(), QStringLiteral("Initializing..."));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Reelnest ") + GetText(1625));
+        // Until the chain has finished the window cannot be closed.
+        QVERIFY(!window.closeButton()->isEnabled());
+        window.reject();
+        QVERIFY(window.isVisible());
+        window.finish(GetText(1630));
+        QCOMPARE(window.statusText(), GetText(1630));
+        QVERIFY(window.closeButton()->isEnabled());
+        QVERIFY(!window.isVisible());
+    }
+
+    void upgradeWindowWaitsForTheUser()
+    {
+        TDbUpgrade_frm window(nullptr, true);
+        window.show();
+        bool enabledWhileWaiting = false;
+        QTimer::singleShot(50, &window, [&] {
+            enabledWhileWaiting = window.closeButton()->isEnabled();
+            window.closeButton()->click();
+        });
+        window.finish(GetText(1630));
+        QVERIFY(enabledWhileWaiting);
+        QVERIFY(!window.isVisible());
+    }
+};
+
+RN_GUI_TEST_MAIN(TestGuiBackup)
+#include "tst_gui_backup.moc"
