@@ -1,5 +1,6 @@
 // Measures our backup and restore of the synthetic 50,000-movie collection against the engine's
-// own gbak on the same file, in the same run: each side three times, the best time counts. Ours
+// own gbak on the same file, in the same run: the two sides take turns, five times each, and the
+// best time of each counts, so that both meet the same load of a shared machine. Ours
 // runs as the backup dialog does (verbose, every line to a hook, the collection closed and
 // reopened; the restore through a checked file beside the collection), gbak verbose with its
 // output thrown away.
@@ -27,18 +28,26 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
-double bestOf(const std::function<void()> &run)
+double millisecondsOf(const std::function<void()> &run)
 {
-    double best = 1e300;
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+// The best time of each side, the sides taking turns.
+QPair<double, double> bestOfTurns(const std::function<void()> &ours, const std::function<void()> &theirs)
+{
+    double bestOurs = 1e300;
+    double bestTheirs = 1e300;
     for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        bestOurs = std::min(bestOurs, millisecondsOf(ours));
+        bestTheirs = std::min(bestTheirs, millisecondsOf(theirs));
     }
-    return best;
+    return {bestOurs, bestTheirs};
 }
 
 bool runGbak(const QStringList &arguments)
@@ -100,23 +109,31 @@ int main(int argc, char **argv)
     long lines = 0;
     const ServiceLineHook countLines = [&lines](const QString &) { ++lines; };
     try {
-        const double backup = bestOf([&] { BackupCollection(dm, ours, 0, countLines); });
-        dm.MainConnection.disconnect(); // gbak is another process: the file must be free
-        const double gbakBackup = bestOf([&] {
-            if (!runGbak({QStringLiteral("-b"), QStringLiteral("-v"), database, theirs}))
-                std::fprintf(stderr, "gbak backup failed\n");
-        });
+        // gbak is another process: the file must be free while it runs.
+        const auto [backup, gbakBackup] = bestOfTurns(
+            [&] {
+                dm.ConnectMainDatabase();
+                BackupCollection(dm, ours, 0, countLines);
+                dm.MainConnection.disconnect();
+            },
+            [&] {
+                if (!runGbak({QStringLiteral("-b"), QStringLiteral("-v"), database, theirs}))
+                    std::fprintf(stderr, "gbak backup failed\n");
+            });
         std::printf("backup file: ours %.1f MB, gbak %.1f MB; %ld service lines\n", QFileInfo(ours).size() / 1048576.0,
                     QFileInfo(theirs).size() / 1048576.0, lines / kRuns);
         report("backup", backup, gbakBackup);
 
-        dm.ConnectMainDatabase();
-        const double restore = bestOf([&] { RestoreCollection(dm, ours, countLines); });
-        dm.MainConnection.disconnect();
-        const double gbakRestore = bestOf([&] {
-            if (!runGbak({QStringLiteral("-rep"), QStringLiteral("-v"), theirs, database}))
-                std::fprintf(stderr, "gbak restore failed\n");
-        });
+        const auto [restore, gbakRestore] = bestOfTurns(
+            [&] {
+                dm.ConnectMainDatabase();
+                RestoreCollection(dm, ours, countLines);
+                dm.MainConnection.disconnect();
+            },
+            [&] {
+                if (!runGbak({QStringLiteral("-rep"), QStringLiteral("-v"), theirs, database}))
+                    std::fprintf(stderr, "gbak restore failed\n");
+            });
         report("restore", restore, gbakRestore);
     } catch (const BackupError &e) {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(e.problem()), qPrintable(e.detail()));

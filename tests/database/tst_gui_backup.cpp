@@ -9,6 +9,8 @@
 #include "database/windows/Backup.h"
 #include "database/windows/DbUpgrade.h"
 #include "ui/windows/Homepage.h"
+#include "ui/windows/MainForm.h"
+#include "views/windows/ViewManager.h"
 
 #include <QApplication>
 #include <QDir>
@@ -215,6 +217,46 @@ private slots:
         QVERIFY(requests.isEmpty());
         QCoreApplication::processEvents();
         QCOMPARE(requests, (QList<bool>{false, true}));
+    }
+
+    // From the main window: the views let go of the collection, the restored one brings its own
+    // user views, and the movies are shown again from it.
+    void mainWindowShowsTheRestoredCollection()
+    {
+        RecordingUserInterface ui;
+        FbConnection &c = m_dm->MainConnection;
+        FbQuery::execute(c, QStringLiteral("insert into USERVIEW (USERVIEW_ID, LISTINDEX, NAME) values (7, 7, "
+                                           "'From the backup')"));
+        c.commitRetaining();
+        const QString backup = m_dir.filePath(QStringLiteral("window.BAK"));
+        BackupCollection(*m_dm, backup, 0, {});
+        FbQuery::execute(c, QStringLiteral("delete from USERVIEW where USERVIEW_ID = 7"));
+        FbQuery::execute(c, QStringLiteral("delete from MOVIE"));
+        c.commitRetaining();
+
+        TMainFormRNZ_frm window;
+        window.show();
+        window.ChangeViewIndex(1);
+        QVERIFY(qobject_cast<TViewManager_frm *>(window.EmbeddedForm));
+        const int nodes = window.nodeCount();
+        QTimer::singleShot(0, &window, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<TBackup_frm *>(widget)) {
+                    QCOMPARE(dialog->pages()->currentIndex(), 1);
+                    dialog->chooseRestoreFile = [&](const QString &, const QString &) { return backup; };
+                    dialog->RestoreClick();
+                }
+            }
+        });
+        window.BackupRestoreCommand(true);
+        QCOMPARE(window.nodeCount(), nodes + 1);
+        QCOMPARE(window.nodeCaption(nodes), QStringLiteral("From the backup"));
+        QCOMPARE(window.selectedViewIndex(), 1);
+        QVERIFY(qobject_cast<TViewManager_frm *>(window.EmbeddedForm));
+        QCOMPARE(window.recordCountText(), QStringLiteral("1 records"));
+        QVERIFY(window.statusText().contains(RestoreSafetyCopyName(m_collection)));
+        QCOMPARE(movieCount(c), 1);
+        window.close();
     }
 
     void upgradeWindow()
