@@ -372,7 +372,7 @@ private:
         media.exec();
         execute(QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (%1)").arg(mediaId));
         StoreCoverImage(
-            poster(title, film.box ? QStringLiteral("TWO FILMS") : QString::number(film.year), paletteFor(title)),
+            m_db, poster(title, film.box ? QStringLiteral("TWO FILMS") : QString::number(film.year), paletteFor(title)),
             QStringLiteral("FRONTCOVER_BLOB"), mediaId);
     }
 
@@ -396,10 +396,11 @@ private:
         movie.setParam(QStringLiteral("YEAR"), QString::number(film.year));
         movie.setParam(QStringLiteral("RELEASED"),
                        QDateTime(QDate(film.year, 1 + movieId % 12, 1 + movieId % 27), QTime(0, 0)));
-        movie.setParam(QStringLiteral("COUNTRY"), LookupId(QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"),
-                                                           QString::fromUtf8(film.country)));
+        movie.setParam(QStringLiteral("COUNTRY"),
+                       LookupId(m_db, QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"),
+                                QString::fromUtf8(film.country)));
         movie.setParam(QStringLiteral("LANGUAGE"),
-                       AddLookupIfMissing(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"),
+                       AddLookupIfMissing(m_db, QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"),
                                           QString::fromUtf8(film.language)));
         movie.setTextBlobParam(QStringLiteral("PLOT"), QString::fromUtf8(film.plot));
         movie.setParam(QStringLiteral("WATCHED"), film.watched ? 1 : 0);
@@ -411,7 +412,7 @@ private:
         for (const QString &genre : film.genres)
             execute(QStringLiteral("insert into GENRE (MOVIE_ID, GENRE_ID) values (%1, %2)")
                         .arg(movieId)
-                        .arg(AddLookupIfMissing(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), genre)));
+                        .arg(AddLookupIfMissing(m_db, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), genre)));
         int castIndex = 0;
         for (const QString &member : film.cast) {
             const QString name = member.section(QLatin1Char('|'), 0, 0);
@@ -460,7 +461,8 @@ private:
         media.setParam(QStringLiteral("ADDED"), QDateTime::currentDateTime().addDays(-2));
         media.exec();
         execute(QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (%1)").arg(mediaId));
-        StoreCoverImage(poster(QStringLiteral("Harbour Lights"), QStringLiteral("SEASON ONE"), QColor(30, 70, 110)),
+        StoreCoverImage(m_db,
+                        poster(QStringLiteral("Harbour Lights"), QStringLiteral("SEASON ONE"), QColor(30, 70, 110)),
                         QStringLiteral("FRONTCOVER_BLOB"), mediaId);
 
         FbQuery movie(m_db);
@@ -482,7 +484,7 @@ private:
         movie.exec();
         execute(QStringLiteral("insert into GENRE (MOVIE_ID, GENRE_ID) values (%1, %2)")
                     .arg(movieId)
-                    .arg(AddLookupIfMissing(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+                    .arg(AddLookupIfMissing(m_db, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
                                             QStringLiteral("Drama"))));
         execute(QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, CHARACTERNAME, "
                                "LEADROLE) values (%1, %2, 0, 1, 'Mara', 1)")
@@ -634,7 +636,7 @@ int main(int argc, char **argv)
     if (!dm.CreateRNZDB(database, false, true, false))
         return 1;
     try {
-        UpdateSortOmitList();
+        UpdateSortOmitList(dm.MainConnection);
         DemoBuilder(dm.MainConnection).build();
         FbQuery::execute(dm.MainConnection, QStringLiteral("delete from USERVIEW where USERVIEW_ID <= 6"));
         dm.MainConnection.commit();

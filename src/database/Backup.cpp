@@ -1,6 +1,7 @@
 #include "database/Backup.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-const QString kDefaultPathName = QStringLiteral("DefaultPath");
-const QString kBackupCountName = QStringLiteral("BackupCount");
 const QString kLastBackupName = QStringLiteral("LastBackup");
 
 bool endsWithSeparator(const QString &folder)
@@ -159,19 +158,20 @@ QString DefaultBackupFolder()
 
 QString BackupSettingsSection(const QString &databaseFileName)
 {
-    return QStringLiteral("Backup\\") + databaseFileName;
+    return OptionSection(Option::BackupFolder, databaseFileName);
 }
 
 QString BackupFolderSetting(const QString &databaseFileName)
 {
-    const QString folder = ReadSettingStringLenient(kDefaultPathName, BackupSettingsSection(databaseFileName));
+    const QString folder = ReadOptionString(Option::BackupFolder, databaseFileName);
     return folder.trimmed().isEmpty() ? DefaultBackupFolder() : folder;
 }
 
 int BackupCountSetting(const QString &databaseFileName, int defaultValue)
 {
-    return std::max(0,
-                    ReadSettingIntegerLenient(kBackupCountName, BackupSettingsSection(databaseFileName), defaultValue));
+    // Not through ReadOptionInteger: a caller's own default stands for an absent or unreadable value.
+    return std::max(0, ReadSettingIntegerLenient(OptionInfoOf(Option::BackupCount).name,
+                                                 BackupSettingsSection(databaseFileName), defaultValue));
 }
 
 QDateTime LastBackupSetting(const QString &databaseFileName)

@@ -87,10 +87,10 @@ bool statementWorks(FbConnection &connection, const QString &sql)
     }
 }
 
-void resortTitles()
+void resortTitles(FbConnection &connection)
 {
-    UpdateSortOmitList();
-    ReSortAllTitleFields();
+    UpdateSortOmitList(connection);
+    ReSortAllTitleFields(connection);
 }
 
 void reencodeFromSafetyCopy(StepContext &ctx)
@@ -172,7 +172,7 @@ const Step kSteps[] = {
          ConvertToTextBlob(c.connection, QStringLiteral("TVSERIES"), QStringLiteral("PLOT"),
                            QStringLiteral("TVSERIES_ID"), reportFailure);
      }},
-    {405, [](StepContext &) { resortTitles(); }},
+    {405, [](StepContext &c) { resortTitles(c.connection); }},
     {500,
      [](StepContext &c) {
          runScript(c, 403, 500);
@@ -196,7 +196,7 @@ const Step kSteps[] = {
          runScript(c, 611, 700);
          runScript(c, QStringLiteral("update MOVIE set TRIVIA = COMMENTS;\nupdate MOVIE set COMMENTS = '';"));
          guarded([&c] { MoveCoversToMediaGfx(c.connection); });
-         RebuildThumbnails(200, 287, false);
+         RebuildThumbnails(c.connection, 200, 287, false);
          guarded([&c] { RemoveEmptyCountriesAndCertifications(c.connection); });
      }},
     {711, [](StepContext &c) { guarded([&c] { AddMissingMediaGfxRows(c.connection); }); }},
@@ -216,7 +216,7 @@ const Step kSteps[] = {
     {807,
      [](StepContext &c) {
          guarded([&c] { RepairQuotedTitles(c.connection); });
-         resortTitles();
+         resortTitles(c.connection);
      }},
     {900, [](StepContext &c) { runScript(c, 802, 900); }},
     {901, [](StepContext &c) { runScript(c, 900, 901); }},

@@ -366,8 +366,8 @@ void ImportCoverFiles(FbConnection &connection, UpgradeProgressView &view)
                 file = joinPath(chosenFolder, name);
         }
         if (!file.isEmpty())
-            StoreImageFile(QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("FRONTCOVER_BLOB"),
-                           false, mediaId, file);
+            StoreImageFile(connection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                           QStringLiteral("FRONTCOVER_BLOB"), false, mediaId, file);
     }
 }
 
@@ -381,10 +381,11 @@ void AddMediaTypeIfMissing(FbConnection &connection, const QString &name, const 
                 .toInt();
         if (existing > 0)
             return;
-        FbQuery::execute(connection, QStringLiteral("insert into MEDIATYPE (MEDIATYPE_ID, NAME, DESCRIPTION, READONLY, "
-                                                    "SPECIFYLENGTH, VIEWCONTENTS) values (%1, %2, %3, 1, 0, 0)")
-                                         .arg(NextKeyInt(QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID")))
-                                         .arg(QuotedStr(name), QuotedStr(QString())));
+        FbQuery::execute(connection,
+                         QStringLiteral("insert into MEDIATYPE (MEDIATYPE_ID, NAME, DESCRIPTION, READONLY, "
+                                        "SPECIFYLENGTH, VIEWCONTENTS) values (%1, %2, %3, 1, 0, 0)")
+                             .arg(NextKeyInt(connection, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID")))
+                             .arg(QuotedStr(name), QuotedStr(QString())));
     } catch (const FbError &e) {
         report(e.message());
     }

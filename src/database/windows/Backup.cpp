@@ -1,6 +1,7 @@
 #include "database/windows/Backup.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/Backup.h"
@@ -18,15 +19,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QString section()
-{
-    return BackupSettingsSection(GetCurrentDatabaseFileName());
-}
-
-} // namespace
 
 TBackup_frm::TBackup_frm(QWidget *parent, Page page)
     : QDialog(parent)
@@ -199,6 +191,6 @@ void TBackup_frm::RestoreClick()
 
 void TBackup_frm::done(int result)
 {
-    WriteSettingString(QStringLiteral("DefaultPath"), section(), m_backupFolder->text().trimmed());
+    WriteOptionString(Option::BackupFolder, m_backupFolder->text().trimmed(), GetCurrentDatabaseFileName());
     QDialog::done(result);
 }
