@@ -330,27 +330,22 @@ void TNewMovie_frm::DeleteContentClick()
 
 void TNewMovie_frm::MoveUpClick()
 {
-    const int index = FContentsList->currentRow();
-    if (index <= 0 || !saveCurrentContent())
-        return;
-    try {
-        if (MoveContent(DM1().MainConnection, FMediaID, index, true))
-            ChangesMadeToCurrentEntry = true;
-    } catch (const FbError &e) {
-        showSaveError(e.message());
-    }
-    DoNotSaveMovie = true;
-    showContents(FEditor.currentMovieId());
-    DoNotSaveMovie = false;
+    moveCurrentContent(true);
 }
 
 void TNewMovie_frm::MoveDownClick()
 {
+    moveCurrentContent(false);
+}
+
+void TNewMovie_frm::moveCurrentContent(bool up)
+{
     const int index = FContentsList->currentRow();
-    if (index < 0 || index >= FEditor.contents().size() - 1 || !saveCurrentContent())
+    const int last = int(FEditor.contents().size()) - 1;
+    if (index < 0 || (up ? index == 0 : index >= last) || !saveCurrentContent())
         return;
     try {
-        if (MoveContent(DM1().MainConnection, FMediaID, index, false))
+        if (MoveContent(DM1().MainConnection, FMediaID, index, up))
             ChangesMadeToCurrentEntry = true;
     } catch (const FbError &e) {
         showSaveError(e.message());

@@ -146,6 +146,8 @@ private:
     QWidget *fieldControl(EntryField field) const;
 
     bool saveCurrentContent();
+    // Moves the selected movie of the medium one place up or down, saving it first.
+    void moveCurrentContent(bool up);
     bool addContent(bool fromCommand);
     bool askToSavePending();
     void startNewEntry();

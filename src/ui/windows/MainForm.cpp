@@ -30,6 +30,7 @@
 #include "views/BrowseSql.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewDatasets.h"
+#include "views/ViewFields.h"
 #include "views/windows/Statistics.h"
 #include "views/windows/ViewManager.h"
 
@@ -586,10 +587,7 @@ void TMainFormRNZ_frm::enterNode(int index)
         if (m_viewManager) {
             const int table = ViewTableForNode(index);
             if (table != 0) {
-                int type =
-                    ReadSettingIntegerLenient(QString::number(table), QStringLiteral("VM\\GridSettings\\InitType"), 2);
-                if (type < 1 || type > 3)
-                    type = 2;
+                const int type = StoredViewType(ViewKind(table));
                 m_viewManager->setViewCurrentTable(table);
                 m_viewManager->setViewCurrentType(type);
                 layoutAction(type)->setChecked(true);
