@@ -44,21 +44,21 @@ bool readMovies(FbConnection &connection, double mediaId, QList<MovieOfMedium> *
     }
 }
 
-void recycleLocalFile(const QString &path)
+void addLocalFile(const QString &path, QStringList *files)
 {
     if (IsLocalDrivePath(path) && QFileInfo(path).isFile())
-        DeleteToRecycleBin(path);
+        files->append(path);
 }
 
-bool recycleMovieFiles(FbConnection &connection, const MovieOfMedium &movie)
+bool collectMovieFiles(FbConnection &connection, const MovieOfMedium &movie, QStringList *files)
 {
-    recycleLocalFile(movie.clipPath.trimmed());
+    addLocalFile(movie.clipPath.trimmed(), files);
     try {
         FbQuery q(connection);
         q.setSql(QStringLiteral("select FILEPATH from MOVIEFILES where MOVIE_ID = ") + SqlKey(movie.movieId));
         q.open();
         while (q.next())
-            recycleLocalFile(q.value(0).toString().trimmed());
+            addLocalFile(q.value(0).toString().trimmed(), files);
         return true;
     } catch (const FbError &) {
         return false;
@@ -79,7 +79,7 @@ bool IsLocalDrivePath(const QString &path)
 #endif
 }
 
-bool DeleteMedium(FbConnection &db, bool deleteFiles, double mediaId)
+bool DeleteMedium(FbConnection &db, double mediaId, QStringList *filesToRecycle)
 {
     FbConnection *connection = UsableConnection(db);
     if (!connection)
@@ -92,7 +92,7 @@ bool DeleteMedium(FbConnection &db, bool deleteFiles, double mediaId)
     if (!readMovies(*connection, mediaId, &movies))
         return false;
     for (const MovieOfMedium &movie : std::as_const(movies)) {
-        if (deleteFiles && !recycleMovieFiles(*connection, movie))
+        if (filesToRecycle && !collectMovieFiles(*connection, movie, filesToRecycle))
             return false;
         const QString key = SqlKey(movie.movieId);
         for (const QString &table : movieDetailTables()) {
@@ -103,4 +103,10 @@ bool DeleteMedium(FbConnection &db, bool deleteFiles, double mediaId)
             return false;
     }
     return true;
+}
+
+void RecycleFiles(const QStringList &paths)
+{
+    for (const QString &path : paths)
+        DeleteToRecycleBin(path);
 }

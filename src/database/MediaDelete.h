@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class FbConnection;
 
@@ -16,7 +17,10 @@ class FbConnection;
 // addresses and relative paths are never deleted.
 bool IsLocalDrivePath(const QString &path);
 
-// Deletes the medium mediaId as described above; with deleteFiles the local trailer and movie
-// files that exist go to the recycle bin first. False when a database error stopped it: what was
-// deleted until then stays pending in the open transaction.
-bool DeleteMedium(FbConnection &db, bool deleteFiles, double mediaId);
+// Deletes the medium mediaId as described above. With filesToRecycle, the local trailer and movie
+// files that exist are added to it; they go to the recycle bin (RecycleFiles) only once the deletion
+// is committed, so that a deletion that fails or is rolled back leaves them where they are. False
+// when a database error stopped it: what was deleted until then stays pending in the open
+// transaction.
+bool DeleteMedium(FbConnection &db, double mediaId, QStringList *filesToRecycle = nullptr);
+void RecycleFiles(const QStringList &paths);

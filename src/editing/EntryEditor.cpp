@@ -651,7 +651,7 @@ bool EntryEditor::deleteEntry(QString *error)
     const bool deleted = runInSavepoint(
         m_dm.MainConnection,
         [&] {
-            if (!DeleteMedium(m_dm.MainConnection, false, mediaId))
+            if (!DeleteMedium(m_dm.MainConnection, mediaId))
                 throw FbError(QStringLiteral("MEDIA: the entry could not be deleted."));
         },
         error);

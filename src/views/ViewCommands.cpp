@@ -77,8 +77,9 @@ QString jpegFileOf(const QString &imageFile, bool *converted)
 }
 
 // Deletes one medium inside a savepoint: a medium that fails half way is left whole instead of
-// losing some of its rows, so that it is still there to be named to the user.
-bool deleteMediumWhole(FbConnection &connection, bool deleteFiles, double mediaId)
+// losing some of its rows, so that it is still there to be named to the user. Its files join
+// filesToRecycle only when it is gone.
+bool deleteMediumWhole(FbConnection &connection, double mediaId, QStringList *filesToRecycle)
 {
     const QString savepoint = QStringLiteral("DELETE_MEDIUM");
     try {
@@ -86,7 +87,8 @@ bool deleteMediumWhole(FbConnection &connection, bool deleteFiles, double mediaI
     } catch (const FbError &) {
         return false; // nothing was touched
     }
-    const bool deleted = DeleteMedium(connection, deleteFiles, mediaId);
+    QStringList files;
+    const bool deleted = DeleteMedium(connection, mediaId, filesToRecycle ? &files : nullptr);
     try {
         FbQuery::execute(connection,
                          (deleted ? QStringLiteral("release savepoint ") : QStringLiteral("rollback to savepoint ")) +
@@ -94,6 +96,8 @@ bool deleteMediumWhole(FbConnection &connection, bool deleteFiles, double mediaI
     } catch (const FbError &) {
         // Refused only when the transaction itself is broken; the commit that follows meets that.
     }
+    if (deleted && filesToRecycle)
+        *filesToRecycle << files;
     return deleted;
 }
 
@@ -231,11 +235,21 @@ MediaDeletePath DeleteMediaOfView(FbConnection &db, const MediaDeleteRequest &re
         connection->commitRetaining();
         return MediaDeletePath::Bulk;
     }
+    QStringList filesToRecycle;
     for (const double mediaId : request.mediaIds) {
-        if (!deleteMediumWhole(*connection, request.deleteFiles, mediaId) && notDeleted)
+        if (!deleteMediumWhole(*connection, mediaId, request.deleteFiles ? &filesToRecycle : nullptr) && notDeleted)
             notDeleted->append(mediaId);
     }
-    connection->commitRetaining();
+    try {
+        connection->commitRetaining();
+    } catch (const FbError &e) {
+        // Nothing was deleted after all: the files stay with the entries that still name them.
+        connection->rollbackRetaining();
+        if (error)
+            *error = e.message();
+        return MediaDeletePath::Failed;
+    }
+    RecycleFiles(filesToRecycle);
     return MediaDeletePath::OneByOne;
 }
 

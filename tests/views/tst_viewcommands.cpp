@@ -230,11 +230,17 @@ private slots:
     }
 
     // Medium by medium, a medium the database refuses to delete is left whole, named, and the
-    // others go.
+    // others go; the files of the medium that stays stay too.
     void oneByOneDeleteKeepsAFailingMediumWhole()
     {
         useDatabase(deletesPath);
         fillDeletes(3);
+        const QString goneFile = TestHome() + QStringLiteral("/films/gone.mkv");
+        const QString keptFile = TestHome() + QStringLiteral("/films/kept.mkv");
+        writeFile(goneFile, "movie");
+        writeFile(keptFile, "movie");
+        exec(QStringLiteral("update MOVIEFILES set FILEPATH = %1 where MOVIE_ID = 101").arg(QuotedStr(goneFile)));
+        exec(QStringLiteral("update MOVIEFILES set FILEPATH = %1 where MOVIE_ID = 102").arg(QuotedStr(keptFile)));
         exec(QStringLiteral("create exception KEEP_MOVIE 'This movie stays.'"));
         db().commitRetaining();
         exec(QStringLiteral("create trigger KEEP_102 for MOVIE before delete as begin "
@@ -244,6 +250,7 @@ private slots:
         request.kind = ViewKind::Media;
         request.sqlLines = {BaseSelectLine(ViewKind::Media), BuiltInOrderLine(ViewKind::Media)};
         request.mediaIds = {1, 2, 3};
+        request.deleteFiles = true;
         QString error;
         QList<double> notDeleted;
 
@@ -259,6 +266,8 @@ private slots:
                      1);
         }
         QCOMPARE(ViewsFixture::orphanRows(db()), 0);
+        QVERIFY(!QFile::exists(goneFile));
+        QVERIFY(QFile::exists(keptFile));
         exec(QStringLiteral("drop trigger KEEP_102"));
         exec(QStringLiteral("drop exception KEEP_MOVIE"));
         db().commitRetaining();
@@ -324,7 +333,7 @@ private slots:
         }
         db().commitRetaining();
 
-        QVERIFY(DeleteMedium(db(), false, 1));
+        QVERIFY(DeleteMedium(db(), 1));
 
         QCOMPARE(scalar(QStringLiteral("select count(*) from MOVIE where MEDIA_ID = 1")).toInt(), 0);
         QStringList tables = {"CASTCREW", "GENRE", "MOVIEFILES"};
@@ -365,7 +374,8 @@ private slots:
         QCOMPARE(IsLocalDrivePath(path), local);
     }
 
-    void deleteMediumWithFilesRecyclesTheLocalOnes()
+    // The files are only named by the deletion; they go when the caller has committed it.
+    void deleteMediumNamesItsLocalFilesAndLeavesThemUntilCommitted()
     {
         useDatabase(deletesPath);
         fillDeletes(1);
@@ -375,12 +385,17 @@ private slots:
         writeFile(trailer, "trailer");
         exec(QStringLiteral("update MOVIEFILES set FILEPATH = %1 where MOVIE_ID = 101").arg(QuotedStr(movieFile)));
         exec(QStringLiteral("update MOVIE set CLIPPATH = %1 where MOVIE_ID = 101").arg(QuotedStr(trailer)));
+        db().commitRetaining();
 
-        QVERIFY(DeleteMedium(db(), true, 1));
+        QStringList files;
+        QVERIFY(DeleteMedium(db(), 1, &files));
 
-        QVERIFY(!QFile::exists(movieFile));
-        QVERIFY(!QFile::exists(trailer));
+        QCOMPARE(QSet<QString>(files.cbegin(), files.cend()), QSet<QString>({movieFile, trailer}));
+        QVERIFY(QFile::exists(movieFile) && QFile::exists(trailer));
         QCOMPARE(scalar(QStringLiteral("select count(*) from MOVIE where MEDIA_ID = 1")).toInt(), 0);
+        db().rollbackRetaining();
+        RecycleFiles(files);
+        QVERIFY(!QFile::exists(movieFile) && !QFile::exists(trailer));
     }
 
     void deletePersonsWithTheirCastRows()
