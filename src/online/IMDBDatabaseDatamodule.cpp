@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -248,10 +249,12 @@ bool TIMDBDatabaseModule::storeInAttempts(const std::function<void()> &attempt)
     LastError.clear();
     for (int n = 1;; ++n) {
         try {
+            m_pendingPictures.clear();
             StartTransaction();
             lockForStoring();
             attempt();
             CommitTransaction();
+            storePendingPictures();
             return true;
         } catch (const FbError &e) {
             RollbackTransaction();
@@ -569,6 +572,32 @@ bool TIMDBDatabaseModule::GetPersonId2(const TIMDBPerson &APerson, int &PersonId
     return PersonId != NotFound;
 }
 
+bool TIMDBDatabaseModule::personOfTitle(const TIMDBPerson &person, int &personId, bool &gotPicture)
+{
+    personId = NotFound;
+    gotPicture = false;
+    if (imdbNumber(person.Id) >= 0)
+        return GetPersonId2(person, personId, gotPicture);
+    // Without a readable id a person is matched by name, as manual entry does, and created with
+    // the name alone when no person has it: nobody named on the page is dropped.
+    const QString trimmed = TrimText(person.Name);
+    if (trimmed.isEmpty())
+        return false;
+    // Of several persons of that name, the one made first: the same one every time.
+    FbQuery query(connection());
+    query.setSql(QStringLiteral("SELECT FIRST 1 PERSON_ID, PICTURE FROM PERSON WHERE lower(NAME)=lower(%1) "
+                                "ORDER BY PERSON_ID")
+                     .arg(QuotedStr(LimitText(trimmed, 100))));
+    query.open();
+    if (query.next()) {
+        personId = static_cast<int>(std::llround(query.value(0).toDouble()));
+        gotPicture = !query.value(1).toByteArray().isEmpty();
+    } else {
+        personId = insertLookup(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), trimmed, 100);
+    }
+    return personId != NotFound;
+}
+
 int TIMDBDatabaseModule::GetPersonId(const TIMDBPerson &APerson)
 {
     int personId = NotFound;
@@ -602,9 +631,26 @@ int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)
 void TIMDBDatabaseModule::storePersonPicture(int personId, const QString &address)
 {
     if (!address.trimmed().isEmpty())
-        StoreImageFile(connection(), QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"),
-                       true, personId, address);
-    pumpMessages();
+        m_pendingPictures.append({personId, address});
+}
+
+void TIMDBDatabaseModule::storePendingPictures()
+{
+    const auto pictures = std::exchange(m_pendingPictures, {});
+    try {
+        for (const auto &[personId, address] : pictures) {
+            pumpMessages();
+            StartTransaction();
+            if (StoreImageFile(connection(), QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"),
+                               QStringLiteral("PICTURE"), true, personId, address))
+                CommitTransaction();
+            else
+                RollbackTransaction();
+        }
+    } catch (const std::exception &) {
+        // The title is stored; a picture is not worth failing it for.
+        RollbackTransaction();
+    }
 }
 
 // --- Media and movies ---
@@ -754,23 +800,8 @@ void TIMDBDatabaseModule::storeCast(const TIMDBMovie &movie, int movieId)
         const TIMDBMovieCast &member = movie.CastCollection.at(p);
         int personId = NotFound;
         bool gotPicture = false;
-        if (imdbNumber(member.MoviePerson.Id) < 0) {
-            // Without a readable id the member is matched by name, as manual entry does, and
-            // created with its name alone when no person has it: an actor is never dropped.
-            if (TrimText(member.MoviePerson.Name).isEmpty())
-                continue;
-            const QString name = TrimText(member.MoviePerson.Name);
-            personId = lookupByName(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), name, 100);
-            if (personId == NotFound)
-                personId = insertLookup(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), name, 100);
-            if (personId == NotFound)
-                continue;
-            gotPicture =
-                hasRow(QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE PERSON_ID=%1 AND PICTURE IS NOT NULL")
-                           .arg(personId));
-        } else if (!GetPersonId2(member.MoviePerson, personId, gotPicture)) {
+        if (!personOfTitle(member.MoviePerson, personId, gotPicture))
             continue;
-        }
         AddActorToMovie(movieId, personId, base + p, LimitText(member.MovieRole, 100),
                         isLeadRole(member.MoviePerson.Id, movie.CastStarsCollection));
         if (p <= maxPictures && !gotPicture)
@@ -785,7 +816,7 @@ void TIMDBDatabaseModule::storeCrew(const TIMDBMovie &movie, int movieId)
             continue;
         int personId = NotFound;
         bool gotPicture = false;
-        if (!GetPersonId2(member.MoviePerson, personId, gotPicture))
+        if (!personOfTitle(member.MoviePerson, personId, gotPicture))
             continue;
         AddPersonRoleToMovie(movieId, personId, member.Role.Id, GetNewCastCrewListIndex(member.Role.Id, movieId));
         if (!gotPicture)
@@ -800,8 +831,9 @@ void TIMDBDatabaseModule::storeAwards(const TIMDBMovie &movie, int movieId)
         for (const TIMDBAwardRecipient &recipient : award.Recipients) {
             if (recipient.AwardPerson.Name.trimmed().isEmpty())
                 continue;
-            const int personId = GetPersonId(recipient.AwardPerson);
-            if (personId != NotFound)
+            int personId = NotFound;
+            bool gotPicture = false;
+            if (personOfTitle(recipient.AwardPerson, personId, gotPicture))
                 AddAwardRecipientToMovie(movieId, award.Id, personId, recipient.Note());
         }
     }

@@ -165,9 +165,17 @@ private:
     void storeCast(const TIMDBMovie &movie, int movieId);
     void storeCrew(const TIMDBMovie &movie, int movieId);
     void storeAwards(const TIMDBMovie &movie, int movieId);
+    // Notes a person's picture to download once the title is committed: the storing lock is not
+    // held while pictures come in.
     void storePersonPicture(int personId, const QString &address);
+    // A person named by a title: by number when it has one, else by name (GetPersonId2 for both).
+    bool personOfTitle(const TIMDBPerson &person, int &personId, bool &gotPicture);
+    // Downloads and stores the noted pictures, each in a transaction of its own; a picture that
+    // fails is left out, a stop leaves the rest.
+    void storePendingPictures();
     bool storeCover(const TIMDBMovie &movie, int mediaId);
     void deleteCoverFile(const TIMDBMovie &movie);
 
     FbConnection &FConnection;
+    QList<QPair<int, QString>> m_pendingPictures; // person, address
 };

@@ -375,8 +375,9 @@ private slots:
         QCOMPARE(count("CASTCREW", QStringLiteral("MOVIE_ID = %1").arg(movieId)), 2);
     }
 
-    // A cast member whose id cannot be read is matched by name, as manual entry does, or created
-    // with its name alone; it is never dropped. Only a member without a name has nothing to store.
+    // A cast or crew member or award recipient whose id cannot be read is matched by name, as
+    // manual entry does, or created with its name alone; nobody is dropped. Only a member without a
+    // name has nothing to store.
     void castWithoutAnIdIsStoredByName()
     {
         const QString newKey = scalar("select coalesce(max(PERSON_ID), 0) + 1 from PERSON").toString();
@@ -390,6 +391,17 @@ private slots:
             castMember(QString(), QStringLiteral("Xavier Unlisted"), QStringLiteral("Cook")),
             castMember(QString(), QStringLiteral("  "), QStringLiteral("Ghost")),
             castMember(QStringLiteral("nm5000001"), QStringLiteral("Xavier Unlisted"), QStringLiteral("Twin"))};
+        movie.CreditsCollection = {crewMember(QString(), QStringLiteral("Wanda Nobody"), RoleDirector)};
+        TIMDBAward award;
+        award.Id = 1;
+        award.setOrganization(QStringLiteral("Festival"));
+        award.setAwardName(QStringLiteral("Prize"));
+        award.setAwardYear(2001);
+        award.setAwardResult(1);
+        TIMDBAwardRecipient recipient;
+        recipient.AwardPerson.Name = QStringLiteral("Xavier Unlisted");
+        award.Recipients << recipient;
+        movie.AwardsCollection << award;
         const int movieId = module.InsertMovie(movie, 1, 0);
         QVERIFY(movieId > 0);
         const QString ofMovie = QStringLiteral("MOVIE_ID = %1 and ROLE_ID = 0").arg(movieId);
@@ -401,6 +413,16 @@ private slots:
         QCOMPARE(count("PERSON"), personsBefore + 2);
         QCOMPARE(count("PERSON", "NAME = 'Xavier Unlisted' and IMDBID is null"), 1);
         QCOMPARE(count("PERSON", "NAME = 'Xavier Unlisted' and IMDBID = 5000001"), 1);
+        QCOMPARE(scalar(QStringLiteral("select PERSON_ID from CASTCREW where MOVIE_ID = %1 and ROLE_ID = %2")
+                            .arg(movieId)
+                            .arg(RoleDirector))
+                     .toString(),
+                 newKey);
+        QCOMPARE(scalar(QStringLiteral("select p.NAME || '|' || coalesce(p.IMDBID, 0) from MOVIEAWARDS_PERSON a "
+                                       "join PERSON p on p.PERSON_ID = a.PERSON_ID where a.MOVIE_ID = %1")
+                            .arg(movieId))
+                     .toString(),
+                 QStringLiteral("Xavier Unlisted|0"));
 
         // The next title finds the person created by name again.
         TIMDBMovie sequel;
@@ -461,6 +483,39 @@ private slots:
         QCOMPARE(requestsFor(QStringLiteral("/people/")), 11);
         QCOMPARE(count("PERSON", "IMDBID between 2000000 and 2000099 and PICTURE is not null"), 11);
         QCOMPARE(count("CASTCREW", QStringLiteral("MOVIE_ID = %1").arg(movieIdOf("100003"))), 15);
+    }
+
+    // Pictures come in after the title is committed: other clients can store meanwhile, and the
+    // title is there even while its pictures are still on their way.
+    void castPicturesAreFetchedWithoutTheStoringLock()
+    {
+        const QStringList ids = {QStringLiteral("nm3100001"), QStringLiteral("nm3100002")};
+        TIMDBMovie movie;
+        movie.Id = QStringLiteral("tt0100031");
+        movie.Title = QStringLiteral("Open Doors");
+        for (const QString &id : ids)
+            movie.CastCollection << castMember(id, QStringLiteral("Actor ") + id, QString(), pictureUrl(id));
+        servePictures(ids);
+        QStringList seenWhileFetching;
+        SetImageDownloader([&](const QString &address, const QString &fileName) {
+            FbConnection other;
+            other.setDatabaseName(dm.MainConnection.databaseName());
+            other.connect();
+            other.startTransaction();
+            // Transactions do not wait: a held lock is an error here at once.
+            FbQuery::scalar(other, QStringLiteral("select VERSION from DB_INFO with lock"));
+            seenWhileFetching << FbQuery::scalar(other,
+                                                 QStringLiteral("select count(*) from MOVIE where IMDBID = 100031"))
+                                     .toString();
+            other.rollback();
+            return DownloadImageFile(address, fileName);
+        });
+        const int movieId = module.InsertMovie(movie, 1, 0);
+        ConnectImageDownloader();
+
+        QVERIFY2(movieId > 0, qPrintable(module.LastError));
+        QCOMPARE(seenWhileFetching, (QStringList{"1", "1"}));
+        QCOMPARE(count("PERSON", "IMDBID between 3100001 and 3100002 and PICTURE is not null"), 2);
     }
 
     void lookupNamesAreCreatedOnceAndCapitalised_data()
