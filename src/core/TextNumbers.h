@@ -120,7 +120,9 @@
     X(StoreConflict, 1904, true)                                                                                       \
     X(TitlesStillQueued, 1905, true)                                                                                   \
     X(NotATitlePage, 1906, true)                                                                                       \
-    X(EntriesNotDeleted, 1940, true)
+    X(EntriesNotDeleted, 1940, true)                                                                                   \
+    X(DueDateBeforeLoan, 2080, false)                                                                                  \
+    X(ItemNotMoved, 2081, true)
 
 namespace Txt {
 
