@@ -265,11 +265,11 @@ void TWantList_frm::open(const QStringList &lines)
     try {
         model()->open(DM1().MainConnection, m_lines.join(QLatin1Char('\n')));
     } catch (const FbError &) {
-        // A stored order line that breaks the list goes; the list opens in its default order.
-        EraseStoredWantOrderLine();
+        // An order line that breaks the list goes, when the list opens without it.
         m_lines.last() = DefaultWantOrderLine();
         try {
             model()->open(DM1().MainConnection, m_lines.join(QLatin1Char('\n')));
+            EraseStoredWantOrderLine();
         } catch (const FbError &e) {
             ShowErrorBox(QString(), QString(), e.message());
         }

@@ -309,10 +309,13 @@ void TWantedItem_frm::reject()
 void TWantedItem_frm::OrderedClick(bool ordered)
 {
     cbShop->setEnabled(ordered);
-    if (ordered && cbShop->currentText().trimmed().isEmpty() && cbShop->count() > 1)
+    // The list's first item is the empty one; the first shop follows it.
+    if (ordered && cbShop->currentText().trimmed().isEmpty() && cbShop->count() > 1) {
         cbShop->setCurrentIndex(1);
-    else if (!ordered)
+    } else if (!ordered) {
+        cbShop->setCurrentIndex(cbShop->count() > 0 ? 0 : -1);
         cbShop->setEditText(QString());
+    }
 }
 
 void TWantedItem_frm::setCover(const QImage &image)
