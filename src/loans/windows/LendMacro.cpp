@@ -22,7 +22,7 @@
 
 namespace {
 
-const WindowBoundsSettings kBounds{QStringLiteral("TLendMacro_frm"), KeptBounds::Position, QSize()};
+const WindowBoundsSettings kBounds{QStringLiteral("TLendMacro_frm"), KeptBounds::PositionAndSize, QSize()};
 constexpr int kCommentsLength = 255;
 
 } // namespace
@@ -115,6 +115,12 @@ bool TLendMacro_frm::edit(QWidget *parent, int lendId)
     return editor.exec() == QDialog::Accepted;
 }
 
+void TLendMacro_frm::done(int result)
+{
+    StoreWindowPlacement(this, kBounds);
+    QDialog::done(result);
+}
+
 void TLendMacro_frm::NumberButtonClick()
 {
     if (HasDM1())
@@ -142,7 +148,6 @@ void TLendMacro_frm::OkClick()
     case BorrowerSave::Saved:
         m_borrower = borrower;
         lbl_ID->setText(QString::number(borrower.lendId));
-        StoreWindowPlacement(this, kBounds);
         accept();
         return;
     case BorrowerSave::Duplicate:

@@ -34,6 +34,7 @@ public slots:
     void NumberButtonClick();
 
 protected:
+    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
+#include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "editing/EntryEditor.h"
 #include "editing/windows/FormFillers.h"
@@ -19,6 +20,7 @@
 namespace {
 
 const QString kSection = QStringLiteral("Wanted Items");
+const WindowBoundsSettings kBounds{QStringLiteral("TMoveWantedItems_frm"), KeptBounds::Position, QSize()};
 
 } // namespace
 
@@ -92,6 +94,13 @@ TMoveWantedItems_frm::TMoveWantedItems_frm(const QList<double> &autoIndexes, con
     const bool advancedShown = ReadSettingBool(QStringLiteral("ShowAdvancedPanel"), kSection, false);
     btnAdvanced->setChecked(advancedShown);
     showAdvanced(advancedShown);
+    RestoreWindowPlacement(this, kBounds);
+}
+
+void TMoveWantedItems_frm::done(int result)
+{
+    StoreWindowPlacement(this, kBounds);
+    QDialog::done(result);
 }
 
 void TMoveWantedItems_frm::showAdvanced(bool shown)

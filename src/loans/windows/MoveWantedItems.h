@@ -31,6 +31,9 @@ public:
 public slots:
     void OkClick();
 
+protected:
+    void done(int result) override;
+
 private:
     void showAdvanced(bool shown);
 

@@ -37,7 +37,7 @@ using EditorControls::setComboText;
 
 namespace {
 
-const WindowBoundsSettings kBounds{QStringLiteral("TWantedItem_frm"), KeptBounds::Position, QSize()};
+const WindowBoundsSettings kBounds{QStringLiteral("TWantedItem_frm"), KeptBounds::PositionAndSize, QSize()};
 constexpr int kCommentLength = 255;
 
 QComboBox *editableBox(QWidget *parent, const QString &objectName, int maxLength)
@@ -289,7 +289,6 @@ void TWantedItem_frm::OkClick()
     }
     m_savedKey = save.autoIndex;
     lbl_AutoIndex->setText(SqlKey(save.autoIndex));
-    StoreWindowPlacement(this, kBounds);
     accept();
 }
 
@@ -302,8 +301,13 @@ void TWantedItem_frm::reject()
         } catch (const FbError &) {
         }
     }
-    StoreWindowPlacement(this, kBounds);
     QDialog::reject();
+}
+
+void TWantedItem_frm::done(int result)
+{
+    StoreWindowPlacement(this, kBounds);
+    QDialog::done(result);
 }
 
 void TWantedItem_frm::OrderedClick(bool ordered)

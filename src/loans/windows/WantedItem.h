@@ -49,6 +49,7 @@ public slots:
 
 protected:
     void reject() override;
+    void done(int result) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
