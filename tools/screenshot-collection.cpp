@@ -1,6 +1,6 @@
 // Makes a small invented collection for tools/screenshot: a dozen movies with drawn covers,
-// ratings, running times, a loan, a trailer and a few people, so every layout has something to
-// show.
+// ratings, running times, loans (one of them overdue), a trailer, a few people and a wish list, so
+// every layout has something to show.
 //
 //   screenshot-collection PATH.fdb
 
@@ -93,6 +93,73 @@ void addEditorDetails(FbConnection &db, const DemoMovie &first)
 
 } // namespace
 
+// Loans dated from today, so that one is always overdue, one is due later and one has no due date;
+// and a wish list with released, coming and ordered items.
+void addLoansAndWishes(FbConnection &db)
+{
+    const QDate today = QDate::currentDate();
+    const QStringList loans = {
+        "insert into LENDLIST (LEND_ID, IDNUMBER, NAME, PHONE, EMAIL, COMMENTS) values (2, 2, 'Lena Brandt', "
+        "'+49 30 5550199', 'lena@example.org', 'Neighbour, returns on Sundays')",
+        QStringLiteral("update MEDIA set LEND_ID = 1, LENDDATE = %1, LEND_RETURNDATE = %2 where MEDIA_ID = 3")
+            .arg(SqlDate(today.addDays(-40)), SqlDate(today.addDays(-10))),
+        QStringLiteral("update MEDIA set LEND_ID = 2, LENDDATE = %1, LEND_RETURNDATE = %2 where MEDIA_ID = 6")
+            .arg(SqlDate(today.addDays(-5)), SqlDate(today.addDays(9))),
+        QStringLiteral("update MEDIA set LEND_ID = 2, LENDDATE = %1, LEND_RETURNDATE = '1899-12-30' where "
+                       "MEDIA_ID = 9")
+            .arg(SqlDate(today.addDays(-2))),
+    };
+    for (const QString &sql : loans)
+        FbQuery::execute(db, sql);
+
+    struct Wish
+    {
+        const char *title;
+        int priority;
+        int releaseInDays; // 0: no release date
+        const char *heard;
+        bool ordered;
+        const char *shop;
+        double price;
+        int rating;
+        QColor color;
+    };
+    const QList<Wish> wishes = {
+        {"Harbour of Lanterns", 0, -1, "Film festival", true, "Disc Corner", 24.99, 0, QColor(160, 70, 40)},
+        {"The Glass Orchard II", 1, 45, "Trailer", false, "", 0, 0, QColor(60, 130, 80)},
+        {"Silent Meridian", 0, -300, "A friend", false, "", 0, 8, QColor(40, 60, 120)},
+        {"Birds of the Northern Sky", 2, 0, "Magazine", false, "", 0, 0, QColor(90, 120, 140)},
+        {"Tin Soldier Blues", 1, 12, "Radio", true, "Media Bazaar", 17.5, 0, QColor(120, 100, 40)},
+        {"Autumn Signal", 2, -30, "Podcast", false, "", 0, 6, QColor(170, 90, 50)},
+    };
+    FbQuery wish(db);
+    wish.setSql(QStringLiteral(
+        "insert into WANTLIST (AUTOINDEX, PRIORITY, TITLE, RELEASEDATE, WHEREHEARD, ORDERED, ORDEREDFROM, BUYPRICE, "
+        "MEDIATYPE_ID, ACTION_ID, USERRATING, WATCHED, DATE_ADDED, DATE_MODIFIED, FRONTCOVER_BLOB) values (:ID, "
+        ":PRIORITY, :TITLE, :RELEASE, :HEARD, :ORDERED, :SHOP, :PRICE, :TYPE, :ACTION, :RATING, :WATCHED, :ADDED, "
+        ":ADDED, :COVER)"));
+    for (int i = 0; i < wishes.size(); ++i) {
+        const Wish &w = wishes.at(i);
+        wish.setParam(QStringLiteral("ID"), i + 1);
+        wish.setParam(QStringLiteral("PRIORITY"), w.priority);
+        wish.setParam(QStringLiteral("TITLE"), QString::fromUtf8(w.title));
+        wish.setParam(QStringLiteral("RELEASE"),
+                      w.releaseInDays == 0 ? QVariant() : QVariant(today.addDays(w.releaseInDays)));
+        wish.setParam(QStringLiteral("HEARD"), QString::fromUtf8(w.heard));
+        wish.setParam(QStringLiteral("ORDERED"), w.ordered ? 1 : 0);
+        wish.setParam(QStringLiteral("SHOP"), QString::fromUtf8(w.shop));
+        wish.setParam(QStringLiteral("PRICE"), w.price);
+        wish.setParam(QStringLiteral("TYPE"), i % 2 == 0 ? 1 : 4);
+        wish.setParam(QStringLiteral("ACTION"), i % 3 == 2 ? 1 : 0);
+        wish.setParam(QStringLiteral("RATING"), w.rating);
+        wish.setParam(QStringLiteral("WATCHED"), w.rating > 0 ? 1 : 0);
+        wish.setParam(QStringLiteral("ADDED"), today.addDays(-20 + i));
+        const DemoMovie look{w.title, "", 0, 0, 0, w.color};
+        wish.setParam(QStringLiteral("COVER"), cover(look, QSize(200, 287)));
+        wish.exec();
+    }
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -176,6 +243,7 @@ int main(int argc, char **argv)
                 db, QStringLiteral("insert into GENRE (MOVIE_ID, GENRE_ID) values (%1, %2)").arg(id).arg(i % 9));
         }
         addEditorDetails(db, movies.first());
+        addLoansAndWishes(db);
         for (int p = 0; p < people.size(); ++p) {
             FbQuery::execute(db, QStringLiteral("insert into PERSON (PERSON_ID, NAME, BIRTHYEAR) values (%1, %2, "
                                                 "'%3')")

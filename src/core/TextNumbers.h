@@ -160,7 +160,9 @@
     X(SafetyCopyFailed, 1961, true)                                                                                    \
     X(RestoredWithSafetyCopy, 1962, true)                                                                              \
     X(DatabaseConverted, 1963, true)                                                                                   \
-    X(BackupIncomplete, 1964, false)
+    X(BackupIncomplete, 1964, false)                                                                                   \
+    X(DueDateBeforeLoan, 2080, false)                                                                                  \
+    X(ItemNotMoved, 2081, true)
 
 namespace Txt {
 

@@ -115,14 +115,12 @@ bool parseDate(const QString &text, EntryField field, const QString &caption, QD
 {
     if (ParseDateField(text, date))
         return true;
-    return refuse(refusal, field,
-                  caption + QStringLiteral(": ") + GetTextWithArg(Txt::NotADate, text) + QLatin1Char(' ') +
-                      FormatDateField(QDate::currentDate()));
+    return refuse(refusal, field, DateRefusalText(caption, text));
 }
 
 bool refuseNumber(EntrySaveResult *refusal, EntryField field, const QString &caption, const QString &text)
 {
-    return refuse(refusal, field, caption + QStringLiteral(": ") + GetTextWithArg(Txt::NotANumber, text));
+    return refuse(refusal, field, NumberRefusalText(caption, text));
 }
 
 bool parseAmount(const QString &text, const QString &currencySymbol, EntryField field, const QString &caption,

@@ -422,6 +422,17 @@ bool ParseWholeNumber(const QString &text, int *value)
     return true;
 }
 
+QString DateRefusalText(const QString &caption, const QString &text)
+{
+    return caption + QStringLiteral(": ") + GetTextWithArg(Txt::NotADate, text) + QLatin1Char(' ') +
+           FormatDateField(QDate::currentDate());
+}
+
+QString NumberRefusalText(const QString &caption, const QString &text)
+{
+    return caption + QStringLiteral(": ") + GetTextWithArg(Txt::NotANumber, text);
+}
+
 QString FormatAmount(double value, const QString &currencySymbol, int decimals)
 {
     const QString number = QLocale().toString(value, 'f', decimals);

@@ -127,6 +127,10 @@ bool ParseDateField(const QString &text, QDate *date);
 bool ParseAmount(const QString &text, const QString &currencySymbol, double *value);
 // A whole number without sign or decimals (a sequence number); blank is not one.
 bool ParseWholeNumber(const QString &text, int *value);
+// What the user is told of a typed text that is no date or no number: the field's caption leads,
+// so the user knows which field to correct; a date refusal shows today's date as an example.
+QString DateRefusalText(const QString &caption, const QString &text);
+QString NumberRefusalText(const QString &caption, const QString &text);
 // An amount shown in a field: empty when below threshold, else with the currency symbol.
 QString FormatAmount(double value, const QString &currencySymbol, int decimals);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -52,6 +53,8 @@ public:
     virtual bool viewHasRows() const { return false; }
     virtual bool focusedOnLoan() const { return false; }
     virtual int selectedCount() const { return 0; }
+    // The media of the selected records in selection order, each once (empty for the person view).
+    virtual QList<double> selectedMediaIds() { return {}; }
 
     // The commands the view manager carries out itself on its selection; each does nothing in an
     // empty view.

@@ -11,7 +11,14 @@
 
 namespace {
 
-QCollator &textCollator()
+bool isText(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString;
+}
+
+} // namespace
+
+QCollator &TextCollator()
 {
     static QCollator collator = [] {
         QCollator c;
@@ -21,13 +28,6 @@ QCollator &textCollator()
     }();
     return collator;
 }
-
-bool isText(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QString;
-}
-
-} // namespace
 
 ViewSortFilterProxy::ViewSortFilterProxy(QObject *parent)
     : QSortFilterProxyModel(parent)
@@ -83,7 +83,7 @@ bool ViewSortFilterProxy::lessThan(const QModelIndex &left, const QModelIndex &r
     if (aEmpty || bEmpty)
         return aEmpty && !bEmpty; // empty values first
     if (isText(a) || isText(b))
-        return textCollator().compare(a.toString(), b.toString()) < 0;
+        return TextCollator().compare(a.toString(), b.toString()) < 0;
     return QVariant::compare(a, b) == QPartialOrdering::Less;
 }
 
@@ -162,7 +162,7 @@ void GroupProxyModel::mapping()
         const QString &y = m_groupTexts.at(b);
         if (x.isEmpty() || y.isEmpty())
             return x.isEmpty() && !y.isEmpty();
-        return textCollator().compare(x, y) < 0;
+        return TextCollator().compare(x, y) < 0;
     });
     for (const int group : std::as_const(order)) {
         m_entries.append({group, -1});

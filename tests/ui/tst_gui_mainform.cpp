@@ -329,8 +329,9 @@ private slots:
             // Media left in the card layout, movies in cards too; the persons end in cards.
             window.ChangeViewIndex(2);
             window.layoutAction(1)->trigger();
+            // The loan manager counts the fixture's two loans.
             window.ChangeViewIndex(4);
-            QCOMPARE(window.recordCountText(), QString());
+            QCOMPARE(window.recordCountText(), QStringLiteral("2 ") + GetText(16));
 
             // From the persons to an empty collection: the start node stored for it, an empty
             // count.

@@ -238,7 +238,8 @@ private slots:
         row("media list: not on loan", MediaNode, list, true, false, Command::ReturnLoan, NoArgument, false);
         row("start page: Edit", HomepageNode, list, true, false, Command::Edit, NoArgument, false);
         row("start page: Exit", HomepageNode, list, true, false, Command::Exit, NoArgument, true);
-        row("wish list: Delete", WantListNode, list, true, false, Command::Delete, NoArgument, false);
+        row("wish list: Delete", WantListNode, list, true, false, Command::Delete, NoArgument, true);
+        row("loans: Delete", LoansNode, list, true, false, Command::Delete, NoArgument, false);
     }
 
     void enablingFollowsContentAndView()
@@ -325,14 +326,9 @@ private slots:
     {
         openWindow(MoviesNode);
         QStringList made;
-        // Wanted items have no handler yet: on the wish list "New" and "by Entering Data Manually"
-        // stay off.
-        showNode(WantListNode);
-        QVERIFY(!action(Command::New)->isEnabled());
-        QVERIFY(!action(Command::AddManually)->isEnabled());
-        showNode(MoviesNode);
         window().connectCommand(Command::NewMovie, [&] { made << QStringLiteral("movie"); });
         window().connectCommand(Command::NewWantedItem, [&] { made << QStringLiteral("wanted"); });
+        window().connectCommand(Command::NewPerson, [&] { made << QStringLiteral("person"); });
         window().connectCommand(Command::AddByTitle, [&] { made << QStringLiteral("title search"); });
 
         action(Command::AddManually)->trigger();
@@ -340,16 +336,16 @@ private slots:
         showNode(WantListNode);
         action(Command::AddManually)->trigger();
         action(Command::New)->trigger();
-        // Loans would make a person, which has no handler: "New" is off and Ctrl+N searches titles.
+        // Loans make a borrower: Ctrl+N goes to "New".
         showNode(LoansNode);
-        QVERIFY(!action(Command::New)->isEnabled());
+        QVERIFY(action(Command::New)->isEnabled());
         QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
         // The start page has nothing for "New" either.
         showNode(HomepageNode);
         QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(made, (QStringList{QStringLiteral("movie"), QStringLiteral("movie"), QStringLiteral("wanted"),
-                                    QStringLiteral("wanted"), QStringLiteral("title search"),
-                                    QStringLiteral("title search")}));
+        QCOMPARE(made,
+                 (QStringList{QStringLiteral("movie"), QStringLiteral("movie"), QStringLiteral("wanted"),
+                              QStringLiteral("wanted"), QStringLiteral("person"), QStringLiteral("title search")}));
     }
 
     void minimizeAndRestore()

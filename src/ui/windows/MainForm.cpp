@@ -15,7 +15,10 @@
 #include "database/RecordHelpers.h"
 #include "database/windows/Backup.h"
 #include "editing/windows/NewMovie.h"
+#include "loans/windows/LendMacro.h"
+#include "loans/windows/NewLoan.h"
 #include "loans/windows/WantList.h"
+#include "loans/windows/WantedItem.h"
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/windows/IMDBSearchMovieForm.h"
@@ -132,6 +135,7 @@ public:
     bool viewHasRows() const override { return m_form->viewHasRows(); }
     bool focusedOnLoan() const override { return m_form->focusedOnLoan(); }
     int selectedCount() const override { return m_form->selectedCount(); }
+    QList<double> selectedMediaIds() override { return m_form->selectedMediaIds(); }
     void openEntry() override { m_form->openEntry(); }
     void deleteSelected() override { m_form->deleteSelected(); }
     void setRating(int rating) override { m_form->setRating(rating); }
@@ -627,10 +631,10 @@ void TMainFormRNZ_frm::embed(ContentKind content)
             viewManagerEmbedded();
         break;
     case ContentKind::Loans:
-        form = new TLend_frm(m_embeddingPanel);
+        form = new TLend_frm(this, m_embeddingPanel);
         break;
     case ContentKind::WantList:
-        form = new TWantList_frm(m_embeddingPanel);
+        form = new TWantList_frm(this, m_embeddingPanel);
         break;
     case ContentKind::Statistics:
         form = new TStatistics_frm(m_embeddingPanel);
@@ -648,6 +652,7 @@ void TMainFormRNZ_frm::embed(ContentKind content)
         m_content = content;
     }
     EmbeddedForm = form;
+    listFormEmbedded();
     enableCommandsForContent();
     m_navigationPane->setEnabled(paneEnabled);
 }
@@ -718,8 +723,11 @@ CommandContext TMainFormRNZ_frm::commandContext() const
 {
     CommandContext context;
     context.content = m_content;
-    // The loans and wish-list forms show their lists until they tell otherwise.
     context.layout = ViewType::List;
+    if (const TLend_frm *loans = lendForm())
+        context.layout = loans->viewType();
+    if (const TWantList_frm *wishList = wishListForm())
+        context.layout = wishList->viewType();
     if (m_content == ContentKind::ViewManager && m_viewManager) {
         context.viewKind = m_viewManager->viewCurrentTable();
         context.layout = m_viewManager->viewCurrentType();
@@ -763,25 +771,95 @@ QAction *TMainFormRNZ_frm::commandAction(Command command, int argument) const
     return m_commands->action(command, argument);
 }
 
-// Commands that only the view manager carries out so far: where the loans or the wish list will
-// do them too, their handlers take over here.
+// Commands that only the view manager carries out.
 void TMainFormRNZ_frm::connectViewCommand(Command command, std::function<void(EmbeddedViewManager &)> handler)
 {
-    m_commands->connectCommand(command, [this, handler] {
-        if (m_viewManager && m_content == ContentKind::ViewManager)
-            handler(*m_viewManager);
-    });
-    m_commands->setAvailability(command, [this] { return m_viewManager && m_content == ContentKind::ViewManager; });
+    connectContentCommand(command, {std::move(handler), nullptr, nullptr});
 }
 
-// The grid commands reach the view manager's own form; a view manager of another make has none.
-void TMainFormRNZ_frm::connectGridCommand(Command command, std::function<void(TViewManager_frm &)> handler)
+void TMainFormRNZ_frm::connectContentCommand(Command command, ContentHandlers handlers)
 {
-    m_commands->connectCommand(command, [this, handler] {
-        if (TViewManager_frm *form = viewManagerForm())
-            handler(*form);
+    m_commands->connectCommand(command, [this, handlers] {
+        if (handlers.views && m_viewManager && m_content == ContentKind::ViewManager)
+            handlers.views(*m_viewManager);
+        else if (TLend_frm *loans = lendForm(); loans && handlers.loans)
+            handlers.loans(*loans);
+        else if (TWantList_frm *wishList = wishListForm(); wishList && handlers.wishList)
+            handlers.wishList(*wishList);
     });
-    m_commands->setAvailability(command, [this] { return viewManagerForm() != nullptr; });
+    m_commands->setAvailability(command, [this, handlers] {
+        return (handlers.views && m_viewManager && m_content == ContentKind::ViewManager) ||
+               (handlers.loans && lendForm()) || (handlers.wishList && wishListForm());
+    });
+}
+
+TLend_frm *TMainFormRNZ_frm::lendForm() const
+{
+    return m_content == ContentKind::Loans ? qobject_cast<TLend_frm *>(EmbeddedForm.data()) : nullptr;
+}
+
+TWantList_frm *TMainFormRNZ_frm::wishListForm() const
+{
+    return m_content == ContentKind::WantList ? qobject_cast<TWantList_frm *>(EmbeddedForm.data()) : nullptr;
+}
+
+void TMainFormRNZ_frm::listFormEmbedded()
+{
+    if (TLend_frm *loans = lendForm()) {
+        connect(loans, &TLend_frm::commandStateChanged, this, &TMainFormRNZ_frm::updateCommandStates);
+        loans->editMedia = [this](double mediaId, const QList<double> &mediaIds) {
+            ChangesMadeInLastEntrySession =
+                EditMedia(this, mediaId, editorOptions(), {mediaIds, int(mediaIds.indexOf(mediaId))});
+            return ChangesMadeInLastEntrySession;
+        };
+    }
+    if (TWantList_frm *wishList = wishListForm())
+        connect(wishList, &TWantList_frm::commandStateChanged, this, &TMainFormRNZ_frm::updateCommandStates);
+}
+
+// The commands of loans and the wish list. "Sort", "Quick Filter" and "Random Selection" reach
+// these forms through their sortableFields()/applyOrderLine(), quickFilterSlot()/applyQuickFilter()
+// and focusItemAt() once the dialogs and the bar that serve them are part of the program.
+void TMainFormRNZ_frm::connectLoanCommands()
+{
+    m_commands->connectCommand(Command::NewLoan, [this] { newLoan(); });
+    m_commands->setAvailability(Command::NewLoan,
+                                [this] { return m_viewManager && m_content == ContentKind::ViewManager; });
+    m_commands->connectCommand(Command::NewPerson, [this] { TLendMacro_frm::edit(this, -1); });
+    m_commands->connectCommand(Command::NewWantedItem, [this] { newWantedItem(); });
+    connectContentCommand(Command::MoveToMovies, {nullptr, nullptr, [](TWantList_frm &w) { w.MoveToMovies(); }});
+    m_commands->setAvailability(Command::MoveToMovies, [this] {
+        const TWantList_frm *wishList = wishListForm();
+        return wishList && wishList->hasItems();
+    });
+    connectContentCommand(Command::ShowAll,
+                          {nullptr, [](TLend_frm &loans) { loans.ShowAll(); }, [](TWantList_frm &w) { w.ShowAll(); }});
+    connectContentCommand(Command::InstantSearch, {nullptr, [](TLend_frm &loans) { loans.showFindPanel(); },
+                                                   [](TWantList_frm &w) { w.showFindPanel(); }});
+    connectContentCommand(Command::RottenTomatoesPage,
+                          {nullptr, nullptr, [](TWantList_frm &w) { w.OpenReviewPage(); }});
+}
+
+void TMainFormRNZ_frm::newLoan()
+{
+    if (!m_viewManager || m_content != ContentKind::ViewManager)
+        return;
+    const QList<double> media = m_viewManager->selectedMediaIds();
+    if (media.isEmpty())
+        return;
+    TNewLoan_frm dialog(this, media, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_viewManager->refreshViewDatasets();
+}
+
+void TMainFormRNZ_frm::newWantedItem()
+{
+    if (TWantList_frm *wishList = wishListForm()) {
+        wishList->NewItem();
+        return;
+    }
+    TWantedItem_frm dialog(-1, this);
+    dialog.exec();
 }
 
 TViewManager_frm *TMainFormRNZ_frm::viewManagerForm() const
@@ -797,12 +875,16 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     m_commands->connectCommand(Command::LayoutThumbnails, [this] { layoutCommand(ViewType::Thumbnails); });
     m_commands->connectCommand(Command::LayoutCards, [this] { layoutCommand(ViewType::Cards); });
     m_commands->connectCommand(Command::ThumbnailSize, [this](int size) { thumbnailSizeCommand(size); });
-    // The other forms with thumbnails bring their own sizes.
-    m_commands->setAvailability(Command::ThumbnailSize,
-                                [this] { return m_viewManager && m_content == ContentKind::ViewManager; });
+    m_commands->setAvailability(Command::ThumbnailSize, [this] {
+        return (m_viewManager && m_content == ContentKind::ViewManager) || lendForm() || wishListForm();
+    });
+    connectLoanCommands();
 
-    connectViewCommand(Command::Edit, [](EmbeddedViewManager &vm) { vm.openEntry(); });
-    connectViewCommand(Command::Delete, [](EmbeddedViewManager &vm) { vm.deleteSelected(); });
+    connectContentCommand(Command::Edit,
+                          {[](EmbeddedViewManager &vm) { vm.openEntry(); }, [](TLend_frm &loans) { loans.openEntry(); },
+                           [](TWantList_frm &wishList) { wishList.EditItem(); }});
+    connectContentCommand(Command::Delete, {[](EmbeddedViewManager &vm) { vm.deleteSelected(); }, nullptr,
+                                            [](TWantList_frm &wishList) { wishList.DeleteSelected(); }});
     m_commands->connectCommand(Command::SetRating, [this](int rating) {
         if (m_viewManager && m_content == ContentKind::ViewManager)
             m_viewManager->setRating(rating);
@@ -811,25 +893,50 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
                        [](EmbeddedViewManager &vm) { vm.setLastWatched(QDate::currentDate()); });
     connectViewCommand(Command::LastWatchedYesterday,
                        [](EmbeddedViewManager &vm) { vm.setLastWatched(QDate::currentDate().addDays(-1)); });
-    connectViewCommand(Command::ReturnLoan, [](EmbeddedViewManager &vm) { vm.returnLoan(); });
-    connectViewCommand(Command::PlayTrailer, [](EmbeddedViewManager &vm) { vm.playTrailer(); });
+    connectContentCommand(Command::ReturnLoan, {[](EmbeddedViewManager &vm) { vm.returnLoan(); },
+                                                [](TLend_frm &loans) { loans.ReturnLoanClick(); }, nullptr});
+    connectContentCommand(Command::PlayTrailer, {[](EmbeddedViewManager &vm) { vm.playTrailer(); }, nullptr,
+                                                 [](TWantList_frm &wishList) { wishList.PlayTrailer(); }});
     connectViewCommand(Command::OpenContainingFolder, [](EmbeddedViewManager &vm) { vm.openContainingFolder(); });
-    connectViewCommand(Command::MovieImdbPage, [](EmbeddedViewManager &vm) { vm.openImdbPage(); });
+    connectContentCommand(Command::MovieImdbPage, {[](EmbeddedViewManager &vm) { vm.openImdbPage(); }, nullptr,
+                                                   [](TWantList_frm &wishList) { wishList.OpenImdbPage(); }});
     connectViewCommand(Command::CopyAssociatedFiles, [](EmbeddedViewManager &vm) { vm.copyAssociatedFiles(); });
-    connectViewCommand(Command::CoverFromClipboard, [](EmbeddedViewManager &vm) { vm.coverFromClipboard(); });
-    connectViewCommand(Command::CoverFromFile, [](EmbeddedViewManager &vm) { vm.coverFromFile(); });
+    connectContentCommand(Command::CoverFromClipboard,
+                          {[](EmbeddedViewManager &vm) { vm.coverFromClipboard(); }, nullptr,
+                           [](TWantList_frm &wishList) { wishList.coverFromClipboard(); }});
+    connectContentCommand(Command::CoverFromFile, {[](EmbeddedViewManager &vm) { vm.coverFromFile(); }, nullptr,
+                                                   [](TWantList_frm &wishList) { wishList.coverFromFile(); }});
     connectViewCommand(Command::SelectAll, [](EmbeddedViewManager &vm) { vm.selectAll(); });
     connectViewCommand(Command::ExportCoverArt, [](EmbeddedViewManager &vm) { vm.exportCoverArt(); });
 
     m_commands->connectCommand(Command::GroupBy, [this](int item) {
         if (TViewManager_frm *form = viewManagerForm())
             form->GroupBy(GroupByField(item));
+        else if (TLend_frm *loans = lendForm())
+            loans->groupBy(GroupByField(item));
     });
-    m_commands->setAvailability(Command::GroupBy, [this] { return viewManagerForm() != nullptr; });
-    connectGridCommand(Command::CustomizeColumns, [](TViewManager_frm &form) { form.CustomizeColumns(); });
-    connectGridCommand(Command::ColumnLines, [this](TViewManager_frm &form) {
-        form.SetColumnLines(commandAction(Command::ColumnLines)->isChecked());
+    m_commands->setAvailability(Command::GroupBy, [this] { return viewManagerForm() != nullptr || lendForm(); });
+    m_commands->connectCommand(Command::CustomizeColumns, [this] {
+        if (TViewManager_frm *form = viewManagerForm())
+            form->CustomizeColumns();
+        else if (TLend_frm *loans = lendForm())
+            loans->customizeColumns();
+        else if (TWantList_frm *wishList = wishListForm())
+            wishList->customizeColumns();
     });
+    m_commands->setAvailability(Command::CustomizeColumns,
+                                [this] { return viewManagerForm() != nullptr || lendForm() || wishListForm(); });
+    m_commands->connectCommand(Command::ColumnLines, [this] {
+        const bool on = commandAction(Command::ColumnLines)->isChecked();
+        if (TViewManager_frm *form = viewManagerForm())
+            form->SetColumnLines(on);
+        else if (TLend_frm *loans = lendForm())
+            loans->setColumnLines(on);
+        else if (TWantList_frm *wishList = wishListForm())
+            wishList->setColumnLines(on);
+    });
+    m_commands->setAvailability(Command::ColumnLines,
+                                [this] { return viewManagerForm() != nullptr || lendForm() || wishListForm(); });
 
     // Entries that depend on what is shown: each goes to the command of that entry, and is
     // available as far as that command is.
@@ -900,6 +1007,10 @@ void TMainFormRNZ_frm::thumbnailSizeCommand(int size)
 {
     if (m_viewManager && m_content == ContentKind::ViewManager)
         m_viewManager->updateThumbnailHeight(size);
+    else if (TLend_frm *loans = lendForm())
+        loans->setThumbnailSize(size);
+    else if (TWantList_frm *wishList = wishListForm())
+        wishList->setThumbnailSize(size);
 }
 
 void TMainFormRNZ_frm::setRecordCountText(const QString &text)
@@ -1079,6 +1190,10 @@ bool TMainFormRNZ_frm::SwitchDatabase(const QString &databaseString)
 
 void TMainFormRNZ_frm::RefreshViewDataSources()
 {
+    if (TWantList_frm *wishList = wishListForm()) {
+        wishList->Refresh();
+        return;
+    }
     if (m_content != ContentKind::ViewManager || !m_viewManager)
         return;
     m_viewManager->saveCurrentView();

@@ -31,7 +31,9 @@ class QVBoxLayout;
 class CommandActions;
 class Ribbon;
 class TBackstage_frm;
+class TLend_frm;
 class TViewManager_frm;
+class TWantList_frm;
 
 // The main window: the command bar, the navigation tree of views, the client area that embeds one
 // content form at a time, the status bar with the record count and the database switcher, and the
@@ -150,7 +152,23 @@ private:
     void applyTouchMode();
     void connectBuiltInCommands();
     void connectViewCommand(Command command, std::function<void(EmbeddedViewManager &)> handler);
-    void connectGridCommand(Command command, std::function<void(TViewManager_frm &)> handler);
+    // A command that the view manager, the loan manager and the wish list each carry out their own
+    // way; it is available while the content shown has a handler for it.
+    struct ContentHandlers
+    {
+        std::function<void(EmbeddedViewManager &)> views;
+        std::function<void(TLend_frm &)> loans;
+        std::function<void(TWantList_frm &)> wishList;
+    };
+    void connectContentCommand(Command command, ContentHandlers handlers);
+    void connectLoanCommands();
+    TLend_frm *lendForm() const;
+    TWantList_frm *wishListForm() const;
+    void listFormEmbedded();
+    // "New Loan": lends the media selected in the view; the view reads its records again.
+    void newLoan();
+    // "Wanted Item": the item dialog, through the wish list while it is shown.
+    void newWantedItem();
     TViewManager_frm *viewManagerForm() const;
     void dispatch(std::optional<Command> target);
     MovieEditorOptions editorOptions() const;

@@ -5,6 +5,8 @@
 #include "database/FbQuery.h"
 #include "database/windows/Backup.h"
 #include "editing/windows/NewMovie.h"
+#include "loans/windows/WantList.h"
+#include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "ui/windows/MainForm.h"
@@ -136,6 +138,11 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
             window->ChangeViewIndex(request.node);
         if (QAction *layout = window->layoutAction(request.layout); layout && layout->isEnabled())
             layout->trigger();
+        // The loan manager and the wish list choose their layouts with their own buttons.
+        if (auto *loans = qobject_cast<TLend_frm *>(window->EmbeddedForm.data()); loans && request.layout > 0)
+            loans->setViewType(request.layout);
+        if (auto *wishList = qobject_cast<TWantList_frm *>(window->EmbeddedForm.data()); wishList && request.layout > 0)
+            wishList->setViewType(request.layout);
         if (request.backstage)
             window->ShowBackstage(true);
         if (request.editorTab > 0) {

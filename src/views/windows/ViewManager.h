@@ -176,6 +176,9 @@ public:
     // the view in the order the grid shows them (its sort, filter and grouping), each once. In the
     // optimized mode also the records not read yet, by their keys alone.
     QList<double> mediaIdsToStepThrough();
+    // The media of the selected records in the order they were selected (the focused record's alone
+    // when one or none is selected), each once: what "New Loan" lends.
+    QList<double> selectedMediaIds();
 
     // The editors: given the medium (movies and media views) or the person, they return whether
     // they changed anything. Unset: "Edit" does nothing.

@@ -174,6 +174,20 @@ QList<double> TViewManager_frm::mediaIdsToStepThrough()
     return MediaStepList(media);
 }
 
+QList<double> TViewManager_frm::selectedMediaIds()
+{
+    QList<double> media;
+    if (!m_dataControllerInUse || !FactsOf(m_dataControllerInUse->viewKind()).hasMedia)
+        return media;
+    const QList<int> rows = commandRows();
+    // The record loop runs from the last selected to the first.
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        if (const double id = mediaIdOfRow(*row); id >= 0 && !media.contains(id))
+            media << id;
+    }
+    return media;
+}
+
 void TViewManager_frm::openEntry()
 {
     BrowseQuery *query = m_dataControllerInUse;
