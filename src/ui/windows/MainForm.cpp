@@ -142,6 +142,7 @@ public:
     void coverFromClipboard() override { m_form->coverFromClipboard(); }
     void coverFromFile() override { m_form->coverFromFile(); }
     void selectAll() override { m_form->selectAll(); }
+    void sortDialog() override { m_form->SortCommand(); }
     void exportCoverArt() override { m_form->exportCoverArt(); }
     void applyCoverFile(const QString &imageFile, bool temporaryFile) override
     {
@@ -812,6 +813,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     connectViewCommand(Command::CoverFromClipboard, [](EmbeddedViewManager &vm) { vm.coverFromClipboard(); });
     connectViewCommand(Command::CoverFromFile, [](EmbeddedViewManager &vm) { vm.coverFromFile(); });
     connectViewCommand(Command::SelectAll, [](EmbeddedViewManager &vm) { vm.selectAll(); });
+    connectViewCommand(Command::Sort, [](EmbeddedViewManager &vm) { vm.sortDialog(); });
     connectViewCommand(Command::ExportCoverArt, [](EmbeddedViewManager &vm) { vm.exportCoverArt(); });
 
     m_commands->connectCommand(Command::GroupBy, [this](int item) {
