@@ -198,11 +198,12 @@ bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolde
     return true;
 }
 
-bool OpenSyntheticCollectionWithTitleIndex(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error)
+bool OpenSyntheticCollectionWithIndex(TDM1 &dm, int movieCount, const QString &cacheFolder, const QString &name,
+                                      const QString &definition, QString *error)
 {
     const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v1").arg(movieCount);
-    const QString indexed = stem + QStringLiteral("-titleindex.fdb");
-    const QString marker = stem + QStringLiteral("-titleindex.done");
+    const QString indexed = stem + QLatin1Char('-') + name.toLower() + QStringLiteral(".fdb");
+    const QString marker = stem + QLatin1Char('-') + name.toLower() + QStringLiteral(".done");
     if (!QFile::exists(indexed) || !QFile::exists(marker)) {
         if (!OpenSyntheticCollection(dm, movieCount, cacheFolder, error))
             return false;
@@ -218,7 +219,7 @@ bool OpenSyntheticCollectionWithTitleIndex(TDM1 &dm, int movieCount, const QStri
             return false;
         try {
             FbQuery::execute(dm.MainConnection,
-                             QStringLiteral("create index IDX_BENCH_MOVIE_TITLESORT on MOVIE (TITLESORT)"));
+                             QStringLiteral("create index ") + name + QStringLiteral(" on ") + definition);
             dm.MainConnection.commitRetaining();
         } catch (const FbError &e) {
             *error = e.message();

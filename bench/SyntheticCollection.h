@@ -10,6 +10,7 @@ class TDM1;
 // transaction open. False (with *error) when building failed.
 bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error);
 
-// The same collection with an index on MOVIE.TITLESORT, which the schema does not have: it shows
-// what such an index would change. Kept beside the plain file.
-bool OpenSyntheticCollectionWithTitleIndex(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error);
+// The same collection with one more index, which the schema does not have ("create index " + name +
+// " on " + definition): it shows what such an index would change. Kept beside the plain file.
+bool OpenSyntheticCollectionWithIndex(TDM1 &dm, int movieCount, const QString &cacheFolder, const QString &name,
+                                      const QString &definition, QString *error);
