@@ -79,10 +79,13 @@ const QList<CatalogueField> &catalogueFields(SortContent content)
 }
 
 // The column the order line names for a catalogue column: titles sort by their sort forms, the
-// wish list's table spells two columns its own way.
+// wish list's table spells two columns its own way. The wish list has no sort title: its titles
+// sort lower-cased, so that letter case does not decide their order either.
 QString orderColumn(SortContent content, const QString &column)
 {
     if (content == SortContent::WishList) {
+        if (column == QLatin1String("TITLE"))
+            return QStringLiteral("lower(TITLE)");
         if (column == QLatin1String("THEATERDATE"))
             return QStringLiteral("THEATREDATE");
         if (column == QLatin1String("COMMENTS"))
@@ -103,6 +106,45 @@ QString direction(bool descending)
 bool sameLine(const QString &a, const QString &b)
 {
     return a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
+}
+
+// The column a header click on a field sorts by: the stored column behind a calculated or text field;
+// empty for the person and genre lists.
+QString HeaderSortColumn(ViewKind kind, const QString &field)
+{
+    static const QSet<QString> unsortable = {QStringLiteral("DIRECTOR"), QStringLiteral("PRODUCER"),
+                                             QStringLiteral("WRITER"), QStringLiteral("GENRES")};
+    // The stored column behind a calculated or text field. The years and date texts of the movies
+    // view sort by their dates, the alerts by their flags and the borrower by its key.
+    static const QHash<QString, QString> stored = {
+        {QStringLiteral("TITLE"), QStringLiteral("TITLESORT")},
+        {QStringLiteral("ORIGTITLE"), QStringLiteral("ORIGTITLESORT")},
+        {QStringLiteral("ICON_BLOB"), QStringLiteral("MEDIATYPE_TEXT")},
+        {QStringLiteral("BUYDATE_TEXT"), QStringLiteral("BUYDATE")},
+        {QStringLiteral("LENDDATE_TEXT"), QStringLiteral("LENDDATE")},
+        {QStringLiteral("LENDALERT"), QStringLiteral("LENDDATE")},
+        {QStringLiteral("LASTWATCHEDDATE_TEXT"), QStringLiteral("LASTWATCHEDDATE")},
+        {QStringLiteral("MOVIETIME_HOURS"), QStringLiteral("MOVIETIME")},
+        {QStringLiteral("MOVIETIME_TEXT"), QStringLiteral("MOVIETIME")},
+        {QStringLiteral("WATCHED_ALERT"), QStringLiteral("WATCHED")},
+        {QStringLiteral("MEDIATIME_HOURS"), QStringLiteral("MEDIATIME")},
+        {QStringLiteral("MEDIATIME_TEXT"), QStringLiteral("MEDIATIME")},
+        {QStringLiteral("LENDTO"), QStringLiteral("LEND_ID")},
+        {QStringLiteral("RELEASEDATE_TEXT"), QStringLiteral("RELEASEDATE")},
+        {QStringLiteral("RELEASEYEAR"), QStringLiteral("RELEASEDATE")},
+        {QStringLiteral("THEATERDATE_TEXT"), QStringLiteral("THEATERDATE")},
+        {QStringLiteral("THEATERYEAR"), QStringLiteral("THEATERDATE")},
+        {QStringLiteral("THREED_ALERT"), QStringLiteral("THREED_ENABLED")},
+        {QStringLiteral("FOURK_ALERT"), QStringLiteral("FOURK_ENABLED")},
+    };
+    const QString upper = field.trimmed().toUpper();
+    if (upper.isEmpty() || unsortable.contains(upper))
+        return QString();
+    QString column = stored.value(upper, upper);
+    // The media table has the media type's key, not its name.
+    if (kind == ViewKind::Media && column == QLatin1String("MEDIATYPE_TEXT"))
+        column = QStringLiteral("MEDIATYPE_ID");
+    return column;
 }
 
 } // namespace
@@ -309,45 +351,7 @@ QString SortChoices::orderLine() const
     return OrderLineOf(levels());
 }
 
-QString HeaderSortColumn(ViewKind kind, const QString &field)
-{
-    static const QSet<QString> unsortable = {QStringLiteral("DIRECTOR"), QStringLiteral("PRODUCER"),
-                                             QStringLiteral("WRITER"), QStringLiteral("GENRES")};
-    // The stored column behind a calculated or text field. The years and date texts of the movies
-    // view sort by their dates, the alerts by their flags and the borrower by its key.
-    static const QHash<QString, QString> stored = {
-        {QStringLiteral("TITLE"), QStringLiteral("TITLESORT")},
-        {QStringLiteral("ORIGTITLE"), QStringLiteral("ORIGTITLESORT")},
-        {QStringLiteral("ICON_BLOB"), QStringLiteral("MEDIATYPE_TEXT")},
-        {QStringLiteral("BUYDATE_TEXT"), QStringLiteral("BUYDATE")},
-        {QStringLiteral("LENDDATE_TEXT"), QStringLiteral("LENDDATE")},
-        {QStringLiteral("LENDALERT"), QStringLiteral("LENDDATE")},
-        {QStringLiteral("LASTWATCHEDDATE_TEXT"), QStringLiteral("LASTWATCHEDDATE")},
-        {QStringLiteral("MOVIETIME_HOURS"), QStringLiteral("MOVIETIME")},
-        {QStringLiteral("MOVIETIME_TEXT"), QStringLiteral("MOVIETIME")},
-        {QStringLiteral("WATCHED_ALERT"), QStringLiteral("WATCHED")},
-        {QStringLiteral("MEDIATIME_HOURS"), QStringLiteral("MEDIATIME")},
-        {QStringLiteral("MEDIATIME_TEXT"), QStringLiteral("MEDIATIME")},
-        {QStringLiteral("LENDTO"), QStringLiteral("LEND_ID")},
-        {QStringLiteral("RELEASEDATE_TEXT"), QStringLiteral("RELEASEDATE")},
-        {QStringLiteral("RELEASEYEAR"), QStringLiteral("RELEASEDATE")},
-        {QStringLiteral("THEATERDATE_TEXT"), QStringLiteral("THEATERDATE")},
-        {QStringLiteral("THEATERYEAR"), QStringLiteral("THEATERDATE")},
-        {QStringLiteral("THREED_ALERT"), QStringLiteral("THREED_ENABLED")},
-        {QStringLiteral("FOURK_ALERT"), QStringLiteral("FOURK_ENABLED")},
-    };
-    const QString upper = field.trimmed().toUpper();
-    if (upper.isEmpty() || unsortable.contains(upper))
-        return QString();
-    QString column = stored.value(upper, upper);
-    // The media table has the media type's key, not its name.
-    if (kind == ViewKind::Media && column == QLatin1String("MEDIATYPE_TEXT"))
-        column = QStringLiteral("MEDIATYPE_ID");
-    return column;
-}
-
-std::optional<HeaderSortOrder> HeaderClickSortOrder(ViewKind kind, const QString &field,
-                                                    const QString &currentOrderLine)
+std::optional<QString> HeaderClickSortOrder(ViewKind kind, const QString &field, const QString &currentOrderLine)
 {
     // Columns with many equal values: the titles order each run of them.
     static const QSet<QString> withTitle = {
@@ -363,22 +367,22 @@ std::optional<HeaderSortOrder> HeaderClickSortOrder(ViewKind kind, const QString
     const QString secondary = withTitle.contains(column) ? QStringLiteral(", TITLESORT") : QString();
     const QString ascending = QStringLiteral("order by ") + column + QStringLiteral(" ASC") + secondary;
     if (sameLine(currentOrderLine, ascending))
-        return HeaderSortOrder{QStringLiteral("order by ") + column + QStringLiteral(" DESC") + secondary, true};
-    return HeaderSortOrder{ascending, false};
+        return QStringLiteral("order by ") + column + QStringLiteral(" DESC") + secondary;
+    return ascending;
 }
 
 QStringList HeaderSortedFields(ViewKind kind, const QStringList &fields, const QString &orderLine, bool *descending)
 {
     QStringList sorted;
     for (const QString &field : fields) {
-        const std::optional<HeaderSortOrder> first = HeaderClickSortOrder(kind, field, QString());
+        const std::optional<QString> first = HeaderClickSortOrder(kind, field, QString());
         if (!first)
             continue;
-        const std::optional<HeaderSortOrder> second = HeaderClickSortOrder(kind, field, first->orderLine);
-        if (sameLine(orderLine, first->orderLine) || sameLine(orderLine, second->orderLine)) {
+        const std::optional<QString> second = HeaderClickSortOrder(kind, field, *first);
+        if (sameLine(orderLine, *first) || sameLine(orderLine, *second)) {
             sorted << field;
             if (descending)
-                *descending = sameLine(orderLine, second->orderLine);
+                *descending = sameLine(orderLine, *second);
         }
     }
     return sorted;

@@ -44,8 +44,6 @@ struct SortLevel
 {
     QString column;
     bool descending = false;
-
-    bool operator==(const SortLevel &other) const = default;
 };
 
 // "TITLESORT ASC": the form user views store a level in.
@@ -123,24 +121,13 @@ private:
     std::array<bool, LevelCount> m_descending{};
 };
 
-// The order line of a column header click in the optimized data mode, and the mark the column
-// shows.
-struct HeaderSortOrder
-{
-    QString orderLine;
-    bool descending = false;
-};
-
-// The column a header click on a field sorts by in SQL: the stored column behind a calculated or
-// text field (TITLE -> TITLESORT, MOVIETIME_HOURS -> MOVIETIME, in the media view MEDIATYPE_TEXT ->
-// MEDIATYPE_ID …). Empty for the person and genre lists, which the database cannot sort by.
-QString HeaderSortColumn(ViewKind kind, const QString &field);
-// The order line of a header click on a field, given the list's current order line: ascending,
-// or descending when the list is sorted ascending by that column already, so that repeated clicks
-// alternate. Columns that sort with many equal values get the sort title as a second key. None when
-// the field does not sort through SQL.
-std::optional<HeaderSortOrder> HeaderClickSortOrder(ViewKind kind, const QString &field,
-                                                    const QString &currentOrderLine);
+// The order line of a header click on a field, given the list's current order line. The line
+// names the stored column behind a calculated or text field (TITLE -> TITLESORT, MOVIETIME_HOURS ->
+// MOVIETIME, in the media view MEDIATYPE_TEXT -> MEDIATYPE_ID …); it is ascending, or descending
+// when the list is sorted ascending by that column already, so that repeated clicks alternate.
+// Columns that sort with many equal values get the sort title as a second key. None for the person
+// and genre lists, which the database cannot sort by.
+std::optional<QString> HeaderClickSortOrder(ViewKind kind, const QString &field, const QString &currentOrderLine);
 // The fields among the given ones whose header click gives the order line exactly: the columns that
 // show the sort mark after a header click. The direction goes to *descending.
 QStringList HeaderSortedFields(ViewKind kind, const QStringList &fields, const QString &orderLine, bool *descending);

@@ -114,7 +114,7 @@ private slots:
             clickOk(dialog);
         });
         QCOMPARE(ShowSortDialog(nullptr, fields, QStringLiteral("ds_WantList")),
-                 std::optional<QString>(QStringLiteral("order by THEATREDATE ASC, TITLE DESC")));
+                 std::optional<QString>(QStringLiteral("order by THEATREDATE ASC, lower(TITLE) DESC")));
         QVERIFY(ReadSettingBool(QStringLiteral("Type2"), QStringLiteral("Sort\\ds_WantList"), false));
 
         QString shown;
@@ -127,7 +127,7 @@ private slots:
         QCOMPARE(shown, GetText(175) + QLatin1Char('|') + GetText(21));
         SortChoices stored(fields);
         stored.readSettings(QStringLiteral("ds_WantList"));
-        QCOMPARE(stored.orderLine(), QStringLiteral("order by THEATREDATE ASC, TITLE DESC"));
+        QCOMPARE(stored.orderLine(), QStringLiteral("order by THEATREDATE ASC, lower(TITLE) DESC"));
     }
 
     // A user view's levels: preselected from its SORT texts, given back the same way, nothing

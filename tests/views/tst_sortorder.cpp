@@ -82,7 +82,7 @@ private slots:
         // Persons have no title: their first field, the name, is the default.
         QTest::newRow("persons") << SortContent::Persons << 117 << "order by NAME ASC" << 3;
         QTest::newRow("loans") << SortContent::Loans << 21 << "order by TITLESORT ASC" << 4;
-        QTest::newRow("wish list") << SortContent::WishList << 21 << "order by TITLE ASC" << 7;
+        QTest::newRow("wish list") << SortContent::WishList << 21 << "order by lower(TITLE) ASC" << 7;
     }
 
     // Nothing stored: level 1 the default field ascending, levels 2 to 5 "(none)"; every list in
@@ -126,7 +126,7 @@ private slots:
         QTest::newRow("media: date purchased") << SortContent::Media << 185 << "BUYDATE";
         QTest::newRow("loans: title") << SortContent::Loans << 21 << "TITLESORT";
         QTest::newRow("loans: due date") << SortContent::Loans << 160 << "LEND_RETURNDATE";
-        QTest::newRow("wish list: title") << SortContent::WishList << 21 << "TITLE";
+        QTest::newRow("wish list: title") << SortContent::WishList << 21 << "lower(TITLE)";
         QTest::newRow("wish list: theatre date") << SortContent::WishList << 175 << "THEATREDATE";
         QTest::newRow("wish list: comments") << SortContent::WishList << 162 << "COMMENT";
     }
@@ -344,10 +344,7 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, current);
         QFETCH(QString, expected);
-        const std::optional<HeaderSortOrder> order = HeaderClickSortOrder(kind, field, current);
-        QCOMPARE(order ? order->orderLine : QString(), expected);
-        if (order)
-            QCOMPARE(order->descending, expected.contains(QStringLiteral(" DESC")));
+        QCOMPARE(HeaderClickSortOrder(kind, field, current).value_or(QString()), expected);
     }
 
     // The columns that show the mark of an order line: those whose click gives it.
@@ -437,11 +434,18 @@ private slots:
         SortChoices choices(SortFieldsOf(SortContent::Movies));
         ApplyOrderLine(query, choices.orderLine());
         QCOMPARE(titles(query), (QStringList{"Apple", "banana split", "THE BIG ONE", "Cherry", "zebra crossing"}));
-        const std::optional<HeaderSortOrder> click =
-            HeaderClickSortOrder(ViewKind::Movies, QStringLiteral("TITLE"), query.SQL.lastLine());
-        ApplyOrderLine(query, click->orderLine);
+        ApplyOrderLine(query, *HeaderClickSortOrder(ViewKind::Movies, QStringLiteral("TITLE"), query.SQL.lastLine()));
         QCOMPARE(titles(query), (QStringList{"zebra crossing", "Cherry", "THE BIG ONE", "banana split", "Apple"}));
         query.Close();
+
+        // The wish list has no sort titles: its titles sort lower-cased.
+        for (int i = 0; i < written.size(); ++i)
+            FbQuery::execute(db, QStringLiteral("insert into WANTLIST (AUTOINDEX, PRIORITY, TITLE) values (%1, 1, %2)")
+                                     .arg(i + 1)
+                                     .arg(QuotedStr(written.at(i))));
+        const QString wishListOrder = SortChoices(SortFieldsOf(SortContent::WishList)).orderLine();
+        QCOMPARE(SelectColumn(db, QStringLiteral("select TITLE from WANTLIST ") + wishListOrder),
+                 (QStringList{"Apple", "banana split", "Cherry", "THE BIG ONE", "zebra crossing"}));
         db.rollbackRetaining();
     }
 };

@@ -57,12 +57,12 @@ void TViewManager_frm::sortInSql(GridView &g, const QString &field)
     // A grouped list keeps its order; a closed one has nothing to sort.
     if (!query || !query->Active() || !g.layout.groupBy.isEmpty())
         return;
-    const std::optional<HeaderSortOrder> order = HeaderClickSortOrder(g.kind, field, query->SQL.lastLine());
-    if (!order)
+    const std::optional<QString> orderLine = HeaderClickSortOrder(g.kind, field, query->SQL.lastLine());
+    if (!orderLine)
         return;
     g.widget->setUpdatesEnabled(false);
     try {
-        ApplyOrderLine(*query, order->orderLine);
+        ApplyOrderLine(*query, *orderLine);
     } catch (const FbError &) {
         // A header click says nothing: the list stays closed until the next sort or rebuild.
     }
