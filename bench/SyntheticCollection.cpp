@@ -200,27 +200,32 @@ bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolde
     return true;
 }
 
-bool OpenSyntheticCollectionWithoutBrowseIndexes(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error)
+namespace {
+
+// A copy of the synthetic collection changed by statements, kept beside the plain file under the
+// suffix, so that a benchmark can show what a schema change would make of it.
+bool openSyntheticVariant(TDM1 &dm, int movieCount, const QString &cacheFolder, const QString &suffix,
+                          const QStringList &statements, QString *error)
 {
     const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v2").arg(movieCount);
-    const QString plain = stem + QStringLiteral("-noindex.fdb");
-    const QString marker = stem + QStringLiteral("-noindex.done");
-    if (!QFile::exists(plain) || !QFile::exists(marker)) {
+    const QString variant = stem + QLatin1Char('-') + suffix + QStringLiteral(".fdb");
+    const QString marker = stem + QLatin1Char('-') + suffix + QStringLiteral(".done");
+    if (!QFile::exists(variant) || !QFile::exists(marker)) {
         if (!OpenSyntheticCollection(dm, movieCount, cacheFolder, error))
             return false;
         dm.MainConnection.disconnect();
-        QFile::remove(plain);
+        QFile::remove(variant);
         QFile::remove(marker);
-        if (!QFile::copy(stem + QStringLiteral(".fdb"), plain)) {
+        if (!QFile::copy(stem + QStringLiteral(".fdb"), variant)) {
             *error = QStringLiteral("could not copy the collection");
             return false;
         }
-        dm.MainConnection.setDatabaseName(plain);
+        dm.MainConnection.setDatabaseName(variant);
         if (!dm.ConnectMainDatabase(error))
             return false;
         try {
-            for (const SchemaIndex &index : BrowseIndexes())
-                FbQuery::execute(dm.MainConnection, QStringLiteral("drop index ") + QLatin1String(index.name));
+            for (const QString &statement : statements)
+                FbQuery::execute(dm.MainConnection, statement);
             dm.MainConnection.commitRetaining();
         } catch (const FbError &e) {
             *error = e.message();
@@ -231,8 +236,25 @@ bool OpenSyntheticCollectionWithoutBrowseIndexes(TDM1 &dm, int movieCount, const
         return true;
     }
     dm.MainConnection.disconnect();
-    dm.MainConnection.setDatabaseName(plain);
+    dm.MainConnection.setDatabaseName(variant);
     return dm.ConnectMainDatabase(error);
+}
+
+} // namespace
+
+bool OpenSyntheticCollectionWithoutBrowseIndexes(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error)
+{
+    QStringList drops;
+    for (const SchemaIndex &index : BrowseIndexes())
+        drops << QStringLiteral("drop index ") + QLatin1String(index.name);
+    return openSyntheticVariant(dm, movieCount, cacheFolder, QStringLiteral("noindex"), drops, error);
+}
+
+bool OpenSyntheticCollectionWithIndex(TDM1 &dm, int movieCount, const QString &cacheFolder, const QString &name,
+                                      const QString &definition, QString *error)
+{
+    return openSyntheticVariant(dm, movieCount, cacheFolder, name.toLower(),
+                                {QStringLiteral("create index ") + name + QStringLiteral(" on ") + definition}, error);
 }
 
 QString PrepareBenchmarkEnvironment()

@@ -2,9 +2,11 @@
 // data mode until the first screen of rows is painted, reading to the last row, refreshing,
 // switching layouts, and the peak memory of the process. One line per figure.
 //
-//   bench-views                  both sizes (3,000 and 50,000), each in its own process
+//   bench-views                  both sizes (3,000 and 50,000), each in its own process, and the
+//                                indexed copies of the larger one
 //   bench-views --size N         one size in this process
 //   bench-views --no-browse-indexes  the optimized mode on a copy without the indexes the views sort by
+//   bench-views --year-index     the optimized mode with an index on MOVIE (PRODUCTIONYEAR, TITLESORT)
 //   bench-views --cache DIR      where the built collections are kept (default: temp folder)
 //   bench-views --shots DIR      also writes a PNG of each layout
 
@@ -22,7 +24,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QProcess>
+#include <QTableView>
 
 #include <sys/resource.h>
 
@@ -123,16 +127,39 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
             vm.grab().save(shots + QStringLiteral("/movies-%1-%2-%3.png").arg(size).arg(mode).arg(type));
         }
     }
+
+    // A click on the year's column header, twice: ascending, then descending.
+    QHeaderView *header = static_cast<QTableView *>(vm.focusedGridView())->horizontalHeader();
+    for (const char *figure : {"header click on year, first screen", "header click on year again, first screen"}) {
+        timer.start();
+        emit header->sectionClicked(query.fieldColumn(QStringLiteral("PRODUCTIONYEAR")));
+        paint(vm);
+        report(size, mode, figure, timer.nsecsElapsed() / 1e6, "ms");
+    }
     vm.CloseForm();
 }
 
-int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes)
+// An index the schema does not have, on a copy of the collection.
+struct ExtraIndex
+{
+    const char *option;
+    const char *mode; // how the figures name it
+    const char *name;
+    const char *definition;
+};
+const ExtraIndex kExtraIndexes[] = {
+    {"--year-index", "year idx", "IDX_BENCH_MOVIE_YEAR_TITLE", "MOVIE (PRODUCTIONYEAR, TITLESORT)"},
+};
+
+int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes, const ExtraIndex *index)
 {
     TDM1 dm;
     QString error;
     QElapsedTimer timer;
     timer.start();
     const bool ready = withoutIndexes ? OpenSyntheticCollectionWithoutBrowseIndexes(dm, size, cache, &error)
+                       : index        ? OpenSyntheticCollectionWithIndex(dm, size, cache, QLatin1String(index->name),
+                                                                         QLatin1String(index->definition), &error)
                                       : OpenSyntheticCollection(dm, size, cache, &error);
     if (!ready) {
         std::fprintf(stderr, "could not build the collection: %s\n", qPrintable(error));
@@ -142,6 +169,11 @@ int runSize(int size, const QString &cache, const QString &shots, bool withoutIn
         runOneMode(dm, size, true, QString(), "opt, no index");
         runOneMode(dm, size, false, QString(), "normal, no index");
         report(size, "no index", "peak memory (both modes)", peakMegabytes(), "MB");
+        return 0;
+    }
+    if (index) {
+        runOneMode(dm, size, true, QString(), index->mode);
+        report(size, index->mode, "peak memory", peakMegabytes(), "MB");
         return 0;
     }
     report(size, "", "collection ready (built or cached)", timer.nsecsElapsed() / 1e6, "ms");
@@ -166,11 +198,13 @@ int main(int argc, char **argv)
     if (size.isEmpty()) {
         // Each size in a process of its own, so that each peak memory is its own.
         int result = 0;
-        for (const char *n : {"3000", "50000", "50000i"}) {
-            const QString count = QString::fromLatin1(n).remove(QLatin1Char('i'));
-            QStringList childArgs = {QStringLiteral("--size"), count, QStringLiteral("--cache"), cache};
-            if (QByteArray(n).endsWith('i'))
-                childArgs << QStringLiteral("--no-browse-indexes");
+        const QList<QStringList> runs = {{QStringLiteral("3000")},
+                                         {QStringLiteral("50000")},
+                                         {QStringLiteral("50000"), QStringLiteral("--no-browse-indexes")},
+                                         {QStringLiteral("50000"), QLatin1String(kExtraIndexes[0].option)}};
+        for (const QStringList &run : runs) {
+            QStringList childArgs = {QStringLiteral("--size"), run.first(), QStringLiteral("--cache"), cache};
+            childArgs << run.mid(1);
             if (!shots.isEmpty())
                 childArgs << QStringLiteral("--shots") << shots;
             QProcess child;
@@ -186,5 +220,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the language file was not found beside the program\n");
         return 1;
     }
-    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--no-browse-indexes")));
+    const ExtraIndex *index = nullptr;
+    for (const ExtraIndex &extra : kExtraIndexes) {
+        if (args.contains(QLatin1String(extra.option)))
+            index = &extra;
+    }
+    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--no-browse-indexes")), index);
 }

@@ -20,6 +20,13 @@
     X(DatabaseFileType, 243, false)                                                                                    \
     X(Browse, 301, false)                                                                                              \
     X(Season, 382, false)                                                                                              \
+    X(NoneEntry, 299, false)                                                                                           \
+    X(SortWindow, 385, false)                                                                                          \
+    X(ClearAll, 386, false)                                                                                            \
+    X(SortBy, 387, false)                                                                                              \
+    X(ThenBy, 388, false)                                                                                              \
+    X(Ascending, 389, false)                                                                                           \
+    X(Descending, 390, false)                                                                                          \
     X(WishList, 244, false)                                                                                            \
     X(WantedItem, 325, false)                                                                                          \
     X(LowPriority, 326, false)                                                                                         \

@@ -71,6 +71,8 @@ public:
     virtual void coverFromClipboard() {}
     virtual void coverFromFile() {}
     virtual void selectAll() {}
+    // The "Sort" command: the sort dialog for the open view, which sorts it on OK.
+    virtual void sortDialog() {}
     virtual void exportCoverArt() {}
     // Applies a picture file (a downloaded cover) to the selection by the cover rule; a temporary
     // file is deleted afterwards.

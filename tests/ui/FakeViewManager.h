@@ -71,6 +71,7 @@ public:
     void playTrailer() override { record(QStringLiteral("playTrailer")); }
     void openImdbPage() override { record(QStringLiteral("openImdbPage")); }
     void coverFromClipboard() override { record(QStringLiteral("coverFromClipboard")); }
+    void sortDialog() override { record(QStringLiteral("sortDialog")); }
     void setContextMenus(QMenu *entries, QMenu *persons, QMenu *searchBox) override
     {
         entriesMenu = entries;

@@ -193,16 +193,16 @@ private slots:
     void commandWithoutHandlerIsDisabled()
     {
         openWindow(MoviesNode);
-        // "Sort" is allowed in the view manager but has no work yet.
-        QVERIFY(!action(Command::Sort)->isEnabled());
-        QStringList sorted;
-        window().connectCommand(Command::Sort, [&] { sorted << QStringLiteral("sort"); });
-        QVERIFY(action(Command::Sort)->isEnabled());
-        window().ribbon()->button(Command::Sort)->click();
-        QCOMPARE(sorted, QStringList{QStringLiteral("sort")});
+        // "Random Selection" is allowed in the view manager but has no work yet.
+        QVERIFY(!action(Command::RandomSelection)->isEnabled());
+        QStringList picked;
+        window().connectCommand(Command::RandomSelection, [&] { picked << QStringLiteral("random"); });
+        QVERIFY(action(Command::RandomSelection)->isEnabled());
+        window().ribbon()->button(Command::RandomSelection)->click();
+        QCOMPARE(picked, QStringList{QStringLiteral("random")});
         // The start page does not allow it, handler or not.
         showNode(HomepageNode);
-        QVERIFY(!action(Command::Sort)->isEnabled());
+        QVERIFY(!action(Command::RandomSelection)->isEnabled());
         // A drop-down is usable while one of its items is.
         QVERIFY(!action(Command::Play)->isEnabled());
         showNode(MediaNode);
@@ -240,6 +240,8 @@ private slots:
         row("start page: Exit", HomepageNode, list, true, false, Command::Exit, NoArgument, true);
         row("wish list: Delete", WantListNode, list, true, false, Command::Delete, NoArgument, true);
         row("loans: Delete", LoansNode, list, true, false, Command::Delete, NoArgument, false);
+        row("persons thumbnails: Sort", PersonsNode, thumbs, true, false, Command::Sort, NoArgument, true);
+        row("start page: Sort", HomepageNode, list, true, false, Command::Sort, NoArgument, false);
     }
 
     void enablingFollowsContentAndView()
@@ -284,12 +286,14 @@ private slots:
         QTest::keyClick(&window(), Qt::Key_I, Qt::ControlModifier);
         menuItem(window().ribbon()->button(Command::Play)->defaultAction()->menu(), QStringLiteral("&Trailer"))
             ->trigger();
+        window().ribbon()->button(Command::Sort)->click();
         QCOMPARE(calls(), (QStringList{QStringLiteral("setRating 7"), QStringLiteral("setRating 0"),
                                        QStringLiteral("setLastWatched ") +
                                            QDate::currentDate().addDays(-1).toString(Qt::ISODate),
                                        QStringLiteral("setLastWatched ") + QDate::currentDate().toString(Qt::ISODate),
                                        QStringLiteral("deleteSelected"), QStringLiteral("openEntry"),
-                                       QStringLiteral("coverFromClipboard"), QStringLiteral("playTrailer")}));
+                                       QStringLiteral("coverFromClipboard"), QStringLiteral("playTrailer"),
+                                       QStringLiteral("sortDialog")}));
 
         // A disabled command's key does nothing: Ctrl+O in an empty view.
         m_log.clear();

@@ -9,15 +9,21 @@
 #include "views/ViewDatasets.h"
 #include "views/ViewHost.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/SortDialog.h"
+#include "views/windows/SortHeader.h"
 #include "views/windows/ViewDelegates.h"
 #include "views/windows/ViewManager.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -44,6 +50,12 @@ public:
     int kind = 0;
     int type = 0;
 };
+
+QStringList reversed(QStringList list)
+{
+    std::reverse(list.begin(), list.end());
+    return list;
+}
 
 int nodeOf(ViewKind kind)
 {
@@ -87,6 +99,14 @@ class TestGuiViewManager : public QObject
         BrowseQuery *query = vm.DataControllerInUse();
         return query->displayText(sourceRow, query->viewKind() == ViewKind::Persons ? QStringLiteral("NAME")
                                                                                     : QStringLiteral("TITLE"));
+    }
+
+    // The rows of a test that runs in both data modes.
+    static void dataModes()
+    {
+        QTest::addColumn<bool>("optimized");
+        QTest::newRow("normal") << false;
+        QTest::newRow("optimized") << true;
     }
 
     QStringList shownTitles(TViewManager_frm &vm)
@@ -204,15 +224,13 @@ private slots:
         QCOMPARE(host.countText, QStringLiteral("4 records"));
         QVERIFY(vm.instantSearchBox()->isVisible());
         QVERIFY(!vm.findPanel()->isVisible());
-        // The grid sorts through SQL: a header click is handed on, not sorted in memory.
-        QString clicked;
-        connect(&vm, &TViewManager_frm::optimizedHeaderClicked, this, [&clicked](const QString &f) { clicked = f; });
+        // The grid sorts through SQL: a header click changes the order line.
         auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
         QVERIFY(table);
         emit table->horizontalHeader()->sectionClicked(
             ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE")));
-        QCOMPARE(clicked, QStringLiteral("TITLE"));
-        QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Alpha"));
+        QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.SQL.lastLine(), QStringLiteral("order by TITLESORT DESC"));
+        QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Gamma"));
 
         // Persons always read everything.
         open(vm, ViewKind::Persons, ViewType::List);
@@ -331,12 +349,7 @@ private slots:
         QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Alpha"));
     }
 
-    void refreshKeepsTheFocusedMovie_data()
-    {
-        QTest::addColumn<bool>("optimized");
-        QTest::newRow("normal") << false;
-        QTest::newRow("optimized") << true;
-    }
+    void refreshKeepsTheFocusedMovie_data() { dataModes(); }
 
     void refreshKeepsTheFocusedMovie()
     {
@@ -404,27 +417,157 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 4);
     }
 
-    void sortingInMemoryUsesTheSortTitle()
+    void headerClicksInBothModes_data()
     {
+        QTest::addColumn<bool>("optimized");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QString>("sortedBy");   // the order line's column, or the in-memory sort's field
+        QTest::addColumn<QStringList>("marked"); // the columns that show the mark
+        QTest::addColumn<bool>("descending");
+        const QStringList byTitle = {"Alpha", "Beta", "Gamma", "Delta"}; // Delta sorts as "Zulu"
+        const QStringList byLength = {"Gamma", "Alpha", "Beta", "Delta"};
+        const QStringList titleMarks = {"TITLE", "TITLESORT"};
+        const QStringList lengthMarks = {"MOVIETIME", "MOVIETIME_HOURS"};
+        for (const bool optimized : {false, true}) {
+            const char *mode = optimized ? "optimized" : "normal";
+            QTest::addRow("%s: title", mode)
+                << optimized << "TITLE" << 1 << byTitle << "TITLESORT" << titleMarks << false;
+            QTest::addRow("%s: title twice", mode)
+                << optimized << "TITLE" << 2 << reversed(byTitle) << "TITLESORT" << titleMarks << true;
+            QTest::addRow("%s: title three times", mode)
+                << optimized << "TITLE" << 3 << byTitle << "TITLESORT" << titleMarks << false;
+            QTest::addRow("%s: length", mode)
+                << optimized << "MOVIETIME_HOURS" << 1 << byLength << "MOVIETIME" << lengthMarks << false;
+            QTest::addRow("%s: length twice", mode)
+                << optimized << "MOVIETIME_HOURS" << 2 << reversed(byLength) << "MOVIETIME" << lengthMarks << true;
+        }
+    }
+
+    // The optimized mode sorts through the order line, the normal mode in memory; text columns sort by
+    // their companions and show the mark with them.
+    void headerClicksInBothModes()
+    {
+        QFETCH(bool, optimized);
+        QFETCH(QString, field);
+        QFETCH(int, clicks);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, sortedBy);
+        QFETCH(QStringList, marked);
+        QFETCH(bool, descending);
         FbQuery::execute(dm->MainConnection, QStringLiteral("update MOVIE set TITLESORT = 'Zulu' where MOVIE_ID = 14"));
         FakeHost host;
+        host.gridMode = optimized;
         TViewManager_frm vm(&host);
         vm.show();
         open(vm, ViewKind::Movies, ViewType::List);
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
         auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
-        const int title = ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE"));
-        emit table->horizontalHeader()->sectionClicked(title);
-        QCOMPARE(shownTitles(vm), (QStringList{"Alpha", "Beta", "Gamma", "Delta"}));
-        emit table->horizontalHeader()->sectionClicked(title);
-        QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Gamma", "Beta", "Alpha"}));
-        QCOMPARE(vm.GetSelectedMovieID(), 14.0); // the top row after a sort
-        QCOMPARE(table->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
-        // The in-memory sort is part of the layout.
+        auto *header = qobject_cast<TSortHeader *>(table->horizontalHeader());
+        QVERIFY(header);
+        // Sorted by another column first: the first click sorts ascending.
+        QVERIFY(vm.ApplySortOrder(QStringLiteral("order by SEQNUMBER DESC")));
+        for (int click = 0; click < clicks; ++click)
+            emit header->sectionClicked(query.fieldColumn(field));
+
+        QCOMPARE(shownTitles(vm), titles);
+        QCOMPARE(titleAt(vm, vm.focusedRow()), titles.first()); // the top row after a sort
+        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QStringList marks;
+        for (const QString &name : query.fieldNames()) {
+            if (header->isSortMarked(query.fieldColumn(name)))
+                marks << name;
+        }
+        marks.sort();
+        QCOMPARE(marks, marked);
+        QCOMPARE(header->sortMarkOrder(), descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+        QVERIFY(header->isSortHighlighted(query.fieldColumn(field)));
         vm.SaveCurrentView();
         const GridLayout layout = vm.gridLayout(QStringLiteral("grid_ViewEntryDBTableView1"));
-        QCOMPARE(layout.sortField, QStringLiteral("TITLE"));
-        QVERIFY(layout.sortDescending);
+        if (optimized) {
+            QVERIFY(query.SQL.lastLine().startsWith(QStringLiteral("order by ") + sortedBy +
+                                                    (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"))));
+            QVERIFY(layout.sortField.isEmpty());
+        } else {
+            // The in-memory sort is part of the layout; the order line stays.
+            QCOMPARE(query.SQL.lastLine(), QStringLiteral("order by SEQNUMBER DESC"));
+            QCOMPARE(layout.sortField, sortedBy);
+            QCOMPARE(layout.sortDescending, descending);
+        }
         dm->MainConnection.rollbackRetaining();
+    }
+
+    void optimizedClicksThatDoNotSort()
+    {
+        FakeHost host;
+        host.gridMode = true;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
+        QHeaderView *header = qobject_cast<QTableView *>(vm.focusedGridView())->horizontalHeader();
+        // The person lists have no column to sort by.
+        emit header->sectionClicked(query.fieldColumn(QStringLiteral("DIRECTOR")));
+        QCOMPARE(query.SQL.lastLine(), BuiltInOrderLine(ViewKind::Movies));
+        // A grouped list keeps its order.
+        vm.GroupBy(QStringLiteral("MEDIATYPE_TEXT"));
+        emit header->sectionClicked(query.fieldColumn(QStringLiteral("MOVIETIME")));
+        QCOMPARE(query.SQL.lastLine(), BuiltInOrderLine(ViewKind::Movies));
+        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        vm.GroupBy(QString());
+    }
+
+    void sortCommandSurvivesSearches_data() { dataModes(); }
+
+    // The dialog's order line replaces the list's in-memory sort; a search (a rebuild of the
+    // condition lines, as the view manager makes it) keeps it, and a later sort keeps the search.
+    void sortCommandSurvivesSearches()
+    {
+        QFETCH(bool, optimized);
+        FakeHost host;
+        host.gridMode = optimized;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
+        auto *header =
+            qobject_cast<TSortHeader *>(qobject_cast<QTableView *>(vm.focusedGridView())->horizontalHeader());
+        emit header->sectionClicked(query.fieldColumn(QStringLiteral("SEQNUMBER")));
+
+        QTimer::singleShot(0, this, [] {
+            auto *dialog = qobject_cast<TSort_frm *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->fieldBox(0)->setCurrentIndex(dialog->fieldBox(0)->findText(GetText(187)));
+            dialog->descendingButton(0)->click();
+            dialog->accept();
+        });
+        vm.SortCommand();
+        QCOMPARE(query.SQL.lastLine(), QStringLiteral("order by MOVIETIME DESC"));
+        QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta", "Alpha", "Gamma"}));
+        QCOMPARE(vm.GetSelectedMovieID(), 14.0);
+        QVERIFY(ReadSettingBool(QStringLiteral("Type1"), QStringLiteral("Sort\\ds_Movie"), false));
+        QVERIFY(vm.gridLayout(QStringLiteral("grid_ViewEntryDBTableView1")).sortField.isEmpty());
+        QVERIFY(!header->isSortMarked(query.fieldColumn(QStringLiteral("SEQNUMBER"))));
+
+        const QString kept = query.SQL.beginRebuild(BaseSelectLine(ViewKind::Movies));
+        query.SQL.addCondition(QStringLiteral("and"), QStringLiteral("lower(TITLE) like '%ta%'"));
+        query.SQL.addCondition(QStringLiteral("and"), QStringLiteral("MOVIETIME > 0"));
+        query.SQL.endRebuild(kept);
+        vm.RefreshViewDatasets();
+        QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta"}));
+        QCOMPARE(host.countText, QStringLiteral("2 records"));
+
+        QVERIFY(vm.ApplySortOrder(QStringLiteral("order by TITLESORT ASC")));
+        QCOMPARE(query.SQL.lines(), (QStringList{BaseSelectLine(ViewKind::Movies), "where lower(TITLE) like '%ta%'",
+                                                 "and MOVIETIME > 0", "order by TITLESORT ASC"}));
+        QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
+
+        // An order line the engine rejects is reported; the list stays closed.
+        QVERIFY(!vm.ApplySortOrder(QStringLiteral("order by NOSUCHCOLUMN ASC")));
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages.first().text.contains(QStringLiteral("NOSUCHCOLUMN")));
+        QVERIFY(host.countText.isEmpty());
     }
 
     // Open Previous and Open Next go through the records as the grid shows them.

@@ -149,6 +149,7 @@ public:
     void coverFromClipboard() override { m_form->coverFromClipboard(); }
     void coverFromFile() override { m_form->coverFromFile(); }
     void selectAll() override { m_form->selectAll(); }
+    void sortDialog() override { m_form->SortCommand(); }
     void exportCoverArt() override { m_form->exportCoverArt(); }
     void applyCoverFile(const QString &imageFile, bool temporaryFile) override
     {
@@ -907,6 +908,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     connectContentCommand(Command::CoverFromFile, {[](EmbeddedViewManager &vm) { vm.coverFromFile(); }, nullptr,
                                                    [](TWantList_frm &wishList) { wishList.coverFromFile(); }});
     connectViewCommand(Command::SelectAll, [](EmbeddedViewManager &vm) { vm.selectAll(); });
+    connectViewCommand(Command::Sort, [](EmbeddedViewManager &vm) { vm.sortDialog(); });
     connectViewCommand(Command::ExportCoverArt, [](EmbeddedViewManager &vm) { vm.exportCoverArt(); });
 
     m_commands->connectCommand(Command::GroupBy, [this](int item) {

@@ -10,6 +10,7 @@
 #include "online/IMDBConstantsUnit.h"
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "ui/windows/MainForm.h"
+#include "views/windows/SortDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +44,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.movieQuery = qEnvironmentVariable("REELNEST_MOVIE_QUERY");
     request.definitions = qEnvironmentVariable("REELNEST_DEFINITIONS");
     request.backupDialog = qEnvironmentVariable("REELNEST_BACKUP_DIALOG");
+    request.sortDialog = qEnvironmentVariable("REELNEST_SORT_DIALOG") == QLatin1String("1");
     return request;
 }
 
@@ -121,6 +123,25 @@ void screenshotBackupDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &r
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// Runs the "Sort" command; a timer inside the dialog's loop takes its picture and closes it.
+void screenshotSortDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    bool saved = false;
+    QTimer::singleShot(500, window, [&saved, request] {
+        if (auto *dialog = qobject_cast<TSort_frm *>(QApplication::activeModalWidget())) {
+            saved = savePicture(dialog, request.output);
+            dialog->reject();
+        }
+    });
+    QAction *sort = window->commandAction(Command::Sort);
+    if (sort->isEnabled())
+        sort->trigger();
+    else
+        std::fprintf(stderr, "The Sort command is not available here: select a view.\n");
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -155,6 +176,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (!request.backupDialog.isEmpty()) {
             screenshotBackupDialog(window, request);
+            return;
+        }
+        if (request.sortDialog) {
+            screenshotSortDialog(window, request);
             return;
         }
         // Views load on this thread; the pause only lets the last paint and cover loads through.

@@ -17,6 +17,7 @@ class TMainFormRNZ_frm;
 //   REELNEST_EDITOR       1 to 8 opens the movie editor on the medium of the first movie at that tab
 //                         and saves a picture of the editor instead
 //   REELNEST_MOVIE_QUERY  a search text: shows the "Movie Query" window with its results instead
+//   REELNEST_SORT_DIALOG  "1" runs the "Sort" command and saves a picture of its dialog instead
 //   REELNEST_DEFINITIONS  the enciphered definitions file the search reads (the fixture server's)
 //   REELNEST_BACKUP_DIALOG "backup" or "restore": the backup dialog on that page instead; "output":
 //                         its output page after a backup into the temporary folder
@@ -32,6 +33,7 @@ struct ScreenshotRequest
     QString movieQuery;
     QString definitions;
     QString backupDialog;
+    bool sortDialog = false;
 
     bool active() const { return !output.isEmpty(); }
 };

@@ -4,6 +4,7 @@
 #include "views/BrowseQuery.h"
 #include "views/ViewFields.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/SortHeader.h"
 #include "views/windows/ViewIcons.h"
 
 #include <QApplication>
@@ -31,6 +32,14 @@ void drawFittedImage(QPainter *painter, const QRect &rect, const QImage &image)
     painter->setRenderHint(QPainter::SmoothPixmapTransform, size != image.size());
     painter->drawImage(target, image);
     painter->restore();
+}
+
+// The background of the cells of a sorted column: a faint tint of the selection colour.
+QColor sortBackground(const QPalette &palette)
+{
+    QColor tint = palette.color(QPalette::Highlight);
+    tint.setAlpha(28);
+    return tint;
 }
 
 // The rating of a cell, or -1 when the cell holds the rating caption (a group or summary text),
@@ -102,6 +111,9 @@ void TListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     const QRect cell = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
+    if (const auto *header = qobject_cast<const TSortHeader *>(m_view->horizontalHeader());
+        !selected && header && header->isSortHighlighted(index.column()))
+        painter->fillRect(cell, sortBackground(option.palette));
 
     const QString field = index.data(BrowseQuery::FieldNameRole).toString();
     const QString text = index.data(Qt::DisplayRole).toString();

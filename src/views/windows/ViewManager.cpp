@@ -261,6 +261,7 @@ void TViewManager_frm::openKind(ViewKind kind)
     } else if (!query.onDemand()) {
         m_sortProxy->sort(-1);
     }
+    showSortMarks(g);
     if (query.rowCount() > 0)
         selectSourceRow(0);
     g.widget->setFocus();

@@ -33,9 +33,9 @@ class ViewSortFilterProxy;
 // persons, each in a list, thumbnail or card layout (nine grid views, one per kind and layout).
 // Only the grid view in use is bound to its browse query; the two other queries are closed.
 //
-// The class is defined in three files: ViewManager.cpp (opening views, settings, refreshing),
-// ViewManagerGrid.cpp (the grid views, their layouts and which records they show) and
-// ViewManagerCommands.cpp (the commands on the view's records).
+// The class is defined in four files: ViewManager.cpp (opening views, settings, refreshing),
+// ViewManagerGrid.cpp (the grid views, their layouts and which records they show),
+// ViewManagerCommands.cpp (the commands on the view's records) and ViewManagerSort.cpp (sorting).
 class TViewManager_frm : public QWidget
 {
     Q_OBJECT
@@ -103,6 +103,11 @@ public:
     void GroupBy(const QString &field);
     // The column and card-row chooser of the focused grid view.
     void CustomizeColumns();
+    // The "Sort" command: the sort dialog over the fields of the kind; OK sorts the view.
+    void SortCommand();
+    // Sorts the open view by an order line through SQL; the list layout drops its in-memory sort.
+    // The engine's rejection is shown to the user; false then, and the view stays closed.
+    bool ApplySortOrder(const QString &orderLine);
     // Shows the record count of the open view in the host's first status panel.
     void UpdateRecordCount();
     // The last line of the open query's SQL (its order line), as stored under "Sort\Default".
@@ -207,8 +212,6 @@ signals:
     void selectionCountChanged(int count);
     // Double click or Enter on a record: the "open the entry" command.
     void recordActivated(ViewKind kind, double key);
-    // A header click in the optimized mode, for the SQL sort.
-    void optimizedHeaderClicked(const QString &field);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -247,6 +250,12 @@ private:
     void selectionChanged();
     void currentChanged();
     void headerClicked(int logicalIndex);
+    // A header click: through the order line in the optimized mode, in memory otherwise.
+    void sortInSql(GridView &g, const QString &field);
+    void sortInMemory(GridView &g, const QString &field);
+    // After a sort: the sort marks and the top row.
+    void showSortedRecords(GridView &g);
+    void showSortMarks(GridView &g);
     void headerMenu(const QPoint &pos);
     bool checkBoxClicked(GridView &g, const QPoint &pos);
     int sourceRow(const QModelIndex &viewIndex) const;

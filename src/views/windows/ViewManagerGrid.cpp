@@ -5,6 +5,7 @@
 #include "views/BrowseQuery.h"
 #include "views/ViewDatasets.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/SortHeader.h"
 #include "views/windows/ViewDelegates.h"
 
 #include <QDialog>
@@ -86,6 +87,7 @@ void TViewManager_frm::createWidget(GridView &g)
         table->setVerticalHeader(g.checkBoxes);
         g.checkBoxes->setDefaultSectionSize(table->fontMetrics().height() + 6);
         g.checkBoxes->setVisible(m_checkBoxes);
+        table->setHorizontalHeader(new TSortHeader(table));
         QHeaderView *header = table->horizontalHeader();
         header->setSectionsMovable(true);
         header->setSectionsClickable(true);
@@ -93,7 +95,6 @@ void TViewManager_frm::createWidget(GridView &g)
         header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         header->setTextElideMode(Qt::ElideRight);
         header->setHighlightSections(false);
-        header->setSortIndicatorShown(false);
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QHeaderView::sectionClicked, this, &TViewManager_frm::headerClicked);
         connect(header, &QHeaderView::customContextMenuRequested, this, &TViewManager_frm::headerMenu);
@@ -190,14 +191,7 @@ void TViewManager_frm::applyLayout(GridView &g)
             if (column.visible)
                 header->resizeSection(logical, std::max(column.width, 16));
         }
-        // Only the normal mode sorts in memory; the optimized mode sorts by SQL.
-        const BrowseQuery *query = m_dataControllerInUse;
-        const int sortColumn = int(fields.indexOf(g.layout.sortField));
-        const bool sorted = query && !query->onDemand() && sortColumn >= 0;
-        header->setSortIndicatorShown(sorted);
-        if (sorted)
-            header->setSortIndicator(sortColumn, g.layout.sortDescending ? Qt::DescendingOrder : Qt::AscendingOrder);
-        table->viewport()->update();
+        showSortMarks(g);
     } else if (g.cardDelegate) {
         g.cardDelegate->setFields(g.layout.visibleFields());
         auto *list = static_cast<QListView *>(g.widget);
@@ -470,25 +464,10 @@ void TViewManager_frm::headerClicked(int logicalIndex)
     const QString field = query->fieldNames().value(logicalIndex);
     if (field.isEmpty())
         return;
-    if (query->onDemand()) {
-        emit optimizedHeaderClicked(field);
-        return;
-    }
-    const bool descending = g->layout.sortField == field && !g->layout.sortDescending;
-    g->layout.sortField = field;
-    g->layout.sortDescending = descending;
-    const Qt::SortOrder order = descending ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_sortProxy->sort(logicalIndex, order);
-    QHeaderView *header = static_cast<QTableView *>(g->widget)->horizontalHeader();
-    header->setSortIndicatorShown(true);
-    header->setSortIndicator(logicalIndex, order);
-    // After a sort the grid starts at its top row.
-    if (g->widget->model()->rowCount() > 0) {
-        const QModelIndex top = g->widget->model()->index(0, g->widget->currentIndex().column());
-        g->widget->selectionModel()->setCurrentIndex(top,
-                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        g->widget->scrollToTop();
-    }
+    if (query->onDemand())
+        sortInSql(*g, field);
+    else
+        sortInMemory(*g, field);
 }
 
 void TViewManager_frm::headerMenu(const QPoint &pos)
