@@ -131,6 +131,10 @@
     X(UserViewMissing, 2006, true)                                                                                     \
     X(ViewNotStored, 2007, false)                                                                                      \
     X(JoinRowsWith, 2008, false)                                                                                       \
+    X(ViewNotDeleted, 2009, false)                                                                                     \
+    X(WildcardHelp, 284, false)                                                                                        \
+    X(WildcardAny, 285, false)                                                                                         \
+    X(WildcardOne, 286, false)                                                                                         \
     X(ViewDialogCaption, 84, false)                                                                                    \
     X(BuiltInViewsNotDeletable, 86, false)                                                                             \
     X(NameCaption, 117, false)                                                                                         \

@@ -403,3 +403,10 @@ bool ApplyFilterRows(BrowseSqlLines &sql, ViewKind kind, const FilterRowSet &fil
     sql = built;
     return true;
 }
+
+bool CheckFilterRows(ViewKind kind, const FilterRowSet &filter, bool columnNames, QString *refusal)
+{
+    BrowseSqlLines sql;
+    sql.reset(BaseSelectLine(kind), QString());
+    return ApplyFilterRows(sql, kind, filter, columnNames, refusal);
+}

@@ -86,3 +86,5 @@ private:
 // (user views) rather than captions. On a refusal sql is left as it was and *refusal says why.
 bool ApplyFilterRows(BrowseSqlLines &sql, ViewKind kind, const FilterRowSet &filter, bool columnNames,
                      QString *refusal);
+// Whether a filter can be used as it stands: false with the refusal of its first refused row.
+bool CheckFilterRows(ViewKind kind, const FilterRowSet &filter, bool columnNames, QString *refusal);

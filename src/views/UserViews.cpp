@@ -300,7 +300,13 @@ UserViewOpening PlanUserViewOpening(const UserViewRecord &view, ViewKind current
     opening.kind = currentKind;
     opening.viewType = currentType;
     if (KindAndLayoutOfLayoutText(view.layout, &opening.kind, &opening.viewType)) {
+        // The database sorts a user view: its list keeps no sort of its own.
+        GridLayout layout;
         opening.layoutText = view.layout;
+        if (GridLayoutFromText(view.layout, &layout) && !layout.sortField.isEmpty()) {
+            layout.sortField.clear();
+            opening.layoutText = GridLayoutToText(layout);
+        }
     } else if (view.layout.trimmed().isEmpty()) {
         // Switched to a layout it never had: the kind is the one its other layouts show.
         int unused = 0;

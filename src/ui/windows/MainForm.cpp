@@ -25,6 +25,7 @@
 #include "ui/windows/CommandMenus.h"
 #include "ui/windows/Homepage.h"
 #include "ui/windows/Ribbon.h"
+#include "ui/windows/UserViewCommands.h"
 #include "views/BrowseSql.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewDatasets.h"
@@ -126,6 +127,7 @@ public:
             ViewDatasetsOf(DM1()).qry_Movie.SQL.clear();
     }
     void focusGrid() override { m_form->focusGrid(); }
+    QString focusedLayoutText() override { return GridLayoutToText(m_form->gridLayout(m_form->focusedGridViewName())); }
     bool viewHasRows() const override { return m_form->viewHasRows(); }
     bool focusedOnLoan() const override { return m_form->focusedOnLoan(); }
     int selectedCount() const override { return m_form->selectedCount(); }
@@ -847,6 +849,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
         m_touchMode = commandAction(Command::TouchMouseMode)->isChecked();
         applyTouchMode();
     });
+    new UserViewCommands(*this);
     m_commands->connectCommand(Command::About, [this] { showAboutBox(); });
     m_commands->connectCommand(Command::Exit, [this] { close(); });
 }
