@@ -18,6 +18,8 @@ class TMainFormRNZ_frm;
 //                         and saves a picture of the editor instead
 //   REELNEST_MOVIE_QUERY  a search text: shows the "Movie Query" window with its results instead
 //   REELNEST_DEFINITIONS  the enciphered definitions file the search reads (the fixture server's)
+//   REELNEST_VIEW_DIALOG  "new" or "edit": shows the view dialog of "Create a View" or "Edit View"
+//                         (on the selected user view) instead
 struct ScreenshotRequest
 {
     QString output;
@@ -29,6 +31,7 @@ struct ScreenshotRequest
     int editorTab = 0; // 0: no editor
     QString movieQuery;
     QString definitions;
+    QString viewDialog;
 
     bool active() const { return !output.isEmpty(); }
 };
