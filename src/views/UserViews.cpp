@@ -93,15 +93,15 @@ std::optional<UserViewRecord> ReadUserView(FbConnection &db, const QString &name
     }
 }
 
-QList<UserViewEntryName> UserViewsInOrder(FbConnection &db, QString *error)
+QList<UserViewListEntry> UserViewsInOrder(FbConnection &db, QString *error)
 {
-    QList<UserViewEntryName> views;
+    QList<UserViewListEntry> views;
     try {
         FbQuery query(db);
-        query.setSql(QStringLiteral("select USERVIEW_ID, NAME from USERVIEW order by LISTINDEX"));
+        query.setSql(QStringLiteral("select USERVIEW_ID, NAME, ICONINDEX from USERVIEW order by LISTINDEX"));
         query.open();
         while (query.next())
-            views.append({query.value(0).toDouble(), query.value(1).toString()});
+            views.append({query.value(0).toDouble(), query.value(1).toString(), query.value(2).toString()});
     } catch (const FbError &e) {
         if (error)
             *error = e.message();
@@ -186,7 +186,7 @@ bool DeleteUserView(FbConnection &db, const QString &name, QString *error)
     }
     QString readError;
     QList<double> ids;
-    for (const UserViewEntryName &view : UserViewsInOrder(db, &readError))
+    for (const UserViewListEntry &view : UserViewsInOrder(db, &readError))
         ids << view.id;
     if (!readError.isEmpty()) {
         *error = readError;

@@ -46,13 +46,14 @@ QString UserViewNameCondition(const QString &name);
 // the engine's message).
 std::optional<UserViewRecord> ReadUserView(FbConnection &db, const QString &name, QString *error = nullptr);
 
-// The views in their tree order (LISTINDEX): key and name.
-struct UserViewEntryName
+// The views in their tree order (LISTINDEX): key, name and ICONINDEX as read (empty when null).
+struct UserViewListEntry
 {
     double id;
     QString name;
+    QString iconEntry;
 };
-QList<UserViewEntryName> UserViewsInOrder(FbConnection &db, QString *error = nullptr);
+QList<UserViewListEntry> UserViewsInOrder(FbConnection &db, QString *error = nullptr);
 
 enum class UserViewSave {
     Saved,

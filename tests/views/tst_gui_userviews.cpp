@@ -78,7 +78,7 @@ class TestGuiUserViews : public QObject
     QStringList namesInOrder()
     {
         QStringList names;
-        for (const UserViewEntryName &view : UserViewsInOrder(db()))
+        for (const UserViewListEntry &view : UserViewsInOrder(db()))
             names << view.name;
         return names;
     }

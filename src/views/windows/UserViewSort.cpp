@@ -28,7 +28,7 @@ TUserViewSort_frm::TUserViewSort_frm(FbConnection &db, QWidget *parent)
 {
     setObjectName(QStringLiteral("TUserViewSort_frm"));
     setWindowTitle(GetText(Txt::ArrangeViewsCaption));
-    for (const UserViewEntryName &view : UserViewsInOrder(db)) {
+    for (const UserViewListEntry &view : UserViewsInOrder(db)) {
         auto *item = new QListWidgetItem(view.name, lbViews);
         item->setData(kIdRole, view.id);
     }
