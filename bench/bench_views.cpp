@@ -1,22 +1,29 @@
 // Measures the movies view on synthetic collections: opening it in the optimized and the normal
 // data mode until the first screen of rows is painted, reading to the last row, refreshing,
-// switching layouts, and the peak memory of the process. One line per figure.
+// switching layouts, opening the user views, and the peak memory of the process. One line per
+// figure.
 //
 //   bench-views                  both sizes (3,000 and 50,000), each in its own process, and the
-//                                indexed copies of the larger one
+//                                copies of the larger one named below
 //   bench-views --size N         one size in this process
 //   bench-views --no-browse-indexes  the optimized mode on a copy without the indexes the views sort by
 //   bench-views --year-index     the optimized mode with an index on MOVIE (PRODUCTIONYEAR, TITLESORT)
 //   bench-views --cache DIR      where the built collections are kept (default: temp folder)
 //   bench-views --shots DIR      also writes a PNG of each layout
+//   bench-views --size N --user-views   only the user views (the six standard views and one
+//                                       filtered by a genre) in the optimized mode; with
+//                                       --no-browse-indexes or --year-index on that copy
 
 #include "SyntheticCollection.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "views/BrowseQuery.h"
+#include "views/UserViews.h"
 #include "views/ViewDatasets.h"
+#include "views/ViewFields.h"
 #include "views/ViewHost.h"
 #include "views/windows/ViewManager.h"
 
@@ -139,6 +146,57 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
     vm.CloseForm();
 }
 
+// A user view of the movie list filtered through a relation: the movies of the genre Drama.
+QString dramaView(TDM1 &dm)
+{
+    const QString name = QStringLiteral("Drama (bench)");
+    if (ReadUserView(dm.MainConnection, name))
+        return name;
+    UserViewRecord view;
+    view.name = name;
+    view.filter.rows[0] = {QStringLiteral("GENRE_ID"), QStringLiteral("="), QStringLiteral("Drama")};
+    view.sorts[0] = QStringLiteral("TITLESORT ASC");
+    view.layout = GridLayoutToText(DefaultGridLayout(GridViewName(ViewKind::Movies, ViewType::List)));
+    QString error;
+    if (InsertUserView(dm.MainConnection, view, &error) != UserViewSave::Saved)
+        std::fprintf(stderr, "could not store the drama view: %s\n", qPrintable(error));
+    return name;
+}
+
+// Opens each user view as its tree node does, until the first screen is painted; the second
+// opening finds the engine's cache warm.
+void runUserViews(TDM1 &dm, int size, const char *mode)
+{
+    BenchHost host;
+    host.gridMode = true;
+    TViewManager_frm vm(&host);
+    vm.resize(1280, 800);
+    vm.show();
+    QCoreApplication::processEvents();
+    const QStringList views = {GetText(Txt::ViewLatestAdditions),
+                               GetText(Txt::ViewTopRated),
+                               GetText(Txt::ViewUnwatched),
+                               GetText(Txt::ViewBluRay),
+                               GetText(Txt::ViewOscarMovies),
+                               GetText(Txt::ViewOscarPeople),
+                               dramaView(dm)};
+    QElapsedTimer timer;
+    for (const QString &name : views) {
+        for (const bool again : {false, true}) {
+            ViewDatasetsOf(dm).CloseViewDatasets();
+            ViewDatasetsOf(dm).qry_Movie.SQL.clear();
+            timer.start();
+            vm.ChangeView(9, name);
+            paint(vm);
+            const QByteArray figure = "user view " + name.toUtf8() + (again ? " (again)" : "");
+            report(size, mode, figure.constData(), timer.nsecsElapsed() / 1e6, "ms");
+        }
+        std::printf("%d movies, %-9s   shown: %s; SQL: %s\n", size, mode, qPrintable(host.countText),
+                    qPrintable(ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()).SQL.text().simplified()));
+    }
+    vm.CloseForm();
+}
+
 // An index the schema does not have, on a copy of the collection.
 struct ExtraIndex
 {
@@ -151,7 +209,8 @@ const ExtraIndex kExtraIndexes[] = {
     {"--year-index", "year idx", "IDX_BENCH_MOVIE_YEAR_TITLE", "MOVIE (PRODUCTIONYEAR, TITLESORT)"},
 };
 
-int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes, const ExtraIndex *index)
+int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes, const ExtraIndex *index,
+            bool userViewsOnly)
 {
     TDM1 dm;
     QString error;
@@ -165,20 +224,28 @@ int runSize(int size, const QString &cache, const QString &shots, bool withoutIn
         std::fprintf(stderr, "could not build the collection: %s\n", qPrintable(error));
         return 1;
     }
+    const char *variant = withoutIndexes ? "no index" : index ? index->mode : "optimized";
+    if (userViewsOnly) {
+        runUserViews(dm, size, variant);
+        return 0;
+    }
     if (withoutIndexes) {
         runOneMode(dm, size, true, QString(), "opt, no index");
+        runUserViews(dm, size, variant);
         runOneMode(dm, size, false, QString(), "normal, no index");
         report(size, "no index", "peak memory (both modes)", peakMegabytes(), "MB");
         return 0;
     }
     if (index) {
         runOneMode(dm, size, true, QString(), index->mode);
+        runUserViews(dm, size, variant);
         report(size, index->mode, "peak memory", peakMegabytes(), "MB");
         return 0;
     }
     report(size, "", "collection ready (built or cached)", timer.nsecsElapsed() / 1e6, "ms");
     report(size, "", "peak memory before the views", peakMegabytes(), "MB");
     runOneMode(dm, size, true, shots, "optimized");
+    runUserViews(dm, size, "optimized");
     report(size, "optimized", "peak memory", peakMegabytes(), "MB");
     runOneMode(dm, size, false, shots, "normal");
     report(size, "", "peak memory (both modes)", peakMegabytes(), "MB");
@@ -225,5 +292,6 @@ int main(int argc, char **argv)
         if (args.contains(QLatin1String(extra.option)))
             index = &extra;
     }
-    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--no-browse-indexes")), index);
+    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--no-browse-indexes")), index,
+                   args.contains(QStringLiteral("--user-views")));
 }

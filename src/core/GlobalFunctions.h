@@ -86,6 +86,12 @@ bool DeleteToRecycleBin(const QString &path);
 QString GetViewFontName();
 int GetViewFontSize();
 
+// Typed dates: the short date format with a four-digit year. Parsing takes that format or
+// YYYY-MM-DD; blank gives an invalid date (an empty field) and true, text that is no date false.
+QString DateFieldFormat();
+QString FormatDateField(const QDate &date);
+bool ParseDateField(const QString &text, QDate *date);
+
 // SQL text helpers: the one quoting function for text values, and dates as 'YYYY-MM-DD'.
 QString QuotedStr(const QString &text);
 QString SqlDate(const QDate &date);

@@ -153,6 +153,32 @@
     X(TitlesStillQueued, 1905, true)                                                                                   \
     X(NotATitlePage, 1906, true)                                                                                       \
     X(EntriesNotDeleted, 1940, true)                                                                                   \
+    X(ViewDialogCaption, 84, false)                                                                                    \
+    X(BuiltInViewsNotDeletable, 86, false)                                                                             \
+    X(NameCaption, 117, false)                                                                                         \
+    X(CreateViewHeader, 263, false)                                                                                    \
+    X(FilterButton, 279, false)                                                                                        \
+    X(WildcardHelp, 284, false)                                                                                        \
+    X(WildcardAny, 285, false)                                                                                         \
+    X(WildcardOne, 286, false)                                                                                         \
+    X(OperatorContains, 287, false)                                                                                    \
+    X(OperatorLike, 288, false)                                                                                        \
+    X(OperatorIsEmpty, 289, false)                                                                                     \
+    X(ConditionAnd, 290, false)                                                                                        \
+    X(ConditionOr, 291, false)                                                                                         \
+    X(FieldOperatorRefused, 296, true)                                                                                 \
+    X(NoneEntry, 299, false)                                                                                           \
+    X(ViewDetails, 440, false)                                                                                         \
+    X(SortingButton, 1256, false)                                                                                      \
+    X(ViewNameInUse, 1257, false)                                                                                      \
+    X(EditViewCaption, 1258, false)                                                                                    \
+    X(ArrangeViewsCaption, 1701, false)                                                                                \
+    X(MoveUp, 1702, false)                                                                                             \
+    X(MoveDown, 1703, false)                                                                                           \
+    X(ViewDialogHelp, 1725, false)                                                                                     \
+    X(LimitResults, 1756, false)                                                                                       \
+    X(AtMostResults, 1758, true)                                                                                       \
+    X(OperatorIsNotEmpty, 1784, false)                                                                                 \
     X(BackupFailed, 1950, false)                                                                                       \
     X(BackupFailedSolution, 1951, false)                                                                               \
     X(RestoreFailed, 1952, false)                                                                                      \
@@ -168,6 +194,16 @@
     X(RestoredWithSafetyCopy, 1962, true)                                                                              \
     X(DatabaseConverted, 1963, true)                                                                                   \
     X(BackupIncomplete, 1964, false)                                                                                   \
+    X(NotADateOrDay, 2000, true)                                                                                       \
+    X(UnknownOperator, 2001, true)                                                                                     \
+    X(NotASearchableField, 2002, true)                                                                                 \
+    X(UnknownCondition, 2003, true)                                                                                    \
+    X(ViewFilterRefused, 2004, false)                                                                                  \
+    X(IconLabel, 2005, false)                                                                                          \
+    X(UserViewMissing, 2006, true)                                                                                     \
+    X(ViewNotStored, 2007, false)                                                                                      \
+    X(JoinRowsWith, 2008, false)                                                                                       \
+    X(ViewNotDeleted, 2009, false)                                                                                     \
     X(DueDateBeforeLoan, 2080, false)                                                                                  \
     X(ItemNotMoved, 2081, true)
 

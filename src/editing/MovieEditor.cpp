@@ -360,37 +360,6 @@ bool MoveContent(FbConnection &db, double mediaId, int index, bool up)
     return true;
 }
 
-QString DateFieldFormat()
-{
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    // A two-digit year would be read as 19xx.
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
-}
-
-QString FormatDateField(const QDate &date)
-{
-    return date.isValid() ? QLocale().toString(date, DateFieldFormat()) : QString();
-}
-
-bool ParseDateField(const QString &text, QDate *date)
-{
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        *date = QDate();
-        return true;
-    }
-    QDate parsed = QLocale().toDate(trimmed, DateFieldFormat());
-    if (!parsed.isValid())
-        parsed = QDate::fromString(trimmed, Qt::ISODate);
-    // Years before 1901 are the empty date in every column; they cannot be kept.
-    if (!parsed.isValid() || parsed.year() <= 1900)
-        return false;
-    *date = parsed;
-    return true;
-}
-
 bool ParseAmount(const QString &text, const QString &currencySymbol, double *value)
 {
     QString amount = text.trimmed();

@@ -116,12 +116,6 @@ bool MoveContent(FbConnection &db, double mediaId, int index, bool up);
 
 // --- Typed input ---
 
-// The format of the editor's date fields: the short date format with a four-digit year.
-QString DateFieldFormat();
-QString FormatDateField(const QDate &date);
-// A typed date: blank gives an invalid date (the field is empty) and true; text that is no date in
-// the field format or as YYYY-MM-DD gives false.
-bool ParseDateField(const QString &text, QDate *date);
 // A typed amount: blank gives 0; an optional currency symbol, blanks and group separators are
 // ignored; the decimal separator of the system or a point. False for anything else.
 bool ParseAmount(const QString &text, const QString &currencySymbol, double *value);

@@ -444,14 +444,3 @@ QString NoCallProgramText()
 {
     return QStringLiteral("Please install Skype in order to use the Skype integration.");
 }
-
-// --- Sorting ---
-
-QList<ListSortField> LoanSortFields()
-{
-    return {{QStringLiteral("TITLESORT"), FieldCaption(QStringLiteral("TITLE"))},
-            {QStringLiteral("LENDDATE"), GetText(158)},
-            {QStringLiteral("LENDTO"), GetText(159)},
-            {QStringLiteral("PHONE"), QStringLiteral("Phone")},
-            {QStringLiteral("LEND_RETURNDATE"), GetText(160)}};
-}

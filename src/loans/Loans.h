@@ -143,14 +143,3 @@ Reminder ComposeReminder(FbConnection &db, int lendId, const QDate &today);
 QString CallNumber(const QString &phone);
 // The message shown when no program places calls.
 QString NoCallProgramText();
-
-// --- Sorting ---
-
-// A column the sort dialog offers for a list of this subsystem: the name its order line uses and
-// the caption the user sees.
-struct ListSortField
-{
-    QString field;
-    QString caption;
-};
-QList<ListSortField> LoanSortFields();

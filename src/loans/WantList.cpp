@@ -335,21 +335,6 @@ QStringList PriorityNames()
     return {GetText(1798), GetText(1797), GetText(1799)};
 }
 
-QList<ListSortField> WantSortFields()
-{
-    return {{QStringLiteral("TITLE"), FieldCaption(QStringLiteral("TITLE"))},
-            {QStringLiteral("PRIORITY"), GetText(323)},
-            {QStringLiteral("RELEASEDATE"), GetText(174)},
-            {QStringLiteral("THEATREDATE"), GetText(175)},
-            {QStringLiteral("WHEREHEARD"), GetText(322)},
-            {QStringLiteral("BUYPRICE"), GetText(184)},
-            {QStringLiteral("ORDEREDFROM"), GetText(1274)},
-            {QStringLiteral("USERRATING"), FieldCaption(QStringLiteral("USERRATING"))},
-            {QStringLiteral("LASTWATCHEDDATE"), FieldCaption(QStringLiteral("LASTWATCHEDDATE"))},
-            {QStringLiteral("DATE_ADDED"), FieldCaption(QStringLiteral("DATE_ADDED"))},
-            {QStringLiteral("DATE_MODIFIED"), FieldCaption(QStringLiteral("DATE_MODIFIED"))}};
-}
-
 // --- One wanted item ---
 
 bool LoadWantedItem(FbConnection &db, double autoIndex, const QString &currencySymbol, WantedItemForm *form)

@@ -58,7 +58,6 @@ QString WantDateText(const QVariant &value);
 
 // The priorities in the order of the item dialog's list (stored as the position 0, 1, 2).
 QStringList PriorityNames();
-QList<ListSortField> WantSortFields();
 
 // --- One wanted item ---
 

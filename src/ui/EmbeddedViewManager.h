@@ -49,6 +49,9 @@ public:
     // collection and is dropped.
     virtual void discardState() = 0;
 
+    // The layout text of the focused grid view, as a new user view takes it.
+    virtual QString focusedLayoutText() { return QString(); }
+
     // What the command rules read of the open view.
     virtual bool viewHasRows() const { return false; }
     virtual bool focusedOnLoan() const { return false; }

@@ -1,9 +1,9 @@
 #include "ui/Navigation.h"
 
 #include "core/GlobalFunctions.h"
-#include "database/FbQuery.h"
 #include "ui/CommandTable.h"
 #include "ui/Icons.h"
+#include "views/UserViews.h"
 
 const QList<NavigationNode> &FixedNavigationNodes()
 {
@@ -44,18 +44,12 @@ bool IsUserViewNode(int absoluteIndex)
 
 QList<UserViewEntry> ReadUserViewEntries(FbConnection &connection)
 {
+    QString error;
     QList<UserViewEntry> entries;
-    try {
-        FbQuery query(connection);
-        query.setSql(QStringLiteral("select NAME, ICONINDEX from USERVIEW order by LISTINDEX asc"));
-        query.open();
-        while (query.next())
-            entries.append({query.value(0).toString(), query.value(1).toString()});
-    } catch (const FbError &) {
-        // A tree without user views still browses the collection.
-        return {};
-    }
-    return entries;
+    for (const UserViewListEntry &view : UserViewsInOrder(connection, &error))
+        entries.append({view.name, view.iconEntry});
+    // A tree without user views still browses the collection.
+    return error.isEmpty() ? entries : QList<UserViewEntry>();
 }
 
 QStringList TreeIconList(const QList<UserViewEntry> &userViews)

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "views/BrowseSql.h"
+#include "views/FieldCatalogue.h"
 
 #include <QHash>
 
@@ -86,71 +87,26 @@ QStringList ViewFieldNames(ViewKind kind)
 
 QString FieldCaption(const QString &field)
 {
-    // Language texts of the field catalogue; the few fields without one have fixed captions.
-    static const QHash<QString, int> texts = {
-        {QStringLiteral("TITLE"), 21},
-        {QStringLiteral("TITLESORT"), 21},
-        {QStringLiteral("MEDIATYPE_TEXT"), 35},
-        {QStringLiteral("MEDIATYPE_ID"), 35},
-        {QStringLiteral("ICON_BLOB"), 35},
-        {QStringLiteral("EDITION"), 49},
-        {QStringLiteral("STUDIO"), 50},
-        {QStringLiteral("LOCATION"), 51},
-        {QStringLiteral("STATUS"), 52},
-        {QStringLiteral("TAGLINE"), 53},
-        {QStringLiteral("ORIGTITLE"), 54},
-        {QStringLiteral("ORIGTITLESORT"), 54},
-        {QStringLiteral("NAME"), 117},
-        {QStringLiteral("LENDTO"), 159},
-        {QStringLiteral("COMMENTS"), 162},
-        {QStringLiteral("SEQNUMBER"), 169},
-        {QStringLiteral("MEDIATIME"), 170},
-        {QStringLiteral("MEDIATIME_TEXT"), 170},
-        {QStringLiteral("MEDIATIME_HOURS"), 170},
-        {QStringLiteral("UPC"), 171},
-        {QStringLiteral("REGIONCODE"), 172},
-        {QStringLiteral("BUDGET"), 173},
-        {QStringLiteral("RELEASEDATE"), 174},
-        {QStringLiteral("RELEASEDATE_TEXT"), 174},
-        {QStringLiteral("THEATERDATE"), 175},
-        {QStringLiteral("THEATERDATE_TEXT"), 175},
-        {QStringLiteral("CERTIFICATION_TEXT"), 176},
-        {QStringLiteral("COUNTRY_TEXT"), 177},
-        {QStringLiteral("BUYPRICE"), 184},
-        {QStringLiteral("BUYDATE"), 185},
-        {QStringLiteral("BUYDATE_TEXT"), 185},
-        {QStringLiteral("USERRATING"), 186},
-        {QStringLiteral("MOVIETIME"), 187},
-        {QStringLiteral("MOVIETIME_HOURS"), 187},
-        {QStringLiteral("PLOT"), 191},
-        {QStringLiteral("GENRES"), 220},
-        {QStringLiteral("SEASON"), 382},
-        {QStringLiteral("SERIESNAME"), 383},
-        {QStringLiteral("LASTWATCHEDDATE"), 400},
-        {QStringLiteral("LASTWATCHEDDATE_TEXT"), 400},
-        {QStringLiteral("PRODUCTIONYEAR"), 1403},
-        {QStringLiteral("BIRTHYEAR"), 1429},
-        {QStringLiteral("BIO"), 1430},
-        {QStringLiteral("WATCHED_ALERT"), 1488},
-        {QStringLiteral("IMDBRATING"), 1490},
-        {QStringLiteral("DIRECTOR"), 1573},
-        {QStringLiteral("FILE_CODECNAME"), 1607},
-        {QStringLiteral("FILE_FORMAT"), 1608},
-        {QStringLiteral("FILE_VIDEOSIZE"), 1609},
-        {QStringLiteral("FILE_BITRATE"), 1610},
-        {QStringLiteral("FILE_FRAMERATE"), 1611},
-        {QStringLiteral("FILE_STANDARD"), 1612},
-        {QStringLiteral("FILE_RESOLUTION"), 1613},
-        {QStringLiteral("MEDIAOWNER"), 1646},
-        {QStringLiteral("ORIGINAL_LANGUAGE_TEXT"), 1647},
-        {QStringLiteral("DATE_ADDED"), 1648},
-        {QStringLiteral("DATE_MODIFIED"), 1649},
-        {QStringLiteral("TRIVIA"), 1654},
-        {QStringLiteral("IMDBID"), 1655},
-        {QStringLiteral("GROUP_TEXT"), 1771},
-        {QStringLiteral("GROSSREVENUE"), 1779},
-        {QStringLiteral("ROTTEN_RATING"), 1809},
+    // Grid fields that show a catalogue column in another form take that column's caption.
+    static const QHash<QString, QString> shownColumns = {
+        {QStringLiteral("ICON_BLOB"), QStringLiteral("MEDIATYPE_ID")},
+        {QStringLiteral("MEDIATYPE_TEXT"), QStringLiteral("MEDIATYPE_ID")},
+        {QStringLiteral("ORIGTITLESORT"), QStringLiteral("ORIGTITLE")},
+        {QStringLiteral("MEDIATIME_TEXT"), QStringLiteral("MEDIATIME")},
+        {QStringLiteral("MEDIATIME_HOURS"), QStringLiteral("MEDIATIME")},
+        {QStringLiteral("RELEASEDATE_TEXT"), QStringLiteral("RELEASEDATE")},
+        {QStringLiteral("THEATERDATE_TEXT"), QStringLiteral("THEATERDATE")},
+        {QStringLiteral("CERTIFICATION_TEXT"), QStringLiteral("CERTIFICATION_ID")},
+        {QStringLiteral("COUNTRY_TEXT"), QStringLiteral("COUNTRY_ID")},
+        {QStringLiteral("BUYDATE_TEXT"), QStringLiteral("BUYDATE")},
+        {QStringLiteral("MOVIETIME_HOURS"), QStringLiteral("MOVIETIME")},
+        {QStringLiteral("GENRES"), QStringLiteral("GENRE_ID")},
+        {QStringLiteral("LASTWATCHEDDATE_TEXT"), QStringLiteral("LASTWATCHEDDATE")},
+        {QStringLiteral("WATCHED_ALERT"), QStringLiteral("WATCHED")},
+        {QStringLiteral("ORIGINAL_LANGUAGE_TEXT"), QStringLiteral("ORIGINAL_LANGUAGE_ID")},
+        {QStringLiteral("GROUP_TEXT"), QStringLiteral("GROUP_ID")},
     };
+    // The few fields the catalogue does not name have fixed captions.
     static const QHash<QString, QString> fixed = {
         {QStringLiteral("LENDALERT"), QStringLiteral("Loan Alert")},
         {QStringLiteral("HASTRAILER"), QStringLiteral("Trailer")},
@@ -171,10 +127,10 @@ QString FieldCaption(const QString &field)
         {QStringLiteral("DECK"), QStringLiteral("Deck")},
         {QStringLiteral("SLOT"), QStringLiteral("Slot")},
     };
-    const auto text = texts.constFind(field);
-    if (text != texts.constEnd())
-        return GetText(text.value());
-    return fixed.value(field, field);
+    const auto own = fixed.constFind(field);
+    if (own != fixed.constEnd())
+        return own.value();
+    return FieldOfColumn(shownColumns.value(field, field));
 }
 
 FieldDrawing FieldDrawingOf(const QString &field)

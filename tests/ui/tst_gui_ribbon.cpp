@@ -242,6 +242,8 @@ private slots:
         row("loans: Delete", LoansNode, list, true, false, Command::Delete, NoArgument, false);
         row("persons thumbnails: Sort", PersonsNode, thumbs, true, false, Command::Sort, NoArgument, true);
         row("start page: Sort", HomepageNode, list, true, false, Command::Sort, NoArgument, false);
+        row("loans: Sort", LoansNode, list, true, false, Command::Sort, NoArgument, true);
+        row("wish list: Sort", WantListNode, list, true, false, Command::Sort, NoArgument, true);
     }
 
     void enablingFollowsContentAndView()

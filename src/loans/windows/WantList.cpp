@@ -14,10 +14,12 @@
 #include "loans/windows/WantedItem.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "views/CalculatedFields.h"
+#include "views/SortOrder.h"
 #include "views/ViewCommands.h"
 #include "views/ViewFields.h"
 #include "views/ViewHost.h"
 #include "views/ViewTargets.h"
+#include "views/windows/SortDialog.h"
 
 #include <QButtonGroup>
 #include <QClipboard>
@@ -309,6 +311,13 @@ void TWantList_frm::applyQuickFilter(const QString &key)
     open(QuickFilterLines(key, ReadOptionBool(Option::AccentInsensitivity), lastSqlLine()));
     if (key == QLatin1String("*"))
         HideWait();
+}
+
+void TWantList_frm::sortDialog()
+{
+    if (const std::optional<QString> orderLine =
+            ShowSortDialog(this, SortFieldsOf(SortContent::WishList), WantDataSourceName()))
+        applyOrderLine(*orderLine);
 }
 
 void TWantList_frm::applyOrderLine(const QString &orderLine)

@@ -67,8 +67,8 @@ public:
     bool quickFilterVisible() const { return m_quickFilterVisible; }
     void setQuickFilterVisible(bool visible);
     void applyQuickFilter(const QString &key);
-    // The sort dialog's side: the columns the list can be sorted by, and the order it chose.
-    QList<ListSortField> sortableFields() const { return WantSortFields(); }
+    // "Sort": the sort dialog over the wish-list fields; the list is read again in the order chosen.
+    void sortDialog();
     void applyOrderLine(const QString &orderLine);
     // The random pick's side: the focus goes to the record at a position of the list (0 to
     // itemCount() - 1) and the selection is cleared.

@@ -12,10 +12,12 @@
 #include "loans/windows/ListWindow.h"
 #include "loans/windows/RecordGrids.h"
 #include "views/CalculatedFields.h"
+#include "views/SortOrder.h"
 #include "views/ViewDatasets.h"
 #include "views/ViewFields.h"
 #include "views/ViewHost.h"
 #include "views/ViewTargets.h"
+#include "views/windows/SortDialog.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -204,6 +206,13 @@ void TLend_frm::ShowBorrowerLoans()
 void TLend_frm::ShowOverdueLoans()
 {
     rebuild(LoanFilter::Overdue, -1);
+}
+
+void TLend_frm::sortDialog()
+{
+    if (const std::optional<QString> orderLine =
+            ShowSortDialog(this, SortFieldsOf(SortContent::Loans), LoanDataSourceName()))
+        applyOrderLine(*orderLine);
 }
 
 void TLend_frm::applyOrderLine(const QString &orderLine)

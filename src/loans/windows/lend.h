@@ -44,9 +44,8 @@ public:
     void groupBy(const QString &field);
     void setThumbnailSize(int size);
 
-    // The sort dialog's side: the columns the list can be sorted by, and the order line it chose
-    // (the list is read again in that order).
-    QList<ListSortField> sortableFields() const { return LoanSortFields(); }
+    // "Sort": the sort dialog over the loan fields; the list is read again in the order chosen.
+    void sortDialog();
     void applyOrderLine(const QString &orderLine);
 
     // The movie editor on a medium, given the media of the list in its order; true when it saved.

@@ -30,6 +30,7 @@
 #include "ui/windows/CommandMenus.h"
 #include "ui/windows/Homepage.h"
 #include "ui/windows/Ribbon.h"
+#include "ui/windows/UserViewCommands.h"
 #include "views/BrowseSql.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewDatasets.h"
@@ -132,6 +133,7 @@ public:
             ViewDatasetsOf(DM1()).qry_Movie.SQL.clear();
     }
     void focusGrid() override { m_form->focusGrid(); }
+    QString focusedLayoutText() override { return GridLayoutToText(m_form->gridLayout(m_form->focusedGridViewName())); }
     bool viewHasRows() const override { return m_form->viewHasRows(); }
     bool focusedOnLoan() const override { return m_form->focusedOnLoan(); }
     int selectedCount() const override { return m_form->selectedCount(); }
@@ -818,9 +820,9 @@ void TMainFormRNZ_frm::listFormEmbedded()
         connect(wishList, &TWantList_frm::commandStateChanged, this, &TMainFormRNZ_frm::updateCommandStates);
 }
 
-// The commands of loans and the wish list. "Sort", "Quick Filter" and "Random Selection" reach
-// these forms through their sortableFields()/applyOrderLine(), quickFilterSlot()/applyQuickFilter()
-// and focusItemAt() once the dialogs and the bar that serve them are part of the program.
+// The commands of loans and the wish list. "Quick Filter" and "Random Selection" reach the wish list
+// through its quickFilterSlot()/applyQuickFilter() and focusItemAt() once the bar and the pick that
+// serve them are part of the program.
 void TMainFormRNZ_frm::connectLoanCommands()
 {
     m_commands->connectCommand(Command::NewLoan, [this] { newLoan(); });
@@ -908,7 +910,9 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     connectContentCommand(Command::CoverFromFile, {[](EmbeddedViewManager &vm) { vm.coverFromFile(); }, nullptr,
                                                    [](TWantList_frm &wishList) { wishList.coverFromFile(); }});
     connectViewCommand(Command::SelectAll, [](EmbeddedViewManager &vm) { vm.selectAll(); });
-    connectViewCommand(Command::Sort, [](EmbeddedViewManager &vm) { vm.sortDialog(); });
+    connectContentCommand(Command::Sort, {[](EmbeddedViewManager &vm) { vm.sortDialog(); },
+                                          [](TLend_frm &loans) { loans.sortDialog(); },
+                                          [](TWantList_frm &wishList) { wishList.sortDialog(); }});
     connectViewCommand(Command::ExportCoverArt, [](EmbeddedViewManager &vm) { vm.exportCoverArt(); });
 
     m_commands->connectCommand(Command::GroupBy, [this](int item) {
@@ -964,6 +968,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
         applyTouchMode();
     });
     m_commands->connectCommand(Command::BackupRestore, [this] { BackupRestoreCommand(false); });
+    new UserViewCommands(*this);
     m_commands->connectCommand(Command::About, [this] { showAboutBox(); });
     m_commands->connectCommand(Command::Exit, [this] { close(); });
 }

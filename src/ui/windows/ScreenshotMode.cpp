@@ -10,6 +10,8 @@
 #include "online/IMDBConstantsUnit.h"
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "ui/windows/MainForm.h"
+#include "ui/windows/UserViewCommands.h"
+#include "views/windows/NewView.h"
 #include "views/windows/SortDialog.h"
 
 #include <QAction>
@@ -45,6 +47,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.definitions = qEnvironmentVariable("REELNEST_DEFINITIONS");
     request.backupDialog = qEnvironmentVariable("REELNEST_BACKUP_DIALOG");
     request.sortDialog = qEnvironmentVariable("REELNEST_SORT_DIALOG") == QLatin1String("1");
+    request.viewDialog = qEnvironmentVariable("REELNEST_VIEW_DIALOG");
     return request;
 }
 
@@ -142,6 +145,27 @@ void screenshotSortDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &req
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// Runs the view command; its dialog is pictured once shown and closed without storing anything.
+void screenshotViewDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    bool saved = false;
+    UserViewCommands *commands = window->findChild<UserViewCommands *>();
+    commands->runViewDialog = [&saved, request](TNewView_frm &dialog) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        saved = savePicture(&dialog, request.output);
+        return false;
+    };
+    const bool edit = request.viewDialog == QLatin1String("edit");
+    if (QAction *command = window->commandAction(edit ? Command::EditView : Command::CreateView);
+        command && command->isEnabled())
+        command->trigger();
+    else
+        std::fprintf(stderr, "The view dialog cannot be opened on this node.\n");
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -180,6 +204,11 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (request.sortDialog) {
             screenshotSortDialog(window, request);
+            return;
+        }
+        if (!request.viewDialog.isEmpty()) {
+            // After the view has settled, as the user would open the dialog.
+            QTimer::singleShot(300, window, [window, request] { screenshotViewDialog(window, request); });
             return;
         }
         // Views load on this thread; the pause only lets the last paint and cover loads through.

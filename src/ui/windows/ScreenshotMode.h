@@ -21,6 +21,8 @@ class TMainFormRNZ_frm;
 //   REELNEST_DEFINITIONS  the enciphered definitions file the search reads (the fixture server's)
 //   REELNEST_BACKUP_DIALOG "backup" or "restore": the backup dialog on that page instead; "output":
 //                         its output page after a backup into the temporary folder
+//   REELNEST_VIEW_DIALOG  "new" or "edit": shows the view dialog of "Create a View" or "Edit View"
+//                         (on the selected user view) instead
 struct ScreenshotRequest
 {
     QString output;
@@ -34,6 +36,7 @@ struct ScreenshotRequest
     QString definitions;
     QString backupDialog;
     bool sortDialog = false;
+    QString viewDialog;
 
     bool active() const { return !output.isEmpty(); }
 };

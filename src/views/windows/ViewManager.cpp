@@ -12,6 +12,7 @@
 #include "views/ViewHost.h"
 #include "views/ViewOpening.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/UserViewHooks.h"
 #include "views/windows/ViewDelegates.h"
 #include "views/windows/ViewIcons.h"
 
@@ -110,6 +111,7 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
     InitViewSettings();
     InitGridModeSettings();
     installCommandDefaults();
+    InstallUserViewHooks(*this);
 }
 
 TViewManager_frm::~TViewManager_frm()

@@ -1,0 +1,112 @@
+#include "views/SearchValues.h"
+
+#include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
+#include "views/FieldCatalogue.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+// More digits than any column holds; longer numbers are refused rather than rounded by the engine.
+constexpr int kMaxDigits = 30;
+
+} // namespace
+
+std::optional<QString> SqlNumberLiteral(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    static const QRegularExpression plain(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+    const QRegularExpressionMatch m = plain.match(text);
+    if (m.hasMatch()) {
+        const QString whole = m.captured(2);
+        const QString fraction = m.captured(3);
+        if (whole.isEmpty() && fraction.isEmpty())
+            return std::nullopt;
+        if (whole.size() + fraction.size() > kMaxDigits)
+            return std::nullopt;
+        QString literal = m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString();
+        literal += whole.isEmpty() ? QStringLiteral("0") : whole;
+        if (!fraction.isEmpty())
+            literal += QLatin1Char('.') + fraction;
+        return literal;
+    }
+    // The user's own form: a decimal comma, group separators.
+    bool ok = false;
+    const double value = QLocale().toDouble(text, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return QString::number(value, 'g', 15);
+}
+
+std::optional<QString> SqlTodayLiteral(const QString &typed)
+{
+    static const QRegularExpression today(QStringLiteral("^\\s*TODAY\\s*(?:([+-])\\s*(\\d{1,5}))?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = today.match(typed);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString literal = QStringLiteral("CURRENT_TIMESTAMP");
+    if (!m.captured(1).isEmpty())
+        literal += m.captured(1) + QString::number(m.captured(2).toInt());
+    return literal;
+}
+
+std::optional<QString> SqlDateLiteral(const QString &typed)
+{
+    if (const std::optional<QString> today = SqlTodayLiteral(typed))
+        return today;
+    // The whole text must be the date: no more than its digits and separators.
+    const QString text = typed.trimmed();
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+    const QRegularExpressionMatch m = iso.match(text);
+    const QDate date = m.hasMatch() ? QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt())
+                                    : QLocale().toDate(text, DateFieldFormat());
+    // Years before 1901 are the empty date in every column.
+    if (!date.isValid() || date.year() <= 1900)
+        return std::nullopt;
+    return SqlDate(date);
+}
+
+QString SqlTextLiteral(const QString &typed)
+{
+    return QuotedStr(typed.toLower());
+}
+
+QString SqlLikeLiteral(const QString &typed, bool contains)
+{
+    QString pattern = typed;
+    // Only a pattern that holds the engine's own wildcards needs the escape character.
+    const bool escaped = pattern.contains(QLatin1Char('%')) || pattern.contains(QLatin1Char('_'));
+    if (escaped) {
+        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        pattern.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+        pattern.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    }
+    pattern = WildcardsToSql(pattern);
+    if (contains)
+        pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    QString literal = QuotedStr(pattern.toLower());
+    if (escaped)
+        literal += QStringLiteral(" escape '\\'");
+    return literal;
+}
+
+bool IsSqlColumnName(const QString &name)
+{
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,62}$"));
+    return column.match(name).hasMatch();
+}
+
+QString NotANumberRefusal(const QString &fieldCaption, const QString &typed)
+{
+    return fieldCaption + QStringLiteral(": ") + GetTextWithArg(Txt::NotANumber, typed);
+}
+
+QString NotADateRefusal(const QString &fieldCaption, const QString &typed)
+{
+    return fieldCaption + QStringLiteral(": ") + GetTextWithArg(Txt::NotADateOrDay, typed);
+}

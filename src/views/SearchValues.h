@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// What the user typed into a search, made into SQL text. Every value of a filter row, the query
+// bar or Advanced Find goes into a statement through these and nothing else: numbers and dates are
+// checked and written in the engine's own form, texts are quoted, so no value can add to the
+// condition it belongs to. A value that is not what its column holds is refused (an empty
+// optional) before any SQL is built; the refusal texts name the field.
+
+// A number as typed, in the user's own form (decimal comma, group separators) or with a decimal
+// point; the literal in the engine's form ("-12.5"). Empty for anything else, also for text that
+// only starts with a number, infinities and NaN.
+std::optional<QString> SqlNumberLiteral(const QString &typed);
+
+// A day counted from today: TODAY, TODAY-N or TODAY+N in any case, blanks allowed, N a whole
+// number of days (at most five digits); the literal CURRENT_TIMESTAMP, CURRENT_TIMESTAMP-N or
+// CURRENT_TIMESTAMP+N. Empty for anything else.
+std::optional<QString> SqlTodayLiteral(const QString &typed);
+
+// A date as typed (the user's short date format with a four-digit year, or YYYY-MM-DD) as the
+// quoted 'YYYY-MM-DD', or a day counted from today as above. Empty for anything else.
+std::optional<QString> SqlDateLiteral(const QString &typed);
+
+// A text compared as it stands: lower-cased and quoted. Wildcards are not wildcards here.
+QString SqlTextLiteral(const QString &typed);
+
+// A pattern for like: "*" stands for any run of characters and "?" for one, as the search texts
+// tell the user; "%", "_" and "\" stand for themselves. With contains the pattern matches the text
+// anywhere. Lower-cased and quoted, followed by " escape '\'" when a character had to be escaped.
+QString SqlLikeLiteral(const QString &typed, bool contains);
+
+// A plain column name (letters, digits, "_" and "$", not starting with a digit): the only column
+// text a search puts into a statement.
+bool IsSqlColumnName(const QString &name);
+
+// Refusals in the words the user reads: the field's caption, then why.
+QString NotANumberRefusal(const QString &fieldCaption, const QString &typed);
+QString NotADateRefusal(const QString &fieldCaption, const QString &typed);
