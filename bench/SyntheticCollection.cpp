@@ -250,13 +250,6 @@ bool OpenSyntheticCollectionWithoutBrowseIndexes(TDM1 &dm, int movieCount, const
     return openSyntheticVariant(dm, movieCount, cacheFolder, QStringLiteral("noindex"), drops, error);
 }
 
-bool OpenSyntheticCollectionWithIndex(TDM1 &dm, int movieCount, const QString &cacheFolder, const QString &name,
-                                      const QString &definition, QString *error)
-{
-    return openSyntheticVariant(dm, movieCount, cacheFolder, name.toLower(),
-                                {QStringLiteral("create index ") + name + QStringLiteral(" on ") + definition}, error);
-}
-
 QString PrepareBenchmarkEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

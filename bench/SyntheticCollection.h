@@ -23,8 +23,3 @@ QString PrepareBenchmarkEnvironment();
 QString CommandLineValue(const QStringList &args, const QString &name);
 // "--cache DIR", or the temporary folder's place for the built collections.
 QString CollectionCacheFolder(const QStringList &args);
-
-// The same collection with one more index, which the schema does not have ("create index " + name +
-// " on " + definition): it shows what such an index would change. Kept beside the plain file.
-bool OpenSyntheticCollectionWithIndex(TDM1 &dm, int movieCount, const QString &cacheFolder, const QString &name,
-                                      const QString &definition, QString *error);

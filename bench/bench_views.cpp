@@ -7,12 +7,11 @@
 //                                copies of the larger one named below
 //   bench-views --size N         one size in this process
 //   bench-views --no-browse-indexes  the optimized mode on a copy without the indexes the views sort by
-//   bench-views --year-index     the optimized mode with an index on MOVIE (PRODUCTIONYEAR, TITLESORT)
 //   bench-views --cache DIR      where the built collections are kept (default: temp folder)
 //   bench-views --shots DIR      also writes a PNG of each layout
 //   bench-views --size N --user-views   only the user views (the six standard views and one
 //                                       filtered by a genre) in the optimized mode; with
-//                                       --no-browse-indexes or --year-index on that copy
+//                                       --no-browse-indexes on that copy
 
 #include "SyntheticCollection.h"
 
@@ -197,34 +196,19 @@ void runUserViews(TDM1 &dm, int size, const char *mode)
     vm.CloseForm();
 }
 
-// An index the schema does not have, on a copy of the collection.
-struct ExtraIndex
-{
-    const char *option;
-    const char *mode; // how the figures name it
-    const char *name;
-    const char *definition;
-};
-const ExtraIndex kExtraIndexes[] = {
-    {"--year-index", "year idx", "IDX_BENCH_MOVIE_YEAR_TITLE", "MOVIE (PRODUCTIONYEAR, TITLESORT)"},
-};
-
-int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes, const ExtraIndex *index,
-            bool userViewsOnly)
+int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes, bool userViewsOnly)
 {
     TDM1 dm;
     QString error;
     QElapsedTimer timer;
     timer.start();
     const bool ready = withoutIndexes ? OpenSyntheticCollectionWithoutBrowseIndexes(dm, size, cache, &error)
-                       : index        ? OpenSyntheticCollectionWithIndex(dm, size, cache, QLatin1String(index->name),
-                                                                         QLatin1String(index->definition), &error)
                                       : OpenSyntheticCollection(dm, size, cache, &error);
     if (!ready) {
         std::fprintf(stderr, "could not build the collection: %s\n", qPrintable(error));
         return 1;
     }
-    const char *variant = withoutIndexes ? "no index" : index ? index->mode : "optimized";
+    const char *variant = withoutIndexes ? "no index" : "optimized";
     if (userViewsOnly) {
         runUserViews(dm, size, variant);
         return 0;
@@ -234,12 +218,6 @@ int runSize(int size, const QString &cache, const QString &shots, bool withoutIn
         runUserViews(dm, size, variant);
         runOneMode(dm, size, false, QString(), "normal, no index");
         report(size, "no index", "peak memory (both modes)", peakMegabytes(), "MB");
-        return 0;
-    }
-    if (index) {
-        runOneMode(dm, size, true, QString(), index->mode);
-        runUserViews(dm, size, variant);
-        report(size, index->mode, "peak memory", peakMegabytes(), "MB");
         return 0;
     }
     report(size, "", "collection ready (built or cached)", timer.nsecsElapsed() / 1e6, "ms");
@@ -267,8 +245,7 @@ int main(int argc, char **argv)
         int result = 0;
         const QList<QStringList> runs = {{QStringLiteral("3000")},
                                          {QStringLiteral("50000")},
-                                         {QStringLiteral("50000"), QStringLiteral("--no-browse-indexes")},
-                                         {QStringLiteral("50000"), QLatin1String(kExtraIndexes[0].option)}};
+                                         {QStringLiteral("50000"), QStringLiteral("--no-browse-indexes")}};
         for (const QStringList &run : runs) {
             QStringList childArgs = {QStringLiteral("--size"), run.first(), QStringLiteral("--cache"), cache};
             childArgs << run.mid(1);
@@ -287,11 +264,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the language file was not found beside the program\n");
         return 1;
     }
-    const ExtraIndex *index = nullptr;
-    for (const ExtraIndex &extra : kExtraIndexes) {
-        if (args.contains(QLatin1String(extra.option)))
-            index = &extra;
-    }
-    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--no-browse-indexes")), index,
+    return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--no-browse-indexes")),
                    args.contains(QStringLiteral("--user-views")));
 }

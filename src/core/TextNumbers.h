@@ -167,7 +167,6 @@
     X(ConditionAnd, 290, false)                                                                                        \
     X(ConditionOr, 291, false)                                                                                         \
     X(FieldOperatorRefused, 296, true)                                                                                 \
-    X(NoneEntry, 299, false)                                                                                           \
     X(ViewDetails, 440, false)                                                                                         \
     X(SortingButton, 1256, false)                                                                                      \
     X(ViewNameInUse, 1257, false)                                                                                      \

@@ -14,6 +14,10 @@
 #include <clocale>
 #include <langinfo.h>
 #include <unistd.h>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/file.h>
+#endif
 #endif
 
 using namespace Firebird;
@@ -52,6 +56,28 @@ bool isOwnPrivateFolder(const QString &path)
     return QFileInfo(path).isWritable();
 }
 
+// Every process of ours holds a shared lock on a file of the folder while it runs. One that finds
+// nobody else there removes what the engine left behind: a process killed while it held one of the
+// engine's shared-memory mutexes would otherwise stall every later attachment for good.
+void clearStaleEngineFiles(const QString &folder)
+{
+#ifndef Q_OS_WIN
+    const QByteArray marker = QFile::encodeName(folder + QStringLiteral("/reelnest-in-use"));
+    const int fd = ::open(marker.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        QDir dir(folder);
+        for (const QString &name : dir.entryList({QStringLiteral("fb*")}, QDir::Files | QDir::Hidden | QDir::System))
+            dir.remove(name);
+    }
+    // Held, through the descriptor left open, until the process ends.
+    ::flock(fd, LOCK_SH);
+#else
+    Q_UNUSED(folder)
+#endif
+}
+
 // Read committed with record versions, so readers see committed work of other attachments and
 // never block; no wait, so a lock conflict between our own two connections fails instead of
 // hanging the single UI thread.
@@ -82,6 +108,7 @@ QString EnsureFirebirdLockFolder()
             if (fresh.isValid())
                 path = fresh.path();
         }
+        clearStaleEngineFiles(path);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(path));
         return path;
     }();

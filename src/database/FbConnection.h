@@ -19,8 +19,10 @@ class FbQuery;
 
 // Points FIREBIRD_LOCK at a private folder (created 0700 under the temporary folder) unless it is
 // already set, so the embedded engine never depends on a shared /tmp/firebird made by another
-// user. Runs once per process before the client library is first used; later calls return the
-// same folder. Called automatically by everything in this layer.
+// user. In that folder of its own, the first process of ours to find no other one there removes the
+// engine's files left by processes that were killed. Runs once per process before the client
+// library is first used; later calls return the same folder. Called automatically by everything in
+// this layer.
 QString EnsureFirebirdLockFolder();
 
 // One attachment to a collection database with at most one transaction.

@@ -926,10 +926,11 @@ QString MovieExtendedViewSql(int schemaVersion, bool fileMaxBitrate)
 
 const QList<SchemaIndex> &BrowseIndexes()
 {
-    // The movies view opens sorted by sort title: without an index the engine sorts every movie
-    // before the first row can be shown.
+    // The movies view opens sorted by sort title, and a click on the year header sorts by year and
+    // sort title: without an index the engine sorts every movie before the first row can be shown.
     static const QList<SchemaIndex> indexes = {
         {"IDX_MOVIE_TITLESORT", "MOVIE", "TITLESORT"},
+        {"IDX_MOVIE_YEAR_TITLE", "MOVIE", "PRODUCTIONYEAR, TITLESORT"},
     };
     return indexes;
 }

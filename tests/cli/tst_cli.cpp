@@ -10,7 +10,11 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -123,6 +127,41 @@ private slots:
             QVERIFY2(run.out.contains(QLatin1String(option)), option);
     }
 
+    // The engine's files that a killed process left in the program's own lock folder are removed by
+    // the next process that finds no other one using the folder, and only then.
+    void staleEngineFilesAreRemovedWhenNobodyUsesTheFolder_data()
+    {
+        QTest::addColumn<bool>("otherUser");
+        QTest::newRow("nobody else") << false;
+        QTest::newRow("another process") << true;
+    }
+
+    void staleEngineFilesAreRemovedWhenNobodyUsesTheFolder()
+    {
+        QFETCH(bool, otherUser);
+        QTemporaryDir temp;
+        const QString folder = temp.path() + QStringLiteral("/reelnest-firebird-") + QString::number(getuid());
+        QVERIFY(QDir().mkdir(folder));
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Named as the engine names the lock table of a database that no longer exists.
+        const QString staleFile = folder + QStringLiteral("/fb_lock_00fe000000000000dead000000000000");
+        QFile stale(staleFile);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        QFile marker(folder + QStringLiteral("/reelnest-in-use"));
+        QVERIFY(marker.open(QIODevice::ReadWrite));
+        if (otherUser)
+            QCOMPARE(::flock(marker.handle(), LOCK_SH), 0);
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("FIREBIRD_LOCK"));
+        environment.insert(QStringLiteral("TMPDIR"), temp.path());
+        const Run created = cli({QStringLiteral("create"), TestDatabasePath(QStringLiteral("stale"))}, environment);
+
+        QCOMPARE(created.exitCode, 0);
+        QCOMPARE(QFile::exists(staleFile), otherUser);
+    }
+
     // Without a runtime folder in the environment Qt makes one up and says so; users of the tool
     // never see that note.
     void noRuntimeFolderNote()
@@ -143,6 +182,12 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         const QString path = folder + QStringLiteral("/cut short.fdb");
         QProcess process;
+        // The engine's lock files of its own: killed while it holds one of their mutexes, the tool
+        // would otherwise stall every other test of the run that opens a collection.
+        QTemporaryDir lockFolder;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FIREBIRD_LOCK"), lockFolder.path());
+        process.setProcessEnvironment(environment);
         process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), {QStringLiteral("create"), path});
         QVERIFY(process.waitForStarted());
         // As soon as the engine has made a file, the creation is under way.
