@@ -170,8 +170,7 @@ private slots:
         QVERIFY(!enabled(Command::NewLoan));
         QVERIFY(!enabled(Command::Delete));
         QVERIFY(!enabled(Command::MoveToMovies));
-        // The sort dialog is not part of the program yet.
-        QVERIFY(!enabled(Command::Sort));
+        QVERIFY(enabled(Command::Sort));
         // "New" makes a borrower here.
         QCOMPARE(NewCommandTarget(window.embeddedContent()), std::optional(Command::NewPerson));
 

@@ -116,7 +116,6 @@ private slots:
 
     void cleanupTestCase()
     {
-        TNewView_frm::sortLevelEditor = nullptr;
         dm.reset();
         ui.reset();
     }
@@ -174,7 +173,7 @@ private slots:
         create.startNew(ViewKind::Movies, layout);
         QCOMPARE(create.lFilter->text(), GetText(299));
         QVERIFY(!create.bOK->isEnabled());
-        QVERIFY(!create.bSorting->isEnabled()); // no sort dialog offered yet
+        QVERIFY(create.bSorting->isEnabled());
         create.filterEditor = [](ViewKind kind, FilterRowSet &captions) {
             // The rows arrive as captions of the view's kind.
             if (kind != ViewKind::Movies || !captions.rows[0].field.isEmpty())
@@ -227,7 +226,8 @@ private slots:
         QCOMPARE(namesInOrder().size(), 7);
 
         // Editing: rename, a new sort level and a limit; the layout stays.
-        // Once a sort dialog is offered, it edits the levels.
+        // The sort dialog edits the levels; here a stand-in that answers at once.
+        const auto sortDialog = TNewView_frm::sortLevelEditor;
         TNewView_frm::sortLevelEditor = [](QWidget *, ViewKind, UserViewSorts &levels) {
             levels = {QStringLiteral("SEQNUMBER DESC")};
             return true;
@@ -245,7 +245,7 @@ private slots:
         edit.bFilter->click();
         QCOMPARE(edit.lSqlLimit->text(), GetTextWithArg(1758, QStringLiteral("1")));
         edit.bSorting->click();
-        TNewView_frm::sortLevelEditor = nullptr;
+        TNewView_frm::sortLevelEditor = sortDialog;
         // Another view's name is refused here too: the two would be edited and deleted together.
         edit.eName->setText(GetText(1737).toUpper());
         ui->messages.clear();
