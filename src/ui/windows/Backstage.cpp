@@ -1,6 +1,7 @@
 #include "ui/windows/Backstage.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LanguageTexts.h"
 #include "core/TextNumbers.h"
 #include "ui/DatabaseChoice.h"
 #include "ui/Icons.h"
@@ -19,7 +20,7 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     , m_tabs(new QTabWidget(this))
     , m_databases(new QListWidget(this))
     , m_open(new QPushButton(AppIconFor(AppIcon::Open), QStringLiteral("Open"), this))
-    , m_backupRestore(new QPushButton(CommandIcon(Command::BackupRestore), GetText(Txt::BackupCaption), this))
+    , m_backupRestore(new QPushButton(CommandIcon(Command::BackupRestore), QString(), this))
     , m_back(new QPushButton(AppIconFor(AppIcon::Back), QString(), this))
     , m_version(new QLabel(this))
     , m_language(new QLabel(this))
@@ -74,6 +75,9 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
 
 void TBackstage_frm::translate()
 {
+    // The page is made before the language file is read; the main window translates it again then.
+    if (LanguageTexts::instance().isLoaded())
+        m_backupRestore->setText(GetText(Txt::BackupCaption));
     m_version->setText(ProgramVersionText());
     m_language->setText(ActiveLanguageText());
     m_credit->setText(TranslationCreditText());
