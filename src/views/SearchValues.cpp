@@ -76,23 +76,53 @@ QString SqlTextLiteral(const QString &typed)
     return QuotedStr(typed.toLower());
 }
 
-QString SqlLikeLiteral(const QString &typed, bool contains)
+namespace {
+
+// Escapes the engine's own wildcards so that they stand for themselves; true when one had to be.
+bool escapeLikeWildcards(QString *pattern)
 {
-    QString pattern = typed;
     // Only a pattern that holds the engine's own wildcards needs the escape character.
-    const bool escaped = pattern.contains(QLatin1Char('%')) || pattern.contains(QLatin1Char('_'));
+    const bool escaped = pattern->contains(QLatin1Char('%')) || pattern->contains(QLatin1Char('_'));
     if (escaped) {
-        pattern.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        pattern.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-        pattern.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+        pattern->replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        pattern->replace(QLatin1Char('%'), QStringLiteral("\\%"));
+        pattern->replace(QLatin1Char('_'), QStringLiteral("\\_"));
     }
-    pattern = WildcardsToSql(pattern);
-    if (contains)
-        pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    return escaped;
+}
+
+QString quotedPattern(const QString &pattern, bool escaped)
+{
     QString literal = QuotedStr(pattern.toLower());
     if (escaped)
         literal += QStringLiteral(" escape '\\'");
     return literal;
+}
+
+} // namespace
+
+QString SqlLikeLiteral(const QString &typed, bool contains)
+{
+    QString pattern = typed;
+    const bool escaped = escapeLikeWildcards(&pattern);
+    pattern = WildcardsToSql(pattern);
+    if (contains)
+        pattern = QLatin1Char('%') + pattern + QLatin1Char('%');
+    return quotedPattern(pattern, escaped);
+}
+
+QString SqlContainsLiteral(const QString &typed)
+{
+    QString pattern = typed;
+    const bool escaped = escapeLikeWildcards(&pattern);
+    return quotedPattern(QLatin1Char('%') + pattern + QLatin1Char('%'), escaped);
+}
+
+QString SqlStartsWithLiteral(const QString &typed)
+{
+    QString pattern = typed;
+    const bool escaped = escapeLikeWildcards(&pattern);
+    return quotedPattern(pattern + QLatin1Char('%'), escaped);
 }
 
 bool IsSqlColumnName(const QString &name)

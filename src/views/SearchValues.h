@@ -32,6 +32,11 @@ QString SqlTextLiteral(const QString &typed);
 // anywhere. Lower-cased and quoted, followed by " escape '\'" when a character had to be escaped.
 QString SqlLikeLiteral(const QString &typed, bool contains);
 
+// Patterns for like in which every character stands for itself ("*", "?", "%", "_" and "\" too):
+// the text anywhere, or at the start. Lower-cased and quoted, with " escape '\'" where needed.
+QString SqlContainsLiteral(const QString &typed);
+QString SqlStartsWithLiteral(const QString &typed);
+
 // A plain column name (letters, digits, "_" and "$", not starting with a digit): the only column
 // text a search puts into a statement.
 bool IsSqlColumnName(const QString &name);

@@ -17,6 +17,8 @@ public:
     virtual void setOptimizedIndicator(bool visible) = 0;
     // Called after every opened view so the window can enable the commands of the kind and layout.
     virtual void viewKindChanged(int viewCurrentTable, int viewCurrentType) = 0;
+    // The searches start by themselves 750 ms after the last key.
+    virtual bool useAutoSearch() const { return true; }
     // True while the program is closing: views stop opening.
     virtual bool isTerminating() const = 0;
 };

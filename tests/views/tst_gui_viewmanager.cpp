@@ -9,6 +9,7 @@
 #include "views/ViewDatasets.h"
 #include "views/ViewHost.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/SearchBar.h"
 #include "views/windows/SortDialog.h"
 #include "views/windows/SortHeader.h"
 #include "views/windows/ViewDelegates.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -568,6 +570,72 @@ private slots:
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages.first().text.contains(QStringLiteral("NOSUCHCOLUMN")));
         QVERIFY(host.countText.isEmpty());
+    }
+
+    // The quick searches in the optimized mode: each replaces the one before, keeps the sort
+    // order, and Show All keeps it too. The instant-search button searches, then clears.
+    void quickSearchesKeepTheOrder()
+    {
+        FakeHost host;
+        host.gridMode = true;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
+        QVERIFY(vm.ApplySortOrder(QStringLiteral("order by MOVIETIME DESC")));
+
+        vm.instantSearchBox()->setText(QStringLiteral("TA"));
+        emit vm.instantSearchBox()->textEdited(QStringLiteral("TA"));
+        vm.InstantSearchButtonClick();
+        QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta"}));
+        QCOMPARE(query.SQL.lastLine(), QStringLiteral("order by MOVIETIME DESC"));
+        QCOMPARE(host.countText, GetTextWithArg(57, QStringLiteral("2")));
+        vm.InstantSearchButtonClick();
+        QVERIFY(vm.instantSearchBox()->text().isEmpty());
+        QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta", "Alpha", "Gamma"}));
+        QCOMPARE(query.SQL.lines(), (QStringList{BaseSelectLine(ViewKind::Movies), "order by MOVIETIME DESC"}));
+
+        vm.cmd_ShowAllClick(QStringLiteral("g"));
+        QCOMPARE(shownTitles(vm), QStringList{"Gamma"});
+        QVERIFY(vm.ApplySortOrder(QStringLiteral("order by TITLESORT ASC")));
+        QCOMPARE(shownTitles(vm), QStringList{"Gamma"});
+
+        vm.setQueryBuilderVisible(true);
+        QVERIFY(!vm.quickFilterVisible());
+        vm.queryBar()->fieldButton(0)->setText(GetText(186));
+        vm.queryBar()->edit(0)->setText(QStringLiteral(">7"));
+        vm.queryBar()->edit(1)->clear();
+        vm.queryBar()->edit(2)->clear();
+        vm.AdvFindSearchButtonClick();
+        QCOMPARE(shownTitles(vm), QStringList{"Beta"});
+        QCOMPARE(query.SQL.lastLine(), QStringLiteral("order by TITLESORT ASC"));
+        vm.queryBar()->edit(0)->clear();
+        vm.AdvFindSearchButtonClick();
+        QCOMPARE(shownTitles(vm), (QStringList{"Alpha", "Beta", "Delta", "Gamma"}));
+
+        vm.cmd_ShowAllClick(QStringLiteral("a"));
+        vm.focusGrid();
+        vm.FindAll(FindAllSearch::SameLocation);
+        QCOMPARE(shownTitles(vm), (QStringList{"Alpha", "Gamma"}));
+        vm.cmd_ShowAllClick(QStringLiteral("*"));
+        QCOMPARE(query.SQL.lines(), (QStringList{BaseSelectLine(ViewKind::Movies), "order by TITLESORT ASC"}));
+        QVERIFY(ui->messages.isEmpty());
+    }
+
+    // A query the engine rejects: the user is told, then every record shows.
+    void rejectedQueryBarShowsAll()
+    {
+        FakeHost host;
+        host.gridMode = true;
+        TViewManager_frm vm(&host);
+        vm.show();
+        open(vm, ViewKind::Movies, ViewType::List);
+        vm.queryBar()->fieldButton(0)->setText(GetText(186));
+        vm.queryBar()->edit(0)->setText(QString(40, QLatin1Char('9')));
+        vm.AdvFindSearchButtonClick();
+        QCOMPARE(ui->messages.size(), 1);
+        QCOMPARE(ui->messages.first().text, GetText(295));
+        QCOMPARE(shownTitles(vm).size(), 4);
     }
 
     // Open Previous and Open Next go through the records as the grid shows them.

@@ -690,6 +690,7 @@ void TMainFormRNZ_frm::viewManagerEmbedded()
         m_commands->setShortcutSuspended(Command::Delete, focused);
     };
     if (auto *views = qobject_cast<TViewManager_frm *>(form)) {
+        views->queryBarCloseRequested = [this] { commandAction(Command::ExpandQueryBuilder)->trigger(); };
         connect(views, &TViewManager_frm::focusedRecordChanged, this, &TMainFormRNZ_frm::updateCommandStates);
         connect(views, &TViewManager_frm::selectionCountChanged, this, &TMainFormRNZ_frm::updateCommandStates);
         views->editMedia = [this, views](double mediaId) {
@@ -816,13 +817,15 @@ void TMainFormRNZ_frm::listFormEmbedded()
             return ChangesMadeInLastEntrySession;
         };
     }
-    if (TWantList_frm *wishList = wishListForm())
+    if (TWantList_frm *wishList = wishListForm()) {
         connect(wishList, &TWantList_frm::commandStateChanged, this, &TMainFormRNZ_frm::updateCommandStates);
+        plugQuickFilterBar(*wishList);
+    }
+    showSearchBarStates();
 }
 
-// The commands of loans and the wish list. "Quick Filter" and "Random Selection" reach the wish list
-// through its quickFilterSlot()/applyQuickFilter() and focusItemAt() once the bar and the pick that
-// serve them are part of the program.
+// The commands of loans and the wish list. "Random Selection" reaches the wish list through its
+// focusItemAt() once the pick that serves it is part of the program.
 void TMainFormRNZ_frm::connectLoanCommands()
 {
     m_commands->connectCommand(Command::NewLoan, [this] { newLoan(); });
@@ -836,8 +839,16 @@ void TMainFormRNZ_frm::connectLoanCommands()
         return wishList && wishList->hasItems();
     });
     connectContentCommand(Command::ShowAll,
-                          {nullptr, [](TLend_frm &loans) { loans.ShowAll(); }, [](TWantList_frm &w) { w.ShowAll(); }});
-    connectContentCommand(Command::InstantSearch, {nullptr, [](TLend_frm &loans) { loans.showFindPanel(); },
+                          {[](EmbeddedViewManager &vm) {
+                               if (auto *views = qobject_cast<TViewManager_frm *>(vm.form()))
+                                   views->cmd_ShowAllClick(QStringLiteral("*"));
+                           },
+                           [](TLend_frm &loans) { loans.ShowAll(); }, [](TWantList_frm &w) { w.ShowAll(); }});
+    connectContentCommand(Command::InstantSearch, {[](EmbeddedViewManager &vm) {
+                                                       if (auto *views = qobject_cast<TViewManager_frm *>(vm.form()))
+                                                           views->focusInstantSearch();
+                                                   },
+                                                   [](TLend_frm &loans) { loans.showFindPanel(); },
                                                    [](TWantList_frm &w) { w.showFindPanel(); }});
     connectContentCommand(Command::RottenTomatoesPage,
                           {nullptr, nullptr, [](TWantList_frm &w) { w.OpenReviewPage(); }});
@@ -882,6 +893,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
         return (m_viewManager && m_content == ContentKind::ViewManager) || lendForm() || wishListForm();
     });
     connectLoanCommands();
+    connectSearchCommands();
 
     connectContentCommand(Command::Edit,
                           {[](EmbeddedViewManager &vm) { vm.openEntry(); }, [](TLend_frm &loans) { loans.openEntry(); },

@@ -124,6 +124,7 @@ public:
     void setOptimizedIndicator(bool visible) override;
     void viewKindChanged(int viewCurrentTable, int viewCurrentType) override;
     bool isTerminating() const override { return m_terminating; }
+    bool useAutoSearch() const override { return UseAutoSearch; }
 
     // The content form in the client area.
     QPointer<QWidget> EmbeddedForm;
@@ -162,6 +163,10 @@ private:
     };
     void connectContentCommand(Command command, ContentHandlers handlers);
     void connectLoanCommands();
+    // The search commands (MainFormSearch.cpp): Find All, the letter bar and the query bar.
+    void connectSearchCommands();
+    void plugQuickFilterBar(TWantList_frm &wishList);
+    void showSearchBarStates();
     TLend_frm *lendForm() const;
     TWantList_frm *wishListForm() const;
     void listFormEmbedded();

@@ -12,6 +12,7 @@
 #include "views/ViewHost.h"
 #include "views/ViewOpening.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/SearchBar.h"
 #include "views/windows/UserViewHooks.h"
 #include "views/windows/ViewDelegates.h"
 #include "views/windows/ViewIcons.h"
@@ -53,6 +54,8 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
         g.viewType = viewType;
     }
 
+    m_quickFilterVisible = ReadSettingBoolLenient(QStringLiteral("QuickFilter Visible"), kVm, true);
+    m_queryBuilderVisible = ReadSettingBoolLenient(QStringLiteral("QueryBuilder Visible"), kVm, false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
@@ -79,6 +82,7 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
     bar->addWidget(m_instantSearch, 1);
     m_instantSearch->hide();
     layout->addLayout(bar);
+    createSearchBars(layout);
     layout->addWidget(m_stack, 1);
 
     connect(m_findPanel, &QLineEdit::textChanged, this, [this](const QString &text) {
@@ -90,8 +94,6 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
             view->viewport()->update();
     });
 
-    m_quickFilterVisible = ReadSettingBoolLenient(QStringLiteral("QuickFilter Visible"), kVm, true);
-    m_queryBuilderVisible = ReadSettingBoolLenient(QStringLiteral("QueryBuilder Visible"), kVm, false);
     m_movieInfoBarVisible = ReadSettingBoolLenient(QStringLiteral("MovieInfoBar Visible"), kVm, true);
     m_movieInfoBarWidth = ReadSettingIntegerLenient(QStringLiteral("MovieInfoBarWidth"), kVm, 310);
     m_personInfoBarWidth = ReadSettingIntegerLenient(QStringLiteral("PersonInfoBarWidth"), kVm, 310);
@@ -152,6 +154,9 @@ void TViewManager_frm::ChangeView()
 {
     if (!HasDM1())
         return;
+    // The query bar's fields are kept per kind for the next visit.
+    if (m_dataControllerInUse)
+        StoreQueryBarCaptions(m_queryBar->viewKind(), m_queryBar->captions());
     ShowWait(GetText(55));
     {
         BusyCursor busy;
@@ -172,7 +177,8 @@ void TViewManager_frm::ChangeView()
             m_host->viewKindChanged(int(m_kind), m_viewCurrentType);
             m_host->setOptimizedIndicator(m_dataControllerInUse && m_dataControllerInUse->onDemand());
         }
-        m_instantSearch->clear();
+        ClearSearchObjects();
+        m_queryBar->setViewKind(m_kind);
         updateSearchBoxes();
         InitViewTypeButton();
     }
@@ -444,6 +450,8 @@ void TViewManager_frm::CloseForm()
     if (m_viewUserViewName.isEmpty() && m_dataControllerInUse && IsOrderLine(LastSqlLine()))
         WriteSettingString(DataSourceName(m_dataControllerInUse->viewKind()), QStringLiteral("Sort\\Default"),
                            LastSqlLine());
+    if (m_dataControllerInUse)
+        StoreQueryBarCaptions(m_queryBar->viewKind(), m_queryBar->captions());
     SaveCurrentView();
     SaveToRegistry();
     if (HasDM1())

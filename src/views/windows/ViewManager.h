@@ -3,6 +3,7 @@
 #include "reports/ImageExport.h"
 #include "views/BrowseQuery.h"
 #include "views/BrowseSql.h"
+#include "views/Search.h"
 #include "views/ViewFields.h"
 #include "views/ViewTargets.h"
 
@@ -14,8 +15,14 @@
 #include <array>
 #include <functional>
 
+struct FilterRowSet;
 class GroupProxyModel;
+class QAction;
+class QTimer;
+class TQueryBar;
+class TQuickFilterBar;
 class QAbstractItemView;
+class QBoxLayout;
 class QItemSelection;
 class QLineEdit;
 class QListView;
@@ -36,6 +43,7 @@ class ViewSortFilterProxy;
 // The class is defined in four files: ViewManager.cpp (opening views, settings, refreshing),
 // ViewManagerGrid.cpp (the grid views, their layouts and which records they show),
 // ViewManagerCommands.cpp (the commands on the view's records) and ViewManagerSort.cpp (sorting).
+// Searching lives in ViewManagerSearch.cpp.
 class TViewManager_frm : public QWidget
 {
     Q_OBJECT
@@ -206,6 +214,35 @@ public:
     // The instant-search box (or the find panel) gained or lost the focus.
     std::function<void(bool focused)> searchBoxFocusChanged;
 
+    // Searching. Each search rebuilds the open query's conditions and keeps its order line.
+    // The instant search of the box's text (its button, Enter, the typing timer); the button
+    // right after a search empties the box and shows all records instead.
+    void InstantSearch();
+    void InstantSearchButtonClick();
+    // Empties the instant-search box; its next use searches.
+    void ClearSearchObjects();
+    // The letter bar: a letter, "#" or "*" (show all; a user view gets its own conditions back).
+    void cmd_ShowAllClick(const QString &key);
+    // The query bar's search: its non-blank fields, or all records when every field is blank.
+    void AdvFindSearchButtonClick();
+    // The Find All searches from the focused record; the info pane's links call these too.
+    void FindAll(FindAllSearch search);
+    void FindAllSeries(const QString &seriesName);
+    // Applies a filter-row set (rows naming captions of the field catalogue) to the open view with
+    // its limit; false, after the user was told, when the engine rejects it.
+    bool ApplyFilterRowSet(const FilterRowSet &filter);
+    // The "Instant Search" command: the instant-search box in the optimized mode, else the find panel.
+    void focusInstantSearch();
+    // The letter bar and the query bar; showing one hides the other.
+    bool quickFilterVisible() const { return m_quickFilterVisible; }
+    bool queryBuilderVisible() const { return m_queryBuilderVisible; }
+    void setQuickFilterVisible(bool visible);
+    void setQueryBuilderVisible(bool visible);
+    TQueryBar *queryBar() const { return m_queryBar; }
+    TQuickFilterBar *quickFilterBar() const { return m_quickFilterBar; }
+    // The query bar's close button: the window's query-bar command.
+    std::function<void()> queryBarCloseRequested;
+
 signals:
     // The focused record changed (the info pane follows it); NaN key for none.
     void focusedRecordChanged(ViewKind kind, double key);
@@ -305,6 +342,19 @@ private:
     bool m_reportingFailure = false;
     QPointer<QMenu> m_entriesMenu;
     QPointer<QMenu> m_personsMenu;
+
+    // Searching.
+    void createSearchBars(QBoxLayout *layout);
+    void startTypingTimer(bool queryBar);
+    // Writes the select and condition lines and opens the query; the engine's message on failure.
+    bool openSearch(const QString &selectLine, const QStringList &conditions, QString *rejected);
+    void showSearchButton();
+    TQuickFilterBar *m_quickFilterBar = nullptr;
+    TQueryBar *m_queryBar = nullptr;
+    QTimer *m_timerInstantSearch = nullptr;
+    QAction *m_instantSearchButton = nullptr;
+    bool m_performInstantSearch = true;
+    bool m_useAdvancedFind = false;
 
     // The "VM" values that other panes (quick filter, query bar, info pane) read and change.
     bool m_quickFilterVisible = true;
