@@ -160,6 +160,22 @@
     X(SafetyCopyFailed, 1961, true)                                                                                    \
     X(RestoredWithSafetyCopy, 1962, true)                                                                              \
     X(DatabaseConverted, 1963, true)                                                                                   \
+    X(AddButton, 114, false)                                                                                           \
+    X(PersonProperties, 27, false)                                                                                     \
+    X(ClipboardHasNoPicture, 102, false)                                                                               \
+    X(Crew, 116, false)                                                                                                \
+    X(PersonName, 117, false)                                                                                          \
+    X(NewPersonCaption, 226, false)                                                                                    \
+    X(AwardNominated, 1717, false)                                                                                     \
+    X(AwardWon, 1718, false)                                                                                           \
+    X(PersonNameMissing, 2170, false)                                                                                  \
+    X(BirthYearNotAYear, 2171, false)                                                                                  \
+    X(PictureNotReadable, 2172, false)                                                                                 \
+    X(NewPersonHint, 2173, false)                                                                                      \
+    X(PersonNotSaved, 2174, false)                                                                                     \
+    X(PersonNotSavedSolution, 2175, false)                                                                             \
+    X(PersonNotFound, 2176, false)                                                                                     \
+    X(CastCrewNotChanged, 2177, false)                                                                                 \
     X(BackupIncomplete, 1964, false)
 
 namespace Txt {
