@@ -93,8 +93,13 @@ bool NewPerson(QWidget *parent)
         ShowErrorBox(GetText(Txt::PersonNotSaved), QString(), error);
         return false;
     }
-    // The person exists only in the pending transaction until the window's OK commits it.
-    return EditPerson(parent, personId);
+    // The person exists only in the pending transaction until the window's OK commits it; a window
+    // that did not open leaves nothing behind either.
+    if (EditPerson(parent, personId))
+        return true;
+    if (!MovieEditorIsOpen())
+        DiscardSession(DM1());
+    return false;
 }
 
 TNewPerson_frm::TNewPerson_frm(double personId, bool commitAtOnce, bool useAutoFormat, QWidget *parent)
