@@ -1,6 +1,6 @@
 // Makes a small invented collection for tools/screenshot: a dozen movies with drawn covers,
-// ratings, running times, loans (one of them overdue), a trailer, a few people and a wish list, so
-// every layout has something to show.
+// ratings, running times, loans (one of them overdue), a trailer, a few people with pictures and a
+// cast, and a wish list, so every layout has something to show.
 //
 //   screenshot-collection PATH.fdb
 
@@ -31,6 +31,15 @@ struct DemoMovie
     QColor color;
 };
 
+QByteArray jpegBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return bytes;
+}
+
 QByteArray cover(const DemoMovie &movie, const QSize &size)
 {
     QImage image(size, QImage::Format_RGB32);
@@ -51,11 +60,7 @@ QByteArray cover(const DemoMovie &movie, const QSize &size)
     painter.drawText(QRect(10, size.height() / 2, size.width() - 20, size.height() / 2 - 10),
                      Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, QString::fromUtf8(movie.title));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return jpegBytes(image);
 }
 
 // The first medium gets what the movie editor shows: a second content, a back cover and the
@@ -89,6 +94,59 @@ void addEditorDetails(FbConnection &db, const DemoMovie &first)
     backSide.color = first.color.darker(130);
     back.setParam(QStringLiteral("COVER"), cover(backSide, QSize(400, 574)));
     back.exec();
+}
+
+// A drawn head and shoulders for a person's picture.
+QByteArray portrait(const QColor &color)
+{
+    QImage image(QSize(120, 160), QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, image.height());
+    gradient.setColorAt(0, color.lighter(170));
+    gradient.setColorAt(1, color.lighter(120));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color.darker(160));
+    painter.drawEllipse(QPointF(60, 62), 27, 32);
+    painter.drawRoundedRect(QRectF(18, 102, 84, 80), 36, 36);
+    painter.end();
+    return jpegBytes(image);
+}
+
+// The first movie gets a cast beside its director, the people pictures, and its lead actor a
+// biography, trivia and an award, for the "Cast and Credits" tab and the person window.
+void addCastDetails(FbConnection &db, int personCount)
+{
+    const QStringList statements = {
+        "insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, CHARACTERNAME, LEADROLE) values "
+        "(1, 2, 0, 1, 'Elias Brandt', 1)",
+        "insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, CHARACTERNAME, LEADROLE) values "
+        "(1, 3, 0, 2, 'Hanne Solberg', 1)",
+        "insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, CHARACTERNAME, LEADROLE) values "
+        "(1, 4, 0, 3, 'The Ferryman', 0)",
+        "insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, CHARACTERNAME, LEADROLE) values "
+        "(1, 6, 0, 4, 'Young Elias', 0)",
+        "insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX) values (1, 5, 2, 2)",
+        "insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX) values (1, 1, 3, 3)",
+        "insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, CHARACTERNAME, LEADROLE) values "
+        "(3, 2, 0, 1, 'Captain Vos', 1)",
+        "update PERSON set IMDBID = 7654321, BIO = 'Born on the west coast, Jonas Reyes began on the stage of a "
+        "travelling theatre before his first film role. He is known for quiet, weathered characters.', "
+        "TRIVIA = 'Learned to sail for his part in The Lighthouse Keeper.' where PERSON_ID = 2",
+        "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, ORGANIZATION, NAME, AWARDYEAR, RESULT, CATEGORY) values "
+        "(1, 1, 'Northern Lights Film Festival', 'Golden Beacon', 2015, 1, 'Best Actor')",
+        "insert into MOVIEAWARDS_PERSON (MOVIE_ID, AUTOINDEX, PERSON_ID) values (1, 1, 2)",
+    };
+    for (const QString &statement : statements)
+        FbQuery::execute(db, statement);
+    FbQuery picture(db);
+    picture.setSql(QStringLiteral("update PERSON set PICTURE = :PICTURE where PERSON_ID = :ID"));
+    for (int id = 1; id <= personCount; ++id) {
+        picture.setParam(QStringLiteral("ID"), id);
+        picture.setParam(QStringLiteral("PICTURE"), portrait(QColor::fromHsv((id * 53) % 360, 90, 150)));
+        picture.exec();
+    }
 }
 
 } // namespace
@@ -256,6 +314,7 @@ int main(int argc, char **argv)
                                          .arg(m + 1)
                                          .arg(p + 1));
         }
+        addCastDetails(db, int(people.size()));
         db.commitRetaining();
     } catch (const FbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

@@ -192,6 +192,14 @@
     X(SafetyCopyFailed, 1961, true)                                                                                    \
     X(RestoredWithSafetyCopy, 1962, true)                                                                              \
     X(DatabaseConverted, 1963, true)                                                                                   \
+    X(PersonProperties, 27, false)                                                                                     \
+    X(ClipboardHasNoPicture, 102, false)                                                                               \
+    X(AddButton, 114, false)                                                                                           \
+    X(Crew, 116, false)                                                                                                \
+    X(PersonName, 117, false)                                                                                          \
+    X(NewPersonCaption, 226, false)                                                                                    \
+    X(AwardNominated, 1717, false)                                                                                     \
+    X(AwardWon, 1718, false)                                                                                           \
     X(BackupIncomplete, 1964, false)                                                                                   \
     X(NotADateOrDay, 2000, true)                                                                                       \
     X(UnknownOperator, 2001, true)                                                                                     \
@@ -204,7 +212,15 @@
     X(JoinRowsWith, 2008, false)                                                                                       \
     X(ViewNotDeleted, 2009, false)                                                                                     \
     X(DueDateBeforeLoan, 2080, false)                                                                                  \
-    X(ItemNotMoved, 2081, true)
+    X(ItemNotMoved, 2081, true)                                                                                        \
+    X(PersonNameMissing, 2170, false)                                                                                  \
+    X(BirthYearNotAYear, 2171, false)                                                                                  \
+    X(PictureNotReadable, 2172, false)                                                                                 \
+    X(NewPersonHint, 2173, false)                                                                                      \
+    X(PersonNotSaved, 2174, false)                                                                                     \
+    X(PersonNotSavedSolution, 2175, false)                                                                             \
+    X(PersonNotFound, 2176, false)                                                                                     \
+    X(CastCrewNotChanged, 2177, false)
 
 namespace Txt {
 

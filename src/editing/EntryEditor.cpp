@@ -14,10 +14,6 @@
 
 namespace {
 
-// The savepoint that lets a failed save undo its own statements and nothing the session wrote
-// before it.
-const QString kSavepoint = QStringLiteral("EDITOR_SAVE");
-
 // --- What the form shows ---
 
 QString shownAmount(double value, int decimals, double below)
@@ -277,37 +273,6 @@ void markDuplicatesWatched(FbConnection &connection, const MovieRecord &movie)
 void attachNewContents(FbConnection &connection, double mediaId)
 {
     execute(connection, QStringLiteral("update MOVIE set MEDIA_ID = %1 where MEDIA_ID = -1").arg(SqlKey(mediaId)));
-}
-
-void rollBackToSavepoint(FbConnection &connection)
-{
-    try {
-        execute(connection, QStringLiteral("rollback to savepoint ") + kSavepoint);
-    } catch (const FbError &) {
-        // The savepoint is gone only when the transaction is; nothing is left to undo.
-    }
-}
-
-// Runs work inside the savepoint; on failure undoes it and gives the message.
-template <typename Work> bool runInSavepoint(FbConnection &connection, Work work, QString *error)
-{
-    try {
-        execute(connection, QStringLiteral("savepoint ") + kSavepoint);
-    } catch (const FbError &e) {
-        if (error)
-            *error = e.message();
-        return false;
-    }
-    try {
-        work();
-        execute(connection, QStringLiteral("release savepoint ") + kSavepoint);
-        return true;
-    } catch (const std::exception &e) {
-        rollBackToSavepoint(connection);
-        if (error)
-            *error = QString::fromStdString(e.what());
-        return false;
-    }
 }
 
 bool commitRetaining(FbConnection &connection, QString *error)
@@ -581,7 +546,7 @@ EntrySaveResult EntryEditor::saveContent(const ContentForm &content)
     MovieRecord movie;
     if (!fillMovieRecord(content, &movie, &result))
         return result;
-    result.saved = runInSavepoint(
+    result.saved = RunInSavepoint(
         m_dm.MainConnection, [&] { writeContent(movie, content.lists); }, &result.error);
     if (result.saved) {
         m_storedContent.record = movie;
@@ -597,7 +562,7 @@ EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &mo
     EntrySaveResult result;
     result.mediaId = media.FMedia_ID;
     double key = media.FMedia_ID;
-    result.saved = runInSavepoint(
+    result.saved = RunInSavepoint(
         connection,
         [&] {
             writeContent(movie, lists);
@@ -646,7 +611,7 @@ void EntryEditor::writeContentLists(double movieId, const ContentLists &lists)
 bool EntryEditor::deleteEntry(QString *error)
 {
     const double mediaId = m_mediaId;
-    const bool deleted = runInSavepoint(
+    const bool deleted = RunInSavepoint(
         m_dm.MainConnection,
         [&] {
             if (!DeleteMedium(m_dm.MainConnection, mediaId))

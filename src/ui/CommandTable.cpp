@@ -616,6 +616,11 @@ std::optional<Command> NewCommandTarget(ContentKind content)
     return std::nullopt;
 }
 
+bool NewMakesPerson(ContentKind content, int viewKind)
+{
+    return content == ContentKind::ViewManager && viewKind == int(ViewKind::Persons);
+}
+
 Command ManualEntryTarget(bool wishListShown)
 {
     return wishListShown ? Command::NewWantedItem : Command::NewMovie;

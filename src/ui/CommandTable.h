@@ -217,6 +217,8 @@ std::optional<Command> ShortcutOwner(const QString &shortcut, const std::functio
 // The commands that hand over to another by what the window shows.
 // "New": the entry that suits the content; none on the start page.
 std::optional<Command> NewCommandTarget(ContentKind content);
+// "New" in the person view makes a person of the collection, which no command of the ribbon does.
+bool NewMakesPerson(ContentKind content, int viewKind);
 // "by Entering Data Manually": a wanted item while the wish list is shown, else a movie.
 Command ManualEntryTarget(bool wishListShown);
 // The navigation pane's "Add Movies": scanning only when the user chose it and the wish list is

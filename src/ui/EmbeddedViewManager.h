@@ -62,6 +62,8 @@ public:
     // The commands the view manager carries out itself on its selection; each does nothing in an
     // empty view.
     virtual void openEntry() {}
+    // "New" in the person view: a new person of the collection.
+    virtual void addPerson() {}
     virtual void deleteSelected() {}
     virtual void setRating(int /*rating*/) {}
     virtual void setLastWatched(const QDate & /*date*/) {}

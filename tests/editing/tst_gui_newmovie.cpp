@@ -246,7 +246,7 @@ private slots:
     void closingWithoutSavingUndoesEverything()
     {
         const double mediaId = fixtureMedium(20, QStringLiteral("Quiet Shelf"));
-        SetEditorDialog(EditorDialog::CastAndCrew, [this](EditorDialogRequest &request) {
+        SetEditorDialog(EditorDialog::Awards, [this](EditorDialogRequest &request) {
             sql(QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX) values (%1, 1, 1, 1)")
                     .arg(SqlKey(request.movieId)));
             return true;
@@ -256,14 +256,14 @@ private slots:
             TNewMovie_frm editor(options);
             editor.FMediaID = mediaId;
             editor.show();
-            QPushButton *cast = dialogButton(editor, EditorDialog::CastAndCrew);
-            QVERIFY(cast && cast->isEnabled());
+            QPushButton *awards = dialogButton(editor, EditorDialog::Awards);
+            QVERIFY(awards && awards->isEnabled());
             type(editor, "edMediaTitle", QStringLiteral("Renamed"));
             type(editor, "edTagline", QStringLiteral("Changed tag"));
-            QTest::mouseClick(cast, Qt::LeftButton);
+            QTest::mouseClick(awards, Qt::LeftButton);
             // Moving to another content saves this one in the open transaction.
             field<QListWidget>(editor, "ContentsList")->setCurrentRow(1);
-            QTest::mouseClick(cast, Qt::LeftButton);
+            QTest::mouseClick(awards, Qt::LeftButton);
             action(editor, "actNewContent")->trigger();
             editor.MoveUpClick();
             ui.answers << MessageAnswer::No;
@@ -272,7 +272,7 @@ private slots:
             QCOMPARE(ui.messages.first().text, GetText(Txt::UnsavedChangesQuestion));
             QVERIFY(!editor.ChangesMadeInLastEntrySession);
         }
-        SetEditorDialog(EditorDialog::CastAndCrew, {});
+        SetEditorDialog(EditorDialog::Awards, {});
         QCOMPARE(snapshot(), before);
     }
 
@@ -280,9 +280,8 @@ private slots:
     {
         TNewMovie_frm editor(options);
         editor.show();
-        for (const EditorDialog dialog :
-             {EditorDialog::CastAndCrew, EditorDialog::Awards, EditorDialog::Episodes, EditorDialog::TechnicalData,
-              EditorDialog::MovieFiles, EditorDialog::PickList})
+        for (const EditorDialog dialog : {EditorDialog::Awards, EditorDialog::Episodes, EditorDialog::TechnicalData,
+                                          EditorDialog::MovieFiles, EditorDialog::PickList})
             QVERIFY(!dialogButton(editor, dialog)->isEnabled());
         editor.close();
     }

@@ -61,6 +61,7 @@ public:
     bool viewHasRows() const override { return rows; }
     bool focusedOnLoan() const override { return onLoan; }
     void openEntry() override { record(QStringLiteral("openEntry")); }
+    void addPerson() override { record(QStringLiteral("addPerson")); }
     void deleteSelected() override { record(QStringLiteral("deleteSelected")); }
     void setRating(int rating) override { record(QStringLiteral("setRating %1").arg(rating)); }
     void setLastWatched(const QDate &date) override

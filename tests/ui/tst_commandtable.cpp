@@ -355,6 +355,10 @@ private slots:
         QCOMPARE(NewCommandTarget(ContentKind::Loans), std::optional(Command::NewPerson));
         QCOMPARE(NewCommandTarget(ContentKind::Reports), std::optional(Command::NewReport));
         QCOMPARE(NewCommandTarget(ContentKind::Homepage), std::nullopt);
+        // Only the person view makes a person with "New".
+        QVERIFY(NewMakesPerson(ContentKind::ViewManager, 30));
+        QVERIFY(!NewMakesPerson(ContentKind::ViewManager, 10));
+        QVERIFY(!NewMakesPerson(ContentKind::Loans, 30));
         QCOMPARE(ManualEntryTarget(true), Command::NewWantedItem);
         QCOMPARE(ManualEntryTarget(false), Command::NewMovie);
         QCOMPARE(AddMoviesPaneTarget(false, true), Command::AddByScanning);

@@ -352,6 +352,14 @@ private slots:
         QCOMPARE(made,
                  (QStringList{QStringLiteral("movie"), QStringLiteral("movie"), QStringLiteral("wanted"),
                               QStringLiteral("wanted"), QStringLiteral("person"), QStringLiteral("title search")}));
+        // In the person view "New" makes a person of the collection, by the menu and by Ctrl+N.
+        showNode(PersonsNode);
+        m_log.clear();
+        QVERIFY(action(Command::New)->isEnabled());
+        action(Command::New)->trigger();
+        QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(calls(), (QStringList{QStringLiteral("addPerson"), QStringLiteral("addPerson")}));
+        QCOMPARE(made.size(), 6);
     }
 
     void minimizeAndRestore()

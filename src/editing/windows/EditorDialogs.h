@@ -15,7 +15,6 @@ enum class EditorDialog {
     AudioFormat,     // adds "language: audio format" items
     SoundtrackTrack, // adds soundtrack items
     ListText,        // adds a special feature or filming location (table FEATURES or FILMINGLOCATION)
-    CastAndCrew,
     Awards,
     TechnicalData,
     VideoFileData, // technical data read from the movie file
@@ -25,8 +24,6 @@ enum class EditorDialog {
     ImdbPage,        // "Visit IMDB Page"
     RottenPage,      // "Visit Rotten Tomatoes page"
     CopyToClipboard, // hands the content to the copy clipboard
-    PasteCast,
-    PasteCrew,
 };
 
 struct EditorDialogRequest

@@ -6,6 +6,7 @@
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
 #include "database/RecordHelpers.h"
+#include "editing/windows/CastCredits.h"
 #include "editing/windows/NewMovieControls.h"
 #include "views/ViewDatasets.h"
 
@@ -57,6 +58,11 @@ bool NewMedia(QWidget *parent, const MovieEditorOptions &options)
     return EditMedia(parent, -1, options);
 }
 
+bool MovieEditorIsOpen()
+{
+    return theEditor != nullptr;
+}
+
 // --- Creating the window ---
 
 TNewMovie_frm::TNewMovie_frm(const MovieEditorOptions &options, QWidget *parent)
@@ -76,8 +82,6 @@ TNewMovie_frm::TNewMovie_frm(const MovieEditorOptions &options, QWidget *parent)
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
     FContentsPane->hide();
-    actPasteCast->setEnabled(FOptions.castClipboardFilled && HasEditorDialog(EditorDialog::PasteCast));
-    actPasteCrew->setEnabled(FOptions.crewClipboardFilled && HasEditorDialog(EditorDialog::PasteCrew));
 }
 
 TNewMovie_frm::~TNewMovie_frm()
@@ -205,6 +209,7 @@ void TNewMovie_frm::loadContent(double movieId)
     if (!FEditor.openContent(movieId, spDisc->maximum()))
         return;
     showContentForm(FEditor.shownContent());
+    FCastCredits->showContent(movieId);
     edMovieFiles->setText(MovieFilesText(DM1().MainConnection, movieId));
     showGroup();
     updateSeriesTab(FMediaID == -1);

@@ -22,6 +22,7 @@ class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QToolButton;
+class TCastCredits;
 
 // The options of the main window that the editor follows.
 struct MovieEditorOptions
@@ -30,9 +31,6 @@ struct MovieEditorOptions
     bool useAutoCounter = true;
     bool applyLastWatchedToDuplicates = true;
     QString currencySymbol; // shown beside price, budget and gross revenue
-    // Whether the main window's cast and crew clipboards hold a content.
-    bool castClipboardFilled = false;
-    bool crewClipboardFilled = false;
 };
 // The options as stored ("Use AutoFormat", "Use AutoCounter", "ApplyLastWatchedToDuplicates",
 // "CurrencyString").
@@ -51,6 +49,8 @@ struct EntrySequence
 bool EditMedia(QWidget *parent, double mediaId, const MovieEditorOptions &options, const EntrySequence &sequence = {});
 // Opens the editor modally on a new entry.
 bool NewMedia(QWidget *parent, const MovieEditorOptions &options);
+// Whether a movie editor is open: the windows it opens then write into its pending transaction.
+bool MovieEditorIsOpen();
 
 // The movie and media editor: one medium with its contents (movies), their fields and lists. The
 // window holds the controls and the flow between them; the entry's rules, its records and the save
@@ -74,6 +74,8 @@ public:
     bool FullRefreshOnClose = false;
 
     double currentMovieId() const { return FEditor.currentMovieId(); }
+    // The "Cast and Credits" tab.
+    TCastCredits *castCredits() const { return FCastCredits; }
     // The contents in their order, as the contents pane shows them.
     QList<ContentRow> contents() const { return FEditor.contents(); }
     void setCover(bool front, const QImage &image);
@@ -194,6 +196,7 @@ private:
     QTabWidget *FTabs = nullptr;
     QWidget *FSeriesTab = nullptr;
     QStatusBar *FStatusBar = nullptr;
+    TCastCredits *FCastCredits = nullptr;
     QLabel *FGroupPanel = nullptr;
     QLabel *FDatesPanel = nullptr;
 

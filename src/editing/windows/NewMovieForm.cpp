@@ -1,5 +1,7 @@
 #include "editing/windows/NewMovie.h"
 
+#include "editing/windows/CastCredits.h"
+
 #include "database/DM1_u.h"
 #include "database/RecordHelpers.h"
 #include "editing/windows/NewMovieControls.h"
@@ -236,6 +238,7 @@ void TNewMovie_frm::clearMediumFields()
 void TNewMovie_frm::clearContentFields()
 {
     showContentForm(ContentForm());
+    FCastCredits->showContent(-1);
     edMovieFiles->clear();
     FGroupPanel->clear();
     updateCommandStates();

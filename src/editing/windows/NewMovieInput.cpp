@@ -2,7 +2,10 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/windows/WindowPlacement.h"
+#include "editing/windows/CastCredits.h"
 #include "editing/windows/NewMovieControls.h"
+#include "editing/windows/PictureBox.h"
+#include "editing/windows/TypingRule.h"
 #include "reports/windows/PicPrev.h"
 
 #include <QApplication>
@@ -11,16 +14,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -37,10 +36,12 @@ const WindowBoundsSettings kBounds{SettingsSection, KeptBounds::PositionAndSize,
 
 // Widths of panes that belong to tabs of other features: read and written back unchanged, so
 // their stored values survive an editor session.
-const QStringList kPaneWidths = {QStringLiteral("CreditsPaneWidth"), QStringLiteral("TriviaPaneWidth"),
-                                 QStringLiteral("FilmingLocationsPaneWidth"),
+const QStringList kPaneWidths = {QStringLiteral("TriviaPaneWidth"), QStringLiteral("FilmingLocationsPaneWidth"),
                                  QStringLiteral("AdditionalLeftPaneWidth")};
-const QList<int> kPaneDefaults = {233, 310, 310, 233};
+const QList<int> kPaneDefaults = {310, 310, 233};
+// The width of the crew pane on the "Cast and Credits" tab.
+const QString kCreditsWidth = QStringLiteral("CreditsPaneWidth");
+constexpr int kCreditsDefault = 233;
 
 } // namespace
 
@@ -69,8 +70,7 @@ void TNewMovie_frm::watchChanges()
 
 void TNewMovie_frm::autoFormat(QLineEdit *edit)
 {
-    edit->installEventFilter(this);
-    edit->setProperty("autoFormat", true);
+    InstallTypingRule(edit, FOptions.useAutoFormat);
 }
 
 bool TNewMovie_frm::eventFilter(QObject *watched, QEvent *event)
@@ -86,44 +86,16 @@ bool TNewMovie_frm::eventFilter(QObject *watched, QEvent *event)
             }
             if (edit == edProductionYear)
                 return !typed.isDigit();
-            if (edit->property("autoFormat").toBool()) {
-                const int position = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-                const QChar shaped = AutoCapitalizeChar(edit->text(), typed, position, FOptions.useAutoFormat);
-                if (shaped != typed) {
-                    edit->insert(QString(shaped));
-                    FieldChange();
-                    return true;
-                }
-            }
         }
     }
     auto *image = qobject_cast<QLabel *>(watched);
     if (image && (image == imgFront || image == imgBack)) {
         const bool front = image == imgFront;
-        switch (event->type()) {
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-                coverClick(front);
+        const PictureBoxActions actions{[this, front] { coverClick(front); },
+                                        [this, front](const QImage &picture) { setCover(front, picture); },
+                                        [this, front](const QString &file) { loadCoverFile(front, file); }};
+        if (HandlePictureBoxEvent(event, actions))
             return true;
-        case QEvent::DragEnter: {
-            auto *drag = static_cast<QDragEnterEvent *>(event);
-            if (drag->mimeData()->hasImage() || drag->mimeData()->hasUrls())
-                drag->acceptProposedAction();
-            return true;
-        }
-        case QEvent::Drop: {
-            auto *drop = static_cast<QDropEvent *>(event);
-            const QMimeData *data = drop->mimeData();
-            if (data->hasImage())
-                setCover(front, qvariant_cast<QImage>(data->imageData()));
-            else if (data->hasUrls() && data->urls().first().isLocalFile())
-                loadCoverFile(front, data->urls().first().toLocalFile());
-            drop->acceptProposedAction();
-            return true;
-        }
-        default:
-            break;
-        }
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -134,6 +106,8 @@ void TNewMovie_frm::restoreWindowSettings()
     if (contentsWidth != 0)
         FSplitter->setSizes({contentsWidth, std::max(400, width() - contentsWidth)});
     RestoreWindowPlacement(this, kBounds);
+    const int credits = ReadSettingIntegerLenient(kCreditsWidth, SettingsSection, kCreditsDefault);
+    FCastCredits->splitter()->setSizes({std::max(300, width() - credits), credits > 0 ? credits : kCreditsDefault});
 }
 
 void TNewMovie_frm::storeWindowSettings()
@@ -143,6 +117,10 @@ void TNewMovie_frm::storeWindowSettings()
             ? FSplitter->sizes().value(0)
             : ReadSettingIntegerLenient(QStringLiteral("ContentsPaneWidth"), SettingsSection, 158);
     WriteSettingInteger(QStringLiteral("ContentsPaneWidth"), SettingsSection, contentsWidth);
+    const int credits = FCastCredits->splitter()->sizes().value(1);
+    WriteSettingInteger(kCreditsWidth, SettingsSection,
+                        credits > 0 ? credits
+                                    : ReadSettingIntegerLenient(kCreditsWidth, SettingsSection, kCreditsDefault));
     for (int i = 0; i < kPaneWidths.size(); ++i)
         WriteSettingInteger(kPaneWidths.at(i), SettingsSection,
                             ReadSettingIntegerLenient(kPaneWidths.at(i), SettingsSection, kPaneDefaults.at(i)));

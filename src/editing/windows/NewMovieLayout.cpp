@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
+#include "editing/windows/CastCredits.h"
 #include "editing/windows/FormFillers.h"
 #include "editing/windows/NewMovieControls.h"
 
@@ -152,10 +153,6 @@ void TNewMovie_frm::buildActions()
                          [this] { setCover(false, QImage()); });
     actCopyToClipboard = make(QStringLiteral("Copy Movie to Clipboard"), QStringLiteral("actCopyToClipboard"),
                               &TNewMovie_frm::CopyToClipboardClick);
-    actPasteCast = make(QStringLiteral("Paste Cast"), QStringLiteral("actPasteCast"),
-                        [this] { runDialog(EditorDialog::PasteCast, QString(), nullptr); });
-    actPasteCrew = make(QStringLiteral("Paste Crew"), QStringLiteral("actPasteCrew"),
-                        [this] { runDialog(EditorDialog::PasteCrew, QString(), nullptr); });
     actMovieGroup = make(QStringLiteral("Movie Group..."), QStringLiteral("actMovieGroup"),
                          [this] { runDialog(EditorDialog::MovieGroup, QString(), nullptr); });
     actHelp = make(QStringLiteral("Reelnest Help"), QStringLiteral("actHelp"), &TNewMovie_frm::HelpClick,
@@ -174,6 +171,12 @@ void TNewMovie_frm::buildWindow()
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+
+    // The cast tab's paste commands stand in the editor's menu too.
+    FCastCredits = new TCastCredits(FOptions.useAutoFormat);
+    connect(FCastCredits, &TCastCredits::changed, this, [this] { ChangesMadeToCurrentEntry = true; });
+    actPasteCast = FCastCredits->pasteAction(CastGroup::Cast);
+    actPasteCrew = FCastCredits->pasteAction(CastGroup::Crew);
 
     auto *bar = new QToolBar;
     bar->setObjectName(QStringLiteral("MovieRibbon"));
@@ -643,12 +646,7 @@ QWidget *TNewMovie_frm::buildPlotTab()
 
 QWidget *TNewMovie_frm::buildCastTab()
 {
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(dialogButton(QStringLiteral("Edit Cast and Credits..."), EditorDialog::CastAndCrew), 0,
-                      Qt::AlignLeft);
-    layout->addStretch();
-    return page;
+    return FCastCredits;
 }
 
 QWidget *TNewMovie_frm::buildSeriesTab()

@@ -15,6 +15,7 @@
 #include "database/RecordHelpers.h"
 #include "database/windows/Backup.h"
 #include "editing/windows/NewMovie.h"
+#include "editing/windows/NewPerson.h"
 #include "loans/windows/LendMacro.h"
 #include "loans/windows/NewLoan.h"
 #include "loans/windows/WantList.h"
@@ -139,6 +140,7 @@ public:
     int selectedCount() const override { return m_form->selectedCount(); }
     QList<double> selectedMediaIds() override { return m_form->selectedMediaIds(); }
     void openEntry() override { m_form->openEntry(); }
+    void addPerson() override { m_form->addPerson(); }
     void deleteSelected() override { m_form->deleteSelected(); }
     void setRating(int rating) override { m_form->setRating(rating); }
     void setLastWatched(const QDate &date) override { m_form->SetLastWatched(date); }
@@ -697,6 +699,8 @@ void TMainFormRNZ_frm::viewManagerEmbedded()
             const QList<double> mediaIds = views->mediaIdsToStepThrough();
             return EditMedia(this, mediaId, editorOptions(), {mediaIds, int(mediaIds.indexOf(mediaId))});
         };
+        views->editPerson = [this](double personId) { return EditPerson(this, personId); };
+        views->newPerson = [this] { return NewPerson(this); };
     }
 }
 
@@ -958,8 +962,15 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
 
     // Entries that depend on what is shown: each goes to the command of that entry, and is
     // available as far as that command is.
-    m_commands->connectCommand(Command::New, [this] { dispatch(NewCommandTarget(m_content)); });
+    m_commands->connectCommand(Command::New, [this] {
+        if (NewMakesPerson(m_content, commandContext().viewKind))
+            m_viewManager->addPerson();
+        else
+            dispatch(NewCommandTarget(m_content));
+    });
     m_commands->setAvailability(Command::New, [this] {
+        if (NewMakesPerson(m_content, commandContext().viewKind))
+            return true;
         const std::optional<Command> target = NewCommandTarget(m_content);
         return target && m_commands->hasHandler({*target});
     });

@@ -5,6 +5,7 @@
 #include "database/FbQuery.h"
 #include "database/windows/Backup.h"
 #include "editing/windows/NewMovie.h"
+#include "editing/windows/NewPerson.h"
 #include "loans/windows/WantList.h"
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
@@ -43,6 +44,12 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     const int editorTab = qEnvironmentVariable("REELNEST_EDITOR").toInt(&ok);
     if (ok && editorTab >= 1 && editorTab <= 8)
         request.editorTab = editorTab;
+    const QStringList person = qEnvironmentVariable("REELNEST_PERSON").split(QLatin1Char(','));
+    const double personId = person.value(0).toDouble(&ok);
+    if (ok && personId >= 0) {
+        request.personId = personId;
+        request.personTab = std::clamp(person.value(1, QStringLiteral("1")).toInt(), 1, 4);
+    }
     request.movieQuery = qEnvironmentVariable("REELNEST_MOVIE_QUERY");
     request.definitions = qEnvironmentVariable("REELNEST_DEFINITIONS");
     request.backupDialog = qEnvironmentVariable("REELNEST_BACKUP_DIALOG");
@@ -73,25 +80,45 @@ double firstMovieMedium()
     }
 }
 
-// Opens the editor modally; a timer inside its loop takes the picture and closes it.
-void screenshotEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+// Runs open, which shows a modal window of type Modal; a timer inside its loop shows the window's
+// tab (by its tab widget's name), takes the picture, and closes it with close.
+template <typename Modal>
+void screenshotModal(TMainFormRNZ_frm *window, const ScreenshotRequest &request, const QString &tabsName, int tab,
+                     const std::function<void(Modal *)> &close, const std::function<void()> &open)
 {
     bool saved = false;
-    QTimer::singleShot(500, window, [&saved, request] {
+    QTimer::singleShot(500, window, [&saved, request, tabsName, tab, close] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *editor = qobject_cast<TNewMovie_frm *>(widget);
-            if (!editor || !editor->isVisible())
+            auto *modal = qobject_cast<Modal *>(widget);
+            if (!modal || !modal->isVisible())
                 continue;
-            if (auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("EditorTabs")))
-                tabs->setCurrentIndex(request.editorTab - 1);
-            saved = savePicture(editor, request.output);
-            editor->ChangesMadeToCurrentEntry = false;
-            editor->close();
+            if (auto *tabs = modal->template findChild<QTabWidget *>(tabsName))
+                tabs->setCurrentIndex(tab - 1);
+            saved = savePicture(modal, request.output);
+            close(modal);
         }
     });
-    EditMedia(window, firstMovieMedium(), StoredMovieEditorOptions());
+    open();
     window->close();
     QCoreApplication::exit(saved ? 0 : 1);
+}
+
+void screenshotEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    screenshotModal<TNewMovie_frm>(
+        window, request, QStringLiteral("EditorTabs"), request.editorTab,
+        [](TNewMovie_frm *editor) {
+            editor->ChangesMadeToCurrentEntry = false;
+            editor->close();
+        },
+        [window] { EditMedia(window, firstMovieMedium(), StoredMovieEditorOptions()); });
+}
+
+void screenshotPerson(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    screenshotModal<TNewPerson_frm>(
+        window, request, QStringLiteral("PersonTabs"), request.personTab,
+        [](TNewPerson_frm *person) { person->reject(); }, [window, request] { EditPerson(window, request.personId); });
 }
 
 // Searches in the "Movie Query" window and takes its picture once the results are listed.
@@ -192,6 +219,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
             window->ShowBackstage(true);
         if (request.editorTab > 0) {
             screenshotEditor(window, request);
+            return;
+        }
+        if (request.personId >= 0) {
+            screenshotPerson(window, request);
             return;
         }
         if (!request.movieQuery.isEmpty()) {

@@ -16,6 +16,8 @@ class TMainFormRNZ_frm;
 //   REELNEST_BACKSTAGE    "1" shows the "File" page
 //   REELNEST_EDITOR       1 to 8 opens the movie editor on the medium of the first movie at that tab
 //                         and saves a picture of the editor instead
+//   REELNEST_PERSON       "ID" or "ID,TAB": the person window on that person (at its tab TAB, 1 to 4)
+//                         instead
 //   REELNEST_MOVIE_QUERY  a search text: shows the "Movie Query" window with its results instead
 //   REELNEST_SORT_DIALOG  "1" runs the "Sort" command and saves a picture of its dialog instead
 //   REELNEST_DEFINITIONS  the enciphered definitions file the search reads (the fixture server's)
@@ -31,7 +33,9 @@ struct ScreenshotRequest
     int layout = 0;
     QSize size;
     bool backstage = false;
-    int editorTab = 0; // 0: no editor
+    int editorTab = 0;    // 0: no editor
+    double personId = -1; // -1: no person window
+    int personTab = 1;
     QString movieQuery;
     QString definitions;
     QString backupDialog;

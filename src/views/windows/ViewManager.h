@@ -159,6 +159,9 @@ public:
     // The commands carried out on the view's records; each does nothing in an empty view.
     // "Edit", double click and Enter: the editor of the focused entry.
     void openEntry();
+    // "New" in the person view: a person made with newPerson; the views are read again when one
+    // was saved.
+    void addPerson();
     void deleteSelected();
     // "Set Rating": 10 down to 1, 0 for "not rated".
     void setRating(int rating);
@@ -197,6 +200,7 @@ public:
     // they changed anything. Unset: "Edit" does nothing.
     std::function<bool(double mediaId)> editMedia;
     std::function<bool(double personId)> editPerson;
+    std::function<bool()> newPerson;
     // The MOVIE_ID of the focused row of the info pane's filmography (person view); -1 for none.
     std::function<double()> filmographyMovieId;
     // The review site's page address of a zero-padded IMDb id; empty when there is none. Unset:

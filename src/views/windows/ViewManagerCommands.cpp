@@ -207,6 +207,12 @@ void TViewManager_frm::openEntry()
         RefreshViewDatasets();
 }
 
+void TViewManager_frm::addPerson()
+{
+    if (newPerson && newPerson())
+        RefreshViewDatasets();
+}
+
 void TViewManager_frm::deleteSelected()
 {
     BrowseQuery *query = m_dataControllerInUse;

@@ -1,0 +1,194 @@
+#include "editing/PersonEditor.h"
+
+#include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
+#include "database/FbConnection.h"
+#include "database/FbQuery.h"
+#include "database/ImageStore.h"
+#include "database/RecordHelpers.h"
+#include "editing/CastCrew.h"
+#include "editing/EntryRecords.h"
+#include "editing/MovieEditor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+QString text(const FbQuery &query, const char *column)
+{
+    return query.value(QLatin1String(column)).toString();
+}
+
+void writePicture(FbConnection &db, double personId, PictureChange change, const QImage &picture)
+{
+    const QString table = QStringLiteral("PERSON");
+    const QString key = QStringLiteral("PERSON_ID");
+    const QString column = QStringLiteral("PICTURE");
+    if (change == PictureChange::Removed) {
+        if (!ClearBlob(db, table, key, column, personId))
+            throw FbError(QStringLiteral("The picture of person %1 could not be removed.").arg(SqlKey(personId)));
+        return;
+    }
+    const QString file = QDir(GetTempFolder()).filePath(QStringLiteral("cast_temp.jpg"));
+    // A file left from an earlier picture must never be stored for this one.
+    QFile::remove(file);
+    if (!SaveJpeg(picture, file) || !StoreImageFile(db, table, key, column, true, personId, file))
+        throw FbError(QStringLiteral("The picture of person %1 could not be stored.").arg(SqlKey(personId)));
+}
+
+// Blank texts stay NULL, as a person made by name alone has them.
+QVariant orNull(const QString &value)
+{
+    return value.isEmpty() ? QVariant() : QVariant(value);
+}
+
+void setMemo(FbQuery &query, const QString &name, const QString &value)
+{
+    if (value.isEmpty())
+        query.setParam(name, QVariant());
+    else
+        query.setTextBlobParam(name, value);
+}
+
+PersonSaveResult refused(PersonSaveResult::Field field, const QString &message)
+{
+    PersonSaveResult result;
+    result.refusedField = field;
+    result.refusal = message;
+    return result;
+}
+
+} // namespace
+
+bool LoadPerson(FbConnection &db, double personId, StoredPerson *person)
+{
+    try {
+        FbQuery query(db);
+        query.setSql(QStringLiteral("select * from PERSON where PERSON_ID = ") + SqlKey(personId));
+        query.open();
+        if (!query.next())
+            return false;
+        StoredPerson loaded;
+        loaded.form.name = text(query, "NAME");
+        loaded.form.birthYear = text(query, "BIRTHYEAR");
+        loaded.form.bio = text(query, "BIO");
+        loaded.form.trivia = text(query, "TRIVIA");
+        loaded.imdbId = query.value(QStringLiteral("IMDBID")).toInt();
+        DecodeJpegField(query.value(QStringLiteral("PICTURE")), &loaded.picture);
+        *person = loaded;
+        return true;
+    } catch (const FbError &) {
+        return false;
+    }
+}
+
+QList<FilmographyRow> PersonFilmography(FbConnection &db, double personId)
+{
+    FbQuery query(db);
+    query.setSql(QStringLiteral(
+        "select MOVIE.MOVIE_ID as MOVIE_ID, CASTCREW.PERSON_ID, MOVIE.TITLE as TITLE, MOVIE.PRODUCTIONYEAR as "
+        "PRODUCTIONYEAR, MOVIE.MEDIA_ID as MEDIA_ID, ROLE_.NAME as ROLENAME, CASTCREW.CHARACTERNAME as CHARACTERNAME "
+        "from MOVIE, CASTCREW, ROLE_ where CASTCREW.PERSON_ID = :PERSON_ID and MOVIE.MOVIE_ID = CASTCREW.MOVIE_ID and "
+        "ROLE_.ROLE_ID = CASTCREW.ROLE_ID order by PRODUCTIONYEAR desc, TITLE asc"));
+    query.setParam(QStringLiteral("PERSON_ID"), personId);
+    query.open();
+    QList<FilmographyRow> rows;
+    while (query.next())
+        rows << FilmographyRow{query.value(QStringLiteral("MOVIE_ID")).toDouble(),
+                               query.value(QStringLiteral("MEDIA_ID")).toDouble(),
+                               text(query, "TITLE"),
+                               text(query, "PRODUCTIONYEAR"),
+                               text(query, "ROLENAME"),
+                               text(query, "CHARACTERNAME")};
+    return rows;
+}
+
+QList<PersonAwardRow> PersonAwards(FbConnection &db, double personId)
+{
+    FbQuery query(db);
+    query.setSql(QStringLiteral(
+        "select MOVIE.MOVIE_ID as MOVIE_ID, MOVIE.TITLE as TITLE, MOVIE.PRODUCTIONYEAR as PRODUCTIONYEAR, "
+        "MOVIEAWARDS.ORGANIZATION as ORGANIZATION, MOVIEAWARDS.AWARDYEAR as AWARDYEAR, MOVIEAWARDS.NAME as NAME, "
+        "MOVIEAWARDS.CATEGORY as CATEGORY, MOVIEAWARDS.RESULT as RESULT, MOVIEAWARDS.NOTE as NOTE, "
+        "MOVIEAWARDS_PERSON.PERSON_ID, MOVIEAWARDS_PERSON.NOTE as PERSONNOTE from MOVIEAWARDS_PERSON, MOVIEAWARDS, "
+        "MOVIE where MOVIEAWARDS_PERSON.PERSON_ID = :PERSON_ID and MOVIEAWARDS.MOVIE_ID = MOVIEAWARDS_PERSON.MOVIE_ID "
+        "and MOVIEAWARDS.AUTOINDEX = MOVIEAWARDS_PERSON.AUTOINDEX and MOVIE.MOVIE_ID = MOVIEAWARDS_PERSON.MOVIE_ID "
+        "order by MOVIE.TITLE, MOVIE.MOVIE_ID, MOVIEAWARDS.AWARDYEAR"));
+    query.setParam(QStringLiteral("PERSON_ID"), personId);
+    query.open();
+    QList<PersonAwardRow> rows;
+    while (query.next()) {
+        PersonAwardRow row;
+        row.movieId = query.value(QStringLiteral("MOVIE_ID")).toDouble();
+        row.title = text(query, "TITLE");
+        row.productionYear = text(query, "PRODUCTIONYEAR");
+        row.organization = text(query, "ORGANIZATION");
+        row.name = text(query, "NAME");
+        row.category = text(query, "CATEGORY");
+        row.yearText = AwardYearText(query.value(QStringLiteral("AWARDYEAR")).toInt());
+        row.resultText = AwardResultText(query.value(QStringLiteral("RESULT")).toInt());
+        row.note = text(query, "NOTE");
+        row.personNote = text(query, "PERSONNOTE");
+        rows << row;
+    }
+    return rows;
+}
+
+QString AwardYearText(int awardYear)
+{
+    return awardYear > 0 ? QString::number(awardYear) : QString();
+}
+
+QString AwardResultText(int result)
+{
+    return GetText(result == 1 ? Txt::AwardWon : Txt::AwardNominated);
+}
+
+bool IsBirthYear(const QString &text)
+{
+    static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() || year.match(trimmed).hasMatch();
+}
+
+PersonSaveResult SavePerson(FbConnection &db, double personId, const PersonForm &form, PictureChange pictureChange,
+                            const QImage &picture, bool commitAtOnce)
+{
+    const QString name = CutRecordText(form.name, PersonNameLength);
+    if (name.isEmpty())
+        return refused(PersonSaveResult::Field::Name, GetText(Txt::PersonNameMissing));
+    if (!IsBirthYear(form.birthYear))
+        return refused(PersonSaveResult::Field::BirthYear, GetText(Txt::BirthYearNotAYear));
+
+    PersonSaveResult result;
+    result.saved = RunInSavepoint(
+        db,
+        [&] {
+            FbQuery update(db);
+            update.setSql(QStringLiteral("update PERSON set NAME = :NAME,    BIRTHYEAR = :BIRTHYEAR,    BIO = :BIO,    "
+                                         "TRIVIA = :TRIVIA where PERSON_ID = :PERSON_ID"));
+            update.setParam(QStringLiteral("NAME"), name);
+            update.setParam(QStringLiteral("BIRTHYEAR"), orNull(form.birthYear.trimmed()));
+            setMemo(update, QStringLiteral("BIO"), form.bio);
+            setMemo(update, QStringLiteral("TRIVIA"), form.trivia);
+            update.setParam(QStringLiteral("PERSON_ID"), personId);
+            update.exec();
+            if (update.rowsAffected() == 0)
+                throw FbError(QStringLiteral("Person %1 does not exist.").arg(SqlKey(personId)));
+            if (pictureChange != PictureChange::Kept)
+                writePicture(db, personId, pictureChange, picture);
+        },
+        &result.error);
+    try {
+        if (commitAtOnce && result.saved)
+            db.commitRetaining();
+        else if (commitAtOnce)
+            db.rollbackRetaining();
+    } catch (const FbError &e) {
+        result.saved = false;
+        result.error = e.message();
+    }
+    return result;
+}
