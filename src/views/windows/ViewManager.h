@@ -3,6 +3,7 @@
 #include "reports/ImageExport.h"
 #include "views/BrowseQuery.h"
 #include "views/BrowseSql.h"
+#include "views/FilterRows.h"
 #include "views/ViewFields.h"
 #include "views/ViewTargets.h"
 
@@ -35,7 +36,8 @@ class ViewSortFilterProxy;
 //
 // The class is defined in four files: ViewManager.cpp (opening views, settings, refreshing),
 // ViewManagerGrid.cpp (the grid views, their layouts and which records they show),
-// ViewManagerCommands.cpp (the commands on the view's records) and ViewManagerSort.cpp (sorting).
+// ViewManagerCommands.cpp (the commands on the view's records), ViewManagerSort.cpp (sorting) and
+// ViewManagerAdvancedFind.cpp (narrowing the view to a filter-row set).
 class TViewManager_frm : public QWidget
 {
     Q_OBJECT
@@ -108,6 +110,13 @@ public:
     // Sorts the open view by an order line through SQL; the list layout drops its in-memory sort.
     // The engine's rejection is shown to the user; false then, and the view stays closed.
     bool ApplySortOrder(const QString &orderLine);
+    // The "Advanced Find" command: the dialog on the filter-row set of the kind shown; Find Now
+    // narrows the view to the set.
+    void FilterView();
+    // Narrows the open view to a filter-row set in caption form, keeping its order line. A row that
+    // cannot be searched is named to the user before any SQL runs, and the view stays as it was;
+    // SQL the engine rejects is reported, and the view then shows all its records. False for both.
+    bool applyAdvancedFind(const FilterRowSet &captions);
     // Shows the record count of the open view in the host's first status panel.
     void UpdateRecordCount();
     // The last line of the open query's SQL (its order line), as stored under "Sort\Default".
@@ -203,6 +212,8 @@ public:
     std::function<QString(const QString &title, const QString &startFolder)> chooseFolder;
     std::function<QString(const QString &startFolder)> chooseImageFile;
     std::function<void(const QList<ImageExportItem> &items)> imageExportDialog;
+    // The Advanced Find dialog on the set of a kind; true when closed with Find Now.
+    std::function<bool(ViewKind kind, FilterRowSet &set)> advancedFindDialog;
     // The instant-search box (or the find panel) gained or lost the focus.
     std::function<void(bool focused)> searchBoxFocusChanged;
 
