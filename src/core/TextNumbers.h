@@ -167,6 +167,14 @@
     X(ConditionAnd, 290, false)                                                                                        \
     X(ConditionOr, 291, false)                                                                                         \
     X(FieldOperatorRefused, 296, true)                                                                                 \
+    X(AdvancedFindCaption, 260, false)                                                                                 \
+    X(FindNow, 278, false)                                                                                             \
+    X(Help, 197, false)                                                                                                \
+    X(SearchFailed, 295, false)                                                                                        \
+    X(Yes, 1005, false)                                                                                                \
+    X(No, 1006, false)                                                                                                 \
+    X(Nominated, 1717, false)                                                                                          \
+    X(Won, 1718, false)                                                                                                \
     X(ViewDetails, 440, false)                                                                                         \
     X(SortingButton, 1256, false)                                                                                      \
     X(ViewNameInUse, 1257, false)                                                                                      \

@@ -78,6 +78,9 @@ public:
     virtual void selectAll() {}
     // The "Sort" command: the sort dialog for the open view, which sorts it on OK.
     virtual void sortDialog() {}
+    // The "Advanced Find" command: the dialog on the kind's filter-row set, which narrows the view
+    // on Find Now.
+    virtual void advancedFind() {}
     virtual void exportCoverArt() {}
     // Applies a picture file (a downloaded cover) to the selection by the cover rule; a temporary
     // file is deleted afterwards.

@@ -16,6 +16,8 @@ struct FilterRow
     QString field; // a column name or a field caption, as the owner of the row keeps it
     QString op;    // an operator caption or its stored word
     QString value; // as typed: "*" and "?" are wildcards of like and contains
+
+    bool operator==(const FilterRow &other) const = default;
 };
 
 // Up to four rows joined by one connective, with an optional limit on the number of records.

@@ -73,6 +73,7 @@ public:
     void openImdbPage() override { record(QStringLiteral("openImdbPage")); }
     void coverFromClipboard() override { record(QStringLiteral("coverFromClipboard")); }
     void sortDialog() override { record(QStringLiteral("sortDialog")); }
+    void advancedFind() override { record(QStringLiteral("advancedFind")); }
     void setContextMenus(QMenu *entries, QMenu *persons, QMenu *searchBox) override
     {
         entriesMenu = entries;

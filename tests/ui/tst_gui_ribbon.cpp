@@ -289,13 +289,14 @@ private slots:
         menuItem(window().ribbon()->button(Command::Play)->defaultAction()->menu(), QStringLiteral("&Trailer"))
             ->trigger();
         window().ribbon()->button(Command::Sort)->click();
+        QTest::keyClick(&window(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(calls(), (QStringList{QStringLiteral("setRating 7"), QStringLiteral("setRating 0"),
                                        QStringLiteral("setLastWatched ") +
                                            QDate::currentDate().addDays(-1).toString(Qt::ISODate),
                                        QStringLiteral("setLastWatched ") + QDate::currentDate().toString(Qt::ISODate),
                                        QStringLiteral("deleteSelected"), QStringLiteral("openEntry"),
                                        QStringLiteral("coverFromClipboard"), QStringLiteral("playTrailer"),
-                                       QStringLiteral("sortDialog")}));
+                                       QStringLiteral("sortDialog"), QStringLiteral("advancedFind")}));
 
         // A disabled command's key does nothing: Ctrl+O in an empty view.
         m_log.clear();

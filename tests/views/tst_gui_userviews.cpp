@@ -10,20 +10,17 @@
 #include "views/ViewDatasets.h"
 #include "views/ViewHost.h"
 #include "views/ViewOpening.h"
-#include "views/windows/FilterRowsDialog.h"
 #include "views/windows/NewView.h"
 #include "views/windows/UserViewSort.h"
 #include "views/windows/ViewManager.h"
 
 #include <QAbstractProxyModel>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSpinBox>
 
 namespace {
 
@@ -173,7 +170,7 @@ private slots:
         create.startNew(ViewKind::Movies, layout);
         QCOMPARE(create.lFilter->text(), GetText(299));
         QVERIFY(!create.bOK->isEnabled());
-        QVERIFY(create.bSorting->isEnabled());
+        QVERIFY(create.bSorting->isEnabled()); // the sort dialog is offered
         create.filterEditor = [](ViewKind kind, FilterRowSet &captions) {
             // The rows arrive as captions of the view's kind.
             if (kind != ViewKind::Movies || !captions.rows[0].field.isEmpty())
@@ -273,35 +270,6 @@ private slots:
         cancelled.eName->setText(QStringLiteral("Never"));
         cancelled.bCancel->click();
         QVERIFY(ReadUserView(db(), QStringLiteral("drama pick")));
-    }
-
-    void filterRowsDialog()
-    {
-        FilterRowSet captions;
-        TFilterRows_frm dialog(ViewKind::Movies, captions);
-        // First use: the title, and rows 2 to 4 wait for a connective.
-        QCOMPARE(dialog.row(0).field->currentText(), GetText(21));
-        QVERIFY(!dialog.row(1).field->isEnabled());
-        dialog.row(0).field->setCurrentText(GetText(186));
-        dialog.row(0).op->setCurrentText(QStringLiteral(">"));
-        dialog.row(0).value->setText(QStringLiteral("eight"));
-        dialog.okButton()->click();
-        QVERIFY(dialog.result() != QDialog::Accepted);
-        QVERIFY(ui->messages.constFirst().text.startsWith(GetText(186) + QStringLiteral(": ")));
-        dialog.row(0).value->setText(QStringLiteral("8"));
-        dialog.conditionBox()->setCurrentIndex(2);
-        dialog.row(1).field->setCurrentText(GetText(1648));
-        dialog.row(1).op->setCurrentText(GetText(1784));
-        QVERIFY(!dialog.row(1).value->isEnabled());
-        dialog.limitBox()->setChecked(true);
-        QCOMPARE(dialog.limitEdit()->value(), 50);
-        dialog.okButton()->click();
-        QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        const FilterRowSet rows = dialog.rows();
-        QCOMPARE(rows.rows[0].field, GetText(186));
-        QCOMPARE(rows.rows[1].op, GetText(1784));
-        QCOMPARE(rows.condition, QStringLiteral("or"));
-        QCOMPARE(rows.sqlLimit, 50);
     }
 
     void arrangeAndDelete()

@@ -154,6 +154,7 @@ public:
     void coverFromFile() override { m_form->coverFromFile(); }
     void selectAll() override { m_form->selectAll(); }
     void sortDialog() override { m_form->SortCommand(); }
+    void advancedFind() override { m_form->FilterView(); }
     void exportCoverArt() override { m_form->exportCoverArt(); }
     void applyCoverFile(const QString &imageFile, bool temporaryFile) override
     {
@@ -930,6 +931,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
                                           [](TLend_frm &loans) { loans.sortDialog(); },
                                           [](TWantList_frm &wishList) { wishList.sortDialog(); }});
     connectViewCommand(Command::ExportCoverArt, [](EmbeddedViewManager &vm) { vm.exportCoverArt(); });
+    connectViewCommand(Command::AdvancedFind, [](EmbeddedViewManager &vm) { vm.advancedFind(); });
 
     m_commands->connectCommand(Command::GroupBy, [this](int item) {
         if (TViewManager_frm *form = viewManagerForm())

@@ -12,6 +12,8 @@
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/UserViewCommands.h"
+#include "views/FilterRows.h"
+#include "views/windows/AdvancedFind.h"
 #include "views/windows/NewView.h"
 #include "views/windows/SortDialog.h"
 
@@ -54,6 +56,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.definitions = qEnvironmentVariable("REELNEST_DEFINITIONS");
     request.backupDialog = qEnvironmentVariable("REELNEST_BACKUP_DIALOG");
     request.sortDialog = qEnvironmentVariable("REELNEST_SORT_DIALOG") == QLatin1String("1");
+    request.advancedFind = qEnvironmentVariable("REELNEST_ADVANCED_FIND") == QLatin1String("1");
     request.viewDialog = qEnvironmentVariable("REELNEST_VIEW_DIALOG");
     return request;
 }
@@ -172,6 +175,30 @@ void screenshotSortDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &req
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// Runs "Advanced Find" on a movie search of two rows; its dialog is pictured and cancelled.
+void screenshotAdvancedFind(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    FilterRowSet &movies = FilterRowSetOf(ViewKind::Movies);
+    movies.rows[0] = {GetText(220), QStringLiteral("="), QStringLiteral("Drama")};
+    movies.rows[1] = {GetText(1403), QStringLiteral(">"), QStringLiteral("1990")};
+    movies.condition = QStringLiteral("and");
+    movies.sqlLimit = 100;
+    bool saved = false;
+    QTimer::singleShot(500, window, [&saved, request] {
+        if (auto *dialog = qobject_cast<TAdvancedFind_frm *>(QApplication::activeModalWidget())) {
+            saved = savePicture(dialog, request.output);
+            dialog->reject();
+        }
+    });
+    QAction *find = window->commandAction(Command::AdvancedFind);
+    if (find->isEnabled())
+        find->trigger();
+    else
+        std::fprintf(stderr, "The Advanced Find command is not available here: select a view.\n");
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 // Runs the view command; its dialog is pictured once shown and closed without storing anything.
 void screenshotViewDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
 {
@@ -235,6 +262,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (request.sortDialog) {
             screenshotSortDialog(window, request);
+            return;
+        }
+        if (request.advancedFind) {
+            screenshotAdvancedFind(window, request);
             return;
         }
         if (!request.viewDialog.isEmpty()) {

@@ -20,6 +20,8 @@ class TMainFormRNZ_frm;
 //                         instead
 //   REELNEST_MOVIE_QUERY  a search text: shows the "Movie Query" window with its results instead
 //   REELNEST_SORT_DIALOG  "1" runs the "Sort" command and saves a picture of its dialog instead
+//   REELNEST_ADVANCED_FIND "1" runs the "Advanced Find" command on a search of two rows and saves a
+//                         picture of its dialog instead
 //   REELNEST_DEFINITIONS  the enciphered definitions file the search reads (the fixture server's)
 //   REELNEST_BACKUP_DIALOG "backup" or "restore": the backup dialog on that page instead; "output":
 //                         its output page after a backup into the temporary folder
@@ -40,6 +42,7 @@ struct ScreenshotRequest
     QString definitions;
     QString backupDialog;
     bool sortDialog = false;
+    bool advancedFind = false;
     QString viewDialog;
 
     bool active() const { return !output.isEmpty(); }

@@ -5,7 +5,7 @@
 #include "core/UserInterface.h"
 #include "core/windows/WindowPlacement.h"
 #include "views/SortOrder.h"
-#include "views/windows/FilterRowsDialog.h"
+#include "views/windows/AdvancedFind.h"
 #include "views/windows/SortDialog.h"
 
 #include <QComboBox>
@@ -58,7 +58,9 @@ TNewView_frm::TNewView_frm(FbConnection &db, const QList<QIcon> &icons, QWidget 
 {
     setObjectName(QStringLiteral("TNewView_frm"));
     setWindowTitle(GetText(Txt::ViewDialogCaption));
-    filterEditor = [this](ViewKind kind, FilterRowSet &captions) { return EditFilterRows(this, kind, captions); };
+    filterEditor = [this](ViewKind kind, FilterRowSet &captions) {
+        return ShowAdvancedFind(this, m_db, kind, captions, TAdvancedFind_frm::Use::EditOnly);
+    };
 
     auto *header = new QLabel(GetText(Txt::CreateViewHeader), this);
     QFont bold = header->font();

@@ -49,7 +49,7 @@ public:
     QPushButton *bCancel;
 
     // Edits the rows in caption form (fields and operators as the user sees them) for the kind;
-    // true when closed with OK. The filter-rows dialog unless replaced.
+    // true when closed with OK. Advanced Find in its editing form unless replaced.
     std::function<bool(ViewKind kind, FilterRowSet &captions)> filterEditor;
     // Where the sort dialog is offered: it gets the kind and the five levels in their stored form
     // ("TITLESORT ASC") and writes them back, true when closed with OK. The sort dialog unless

@@ -3,6 +3,7 @@
 #include "reports/ImageExport.h"
 #include "views/BrowseQuery.h"
 #include "views/BrowseSql.h"
+#include "views/FilterRows.h"
 #include "views/Search.h"
 #include "views/ViewFields.h"
 #include "views/ViewTargets.h"
@@ -40,10 +41,11 @@ class ViewSortFilterProxy;
 // persons, each in a list, thumbnail or card layout (nine grid views, one per kind and layout).
 // Only the grid view in use is bound to its browse query; the two other queries are closed.
 //
-// The class is defined in four files: ViewManager.cpp (opening views, settings, refreshing),
+// The class is defined in several files: ViewManager.cpp (opening views, settings, refreshing),
 // ViewManagerGrid.cpp (the grid views, their layouts and which records they show),
-// ViewManagerCommands.cpp (the commands on the view's records) and ViewManagerSort.cpp (sorting).
-// Searching lives in ViewManagerSearch.cpp.
+// ViewManagerCommands.cpp (the commands on the view's records), ViewManagerSort.cpp (sorting) and
+// ViewManagerAdvancedFind.cpp (narrowing the view to a filter-row set). Searching lives in
+// ViewManagerSearch.cpp.
 class TViewManager_frm : public QWidget
 {
     Q_OBJECT
@@ -116,6 +118,13 @@ public:
     // Sorts the open view by an order line through SQL; the list layout drops its in-memory sort.
     // The engine's rejection is shown to the user; false then, and the view stays closed.
     bool ApplySortOrder(const QString &orderLine);
+    // The "Advanced Find" command: the dialog on the filter-row set of the kind shown; Find Now
+    // narrows the view to the set.
+    void FilterView();
+    // Narrows the open view to a filter-row set in caption form, keeping its order line. A row that
+    // cannot be searched is named to the user before any SQL runs, and the view stays as it was;
+    // SQL the engine rejects is reported, and the view then shows all its records. False for both.
+    bool applyAdvancedFind(const FilterRowSet &captions);
     // Shows the record count of the open view in the host's first status panel.
     void UpdateRecordCount();
     // The last line of the open query's SQL (its order line), as stored under "Sort\Default".
@@ -215,6 +224,8 @@ public:
     std::function<QString(const QString &title, const QString &startFolder)> chooseFolder;
     std::function<QString(const QString &startFolder)> chooseImageFile;
     std::function<void(const QList<ImageExportItem> &items)> imageExportDialog;
+    // The Advanced Find dialog on the set of a kind; true when closed with Find Now.
+    std::function<bool(ViewKind kind, FilterRowSet &set)> advancedFindDialog;
     // The instant-search box (or the find panel) gained or lost the focus.
     std::function<void(bool focused)> searchBoxFocusChanged;
 
@@ -232,9 +243,6 @@ public:
     // The Find All searches from the focused record; the info pane's links call these too.
     void FindAll(FindAllSearch search);
     void FindAllSeries(const QString &seriesName);
-    // Applies a filter-row set (rows naming captions of the field catalogue) to the open view with
-    // its limit; false, after the user was told, when the engine rejects it.
-    bool ApplyFilterRowSet(const FilterRowSet &filter);
     // The "Instant Search" command: the instant-search box in the optimized mode, else the find panel.
     void focusInstantSearch();
     // The letter bar and the query bar; showing one hides the other.

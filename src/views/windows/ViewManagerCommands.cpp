@@ -6,8 +6,10 @@
 #include "database/DM1_u.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "reports/windows/ImageExportDialog.h"
+#include "views/AdvancedFind.h"
 #include "views/BrowseQuery.h"
 #include "views/ViewCommands.h"
+#include "views/windows/AdvancedFind.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -73,6 +75,9 @@ void TViewManager_frm::installCommandDefaults()
         return QFileDialog::getOpenFileName(this, QString(), startFolder,
                                             QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
     };
+    advancedFindDialog = [this](ViewKind kind, FilterRowSet &set) {
+        return ShowAdvancedFind(this, DM1().MainConnection, kind, set, TAdvancedFind_frm::Use::Find);
+    };
     imageExportDialog = [this](const QList<ImageExportItem> &items) {
         TImageExport_frm dialog(DM1().MainConnection, items, this);
         dialog.exec();
@@ -80,6 +85,17 @@ void TViewManager_frm::installCommandDefaults()
     connect(this, &TViewManager_frm::recordActivated, this, [this] { openEntry(); });
     for (QLineEdit *box : {m_findPanel, m_instantSearch})
         box->installEventFilter(this);
+}
+
+void TViewManager_frm::FilterView()
+{
+    if (!HasDM1() || !m_dataControllerInUse)
+        return;
+    // The set follows the kind shown when the dialog opens.
+    const ViewKind kind = AdvancedFindKindOf(ViewCurrentTable());
+    FilterRowSet &set = FilterRowSetOf(kind);
+    if (advancedFindDialog && advancedFindDialog(kind, set))
+        applyAdvancedFind(set);
 }
 
 bool TViewManager_frm::viewHasRows() const

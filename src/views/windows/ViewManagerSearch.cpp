@@ -249,40 +249,6 @@ void TViewManager_frm::FindAllSeries(const QString &seriesName)
     HideWait();
 }
 
-bool TViewManager_frm::ApplyFilterRowSet(const FilterRowSet &filter)
-{
-    BrowseQuery *query = m_dataControllerInUse;
-    GridView *g = focusedGrid();
-    if (!query || !g || !g->widget)
-        return false;
-    ShowWait(GetText(55));
-    bool opened = false;
-    {
-        BusyCursor busy;
-        const QString orderLine = query->SQL.beginRebuild(LimitSelectLine(m_kind, filter.sqlLimit));
-        QString refusal;
-        if (ApplyFilterRows(query->SQL, m_kind, filter, false, &refusal)) {
-            query->SQL.endRebuild(orderLine);
-            try {
-                query->Open();
-                opened = true;
-            } catch (const FbError &) {
-                query->Close();
-            }
-        } else {
-            query->SQL.endRebuild(orderLine);
-        }
-        showSortedRecords(*g);
-        m_lastSelectedCount = -1;
-        UpdateRecordCount();
-    }
-    HideWait();
-    if (!opened)
-        userInterface().showMessage(MessageKind::Information, GetText(kTextSearchFailed), MessageButtons::Ok);
-    emit focusedRecordChanged(m_kind, focusedKey());
-    return opened;
-}
-
 void TViewManager_frm::focusInstantSearch()
 {
     QLineEdit *box = m_instantSearch->isVisible() ? m_instantSearch : m_findPanel;
