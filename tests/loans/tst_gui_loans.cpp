@@ -195,7 +195,7 @@ private slots:
         QVERIFY(enabled(Command::Edit));
         QVERIFY(!enabled(Command::ReturnLoan));
         QVERIFY(!enabled(Command::GroupBy));
-        QVERIFY(!enabled(Command::QuickFilter));
+        QVERIFY(enabled(Command::QuickFilter));
         QVERIFY(!enabled(Command::RandomSelection));
         QVERIFY(wishList->quickFilterSlot()->isHidden());
 

@@ -16,6 +16,7 @@
 #include "views/windows/AdvancedFind.h"
 #include "views/windows/NewView.h"
 #include "views/windows/SortDialog.h"
+#include "views/windows/ViewManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,6 +59,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.sortDialog = qEnvironmentVariable("REELNEST_SORT_DIALOG") == QLatin1String("1");
     request.advancedFind = qEnvironmentVariable("REELNEST_ADVANCED_FIND") == QLatin1String("1");
     request.viewDialog = qEnvironmentVariable("REELNEST_VIEW_DIALOG");
+    request.instantSearch = qEnvironmentVariable("REELNEST_INSTANT_SEARCH");
     return request;
 }
 
@@ -242,6 +244,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
             loans->setViewType(request.layout);
         if (auto *wishList = qobject_cast<TWantList_frm *>(window->EmbeddedForm.data()); wishList && request.layout > 0)
             wishList->setViewType(request.layout);
+        if (auto *views = window->findChild<TViewManager_frm *>(); views && !request.instantSearch.isEmpty()) {
+            views->instantSearchBox()->setText(request.instantSearch);
+            views->InstantSearch();
+        }
         if (request.backstage)
             window->ShowBackstage(true);
         if (request.editorTab > 0) {

@@ -25,6 +25,7 @@ class TMainFormRNZ_frm;
 //   REELNEST_DEFINITIONS  the enciphered definitions file the search reads (the fixture server's)
 //   REELNEST_BACKUP_DIALOG "backup" or "restore": the backup dialog on that page instead; "output":
 //                         its output page after a backup into the temporary folder
+//   REELNEST_INSTANT_SEARCH  a text typed into the view's instant-search box before the picture
 //   REELNEST_VIEW_DIALOG  "new" or "edit": shows the view dialog of "Create a View" or "Edit View"
 //                         (on the selected user view) instead
 struct ScreenshotRequest
@@ -44,6 +45,7 @@ struct ScreenshotRequest
     bool sortDialog = false;
     bool advancedFind = false;
     QString viewDialog;
+    QString instantSearch;
 
     bool active() const { return !output.isEmpty(); }
 };
