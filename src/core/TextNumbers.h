@@ -228,7 +228,8 @@
     X(PersonNotSaved, 2174, false)                                                                                     \
     X(PersonNotSavedSolution, 2175, false)                                                                             \
     X(PersonNotFound, 2176, false)                                                                                     \
-    X(CastCrewNotChanged, 2177, false)
+    X(CastCrewNotChanged, 2177, false)                                                                                 \
+    X(ClearSearch, 2230, false)
 
 namespace Txt {
 

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
+#include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/FbError.h"
 #include "views/BrowseQuery.h"
@@ -99,7 +100,7 @@ void TViewManager_frm::showSearchButton()
     const bool clears = !m_performInstantSearch && !m_instantSearch->text().isEmpty();
     m_instantSearchButton->setIcon(
         style()->standardIcon(clears ? QStyle::SP_LineEditClearButton : QStyle::SP_FileDialogContentsView));
-    m_instantSearchButton->setToolTip(clears ? QStringLiteral("Clear") : GetText(354));
+    m_instantSearchButton->setToolTip(clears ? GetText(Txt::ClearSearch) : GetText(354));
 }
 
 void TViewManager_frm::ClearSearchObjects()
