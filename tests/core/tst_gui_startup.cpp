@@ -44,6 +44,31 @@ private slots:
         QVERIFY(!QFileInfo::exists(freshData + QStringLiteral("/Reelnest")));
     }
 
+    // The program started on a collection says nothing about its language file: every text it
+    // reads while it starts is there by then.
+    void aStartReadsNoTextBeforeTheLanguageFile()
+    {
+        TDM1 dm;
+        const QString collection = TestDatabasePath(QStringLiteral("started"));
+        QVERIFY(dm.CreateRNZDB(collection, false, true, false));
+        dm.MainConnection.disconnect();
+        const QString picture = TestHome() + QStringLiteral("/started.png");
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REELNEST_UNATTENDED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("REELNEST_SCREENSHOT"), picture);
+        env.insert(QStringLiteral("REELNEST_DATABASE"), collection);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), TestHome() + QStringLiteral("/started-data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestHome() + QStringLiteral("/started-config"));
+        program.setProcessEnvironment(env);
+        program.start(GetProgramFolder() + QStringLiteral("/reelnest"), {});
+        QVERIFY(program.waitForFinished(120000));
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QFile::exists(picture));
+        QVERIFY2(!errors.contains(QStringLiteral("language file")), qPrintable(errors));
+    }
+
     void firstStartDialogCreatesAndOpens()
     {
         RecordingUserInterface ui;
