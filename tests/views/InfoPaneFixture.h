@@ -15,7 +15,7 @@
 //   Medium 2 holds movie 12 "Heat" without a production year, in cinemas in 2005, rating 60; no
 //      episodes, no trivia.
 //   Medium 3 holds movie 13 "Heat" with neither year nor cinema date, rating 0; Voice Actor is its
-//      narrator.
+//      narrator. It is lent to a borrower who is no longer in the collection.
 //   Medium 4 "Trilogy Box" holds 40 "First", 41 "Second" and 42 "Third" at LISTINDEX 1 to 3
 //      (stored in another order); the third won an award.
 namespace InfoPaneFixture {
@@ -28,7 +28,7 @@ inline void fill(FbConnection &db)
         "insert into MEDIA (MEDIA_ID, TITLE, TITLESORT, LEND_ID, LENDDATE) values (1, 'Heat', 'Heat 1', 1, "
         "'2024-01-05')",
         "insert into MEDIA (MEDIA_ID, TITLE, TITLESORT, LEND_ID) values (2, 'Heat', 'Heat 2', -1)",
-        "insert into MEDIA (MEDIA_ID, TITLE, TITLESORT, LEND_ID) values (3, 'Heat', 'Heat 3', null)",
+        "insert into MEDIA (MEDIA_ID, TITLE, TITLESORT, LEND_ID) values (3, 'Heat', 'Heat 3', 7)",
         "insert into MEDIA (MEDIA_ID, TITLE, TITLESORT, LEND_ID) values (4, 'Trilogy Box', 'Trilogy Box', -1)",
         "insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT, PRODUCTIONYEAR, ROTTEN_RATING, "
         "IMDBRATING, MOVIETIME, USERRATING, GROUP_ID, SERIESNAME, PLOT, TRIVIA) values (1, 11, 1, 'Heat', 'Heat 1', "

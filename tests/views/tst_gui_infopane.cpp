@@ -494,6 +494,19 @@ private slots:
         child<QToolButton>("bBackCover")->click();
         QCOMPARE(shown, QList<QSize>({QSize(300, 430), QImage().size()}));
         shown.clear();
+        // A right click brings the window's cover-art menu.
+        QMenu coverArt;
+        coverArt.addAction(QStringLiteral("Use Image from clipboard"));
+        vm->setCoverArtMenu(&coverArt);
+        QMenu *popped = nullptr;
+        QTimer::singleShot(0, this, [&popped] {
+            popped = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (popped)
+                popped->close();
+        });
+        QLabel *cover = child<QLabel>("img_MovieBar");
+        emit cover->customContextMenuRequested(cover->rect().center());
+        QCOMPARE(popped, &coverArt);
         // No full-size cover, no person picture: nothing to preview.
         focus(12);
         click(child<QLabel>("img_MovieBar"));

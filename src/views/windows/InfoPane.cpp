@@ -693,8 +693,7 @@ void TInfoPane_frm::showCover(const QByteArray &cover, bool shown)
 void TInfoPane_frm::showMovie(const MoviePane &pane)
 {
     m_filling = true;
-    // In the media view the medium's cover shows while it has no movie.
-    showCover(pane.shown ? pane.cover : m_medium.cover, pane.shown || m_medium.found);
+    showCover(pane.cover, pane.shown);
     lTBTitle->setText(pane.title);
     lTBTitle->setToolTip(pane.title);
     lTBAwards->setText(pane.shown ? GetText(Txt::AwardsCaption) + QStringLiteral(": ") + pane.awards : QString());
