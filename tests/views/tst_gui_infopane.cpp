@@ -196,7 +196,9 @@ private slots:
         QFETCH(ViewKind, kind);
         open(kind);
         vm->setInfoPaneVisible(false);
+        // The grid paints its records once (and reads what it shows of them) before the count.
         QApplication::processEvents();
+        vm->grab();
         const quint64 before = db().statementCount();
         BrowseQuery *query = vm->DataControllerInUse();
         // From the record shown before it was hidden to the others.

@@ -588,24 +588,23 @@ void TInfoPane_frm::refreshNow()
     if (kind == ViewKind::Persons)
         refreshPerson(key);
     else if (kind == ViewKind::Media)
-        refreshMedium(key, keepPosition, currentTab());
+        refreshMedium(key, keepPosition);
     else
-        refreshMovie(key, currentTab());
-    emit refreshed();
+        refreshMovie(key);
 }
 
-void TInfoPane_frm::refreshMovie(double movieId, MoviePaneTab tab)
+void TInfoPane_frm::refreshMovie(double movieId)
 {
     m_pages->setCurrentWidget(m_moviePage);
     showMovieList(false);
     m_medium = MediumMovies();
     m_listIndex = -1;
-    m_readTab = tab;
-    m_movie = std::isnan(movieId) ? MoviePane() : ReadMoviePane(DM1().MainConnection, movieId, tab);
+    m_readTab = currentTab();
+    m_movie = std::isnan(movieId) ? MoviePane() : ReadMoviePane(DM1().MainConnection, movieId, m_readTab);
     showMovie(m_movie);
 }
 
-void TInfoPane_frm::refreshMedium(double mediaId, bool keepPosition, MoviePaneTab tab)
+void TInfoPane_frm::refreshMedium(double mediaId, bool keepPosition)
 {
     m_pages->setCurrentWidget(m_moviePage);
     showMovieList(true);
@@ -621,7 +620,6 @@ void TInfoPane_frm::refreshMedium(double mediaId, bool keepPosition, MoviePaneTa
         showMovie(m_movie);
         return;
     }
-    m_readTab = tab;
     lb_MoviesClick(previous >= 0 && previous < m_medium.titles.size() ? previous : 0);
 }
 

@@ -73,10 +73,8 @@ public:
     MoviePaneTab currentTab() const;
     void setCurrentTab(MoviePaneTab tab);
     bool tabShown(MoviePaneTab tab) const;
-    // What the movie pane and the person pane show, as read.
+    // What the movie pane shows, as read.
     const MoviePane &moviePane() const { return m_movie; }
-    const PersonPane &personPane() const { return m_person; }
-    const MediumMovies &mediumMovies() const { return m_medium; }
 
     InfoPaneSizes sizes() const;
     void setSizes(const InfoPaneSizes &sizes);
@@ -123,8 +121,6 @@ signals:
     void movieFolderRequested();
     // A movie was changed from the pane: the view reads its records again.
     void entryChanged();
-    // The pane has read a record (or emptied).
-    void refreshed();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -142,8 +138,8 @@ private:
     // The media view's movie list shows above the movie.
     void showMovieList(bool shown);
 
-    void refreshMovie(double movieId, MoviePaneTab tab);
-    void refreshMedium(double mediaId, bool keepPosition, MoviePaneTab tab);
+    void refreshMovie(double movieId);
+    void refreshMedium(double mediaId, bool keepPosition);
     void refreshPerson(double personId);
     void lb_MoviesClick(int position);
     void showMovie(const MoviePane &pane);
