@@ -1,7 +1,7 @@
 // Measures the movies view on synthetic collections: opening it in the optimized and the normal
 // data mode until the first screen of rows is painted, reading to the last row, refreshing,
-// switching layouts, opening the user views, and the peak memory of the process. One line per
-// figure.
+// switching layouts, opening the user views, the info pane following the focus, and the peak
+// memory of the process. One line per figure.
 //
 //   bench-views                  both sizes (3,000 and 50,000), each in its own process, and the
 //                                copies of the larger one named below
@@ -24,6 +24,7 @@
 #include "views/ViewDatasets.h"
 #include "views/ViewFields.h"
 #include "views/ViewHost.h"
+#include "views/windows/InfoPane.h"
 #include "views/windows/ViewManager.h"
 
 #include <QAbstractItemView>
@@ -121,6 +122,22 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
     vm.RefreshViewDatasets();
     paint(vm);
     report(size, mode, "RefreshViewDatasets", timer.nsecsElapsed() / 1e6, "ms");
+
+    // The info pane: the focus moving on reads nothing until it settles; a settled focus reads the
+    // movie with its lists.
+    TInfoPane_frm *pane = vm.infoPane();
+    const int moves = std::min(100, query.rowCount());
+    timer.start();
+    for (int row = 0; row < moves; ++row)
+        vm.locateRecord(query.keyValue(row));
+    report(size, mode, "info pane: 100 focus moves, unsettled", timer.nsecsElapsed() / 1e6, "ms");
+    const int reads = std::min(20, query.rowCount());
+    timer.start();
+    for (int row = 0; row < reads; ++row) {
+        vm.locateRecord(query.keyValue(row));
+        pane->refreshNow();
+    }
+    report(size, mode, "info pane: read a focused movie (each)", timer.nsecsElapsed() / 1e6 / std::max(1, reads), "ms");
 
     for (const int type : {ViewType::Thumbnails, ViewType::Cards, ViewType::List}) {
         timer.start();

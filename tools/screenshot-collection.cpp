@@ -1,6 +1,7 @@
 // Makes a small invented collection for tools/screenshot: a dozen movies with drawn covers,
 // ratings, running times, loans (one of them overdue), a trailer, a few people with pictures and a
-// cast, and a wish list, so every layout has something to show.
+// cast, episodes and awards, and a wish list, so every layout and the info pane have something to
+// show.
 //
 //   screenshot-collection PATH.fdb
 
@@ -147,6 +148,39 @@ void addCastDetails(FbConnection &db, int personCount)
         picture.setParam(QStringLiteral("PICTURE"), portrait(QColor::fromHsv((id * 53) % 360, 90, 150)));
         picture.exec();
     }
+}
+
+// The first movie gets what the info pane shows beside its cast: episodes (one of them watched),
+// trivia, technical data, a second won award and a nomination, a movie group and a series.
+void addPaneDetails(FbConnection &db)
+{
+    const QStringList statements = {
+        "insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME, EPISODETIME, AIRDATE, LASTWATCHEDDATE) "
+        "values (1, 1, 1, 'The Lamp Room', 52, '2014-09-12', '2024-02-10')",
+        "insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME, EPISODETIME, AIRDATE) values (2, 1, 2, "
+        "'Fog Signals', 49, '2014-09-19')",
+        "insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME, EPISODETIME, AIRDATE) values (3, 1, 3, "
+        "'The Ferryman''s Debt', 55, '2014-09-26')",
+        "insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME, EPISODETIME, AIRDATE) values (4, 1, 4, "
+        "'Landfall', 61, '2014-10-03')",
+        "update MOVIE set TRIVIA = 'The lighthouse was built on a studio lot and shipped to the island in pieces.', "
+        "SERIESNAME = 'Coastal Tales', GROUP_ID = 1 where MOVIE_ID = 1",
+        "update MOVIE set GROUP_ID = 1 where MOVIE_ID = 13",
+        "insert into MOVIEGROUP (GROUP_ID, NAME) values (1, 'The Lighthouse Keeper Collection')",
+        "insert into TECHNICALDATALIST (TECHNICALDATA_ID, NAME) values (1, 'Aspect Ratio')",
+        "insert into TECHNICALDATALIST (TECHNICALDATA_ID, NAME) values (2, 'Sound Mix')",
+        "insert into TECHNICALDATALIST (TECHNICALDATA_ID, NAME) values (3, 'Camera')",
+        "insert into TECHNICALDATA (MOVIE_ID, AUTOINDEX, TECHNICALDATA_ID, DATAVALUE) values (1, 1, 1, '2.39 : 1')",
+        "insert into TECHNICALDATA (MOVIE_ID, AUTOINDEX, TECHNICALDATA_ID, DATAVALUE) values (1, 2, 2, 'Dolby "
+        "Digital')",
+        "insert into TECHNICALDATA (MOVIE_ID, AUTOINDEX, TECHNICALDATA_ID, DATAVALUE) values (1, 3, 3, 'Arri Alexa')",
+        "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, ORGANIZATION, NAME, AWARDYEAR, RESULT, CATEGORY) values "
+        "(1, 2, 'Harbour Film Critics', 'Critics Award', 2015, 1, 'Best Cinematography')",
+        "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, ORGANIZATION, NAME, AWARDYEAR, RESULT, CATEGORY) values "
+        "(1, 3, 'Northern Lights Film Festival', 'Golden Beacon', 2015, 0, 'Best Film')",
+    };
+    for (const QString &statement : statements)
+        FbQuery::execute(db, statement);
 }
 
 } // namespace
@@ -315,6 +349,7 @@ int main(int argc, char **argv)
                                          .arg(p + 1));
         }
         addCastDetails(db, int(people.size()));
+        addPaneDetails(db);
         db.commitRetaining();
     } catch (const FbError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));

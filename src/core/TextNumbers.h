@@ -229,7 +229,46 @@
     X(PersonNotSavedSolution, 2175, false)                                                                             \
     X(PersonNotFound, 2176, false)                                                                                     \
     X(CastCrewNotChanged, 2177, false)                                                                                 \
-    X(ClearSearch, 2230, false)
+    X(ValueCaption, 98, false)                                                                                         \
+    X(CharacterName, 119, false)                                                                                       \
+    X(LentTo, 159, false)                                                                                              \
+    X(RunningTime, 187, false)                                                                                         \
+    X(PlotCaption, 191, false)                                                                                         \
+    X(NoneWord, 306, false)                                                                                            \
+    X(YearCaption, 369, false)                                                                                         \
+    X(SeriesNameCaption, 383, false)                                                                                   \
+    X(LastWatchedCaption, 400, false)                                                                                  \
+    X(BackCover, 435, false)                                                                                           \
+    X(EpisodeNumber, 1279, false)                                                                                      \
+    X(BirthYearCaption, 1429, false)                                                                                   \
+    X(BiographyCaption, 1430, false)                                                                                   \
+    X(UseClipboardPictureForPerson, 1431, false)                                                                       \
+    X(ImdbRatingCaption, 1490, false)                                                                                  \
+    X(OnLoanCaption, 1491, false)                                                                                      \
+    X(TriviaCaption, 1654, false)                                                                                      \
+    X(AwardNameCaption, 1713, false)                                                                                   \
+    X(AwardsCaption, 1720, false)                                                                                      \
+    X(AwardResultCaption, 1722, false)                                                                                 \
+    X(TechnicalDataCaption, 1731, false)                                                                               \
+    X(ClearSearch, 2230, false)                                                                                        \
+    X(Filmography, 2340, false)                                                                                        \
+    X(DownloadInfo, 2341, false)                                                                                       \
+    X(PictureFromClipboard, 2342, false)                                                                               \
+    X(FindMoviesWithPerson, 2343, false)                                                                               \
+    X(FindPersonsFromMovie, 2344, false)                                                                               \
+    X(PlayMovie, 2345, false)                                                                                          \
+    X(OpenMovieFolder, 2346, false)                                                                                    \
+    X(PropertiesCaption, 2347, false)                                                                                  \
+    X(PlayEpisode, 2348, false)                                                                                        \
+    X(OpenCaption, 2349, false)                                                                                        \
+    X(PlayCaption, 2350, false)                                                                                        \
+    X(RoleCaption, 2351, false)                                                                                        \
+    X(WonAwards, 2352, false)                                                                                          \
+    X(EpisodesCaption, 2353, false)                                                                                    \
+    X(OrganizationCaption, 2354, false)                                                                                \
+    X(CategoryCaption, 2355, false)                                                                                    \
+    X(AirDate, 2356, false)                                                                                            \
+    X(LeadRole, 2357, false)
 
 namespace Txt {
 

@@ -52,6 +52,9 @@ public:
     // connection across events compares it to learn whether the collection was closed or another
     // opened under it.
     quint64 attachmentNumber() const { return m_attachmentNumber; }
+    // How many statements ran on this connection so far (every exec and open), for a check that a
+    // part of the program reads nothing when it should not.
+    quint64 statementCount() const { return m_statementCount; }
     // Attaches to databaseName(); starts no transaction. Does nothing when already connected.
     // Throws FbError.
     void connect();
@@ -103,6 +106,7 @@ private:
     Firebird::ITransaction *m_transaction = nullptr;
     QSet<FbQuery *> m_queries;
     quint64 m_attachmentNumber = 0;
+    quint64 m_statementCount = 0;
 };
 
 // True while connection stays attached as it is now (the same attachment number); for

@@ -391,6 +391,7 @@ void FbQuery::run(bool wantCursor)
     close();
     m_rowsAffected = 0;
     prepareStatement();
+    ++m_connection->m_statementCount;
 
     IAttachment *attachment = m_connection->attachment();
     ITransaction *transaction = m_connection->transaction();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/CastCrewLists.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -12,29 +14,11 @@ class FbConnection;
 // its own, the crew across all its roles.
 //
 // Everything runs on the connection it is given, inside its open transaction, and commits
-// nothing: in the movie editor the save commits it and leaving without saving undoes it.
+// nothing: in the movie editor the save commits it and leaving without saving undoes it. Reading
+// the lists is in database/CastCrewLists.h.
 
-constexpr int ActorRoleId = 0;
 // The longest character name CASTCREW keeps.
 constexpr int CharacterNameLength = 150;
-
-enum class CastGroup { Cast, Crew };
-CastGroup GroupOfRole(int roleId);
-
-// One row of the cast or crew grid.
-struct CastCrewRow
-{
-    double personId = -1;
-    int roleId = ActorRoleId;
-    int listIndex = 0;
-    QString name;
-    QString roleName;      // the crew's role
-    QString characterName; // cast only
-    bool leadRole = false; // cast only
-    QByteArray picture;    // cast only: the person's picture as stored
-};
-// The cast in LISTINDEX order; the crew by role name, then LISTINDEX. Throws FbError.
-QList<CastCrewRow> LoadCastCrew(FbConnection &db, CastGroup group, double movieId);
 
 // What the cast and crew dialog writes for one member.
 struct CastCrewMember

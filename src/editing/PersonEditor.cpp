@@ -84,27 +84,6 @@ bool LoadPerson(FbConnection &db, double personId, StoredPerson *person)
     }
 }
 
-QList<FilmographyRow> PersonFilmography(FbConnection &db, double personId)
-{
-    FbQuery query(db);
-    query.setSql(QStringLiteral(
-        "select MOVIE.MOVIE_ID as MOVIE_ID, CASTCREW.PERSON_ID, MOVIE.TITLE as TITLE, MOVIE.PRODUCTIONYEAR as "
-        "PRODUCTIONYEAR, MOVIE.MEDIA_ID as MEDIA_ID, ROLE_.NAME as ROLENAME, CASTCREW.CHARACTERNAME as CHARACTERNAME "
-        "from MOVIE, CASTCREW, ROLE_ where CASTCREW.PERSON_ID = :PERSON_ID and MOVIE.MOVIE_ID = CASTCREW.MOVIE_ID and "
-        "ROLE_.ROLE_ID = CASTCREW.ROLE_ID order by PRODUCTIONYEAR desc, TITLE asc"));
-    query.setParam(QStringLiteral("PERSON_ID"), personId);
-    query.open();
-    QList<FilmographyRow> rows;
-    while (query.next())
-        rows << FilmographyRow{query.value(QStringLiteral("MOVIE_ID")).toDouble(),
-                               query.value(QStringLiteral("MEDIA_ID")).toDouble(),
-                               text(query, "TITLE"),
-                               text(query, "PRODUCTIONYEAR"),
-                               text(query, "ROLENAME"),
-                               text(query, "CHARACTERNAME")};
-    return rows;
-}
-
 QList<PersonAwardRow> PersonAwards(FbConnection &db, double personId)
 {
     FbQuery query(db);
@@ -134,16 +113,6 @@ QList<PersonAwardRow> PersonAwards(FbConnection &db, double personId)
         rows << row;
     }
     return rows;
-}
-
-QString AwardYearText(int awardYear)
-{
-    return awardYear > 0 ? QString::number(awardYear) : QString();
-}
-
-QString AwardResultText(int result)
-{
-    return GetText(result == 1 ? Txt::AwardWon : Txt::AwardNominated);
 }
 
 bool IsBirthYear(const QString &text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/CastCrewLists.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -33,19 +35,6 @@ struct StoredPerson
 // False when the person does not exist or cannot be read.
 bool LoadPerson(FbConnection &db, double personId, StoredPerson *person);
 
-// One line of the person's filmography: a content and the role the person has in it.
-struct FilmographyRow
-{
-    double movieId = -1;
-    double mediaId = -1;
-    QString title;
-    QString productionYear;
-    QString roleName;
-    QString characterName;
-};
-// The newest first, then by title. Throws FbError.
-QList<FilmographyRow> PersonFilmography(FbConnection &db, double personId);
-
 // One award the person received or was nominated for, with the content it was given for.
 struct PersonAwardRow
 {
@@ -62,10 +51,6 @@ struct PersonAwardRow
 };
 // The awards grouped by the content's title, in title order. Throws FbError.
 QList<PersonAwardRow> PersonAwards(FbConnection &db, double personId);
-// The texts the award grids show for a year (empty for none) and a result (1 won, else nominated).
-QString AwardYearText(int awardYear);
-QString AwardResultText(int result);
-
 // A birth year as typed: blank, or a year of four digits.
 bool IsBirthYear(const QString &text);
 

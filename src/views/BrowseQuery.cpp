@@ -362,7 +362,9 @@ QVariant BrowseQuery::lazyValue(int row, const QString &column)
         query.open();
         const QVariant value = query.next() ? query.value(0) : QVariant();
         query.close();
-        if (value.typeId() == QMetaType::QString)
+        // Texts, and fields without a value, are kept: an empty biography is not read again at
+        // every paint.
+        if (value.isNull() || value.typeId() == QMetaType::QString)
             m_lazyText.insert(cacheKey, value);
         return value;
     } catch (const FbError &e) {

@@ -21,4 +21,7 @@ public:
     virtual bool useAutoSearch() const { return true; }
     // True while the program is closing: views stop opening.
     virtual bool isTerminating() const = 0;
+    // Opens the movies view as choosing its node in the navigation does (the info pane's search for
+    // the movies of a person starts there).
+    virtual void selectMoviesNode() {}
 };

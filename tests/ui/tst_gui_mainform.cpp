@@ -10,8 +10,10 @@
 #include "ui/windows/Backstage.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/Ribbon.h"
+#include "views/BrowseQuery.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewsFixture.h"
+#include "views/windows/InfoPane.h"
 #include "views/windows/ViewManager.h"
 
 #include <QAction>
@@ -543,6 +545,48 @@ private slots:
         QVERIFY(!window.ribbon()->groupsPanel()->isVisible());
         window.setRibbonMinimized(false);
         QVERIFY(!window.addMoviesButton()->isVisible());
+        window.close();
+    }
+
+    // "Movie Info Pane" shows and hides the pane beside the grid; its check follows the setting the
+    // view manager keeps, and shown, the pane reads the focused record.
+    void movieInfoPaneCommand()
+    {
+        open(m_fixture);
+        WriteSettingBool(QStringLiteral("MovieInfoBar Visible"), QStringLiteral("VM"), false);
+        TMainFormRNZ_frm window;
+        window.show();
+        QAction *command = window.commandAction(Command::MovieInfoPane);
+        QVERIFY(!command->isEnabled());
+        window.ChangeViewIndex(1);
+        auto *views = qobject_cast<TViewManager_frm *>(window.EmbeddedForm);
+        QVERIFY(views);
+        QVERIFY(command->isEnabled());
+        QVERIFY(!command->isChecked());
+        QVERIFY(views->infoPane()->isHidden());
+        command->trigger();
+        QVERIFY(command->isChecked());
+        QVERIFY(views->infoPane()->isVisible());
+        QCOMPARE(views->infoPane()->shownKey(), views->focusedKey());
+        window.ChangeViewIndex(0);
+        QVERIFY(!command->isEnabled());
+        QVERIFY(ReadSettingBool(QStringLiteral("MovieInfoBar Visible"), QStringLiteral("VM"), false));
+        window.close();
+    }
+
+    // The pane's search for the movies of a person chooses the movies node first.
+    void moviesOfAPersonFromTheMediaView()
+    {
+        open(m_fixture);
+        TMainFormRNZ_frm window;
+        window.show();
+        window.ChangeViewIndex(2);
+        auto *views = qobject_cast<TViewManager_frm *>(window.EmbeddedForm);
+        QVERIFY(views);
+        views->FindMoviesWithPerson(102);
+        QCOMPARE(window.selectedViewIndex(), 1);
+        QCOMPARE(views->viewKind(), ViewKind::Movies);
+        QCOMPARE(views->DataControllerInUse()->rowCount(), 2);
         window.close();
     }
 

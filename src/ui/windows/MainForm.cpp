@@ -694,6 +694,8 @@ void TMainFormRNZ_frm::viewManagerEmbedded()
     };
     if (auto *views = qobject_cast<TViewManager_frm *>(form)) {
         views->queryBarCloseRequested = [this] { commandAction(Command::ExpandQueryBuilder)->trigger(); };
+        views->setCoverArtMenu(m_commands->dropDownMenu(Command::UpdateCoverArt));
+        commandAction(Command::MovieInfoPane)->setChecked(views->infoPaneVisible());
         connect(views, &TViewManager_frm::focusedRecordChanged, this, &TMainFormRNZ_frm::updateCommandStates);
         connect(views, &TViewManager_frm::selectionCountChanged, this, &TMainFormRNZ_frm::updateCommandStates);
         views->editMedia = [this, views](double mediaId) {
@@ -932,6 +934,11 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
                                           [](TWantList_frm &wishList) { wishList.sortDialog(); }});
     connectViewCommand(Command::ExportCoverArt, [](EmbeddedViewManager &vm) { vm.exportCoverArt(); });
     connectViewCommand(Command::AdvancedFind, [](EmbeddedViewManager &vm) { vm.advancedFind(); });
+    m_commands->connectCommand(Command::MovieInfoPane, [this] {
+        if (TViewManager_frm *form = viewManagerForm())
+            form->setInfoPaneVisible(commandAction(Command::MovieInfoPane)->isChecked());
+    });
+    m_commands->setAvailability(Command::MovieInfoPane, [this] { return viewManagerForm() != nullptr; });
 
     m_commands->connectCommand(Command::GroupBy, [this](int item) {
         if (TViewManager_frm *form = viewManagerForm())
@@ -1043,6 +1050,11 @@ void TMainFormRNZ_frm::thumbnailSizeCommand(int size)
         loans->setThumbnailSize(size);
     else if (TWantList_frm *wishList = wishListForm())
         wishList->setThumbnailSize(size);
+}
+
+void TMainFormRNZ_frm::selectMoviesNode()
+{
+    ChangeViewIndex(MoviesNode);
 }
 
 void TMainFormRNZ_frm::setRecordCountText(const QString &text)

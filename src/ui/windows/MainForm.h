@@ -125,6 +125,7 @@ public:
     void viewKindChanged(int viewCurrentTable, int viewCurrentType) override;
     bool isTerminating() const override { return m_terminating; }
     bool useAutoSearch() const override { return UseAutoSearch; }
+    void selectMoviesNode() override;
 
     // The content form in the client area.
     QPointer<QWidget> EmbeddedForm;

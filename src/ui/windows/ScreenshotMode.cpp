@@ -14,6 +14,7 @@
 #include "ui/windows/UserViewCommands.h"
 #include "views/FilterRows.h"
 #include "views/windows/AdvancedFind.h"
+#include "views/windows/InfoPane.h"
 #include "views/windows/NewView.h"
 #include "views/windows/SortDialog.h"
 #include "views/windows/ViewManager.h"
@@ -52,6 +53,12 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     if (ok && personId >= 0) {
         request.personId = personId;
         request.personTab = std::clamp(person.value(1, QStringLiteral("1")).toInt(), 1, 4);
+    }
+    const QStringList focus = qEnvironmentVariable("REELNEST_FOCUS").split(QLatin1Char(','));
+    const double focusKey = focus.value(0).toDouble(&ok);
+    if (ok && focusKey >= 0) {
+        request.focusKey = focusKey;
+        request.paneTab = std::clamp(focus.value(1, QStringLiteral("0")).toInt(), 0, 6);
     }
     request.movieQuery = qEnvironmentVariable("REELNEST_MOVIE_QUERY");
     request.definitions = qEnvironmentVariable("REELNEST_DEFINITIONS");
@@ -244,9 +251,15 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
             loans->setViewType(request.layout);
         if (auto *wishList = qobject_cast<TWantList_frm *>(window->EmbeddedForm.data()); wishList && request.layout > 0)
             wishList->setViewType(request.layout);
-        if (auto *views = window->findChild<TViewManager_frm *>(); views && !request.instantSearch.isEmpty()) {
-            views->instantSearchBox()->setText(request.instantSearch);
-            views->InstantSearch();
+        if (auto *views = qobject_cast<TViewManager_frm *>(window->EmbeddedForm.data()); views) {
+            if (!request.instantSearch.isEmpty()) {
+                views->instantSearchBox()->setText(request.instantSearch);
+                views->InstantSearch();
+            }
+            if (request.focusKey >= 0 && !views->locateRecord(request.focusKey))
+                std::fprintf(stderr, "The view has no record with the key %g.\n", request.focusKey);
+            if (request.paneTab > 0)
+                views->infoPane()->setCurrentTab(MoviePaneTab(request.paneTab - 1));
         }
         if (request.backstage)
             window->ShowBackstage(true);

@@ -18,6 +18,8 @@ class TMainFormRNZ_frm;
 //                         and saves a picture of the editor instead
 //   REELNEST_PERSON       "ID" or "ID,TAB": the person window on that person (at its tab TAB, 1 to 4)
 //                         instead
+//   REELNEST_FOCUS        "KEY" or "KEY,TAB": focuses that record of the view shown, with the info
+//                         pane at its tab TAB (1 to 6)
 //   REELNEST_MOVIE_QUERY  a search text: shows the "Movie Query" window with its results instead
 //   REELNEST_SORT_DIALOG  "1" runs the "Sort" command and saves a picture of its dialog instead
 //   REELNEST_ADVANCED_FIND "1" runs the "Advanced Find" command on a search of two rows and saves a
@@ -39,6 +41,8 @@ struct ScreenshotRequest
     int editorTab = 0;    // 0: no editor
     double personId = -1; // -1: no person window
     int personTab = 1;
+    double focusKey = -1; // -1: the view's first record
+    int paneTab = 0;      // 0: the pane's tab as it is
     QString movieQuery;
     QString definitions;
     QString backupDialog;

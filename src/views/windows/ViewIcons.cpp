@@ -173,4 +173,48 @@ QIcon layoutIcon(int viewType)
     return QIcon(pixmap);
 }
 
+void drawLeadRole(QPainter *painter, const QRect &cell)
+{
+    // A small gold star in a ring.
+    const QRect r(cell.left() + 4, cell.center().y() - IconSize / 2 + 1, IconSize, IconSize);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(QColor(184, 134, 11), 1.2));
+    painter->setBrush(QColor(255, 248, 220));
+    painter->drawEllipse(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(241, 179, 0));
+    painter->drawPath(starPath(QRectF(r).adjusted(3, 3, -3, -3)));
+    painter->restore();
+}
+
+QPixmap reviewPixmap(bool from60)
+{
+    // A round fruit: red and whole from 60 on, green and split below.
+    QPixmap pixmap(IconSize, IconSize);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(from60 ? QColor(220, 50, 32) : QColor(110, 170, 60));
+    painter.drawEllipse(QRectF(1.5, 3, 13, 12));
+    painter.setBrush(QColor(46, 125, 50));
+    painter.drawEllipse(QRectF(5.5, 1, 5, 3.5));
+    if (!from60) {
+        painter.setPen(QPen(QColor(255, 255, 255, 200), 1.4));
+        painter.drawLine(QPointF(8, 5), QPointF(6.5, 9));
+        painter.drawLine(QPointF(6.5, 9), QPointF(9.5, 12));
+    }
+    return pixmap;
+}
+
+QPixmap starsPixmap(int rating)
+{
+    QPixmap pixmap(starsWidth(), StarSize + 4);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    drawStars(&painter, pixmap.rect(), rating);
+    return pixmap;
+}
+
 } // namespace ViewIcons

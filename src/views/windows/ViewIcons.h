@@ -34,4 +34,11 @@ void drawEmptyCover(QPainter *painter, const QRect &rect, const QPalette &palett
 // The icons of the three layout buttons (ViewType values).
 QIcon layoutIcon(int viewType);
 
+// The info pane's marks: the lead role of a cast member, 4 pixels from the cell's left edge and
+// centred on it; the review site's two ratings (below 60 and from 60 on); the stars of a rating
+// as a picture of their own.
+void drawLeadRole(QPainter *painter, const QRect &cell);
+QPixmap reviewPixmap(bool from60);
+QPixmap starsPixmap(int rating);
+
 } // namespace ViewIcons

@@ -12,6 +12,7 @@
 #include "views/ViewHost.h"
 #include "views/ViewOpening.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/InfoPane.h"
 #include "views/windows/SearchBar.h"
 #include "views/windows/UserViewHooks.h"
 #include "views/windows/ViewDelegates.h"
@@ -19,6 +20,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -83,7 +85,8 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
     m_instantSearch->hide();
     layout->addLayout(bar);
     createSearchBars(layout);
-    layout->addWidget(m_stack, 1);
+    createInfoPane();
+    layout->addWidget(m_paneSplitter, 1);
 
     connect(m_findPanel, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_sortProxy->setFindText(text);
@@ -93,13 +96,6 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
         if (QAbstractItemView *view = focusedGridView())
             view->viewport()->update();
     });
-
-    m_movieInfoBarVisible = ReadSettingBoolLenient(QStringLiteral("MovieInfoBar Visible"), kVm, true);
-    m_movieInfoBarWidth = ReadSettingIntegerLenient(QStringLiteral("MovieInfoBarWidth"), kVm, 310);
-    m_personInfoBarWidth = ReadSettingIntegerLenient(QStringLiteral("PersonInfoBarWidth"), kVm, 310);
-    m_movieInfoBarHeight = ReadSettingIntegerLenient(QStringLiteral("MovieInfoBarHeight"), kVm, 185);
-    m_personBioHeight = ReadSettingIntegerLenient(QStringLiteral("PersonBioHeight"), kVm, 195);
-    m_mibMovieListHeight = ReadSettingIntegerLenient(QStringLiteral("MIBMovieListHeight"), kVm, 66);
 
     if (HasDM1()) {
         for (const ViewKind kind : AllViewKinds) {
@@ -161,6 +157,7 @@ void TViewManager_frm::ChangeView()
     {
         BusyCursor busy;
         LoadCurrentView(m_node, m_nodeCaption);
+        m_infoPane->forgetRecord();
         emit focusedRecordChanged(m_kind, std::numeric_limits<double>::quiet_NaN());
         if (m_host) {
             m_host->setRecordCountText(QString());
@@ -171,6 +168,7 @@ void TViewManager_frm::ChangeView()
             return;
         }
         openKind(m_kind);
+        applyInfoPaneWidth();
         m_lastSelectedCount = -1;
         UpdateRecordCount();
         if (m_host) {
@@ -369,6 +367,8 @@ void TViewManager_frm::RefreshViewDatasets()
     g->widget->setUpdatesEnabled(true);
     m_lastSelectedCount = -1;
     UpdateRecordCount();
+    // The focused record may have changed even where its key did not.
+    m_infoPane->markStale();
     emit focusedRecordChanged(query->viewKind(), focusedKey());
 }
 
@@ -394,9 +394,10 @@ void TViewManager_frm::SaveToRegistry()
     WriteSettingBool(QStringLiteral("MovieInfoBar Visible"), kVm, m_movieInfoBarVisible);
     WriteSettingInteger(QStringLiteral("MovieInfoBarWidth"), kVm, m_movieInfoBarWidth);
     WriteSettingInteger(QStringLiteral("PersonInfoBarWidth"), kVm, m_personInfoBarWidth);
-    WriteSettingInteger(QStringLiteral("MovieInfoBarHeight"), kVm, m_movieInfoBarHeight);
-    WriteSettingInteger(QStringLiteral("PersonBioHeight"), kVm, m_personBioHeight);
-    WriteSettingInteger(QStringLiteral("MIBMovieListHeight"), kVm, m_mibMovieListHeight);
+    const InfoPaneSizes sizes = m_infoPane->sizes();
+    WriteSettingInteger(QStringLiteral("MovieInfoBarHeight"), kVm, sizes.movieHeaderHeight);
+    WriteSettingInteger(QStringLiteral("PersonBioHeight"), kVm, sizes.personBioHeight);
+    WriteSettingInteger(QStringLiteral("MIBMovieListHeight"), kVm, sizes.movieListHeight);
 }
 
 void TViewManager_frm::SwitchLayout(int viewType)

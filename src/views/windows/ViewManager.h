@@ -19,7 +19,9 @@
 struct FilterRowSet;
 class GroupProxyModel;
 class QAction;
+class QSplitter;
 class QTimer;
+class TInfoPane_frm;
 class TQueryBar;
 class TQuickFilterBar;
 class QAbstractItemView;
@@ -45,7 +47,7 @@ class ViewSortFilterProxy;
 // ViewManagerGrid.cpp (the grid views, their layouts and which records they show),
 // ViewManagerCommands.cpp (the commands on the view's records), ViewManagerSort.cpp (sorting) and
 // ViewManagerAdvancedFind.cpp (narrowing the view to a filter-row set). Searching lives in
-// ViewManagerSearch.cpp.
+// ViewManagerSearch.cpp, the info pane beside the grid in ViewManagerInfoPane.cpp.
 class TViewManager_frm : public QWidget
 {
     Q_OBJECT
@@ -140,6 +142,8 @@ public:
     QList<int> selectedRows() const;
     int focusedRow() const;
     double focusedKey() const;
+    // Focuses the record with the key; false when the view has none.
+    bool locateRecord(double key);
     void focusGrid();
     // The find panel (normal mode) and the instant-search box (optimized mode).
     QLineEdit *findPanel() const { return m_findPanel; }
@@ -154,8 +158,6 @@ public:
     std::function<void(const QString &layoutText)> storeUserViewLayout;
     // A layout switch while a user view is open: the user view takes its layout of that type.
     std::function<void(int viewType)> userViewLayoutSwitch;
-    // The position chosen in the info pane's movie list (media view); 0 without a pane.
-    std::function<int()> infoPaneMovieListIndex;
     // The layout a user view brings; applied to its grid view instead of the stored one.
     void ApplyUserViewLayout(const QString &layoutText);
 
@@ -210,8 +212,6 @@ public:
     std::function<bool(double mediaId)> editMedia;
     std::function<bool(double personId)> editPerson;
     std::function<bool()> newPerson;
-    // The MOVIE_ID of the focused row of the info pane's filmography (person view); -1 for none.
-    std::function<double()> filmographyMovieId;
     // The review site's page address of a zero-padded IMDb id; empty when there is none. Unset:
     // "Visit Rotten Tomatoes Page" only reports a missing IMDb id.
     std::function<QString(const QString &imdbId)> reviewPageAddress;
@@ -252,6 +252,18 @@ public:
     void setQueryBuilderVisible(bool visible);
     TQueryBar *queryBar() const { return m_queryBar; }
     TQuickFilterBar *quickFilterBar() const { return m_quickFilterBar; }
+
+    // The info pane beside the grid ("Movie Info Pane"): shown, it reads the focused record.
+    TInfoPane_frm *infoPane() const { return m_infoPane; }
+    bool infoPaneVisible() const { return m_movieInfoBarVisible; }
+    void setInfoPaneVisible(bool visible);
+    // The main window's cover-art menu, for a right click on the pane's cover.
+    void setCoverArtMenu(QMenu *menu);
+    // The searches the pane starts: the movies of a person (in the movies view, opened first when
+    // another view is shown), the persons of a movie, the persons born in a year.
+    void FindMoviesWithPerson(double personId);
+    void FindPersonsOfMovie(double movieId);
+    void FindPersonsBornIn(const QString &birthYear);
     // The query bar's close button: the window's query-bar command.
     std::function<void()> queryBarCloseRequested;
 
@@ -360,6 +372,8 @@ private:
     void startTypingTimer(bool queryBar);
     // Writes the select and condition lines and opens the query; the engine's message on failure.
     bool openSearch(const QString &selectLine, const QStringList &conditions, QString *rejected);
+    // A search of the kind shown, with the wait window.
+    void runSearch(const QString &selectLine, const QStringList &conditions);
     void showSearchButton();
     TQuickFilterBar *m_quickFilterBar = nullptr;
     TQueryBar *m_queryBar = nullptr;
@@ -368,13 +382,17 @@ private:
     bool m_performInstantSearch = true;
     bool m_useAdvancedFind = false;
 
+    // The info pane and the splitter between it and the grid.
+    void createInfoPane();
+    // The pane's width of the kind shown (movies and media share one, persons have their own).
+    void applyInfoPaneWidth();
+    QSplitter *m_paneSplitter = nullptr;
+    TInfoPane_frm *m_infoPane = nullptr;
+
     // The "VM" values that other panes (quick filter, query bar, info pane) read and change.
     bool m_quickFilterVisible = true;
     bool m_queryBuilderVisible = false;
     bool m_movieInfoBarVisible = true;
     int m_movieInfoBarWidth = 310;
     int m_personInfoBarWidth = 310;
-    int m_movieInfoBarHeight = 185;
-    int m_personBioHeight = 195;
-    int m_mibMovieListHeight = 66;
 };

@@ -10,6 +10,7 @@
 #include "views/BrowseQuery.h"
 #include "views/ViewCommands.h"
 #include "views/windows/AdvancedFind.h"
+#include "views/windows/InfoPane.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -127,10 +128,12 @@ FocusedRecord TViewManager_frm::focusedRecord()
     // The kind of the records shown, which the next view's kind may already have replaced.
     focused.kind = m_dataControllerInUse->viewKind();
     focused.key = focusedKey();
-    if (focused.kind == ViewKind::Media && infoPaneMovieListIndex)
-        focused.movieListPosition = infoPaneMovieListIndex();
-    if (focused.kind == ViewKind::Persons && filmographyMovieId)
-        focused.filmographyMovieId = filmographyMovieId();
+    // What the pane chose counts for the record it shows; a record it has not read yet has its
+    // first movie and no filmography row.
+    if (focused.kind == ViewKind::Media)
+        focused.movieListPosition = m_infoPane->movieListPosition(focused.key);
+    if (focused.kind == ViewKind::Persons)
+        focused.filmographyMovieId = m_infoPane->filmographyMovieId(focused.key);
     return focused;
 }
 

@@ -449,6 +449,15 @@ double TViewManager_frm::focusedKey() const
                                              : std::numeric_limits<double>::quiet_NaN();
 }
 
+bool TViewManager_frm::locateRecord(double key)
+{
+    const int row = m_dataControllerInUse ? m_dataControllerInUse->locate(key) : -1;
+    if (row < 0)
+        return false;
+    selectSourceRow(row);
+    return true;
+}
+
 void TViewManager_frm::focusGrid()
 {
     if (QAbstractItemView *view = focusedGridView())

@@ -223,14 +223,8 @@ void TViewManager_frm::FindAll(FindAllSearch search)
         return;
     const std::optional<QString> select = FindAllSelectLine(
         search, m_kind, [&](const QString &field) { return row < 0 ? QVariant() : query->fieldValue(row, field); });
-    if (!select)
-        return;
-    ShowWait(GetText(55));
-    {
-        BusyCursor busy;
-        openSearch(*select, {}, nullptr);
-    }
-    HideWait();
+    if (select)
+        runSearch(*select, {});
 }
 
 void TViewManager_frm::FindAllSeries(const QString &seriesName)
@@ -240,14 +234,8 @@ void TViewManager_frm::FindAllSeries(const QString &seriesName)
         return;
     const std::optional<QString> select = FindAllSelectLine(
         FindAllSearch::SameSeries, m_kind, [](const QString &) { return QVariant(); }, seriesName);
-    if (!select)
-        return;
-    ShowWait(GetText(55));
-    {
-        BusyCursor busy;
-        openSearch(*select, {}, nullptr);
-    }
-    HideWait();
+    if (select)
+        runSearch(*select, {});
 }
 
 void TViewManager_frm::focusInstantSearch()
