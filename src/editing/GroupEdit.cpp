@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -86,30 +87,18 @@ QString keyList(const QList<BatchRecord> &records, bool media)
     return keys.join(QStringLiteral(", "));
 }
 
-QString tableOf(BatchContent content)
+// The table a list's records are rows of, and its key column.
+std::pair<QString, QString> tableAndKeyOf(BatchContent content)
 {
     switch (content) {
-    case BatchContent::Movies:
-        return QStringLiteral("MOVIE");
     case BatchContent::Media:
-        return QStringLiteral("MEDIA");
+        return {QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")};
     case BatchContent::WishList:
-        return QStringLiteral("WANTLIST");
-    }
-    return QString();
-}
-
-QString keyColumnOf(BatchContent content)
-{
-    switch (content) {
+        return {QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX")};
     case BatchContent::Movies:
-        return QStringLiteral("MOVIE_ID");
-    case BatchContent::Media:
-        return QStringLiteral("MEDIA_ID");
-    case BatchContent::WishList:
-        return QStringLiteral("AUTOINDEX");
+        break;
     }
-    return QString();
+    return {QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID")};
 }
 
 } // namespace
@@ -189,8 +178,9 @@ QStringList BatchStatements(const BatchEdit &edit, const QString &valueLiteral, 
                                      "g.MOVIE_ID = m.MOVIE_ID and g.GENRE_ID = %1)")
                           .arg(valueLiteral, keys);
     } else {
+        const auto [table, keyColumn] = tableAndKeyOf(edit.content);
         statements << QStringLiteral("update %1 set %2 = %3 where %4 in (%5)")
-                          .arg(tableOf(edit.content), edit.field.column, valueLiteral, keyColumnOf(edit.content), keys);
+                          .arg(table, edit.field.column, valueLiteral, keyColumn, keys);
     }
     if (edit.content == BatchContent::WishList)
         statements
