@@ -268,7 +268,25 @@
     X(OrganizationCaption, 2354, false)                                                                                \
     X(CategoryCaption, 2355, false)                                                                                    \
     X(AirDate, 2356, false)                                                                                            \
-    X(LeadRole, 2357, false)
+    X(LeadRole, 2357, false)                                                                                           \
+    X(StatusCaption, 52, false)                                                                                        \
+    X(BatchEditTitle, 270, false)                                                                                      \
+    X(BatchEditIntro, 271, false)                                                                                      \
+    X(BatchFieldCaption, 272, false)                                                                                   \
+    X(BatchNewValue, 273, false)                                                                                       \
+    X(BatchEditQuestion, 275, true)                                                                                    \
+    X(BatchUpdating, 276, false)                                                                                       \
+    X(MoveMovieCaption, 372, false)                                                                                    \
+    X(MoveToMedium, 373, false)                                                                                        \
+    X(DeleteSourceIfEmpty, 374, false)                                                                                 \
+    X(MovieHasBeenWatched, 1489, false)                                                                                \
+    X(KeepExistingValues, 1709, false)                                                                                 \
+    X(MediaFieldsNote, 1825, false)                                                                                    \
+    X(MovieFieldsNote, 1826, false)                                                                                    \
+    X(NotANumberRefused, 2600, true)                                                                                   \
+    X(AddNameToListQuestion, 2601, true)                                                                               \
+    X(ChooseFromList, 2602, false)                                                                                     \
+    X(BatchEditStopped, 2603, false)
 
 namespace Txt {
 

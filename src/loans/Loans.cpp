@@ -5,7 +5,7 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
-#include "loans/UnitOfWork.h"
+#include "database/UnitOfWork.h"
 #include "views/ViewCommands.h"
 #include "views/ViewFields.h"
 

@@ -10,7 +10,7 @@
 #include "database/SortTitles.h"
 #include "editing/EntryRecords.h"
 #include "editing/MovieEditor.h"
-#include "loans/UnitOfWork.h"
+#include "database/UnitOfWork.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewFields.h"
 

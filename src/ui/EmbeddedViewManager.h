@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/ViewTargets.h"
+
 #include <QList>
 #include <QString>
 
@@ -58,6 +60,9 @@ public:
     virtual int selectedCount() const { return 0; }
     // The media of the selected records in selection order, each once (empty for the person view).
     virtual QList<double> selectedMediaIds() { return {}; }
+    // The records the commands visit with their media, and the focused record (key -1 for none).
+    virtual QList<RecordKeys> commandRecords() { return {}; }
+    virtual RecordKeys focusedRecordKeys() { return {}; }
 
     // The commands the view manager carries out itself on its selection; each does nothing in an
     // empty view.

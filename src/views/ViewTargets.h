@@ -15,6 +15,14 @@ class FbConnection;
 // first; with one record or none selected, the focused row alone (nothing without a focused row).
 QList<int> RecordLoopRows(const QList<int> &selectedRows, int focusedRow);
 
+// A record of a view as the batch commands take it: its key (MOVIE_ID, MEDIA_ID, PERSON_ID or a
+// wish-list item's AUTOINDEX) and its medium's MEDIA_ID (-1 where it has none).
+struct RecordKeys
+{
+    double key = -1;
+    double mediaId = -1;
+};
+
 // The focused record of a view and what the info pane beside the grid has chosen.
 struct FocusedRecord
 {

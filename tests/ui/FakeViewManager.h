@@ -82,9 +82,16 @@ public:
     }
 
     static inline QString orderLine;
+    int selectedCount() const override { return selected; }
+    QList<RecordKeys> commandRecords() override { return records; }
+    RecordKeys focusedRecordKeys() override { return focused; }
+
     // The one embedded at the moment.
     static inline FakeViewManager *last = nullptr;
     bool rows = true;
+    int selected = 0;
+    QList<RecordKeys> records;
+    RecordKeys focused;
     bool onLoan = false;
     QMenu *entriesMenu = nullptr;
     QMenu *personsMenu = nullptr;

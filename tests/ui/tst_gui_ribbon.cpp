@@ -2,9 +2,13 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
+#include "editing/windows/GroupEdit.h"
+#include "editing/windows/MoveMovie.h"
 #include "ui/MainFormSettings.h"
+#include "ui/windows/BatchCommands.h"
 #include "ui/windows/CommandMenus.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/Ribbon.h"
@@ -14,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,6 +314,57 @@ private slots:
         QCOMPARE(menuLines(window().navigationTreeMenu()),
                  (QStringList{QStringLiteral("Create a View"), QStringLiteral("Edit View"), QStringLiteral("|"),
                               QStringLiteral("Arrange Views"), QStringLiteral("|"), QStringLiteral("Delete View")}));
+    }
+
+    // "Edit All Selected" needs more than one selected record; "Move Movie" takes the focused movie
+    // and its medium. Both read the view again after OK.
+    void batchCommandsFollowTheirSelectionRules()
+    {
+        TDM1 dm;
+        QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("ribbon-batch")), false, true, false));
+        openWindow(MoviesNode);
+        FakeViewManager *views = FakeViewManager::last;
+        BatchCommands *commands = window().findChild<BatchCommands *>();
+        QVERIFY(commands);
+        QList<int> editorFields;
+        commands->runBatchEditor = [&](TGroupEdit_frm &dialog) {
+            editorFields << dialog.fieldList()->count();
+            return true;
+        };
+        int moves = 0;
+        commands->runMoveDialog = [&](TMoveMovie_frm &) {
+            ++moves;
+            return true;
+        };
+
+        views->selected = 1;
+        views->records = {{4, 2}};
+        m_ui.messages.clear();
+        QTest::keyClick(&window(), Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(editorFields.isEmpty());
+        QCOMPARE(m_ui.messages.size(), 1);
+        QCOMPARE(m_ui.messages.first().text, GetText(Txt::SelectEntries));
+
+        views->selected = 2;
+        views->records = {{5, 3}, {4, 2}};
+        QTest::keyClick(&window(), Qt::Key_G, Qt::ControlModifier);
+        // The movie fields.
+        QCOMPARE(editorFields, QList<int>({22}));
+        QCOMPARE(calls(), QStringList({QStringLiteral("refreshViewDatasets")}));
+
+        m_log.clear();
+        views->focused = {4, 2};
+        QVERIFY(action(Command::MoveMovie)->isEnabled());
+        action(Command::MoveMovie)->trigger();
+        QCOMPARE(moves, 1);
+        QCOMPARE(calls(), QStringList({QStringLiteral("refreshViewDatasets")}));
+
+        showNode(MediaNode);
+        QVERIFY(!action(Command::MoveMovie)->isEnabled());
+        QVERIFY(action(Command::EditAllSelected)->isEnabled());
+        m_log.clear();
+        QTest::keyClick(&window(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(editorFields, QList<int>({22, 8}));
     }
 
     void deleteKeyLeavesTheSearchBoxAlone()

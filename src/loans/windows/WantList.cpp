@@ -235,6 +235,11 @@ QList<double> TWantList_frm::selectedKeys() const
     return keys;
 }
 
+int TWantList_frm::selectedCount() const
+{
+    return int(grids()->selectedRows().size());
+}
+
 bool TWantList_frm::hasItems() const
 {
     return grids()->shownCount() > 0;

@@ -31,6 +31,7 @@ public:
     double currentKey() const;
     // The items the commands visit, from the last selected to the first.
     QList<double> selectedKeys() const;
+    int selectedCount() const;
     bool hasItems() const;
     int itemCount() const;
 

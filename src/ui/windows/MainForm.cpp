@@ -28,6 +28,7 @@
 #include "ui/Icons.h"
 #include "ui/MainFormSettings.h"
 #include "ui/windows/Backstage.h"
+#include "ui/windows/BatchCommands.h"
 #include "ui/windows/CommandMenus.h"
 #include "ui/windows/Homepage.h"
 #include "ui/windows/Ribbon.h"
@@ -139,6 +140,8 @@ public:
     bool focusedOnLoan() const override { return m_form->focusedOnLoan(); }
     int selectedCount() const override { return m_form->selectedCount(); }
     QList<double> selectedMediaIds() override { return m_form->selectedMediaIds(); }
+    QList<RecordKeys> commandRecords() override { return m_form->commandRecords(); }
+    RecordKeys focusedRecordKeys() override { return m_form->focusedRecordKeys(); }
     void openEntry() override { m_form->openEntry(); }
     void addPerson() override { m_form->addPerson(); }
     void deleteSelected() override { m_form->deleteSelected(); }
@@ -1001,6 +1004,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     });
     m_commands->connectCommand(Command::BackupRestore, [this] { BackupRestoreCommand(false); });
     new UserViewCommands(*this);
+    new BatchCommands(*this);
     m_commands->connectCommand(Command::About, [this] { showAboutBox(); });
     m_commands->connectCommand(Command::Exit, [this] { close(); });
 }

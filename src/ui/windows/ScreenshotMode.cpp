@@ -4,12 +4,14 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/windows/Backup.h"
+#include "editing/windows/GroupEdit.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
 #include "loans/windows/WantList.h"
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/windows/IMDBSearchMovieForm.h"
+#include "ui/windows/BatchCommands.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/UserViewCommands.h"
 #include "views/FilterRows.h"
@@ -19,8 +21,10 @@
 #include "views/windows/SortDialog.h"
 #include "views/windows/ViewManager.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPixmap>
@@ -67,6 +71,9 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.advancedFind = qEnvironmentVariable("REELNEST_ADVANCED_FIND") == QLatin1String("1");
     request.viewDialog = qEnvironmentVariable("REELNEST_VIEW_DIALOG");
     request.instantSearch = qEnvironmentVariable("REELNEST_INSTANT_SEARCH");
+    const int batchField = qEnvironmentVariable("REELNEST_BATCH_EDITOR").toInt(&ok);
+    if (ok && batchField >= 1)
+        request.batchEditorField = batchField;
     return request;
 }
 
@@ -229,6 +236,31 @@ void screenshotViewDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &req
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// Selects every record of the view and runs "Edit All Selected"; the batch editor is pictured on
+// the requested field and closed without a run.
+void screenshotBatchEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    bool saved = false;
+    if (auto *views = qobject_cast<TViewManager_frm *>(window->EmbeddedForm.data()))
+        views->selectAll();
+    else if (auto *wishList = qobject_cast<TWantList_frm *>(window->EmbeddedForm.data()))
+        wishList->grids()->currentView()->selectAll();
+    BatchCommands *commands = window->findChild<BatchCommands *>();
+    commands->runBatchEditor = [&saved, request](TGroupEdit_frm &dialog) {
+        dialog.fieldList()->setCurrentIndex(qMin(request.batchEditorField, dialog.fieldList()->count()) - 1);
+        dialog.show();
+        QCoreApplication::processEvents();
+        saved = savePicture(&dialog, request.output);
+        return false;
+    };
+    if (QAction *command = window->commandAction(Command::EditAllSelected); command && command->isEnabled())
+        command->trigger();
+    else
+        std::fprintf(stderr, "Edit All Selected is not available here: select the movies, media or wish list.\n");
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -285,6 +317,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (request.advancedFind) {
             screenshotAdvancedFind(window, request);
+            return;
+        }
+        if (request.batchEditorField > 0) {
+            QTimer::singleShot(300, window, [window, request] { screenshotBatchEditor(window, request); });
             return;
         }
         if (!request.viewDialog.isEmpty()) {

@@ -30,6 +30,8 @@ class TMainFormRNZ_frm;
 //   REELNEST_INSTANT_SEARCH  a text typed into the view's instant-search box before the picture
 //   REELNEST_VIEW_DIALOG  "new" or "edit": shows the view dialog of "Create a View" or "Edit View"
 //                         (on the selected user view) instead
+//   REELNEST_BATCH_EDITOR a field's place (from 1): selects every record of the view and shows the
+//                         batch editor of "Edit All Selected" on that field instead
 struct ScreenshotRequest
 {
     QString output;
@@ -50,6 +52,7 @@ struct ScreenshotRequest
     bool advancedFind = false;
     QString viewDialog;
     QString instantSearch;
+    int batchEditorField = 0; // 0: no batch editor
 
     bool active() const { return !output.isEmpty(); }
 };

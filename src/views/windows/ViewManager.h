@@ -206,6 +206,10 @@ public:
     // The media of the selected records in the order they were selected (the focused record's alone
     // when one or none is selected), each once: what "New Loan" lends.
     QList<double> selectedMediaIds();
+    // The records the commands visit (RecordLoopRows) with their media, and the focused record
+    // (key -1 for none).
+    QList<RecordKeys> commandRecords();
+    RecordKeys focusedRecordKeys();
 
     // The editors: given the medium (movies and media views) or the person, they return whether
     // they changed anything. Unset: "Edit" does nothing.

@@ -207,6 +207,28 @@ QList<double> TViewManager_frm::selectedMediaIds()
     return media;
 }
 
+QList<RecordKeys> TViewManager_frm::commandRecords()
+{
+    QList<RecordKeys> records;
+    BrowseQuery *query = m_dataControllerInUse;
+    if (!query)
+        return records;
+    const QList<int> rows = commandRows();
+    records.reserve(rows.size());
+    for (const int row : rows)
+        records.append({query->keyValue(row), mediaIdOfRow(row)});
+    return records;
+}
+
+RecordKeys TViewManager_frm::focusedRecordKeys()
+{
+    BrowseQuery *query = m_dataControllerInUse;
+    const int row = focusedRow();
+    if (!query || row < 0)
+        return {};
+    return {query->keyValue(row), mediaIdOfRow(row)};
+}
+
 void TViewManager_frm::openEntry()
 {
     BrowseQuery *query = m_dataControllerInUse;

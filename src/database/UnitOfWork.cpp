@@ -1,4 +1,4 @@
-#include "loans/UnitOfWork.h"
+#include "database/UnitOfWork.h"
 
 #include "database/FbConnection.h"
 #include "database/RecordHelpers.h"
