@@ -268,7 +268,18 @@
     X(OrganizationCaption, 2354, false)                                                                                \
     X(CategoryCaption, 2355, false)                                                                                    \
     X(AirDate, 2356, false)                                                                                            \
-    X(LeadRole, 2357, false)
+    X(LeadRole, 2357, false)                                                                                           \
+    X(DownloadPersonsQuestion, 1405, false)                                                                            \
+    X(ApiKeyMissing, 2500, false)                                                                                      \
+    X(NoServiceAnswer, 2501, true)                                                                                     \
+    X(SearchRefusedQuickAdd, 2502, true)                                                                               \
+    X(PagesRefusedQuickAdd, 2503, true)                                                                                \
+    X(ApiKeyPrompt, 2504, false)                                                                                       \
+    X(AddedFromService, 2505, true)                                                                                    \
+    X(QuickAddFailed, 2506, true)                                                                                      \
+    X(ServiceFoundNothing, 2507, true)                                                                                 \
+    X(ApiKeyCaption, 2508, false)                                                                                      \
+    X(AddedFromTitleSite, 2509, true)
 
 namespace Txt {
 
