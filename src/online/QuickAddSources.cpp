@@ -264,6 +264,11 @@ QString CriticsSite::PageAddress(const QString &imdbId) const
     return address.toString();
 }
 
+bool QuickAddLacksApiKey()
+{
+    return MovieDataService(Definitions(), {}, OpenMovieDataApiKey()).LacksApiKey();
+}
+
 QString GetCriticsPageAddress(const QString &imdbId)
 {
     return CriticsSite(Definitions(), SilentFetcher(), OpenMovieDataApiKey()).PageAddress(imdbId);

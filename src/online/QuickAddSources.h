@@ -105,6 +105,10 @@ private:
     QString m_apiKey;
 };
 
+// Whether QuickAdd must ask for the user's API key first: the service's address needs one and none
+// is set.
+bool QuickAddLacksApiKey();
+
 // The critics' page of a title for the browser, looked up on the ratings site; empty when it has
 // none or could not be reached (no message).
 QString GetCriticsPageAddress(const QString &imdbId);
