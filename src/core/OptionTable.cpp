@@ -121,6 +121,7 @@ const std::vector<OptionInfo> &table()
         flag(O::TouchMode, "TouchMode", kOptions, false),
         flag(O::UseQuickAdd, "UseQuickAdd", kOptions, true),
         flag(O::DeleteFilesWithMovies, "DeleteFilesWithMovies", kOptions, false),
+        text(O::OpenMovieDataApiKey, "OpenMovieDataApiKey", kOptions, QString()),
 
         number(O::HttpTimeout, "Timeout", kHttp, 10000),
         number(O::HttpDeadline, "Deadline", kHttp, 60000),

@@ -86,6 +86,8 @@ enum class Option {
     TouchMode,
     UseQuickAdd,
     DeleteFilesWithMovies,
+    // The user's own key for the open movie data service; reelnest-cli api-key sets it too.
+    OpenMovieDataApiKey,
     // Kept in "HTTP", edited by hand: limits of every request (milliseconds, milliseconds, kilobytes).
     HttpTimeout,
     HttpDeadline,

@@ -279,10 +279,21 @@
     X(MoveMovieCaption, 372, false)                                                                                    \
     X(MoveToMedium, 373, false)                                                                                        \
     X(DeleteSourceIfEmpty, 374, false)                                                                                 \
+    X(DownloadPersonsQuestion, 1405, false)                                                                            \
     X(MovieHasBeenWatched, 1489, false)                                                                                \
     X(KeepExistingValues, 1709, false)                                                                                 \
     X(MediaFieldsNote, 1825, false)                                                                                    \
     X(MovieFieldsNote, 1826, false)                                                                                    \
+    X(ApiKeyMissing, 2500, false)                                                                                      \
+    X(NoServiceAnswer, 2501, true)                                                                                     \
+    X(SearchRefusedQuickAdd, 2502, true)                                                                               \
+    X(PagesRefusedQuickAdd, 2503, true)                                                                                \
+    X(ApiKeyPrompt, 2504, false)                                                                                       \
+    X(AddedFromService, 2505, true)                                                                                    \
+    X(QuickAddFailed, 2506, true)                                                                                      \
+    X(ServiceFoundNothing, 2507, true)                                                                                 \
+    X(ApiKeyCaption, 2508, false)                                                                                      \
+    X(AddedFromTitleSite, 2509, true)                                                                                  \
     X(NotANumberRefused, 2600, true)                                                                                   \
     X(AddNameToListQuestion, 2601, true)                                                                               \
     X(ChooseFromList, 2602, false)                                                                                     \

@@ -284,6 +284,9 @@
     X(OMDB_CERTIFICATION_END_TAG)                                                                                      \
     X(OMDB_LANGUAGES_START_TAG)                                                                                        \
     X(OMDB_LANGUAGES_END_TAG)                                                                                          \
+    X(OMDB_SEARCH_URL)                                                                                                 \
+    X(OMDB_IMDBID_START_TAG)                                                                                           \
+    X(OMDB_IMDBID_END_TAG)                                                                                             \
     /* Translation links */                                                                                            \
     X(BABEL_URL)                                                                                                       \
     X(BABEL_VERIFY)                                                                                                    \

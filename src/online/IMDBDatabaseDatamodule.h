@@ -9,6 +9,7 @@
 #include <functional>
 
 class FbConnection;
+struct PrimarySourceValues;
 
 // Writes downloaded titles into the open collection: the medium with its pictures, the movie, the
 // lookup rows it needs, persons matched by IMDb number and every detail row. A title is written in
@@ -121,6 +122,25 @@ public:
     bool StoreSeasonEpisodes(const QString &AIMDBID, const QString &ASeriesName, int ASeason, bool AOnlyMissing,
                              int AEpisodeLength, int AMovieId);
 
+    // --- QuickAdd and the critics' rating (QuickAddStore.cpp; sources in QuickAddSources.h) ---
+    // The primary source: the open movie data service's basic data of a title written as a medium
+    // and its movie, with genres and the front cover, in one transaction (commit-retaining). AMovieId
+    // NotFound makes a new entry numbered ASeqNumber (the next free number when it is 0 or taken);
+    // any other number updates that movie and the title and media type of its medium. Returns the
+    // movie number, or NotFound with the reason in LastError: no key for the service, no answer, an
+    // answer without the service's markers, or a failed write (rolled back).
+    int ReadPrimarySource(const QString &AIMDBID, int ASeason, const QString &ASeriesName, int ARegionCode,
+                          int AMediaTypeId, int AMovieId = NotFound, int ASeqNumber = 0);
+    // The secondary source: tagline, trivia, five cast members with their pictures and the main crew
+    // from the title page, then a season's missing episodes; members already linked are not added
+    // again. One transaction, committed (retaining); pictures follow the commit. False when the
+    // title page could not be fetched (silently) or the write failed (rolled back).
+    bool ReadSecondarySource(const QString &AIMDBID, int AMovieId);
+    // The critics' rating from the ratings site: a whole number from 1 to 100 is written to
+    // MOVIE.ROTTEN_RATING (true); anything else, or no answer, changes nothing (false). Does not
+    // commit: the caller's transaction holds the change.
+    bool StoreCriticsRating(const QString &AIMDBID, int AMovieId);
+
     // The maximum of the column plus 1 (1 for an empty table); 0 when the query fails. Throws
     // KeyRangeError (RecordHelpers.h) when the next key would collide with an existing one: beyond
     // 16,777,216 for the float keys of MEDIA, MOVIE, PERSON, WANTLIST and TECHNICALDATALIST.
@@ -174,6 +194,11 @@ private:
     // fails is left out, a stop leaves the rest.
     void storePendingPictures();
     bool storeCover(const TIMDBMovie &movie, int mediaId);
+    // The primary source's movie row, new or updated.
+    void writePrimaryMovie(const PrimarySourceValues &values, int movieId, int mediaId, bool isNew,
+                           const QString &imdbId, int season, const QString &seriesName);
+    // The secondary source's cast: a member linked with role 0 already is left as it is.
+    void storeQuickCast(const TIMDBMovie &movie, int movieId);
     void deleteCoverFile(const TIMDBMovie &movie);
 
     FbConnection &FConnection;

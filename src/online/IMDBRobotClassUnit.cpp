@@ -42,6 +42,7 @@ void ReportFetchError(const QString &address, const HttpResult &result)
 QString TIMDBRobot::fetchPage(const QString &address, QString *finalAddress)
 {
     const HttpResult result = FIMDBConnection->get(address);
+    FLastFetchRefused = !result.ok && result.refused;
     if (finalAddress)
         *finalAddress = result.finalAddress;
     if (result.ok)

@@ -46,6 +46,9 @@ public:
     bool DownloadMovieInformation();
 
     HttpClient &connection() { return *FIMDBConnection; }
+    // Whether the last page the robot fetched was refused by the site (a challenge instead of the
+    // page), so that the caller can offer another source.
+    bool LastFetchRefused() const { return FLastFetchRefused; }
 
 private:
     // The page, or empty after telling the user why it could not be fetched; finalAddress gets
@@ -60,6 +63,7 @@ private:
     std::unique_ptr<HttpClient> FIMDBConnection;
     std::vector<std::unique_ptr<TIMDBMovie>> FMovieCollection;
     int FMaxSearchResults = 100;
+    bool FLastFetchRefused = false;
 };
 
 // Tells the user why a page could not be fetched, with the common error box.

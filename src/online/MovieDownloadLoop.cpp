@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/FbConnection.h"
@@ -79,7 +80,22 @@ bool StoreTitle(TIMDBMovie &movie, TIMDBDatabaseModule &store, DownloadRunResult
         const QString seriesName = movie.SeriesName.isEmpty() ? movie.Title : movie.SeriesName;
         store.StoreSeasonEpisodes(movie.Id, seriesName, movie.SeriesSeason, false, movie.Runtime.toInt(), movieId);
     }
+    if (ReadOptionBool(Option::DownloadRottenTomatoes) && store.StoreCriticsRating(movie.Id, movieId))
+        store.CommitTransaction();
     return true;
+}
+
+// The queue file's titles that are left, for the result; the file goes once it holds none.
+void NoteStillQueued(const QString &queueFile, DownloadRunResult &result)
+{
+    if (queueFile.isEmpty())
+        return;
+    TDownloadQueue left;
+    left.load(queueFile);
+    for (const auto &item : left.items())
+        result.stillQueued << item->Title;
+    if (result.stillQueued.isEmpty())
+        QFile::remove(queueFile);
 }
 
 // The view's stop button reaches the store for the run, so a stop while a title is being written
@@ -171,14 +187,63 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
     result.stopped = result.ended && operation.stopRequested();
     result.collectionClosed = result.ended && operation.connectionChanged();
     view.closeProgress();
-    if (!queueFile.isEmpty()) {
-        TDownloadQueue left;
-        left.load(queueFile);
-        for (const auto &item : left.items())
-            result.stillQueued << item->Title;
-        if (result.stillQueued.isEmpty())
-            QFile::remove(queueFile);
+    NoteStillQueued(queueFile, result);
+    queue.clear();
+    return result;
+}
+
+DownloadRunResult QuickAddQueueToDatabase(TDownloadQueue &queue, TIMDBDatabaseModule &store, DownloadProgressView &view,
+                                          const QString &queueFile)
+{
+    DownloadRunResult result;
+    LongOperation operation(SameAttachment(store.targetConnection()));
+    DownloadViewHooks hooks(view);
+    const StopQuestion stopQuestion(store, view);
+    view.openProgress(2 * queue.count());
+    if (!queueFile.isEmpty())
+        queue.save(queueFile);
+    for (int n = 0; n < queue.count(); ++n) {
+        if (view.stopRequested())
+            operation.requestStop();
+        if (!operation.step()) {
+            result.ended = true;
+            break;
+        }
+        const TIMDBMovie &movie = queue.at(n);
+        view.showTitle(movie.Title);
+        const QString seriesName =
+            movie.SeriesSeason > 0 ? (movie.SeriesName.isEmpty() ? movie.Title : movie.SeriesName) : QString();
+        int movieId = TIMDBDatabaseModule::NotFound;
+        try {
+            movieId = store.ReadPrimarySource(movie.Id, movie.SeriesSeason, seriesName, movie.RegionCode,
+                                              movie.MediaTypeId, TIMDBDatabaseModule::NotFound, movie.SeqNumber);
+            view.setProgress(2 * n + 1);
+            // The primary entry is committed: a stop during the rest keeps it as it is.
+            if (movieId != TIMDBDatabaseModule::NotFound)
+                store.ReadSecondarySource(movie.Id, movieId);
+        } catch (const OperationEnded &) {
+            // The check below ends the run.
+        }
+        if (view.stopRequested())
+            operation.requestStop();
+        if (movieId != TIMDBDatabaseModule::NotFound) {
+            result.movieIds << movieId;
+            if (!queueFile.isEmpty())
+                TDownloadQueue::removeLine(queueFile, QueueLine(movie));
+        } else if (operation.mayGoOn()) {
+            result.notStored << movie.Title;
+            result.notStoredError = store.LastError;
+        }
+        if (!operation.mayGoOn()) {
+            result.ended = true;
+            break;
+        }
+        view.setProgress(2 * n + 2);
     }
+    result.stopped = result.ended && operation.stopRequested();
+    result.collectionClosed = result.ended && operation.connectionChanged();
+    view.closeProgress();
+    NoteStillQueued(queueFile, result);
     queue.clear();
     return result;
 }

@@ -75,3 +75,10 @@ struct DownloadRunResult
 // queue is empty afterwards; the queue file is removed once it holds nothing.
 DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &robot, TIMDBDatabaseModule &store,
                                           DownloadProgressView &view, const QString &queueFile);
+// The same run by QuickAdd: each queued title from the open movie data service
+// (TIMDBDatabaseModule::ReadPrimarySource, with its media type, region code, running number and
+// season), then what the title page adds (ReadSecondarySource). A title the service cannot give is
+// not stored (notStored, with the reason) and stays queued; the run goes on with the next. The
+// queue file, the stop and a closed collection work as in DownloadQueueToDatabase.
+DownloadRunResult QuickAddQueueToDatabase(TDownloadQueue &queue, TIMDBDatabaseModule &store, DownloadProgressView &view,
+                                          const QString &queueFile);

@@ -77,6 +77,8 @@ public:
     virtual void openContainingFolder() {}
     virtual void openImdbPage() {}
     virtual void openReviewPage() {}
+    // "Download Info" in the person view: the selected persons' details from their pages.
+    virtual void downloadPersonInfo() {}
     virtual void copyAssociatedFiles() {}
     virtual void coverFromClipboard() {}
     virtual void coverFromFile() {}

@@ -633,6 +633,7 @@ void TNewMovie_frm::runDialog(EditorDialog dialog, const QString &table, QListWi
     request.movieId = FEditor.currentMovieId();
     request.table = table;
     request.items = list ? &items : nullptr;
+    request.imdbId = FImdbID;
     if (!handler(request))
         return;
     ChangesMadeToCurrentEntry = true;

@@ -1,16 +1,20 @@
 #include "editing/windows/NewPerson.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
+#include "database/FbConnection.h"
+#include "database/FbError.h"
 #include "editing/CastCrew.h"
 #include "editing/EntryEditor.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/PictureBox.h"
 #include "editing/windows/TypingRule.h"
+#include "online/PersonDownload.h"
 #include "reports/windows/PicPrev.h"
 
 #include <QApplication>
@@ -191,11 +195,10 @@ QWidget *TNewPerson_frm::buildGeneralTab()
     edBirthYear->setObjectName(QStringLiteral("edBirthYear"));
     edBirthYear->setMaxLength(BirthYearLength);
     edBirthYear->setMaximumWidth(70);
-    // The person download comes with its own change.
     btnDownload = new QPushButton(QStringLiteral("Download Info"));
     btnDownload->setObjectName(QStringLiteral("btnDownload"));
     btnDownload->setAutoDefault(false);
-    btnDownload->setEnabled(false);
+    connect(btnDownload, &QPushButton::clicked, this, &TNewPerson_frm::DownloadInfoClick);
     auto *yearRow = new QHBoxLayout;
     yearRow->addWidget(edBirthYear);
     yearRow->addStretch();
@@ -205,6 +208,10 @@ QWidget *TNewPerson_frm::buildGeneralTab()
     fields->addRow(QStringLiteral("Name:"), edName);
     fields->addRow(QStringLiteral("Birth Year:"), yearRow);
     fields->addRow(QStringLiteral("Biography:"), mmBio);
+    lblStatus = new QLabel;
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    lblStatus->setVisible(false);
+    fields->addRow(lblStatus);
     columns->addLayout(fields, 1);
     return page;
 }
@@ -305,6 +312,40 @@ void TNewPerson_frm::done(int result)
     storeLayouts();
     StoreWindowPlacement(this, kBounds);
     QDialog::done(result);
+}
+
+void TNewPerson_frm::DownloadInfoClick()
+{
+    bool found = false;
+    btnDownload->setEnabled(false);
+    {
+        BusyCursor busy;
+        LongOperation operation(SameAttachment(DM1().MainConnection));
+        const auto status = [this](const QString &text) {
+            lblStatus->setText(text);
+            lblStatus->setVisible(true);
+        };
+        try {
+            found = DownloadPersonInfo(DM1().MainConnection, FPersonID, status);
+        } catch (const OperationEnded &) {
+            found = false;
+        } catch (const FbError &e) {
+            ShowErrorBox(GetText(Txt::PersonNotSaved), QString(), e.message());
+        }
+    }
+    lblStatus->setVisible(false);
+    btnDownload->setEnabled(true);
+    if (!found)
+        return;
+    StoredPerson person;
+    if (!LoadPerson(DM1().MainConnection, FPersonID, &person))
+        return;
+    edBirthYear->setText(person.form.birthYear);
+    mmBio->setPlainText(person.form.bio);
+    mmTrivia->setPlainText(person.form.trivia);
+    FPicture = person.picture;
+    FPictureChange = PictureChange::Kept;
+    showPicture();
 }
 
 // --- The picture ---

@@ -66,6 +66,10 @@ public slots:
     void PastePictureClick();
     void RemovePictureClick();
     void PictureClick();
+    // Downloads the person's details from the person's pages into the pending transaction and, when
+    // something was found, shows the downloaded birth year, biography, trivia and picture (the name
+    // stays as typed). OK keeps them, Cancel takes them back with the rest.
+    void DownloadInfoClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -90,6 +94,8 @@ private:
     QLabel *imgPicture = nullptr;
     QPushButton *btnAddPicture = nullptr;
     QPushButton *btnDownload = nullptr;
+    // The download's step texts, shown with the option "ShowDownloadDebugText".
+    QLabel *lblStatus = nullptr;
     QLineEdit *edName = nullptr;
     QLineEdit *edBirthYear = nullptr;
     QPlainTextEdit *mmBio = nullptr;

@@ -6,7 +6,10 @@
 #include "core/UserInterface.h"
 #include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
+#include "database/FbError.h"
+#include "database/FbQuery.h"
 #include "online/MovieDownloadLoop.h"
+#include "online/QuickAddSources.h"
 #include "online/TitleLookups.h"
 #include "online/TitleSearch.h"
 #include "online/windows/DownloadMethod.h"
@@ -22,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -154,10 +158,7 @@ void TIMDBSearchMovieForm::buildWindow()
     FTabs->setTabVisible(1, false);
 
     FQuickAdd = new QCheckBox(QStringLiteral("QuickAdd Movies"), this);
-    // The quick source is not offered yet: downloads always read the full title pages. The box shows
-    // the stored choice and keeps it for when it is.
     FQuickAdd->setChecked(ReadOptionBool(Option::UseQuickAdd));
-    FQuickAdd->setEnabled(false);
     FQuickAdd->setVisible(!FWantedMode);
     FDownload = new QPushButton(QStringLiteral("Download Queue to Database"), this);
     FClose = new QPushButton(GetText(Txt::Close), this);
@@ -288,6 +289,94 @@ void TIMDBSearchMovieForm::SearchClick()
     FResultGroup->setTitle(GetTextWithArg(Txt::SearchResultsFor, text) + QLatin1Char(':'));
     fillResultList();
     setSearching(false);
+    if (FRobot.LastFetchRefused() && !FWantedMode)
+        offerQuickAddForSearch(text);
+}
+
+bool TIMDBSearchMovieForm::ensureApiKey()
+{
+    if (!QuickAddLacksApiKey())
+        return true;
+    const QString key =
+        QInputDialog::getText(this, GetText(Txt::ApiKeyCaption),
+                              GetText(Txt::ApiKeyMissing) + QStringLiteral("\n\n") + GetText(Txt::ApiKeyPrompt))
+            .trimmed();
+    if (key.isEmpty())
+        return false;
+    WriteOptionString(Option::OpenMovieDataApiKey, key);
+    return true;
+}
+
+void TIMDBSearchMovieForm::offerQuickAddForSearch(const QString &text)
+{
+    if (userInterface().showMessage(MessageKind::Confirmation, GetTextWithArg(Txt::SearchRefusedQuickAdd, text),
+                                    MessageButtons::YesNo) != MessageAnswer::Yes ||
+        !ensureApiKey())
+        return;
+    QString id;
+    {
+        BusyCursor busy;
+        id = IsImdbTitleAddress(text)
+                 ? ImdbIdFromAddress(text)
+                 : MovieDataService(Definitions(), SilentFetcher(), OpenMovieDataApiKey()).FindTitleId(text);
+    }
+    if (id.isEmpty()) {
+        userInterface().showMessage(MessageKind::Information, GetTextWithArg(Txt::ServiceFoundNothing, text),
+                                    MessageButtons::Ok);
+        return;
+    }
+    TIMDBMovie found;
+    found.Id = id;
+    found.Title = text;
+    FDownloadCollection.add(QueuedCopy(found, currentAssignment()));
+    fillQueueList();
+    reportRun(runQuickAdd());
+    // What the run left comes back into the queue, to be tried again or kept.
+    if (FDownloadCollection.load(QueueFilePath(FWantedMode)) > 0)
+        QFile::remove(QueueFilePath(FWantedMode));
+    fillQueueList();
+    if (UseAutoCounter())
+        showNextSeqNumber();
+}
+
+DownloadRunResult TIMDBSearchMovieForm::runQuickAdd()
+{
+    setEnabled(false);
+    TMovieDownload_frm download(this);
+    DownloadRunResult result =
+        QuickAddQueueToDatabase(FDownloadCollection, FStore, download, QueueFilePath(FWantedMode));
+    setEnabled(true);
+    FStoredCount += static_cast<int>(result.movieIds.size());
+    if (!result.movieIds.isEmpty()) {
+        QStringList titles;
+        for (const int movieId : std::as_const(result.movieIds)) {
+            try {
+                titles << FbQuery::scalar(DM1().MainConnection,
+                                          QStringLiteral("select TITLE from MOVIE where MOVIE_ID = ") +
+                                              QString::number(movieId))
+                              .toString();
+            } catch (const FbError &) {
+                titles << QString::number(movieId);
+            }
+        }
+        userInterface().showMessage(MessageKind::Information,
+                                    GetTextWithArg(Txt::AddedFromService, titles.join(QStringLiteral(", "))),
+                                    MessageButtons::Ok);
+    }
+    return result;
+}
+
+void TIMDBSearchMovieForm::reportRun(const DownloadRunResult &result)
+{
+    const QString stillQueued =
+        result.stillQueued.isEmpty()
+            ? QString()
+            : GetTextWithArg(Txt::TitlesStillQueued, result.stillQueued.join(QStringLiteral(", ")));
+    if (!result.notStored.isEmpty())
+        ShowErrorBox(GetTextWithArg(Txt::TitlesNotStored, result.notStored.join(QStringLiteral(", "))), stillQueued,
+                     result.notStoredError);
+    else if (!stillQueued.isEmpty())
+        userInterface().showMessage(MessageKind::Information, stillQueued, MessageButtons::Ok);
 }
 
 void TIMDBSearchMovieForm::fillResultList()
@@ -446,22 +535,34 @@ void TIMDBSearchMovieForm::DownloadClick()
     if (FDownloadCollection.isEmpty())
         return;
     WriteOptionBool(Option::UseQuickAdd, FQuickAdd->isChecked());
+    const bool quickAdd = FQuickAdd->isChecked() && !FWantedMode;
+    if (quickAdd && !ensureApiKey())
+        return;
     hide();
-    setEnabled(false);
-    TMovieDownload_frm download(parentWidget());
-    const DownloadRunResult result =
-        DownloadQueueToDatabase(FDownloadCollection, FRobot, FStore, download, QueueFilePath(FWantedMode));
-    FStoredCount += static_cast<int>(result.movieIds.size()) + result.wanted;
-    const QString stillQueued =
-        result.stillQueued.isEmpty()
-            ? QString()
-            : GetTextWithArg(Txt::TitlesStillQueued, result.stillQueued.join(QStringLiteral(", ")));
-    if (!result.notStored.isEmpty())
-        ShowErrorBox(GetTextWithArg(Txt::TitlesNotStored, result.notStored.join(QStringLiteral(", "))), stillQueued,
-                     result.notStoredError);
-    else if (!stillQueued.isEmpty())
-        userInterface().showMessage(MessageKind::Information, stillQueued, MessageButtons::Ok);
-    setEnabled(true);
+    if (quickAdd) {
+        reportRun(runQuickAdd());
+    } else {
+        setEnabled(false);
+        DownloadRunResult result;
+        {
+            TMovieDownload_frm download(parentWidget());
+            result = DownloadQueueToDatabase(FDownloadCollection, FRobot, FStore, download, QueueFilePath(FWantedMode));
+        }
+        FStoredCount += static_cast<int>(result.movieIds.size()) + result.wanted;
+        setEnabled(true);
+        // The title site refused its pages: the titles still queued may come from the service.
+        if (FRobot.LastFetchRefused() && !FWantedMode && !result.stopped && !result.stillQueued.isEmpty() &&
+            userInterface().showMessage(
+                MessageKind::Confirmation,
+                GetTextWithArg(Txt::PagesRefusedQuickAdd, result.stillQueued.join(QStringLiteral(", "))),
+                MessageButtons::YesNo) == MessageAnswer::Yes &&
+            ensureApiKey() && FDownloadCollection.load(QueueFilePath(FWantedMode)) > 0) {
+            QFile::remove(QueueFilePath(FWantedMode));
+            reportRun(runQuickAdd());
+        } else {
+            reportRun(result);
+        }
+    }
     FRobot.Clear();
     FResults->clear();
     FMediaTypes.clear();

@@ -3,6 +3,7 @@
 #include "online/DownloadQueue.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBRobotClassUnit.h"
+#include "online/MovieDownloadLoop.h"
 
 #include <QDialog>
 #include <QList>
@@ -79,6 +80,15 @@ private:
     int searchKind() const;
     void showNextSeqNumber();
     QueueAssignment currentAssignment();
+    // True when QuickAdd may run: the service needs no key, has one, or the user gives one now.
+    bool ensureApiKey();
+    // Downloads the queue by QuickAdd in the download window; the titles stored are named with
+    // their source. What is left stays in the queue file.
+    DownloadRunResult runQuickAdd();
+    // The title site refused the search for text: offers to add the title through the service.
+    void offerQuickAddForSearch(const QString &text);
+    // Tells the user what a download run left undone.
+    void reportRun(const DownloadRunResult &result);
 
     bool FWantedMode;
     TIMDBRobot FRobot;

@@ -8,8 +8,10 @@
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBMovieClassUnit.h"
 #include "online/IMDBRobotClassUnit.h"
+#include "online/QuickAddSources.h"
 #include "online/TitleSearch.h"
 
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,10 +90,16 @@ TImdbPreview_frm::TImdbPreview_frm(const TIMDBMovie &movie, const QString &headi
     fields->addRow(GetText(Txt::Genres), WrappedLabel(movie.GenreCollection.join(QStringLiteral(", ")), this));
     fields->addRow(GetText(Txt::Cast), WrappedLabel(CastNames(movie), this));
     fields->addRow(QString(), LinkLabel(QStringLiteral("IMDb page"), ImdbTitlePageAddress(movie.Id), this));
-    fields->addRow(QString(),
-                   LinkLabel(QStringLiteral("Critics' page"),
-                             FormatTemplate(Definition(DefKey::ROTTEN_RATING_URL), EncodeQueryText(movie.Title)),
-                             this));
+    // The critics' page is looked up only when asked for: the lookup is a request of its own.
+    auto *critics = LinkLabel(QStringLiteral("View Rotten Tomatoes-page"), QStringLiteral("#critics"), this);
+    critics->setOpenExternalLinks(false);
+    connect(critics, &QLabel::linkActivated, this, [id = movie.Id] {
+        BusyCursor busy;
+        const QString address = GetCriticsPageAddress(id);
+        if (!address.isEmpty())
+            QDesktopServices::openUrl(QUrl(address));
+    });
+    fields->addRow(QString(), critics);
     auto *body = new QHBoxLayout;
     body->addWidget(cover);
     body->addLayout(fields, 1);

@@ -14,6 +14,7 @@
 #include "database/DatabaseList.h"
 #include "database/RecordHelpers.h"
 #include "database/windows/Backup.h"
+#include "editing/windows/EditorDialogs.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
 #include "loans/windows/LendMacro.h"
@@ -22,6 +23,7 @@
 #include "loans/windows/WantedItem.h"
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
+#include "online/QuickAddSources.h"
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "reports/windows/ReportManager.h"
 #include "ui/DatabaseChoice.h"
@@ -152,6 +154,7 @@ public:
     void openContainingFolder() override { m_form->openContainingFolder(); }
     void openImdbPage() override { m_form->openImdbPage(); }
     void openReviewPage() override { m_form->openReviewPage(); }
+    void downloadPersonInfo() override { m_form->DownloadPersonInfoFromView(); }
     void copyAssociatedFiles() override { m_form->copyAssociatedFiles(); }
     void coverFromClipboard() override { m_form->coverFromClipboard(); }
     void coverFromFile() override { m_form->coverFromFile(); }
@@ -644,6 +647,7 @@ void TMainFormRNZ_frm::embed(ContentKind content)
         break;
     case ContentKind::WantList:
         form = new TWantList_frm(this, m_embeddingPanel);
+        static_cast<TWantList_frm *>(form)->reviewPageAddress = GetCriticsPageAddress;
         break;
     case ContentKind::Statistics:
         form = new TStatistics_frm(m_embeddingPanel);
@@ -707,6 +711,7 @@ void TMainFormRNZ_frm::viewManagerEmbedded()
         };
         views->editPerson = [this](double personId) { return EditPerson(this, personId); };
         views->newPerson = [this] { return NewPerson(this); };
+        views->reviewPageAddress = GetCriticsPageAddress;
     }
 }
 
@@ -860,8 +865,15 @@ void TMainFormRNZ_frm::connectLoanCommands()
                                                    },
                                                    [](TLend_frm &loans) { loans.showFindPanel(); },
                                                    [](TWantList_frm &w) { w.showFindPanel(); }});
-    connectContentCommand(Command::RottenTomatoesPage,
-                          {nullptr, nullptr, [](TWantList_frm &w) { w.OpenReviewPage(); }});
+    connectContentCommand(Command::RottenTomatoesPage, {[](EmbeddedViewManager &vm) { vm.openReviewPage(); }, nullptr,
+                                                        [](TWantList_frm &w) { w.OpenReviewPage(); }});
+    connectViewCommand(Command::DownloadInfo, [](EmbeddedViewManager &vm) { vm.downloadPersonInfo(); });
+    SetEditorDialog(EditorDialog::RottenPage, [](EditorDialogRequest &request) {
+        const QString address = GetCriticsPageAddress(QString::number(request.imdbId));
+        if (!address.isEmpty())
+            QDesktopServices::openUrl(QUrl(address));
+        return false;
+    });
 }
 
 void TMainFormRNZ_frm::newLoan()

@@ -184,6 +184,9 @@ public:
     void openImdbPage();
     // The review site's page of the focused title, found by reviewPageAddress.
     void openReviewPage();
+    // The person view's "Download Info": the selected persons' details from their pages, in
+    // selection order under the wait window, committed once; the view and its info pane show them.
+    void DownloadPersonInfoFromView();
     void copyAssociatedFiles();
     void coverFromClipboard();
     void coverFromFile();

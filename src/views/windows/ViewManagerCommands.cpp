@@ -5,6 +5,7 @@
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
 #include "online/IMDBHelperClassUnit.h"
+#include "online/PersonDownload.h"
 #include "reports/windows/ImageExportDialog.h"
 #include "views/AdvancedFind.h"
 #include "views/BrowseQuery.h"
@@ -425,6 +426,18 @@ void TViewManager_frm::openReviewPage()
     const QString address = reviewPageAddress ? reviewPageAddress(id) : QString();
     if (!address.isEmpty())
         openInShell(QUrl(address));
+}
+
+void TViewManager_frm::DownloadPersonInfoFromView()
+{
+    BrowseQuery *query = m_dataControllerInUse;
+    if (!viewHasRows() || query->viewKind() != ViewKind::Persons)
+        return;
+    QList<double> persons;
+    for (const int row : commandRows())
+        persons << query->keyValue(row);
+    if (DownloadPersonsInfo(DM1().MainConnection, persons))
+        RefreshViewDatasets();
 }
 
 void TViewManager_frm::copyAssociatedFiles()

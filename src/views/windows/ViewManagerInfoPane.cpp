@@ -2,6 +2,8 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/UserInterface.h"
+#include "database/DM1_u.h"
+#include "online/PersonDownload.h"
 #include "views/InfoPane.h"
 #include "views/ViewHost.h"
 #include "views/windows/InfoPane.h"
@@ -64,6 +66,9 @@ void TViewManager_frm::createInfoPane()
     // The editors are the window's; the pane reaches them through the view's hooks.
     m_infoPane->editPerson = [this](double personId) { return editPerson && editPerson(personId); };
     m_infoPane->editMedia = [this](double mediaId) { return editMedia && editMedia(mediaId); };
+    m_infoPane->downloadPersonInfo = [](const QList<double> &personIds) {
+        return HasDM1() && DownloadPersonsInfo(DM1().MainConnection, personIds);
+    };
 }
 
 void TViewManager_frm::applyInfoPaneWidth()
