@@ -268,7 +268,28 @@
     X(OrganizationCaption, 2354, false)                                                                                \
     X(CategoryCaption, 2355, false)                                                                                    \
     X(AirDate, 2356, false)                                                                                            \
-    X(LeadRole, 2357, false)
+    X(LeadRole, 2357, false)                                                                                           \
+    X(NoCoverArtFound, 109, false)                                                                                     \
+    X(SelectImage, 132, false)                                                                                         \
+    X(OnlyWhenMultipleChoices, 137, false)                                                                             \
+    X(CastAndCrewCaption, 192, false)                                                                                  \
+    X(CoverArtCaption, 214, false)                                                                                     \
+    X(ChooseWhatToUpdate, 1404, false)                                                                                 \
+    X(DownloadPersonsQuestion, 1405, false)                                                                            \
+    X(FilmingLocationsCaption, 1698, false)                                                                            \
+    X(DownloadErrorText, 1715, false)                                                                                  \
+    X(PageNotFound, 1744, false)                                                                                       \
+    X(SomeMoviesNotUpdated, 1749, false)                                                                               \
+    X(KeywordsCaption, 1786, false)                                                                                    \
+    X(SoundtrackCaption, 1792, false)                                                                                  \
+    X(RottenTomatoesRating, 1808, false)                                                                               \
+    X(AutoUpdateHelp, 1814, false)                                                                                     \
+    X(UpdateLabel, 1815, false)                                                                                        \
+    X(BasicImdbInfo, 1816, false)                                                                                      \
+    X(TickAtLeastOne, 1817, false)                                                                                     \
+    X(ToggleAll, 1818, false)                                                                                          \
+    X(SeriesEpisodes, 1820, false)                                                                                     \
+    X(PreviewButton, 2550, false)
 
 namespace Txt {
 
