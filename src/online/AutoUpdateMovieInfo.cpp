@@ -461,6 +461,17 @@ void updateEpisodes(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMov
 
 } // namespace
 
+std::function<void(const QString &imdbId, double movieId)> &DefaultCriticsRatingStep()
+{
+    static std::function<void(const QString &, double)> step;
+    return step;
+}
+
+TMovieCompletion::TMovieCompletion(FbConnection &connection)
+    : storeCriticsRating(DefaultCriticsRatingStep())
+    , FConnection(connection)
+{}
+
 AutoUpdateParts AutoUpdateParts::Stored()
 {
     AutoUpdateParts parts;

@@ -30,6 +30,9 @@ class TMainFormRNZ_frm;
 //   REELNEST_INSTANT_SEARCH  a text typed into the view's instant-search box before the picture
 //   REELNEST_VIEW_DIALOG  "new" or "edit": shows the view dialog of "Create a View" or "Edit View"
 //                         (on the selected user view) instead
+//   REELNEST_COVER_SELECT  1: runs "Download Cover Art" on the focused record and shows the cover
+//                         selection window (the shop answered by REELNEST_DEFINITIONS) instead
+//   REELNEST_AUTO_UPDATE_OPTIONS  1: shows the options dialog of "Auto-Update Movie Info" instead
 struct ScreenshotRequest
 {
     QString output;
@@ -50,6 +53,8 @@ struct ScreenshotRequest
     bool advancedFind = false;
     QString viewDialog;
     QString instantSearch;
+    bool coverSelect = false;
+    bool autoUpdateOptions = false;
 
     bool active() const { return !output.isEmpty(); }
 };
