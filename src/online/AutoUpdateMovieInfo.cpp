@@ -84,7 +84,8 @@ QString failureText(const HttpResult &result)
 {
     if (result.socketError)
         return GetText(Txt::InternetFailure);
-    if (result.status == 404 || result.errorMessage.contains(QLatin1String("404")))
+    // By the status, not by a "404" anywhere in the message: an address or a port may hold one.
+    if (result.status == 404)
         return GetText(Txt::PageNotFound);
     return GetText(Txt::DownloadErrorText) + QStringLiteral(": ") + result.errorMessage;
 }

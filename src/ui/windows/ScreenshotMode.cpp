@@ -235,8 +235,9 @@ void screenshotViewDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &req
 
 // Runs a view command whose dialog of type Modal opens once its pages came in: the dialog is
 // pictured as soon as it shows and then cancelled.
-template <typename Modal> void screenshotCommandDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request,
-                                                       Command command, const char *unavailable)
+template <typename Modal>
+void screenshotCommandDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request, Command command,
+                             const char *unavailable)
 {
     QString error;
     if (!request.definitions.isEmpty() && !LoadDefinitionsFile(request.definitions, &error))
