@@ -1,5 +1,6 @@
 #include "cli/Interruption.h"
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
 #include "database/Backup.h"
@@ -11,6 +12,7 @@
 #include "database/FbQuery.h"
 #include "database/Schema.h"
 #include "database/SortTitles.h"
+#include "online/AutoUpdateMovieInfo.h"
 #include "online/DownloadQueue.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -86,6 +88,7 @@ int usage(const QString &problem)
              "       reelnest-cli title ID [--definitions FILE]\n"
              "       reelnest-cli add TITLE --database DATABASE [--year YEAR] [--first] [--duplicate] [--id ID]\n"
              "                        [--definitions FILE]\n"
+             "       reelnest-cli update DATABASE [--all | --movie ID] [--definitions FILE]\n"
              "       reelnest-cli backup DATABASE FILE [--keep N] [--verbose]\n"
              "       reelnest-cli restore FILE DATABASE [--verbose]\n"
              "       reelnest-cli upgrade DATABASE [--verbose]\n"
@@ -105,6 +108,9 @@ int help()
              "  info DATABASE    prints the schema version, thumbnail size and rows per table\n"
              "  title ID         reads a title page (tt and its number) and prints what was found\n"
              "  add TITLE        searches TITLE and stores the hit with that title (needs --database)\n"
+             "  update DATABASE  completes movies from their title pages as \"Auto-Update Movie Info\" does,\n"
+             "                   with its options: every movie with an IMDb number (--all, the default)\n"
+             "                   or one (--movie ID, its movie number)\n"
              "  backup DATABASE FILE  backs the collection up into FILE [--keep N older ones] [--verbose]\n"
              "  restore FILE DATABASE replaces (or makes) the collection from the backup FILE [--verbose]\n"
              "  upgrade DATABASE      brings an older collection up to this version [--verbose]\n"
@@ -112,7 +118,7 @@ int help()
              "\n"
              "options:\n"
              "  --database DATABASE  add: the collection, a file path or host[/port]:path on a server\n"
-             "  --definitions FILE   title, add: this definitions file instead of the program's\n"
+             "  --definitions FILE   title, add, update: this definitions file instead of the program's\n"
              "  --year YEAR          add: only a hit of that year\n"
              "  --first              add: the first hit when none has the title\n"
              "  --duplicate          add: stores the title even when the collection has its IMDb number\n"
@@ -121,7 +127,11 @@ int help()
              "A hit matches when its title is TITLE without regard to case and articles (\"Bell Tower\"\n"
              "finds \"The Bell Tower\"). Without a match add lists the hits and stores nothing.\n"
              "\n"
-             "Exit status: 0 done (also when add skips a title the collection has), 1 failed,\n"
+             "update marks a movie whose page fails (HTTPERROR 1) and goes on; it stops when the first\n"
+             "movie's page fails.\n"
+             "\n"
+             "Exit status: 0 done (also when add skips a title the collection has), 1 failed (update: a\n"
+             "movie could not be updated),\n"
              "2 wrong arguments, 128 + the signal's number when interrupted (130 for Ctrl+C).\n";
     out().flush();
     return 0;
@@ -137,6 +147,8 @@ struct Arguments
     QString database;
     QString wantedId;
     QString year;
+    QString movieId;
+    bool all = false;
     bool first = false;
     bool duplicate = false;
     bool help = false;
@@ -149,9 +161,11 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
     const QHash<QString, QString *> valued{{QStringLiteral("--definitions"), &parsed->definitionsFile},
                                            {QStringLiteral("--database"), &parsed->database},
                                            {QStringLiteral("--id"), &parsed->wantedId},
-                                           {QStringLiteral("--year"), &parsed->year}};
+                                           {QStringLiteral("--year"), &parsed->year},
+                                           {QStringLiteral("--movie"), &parsed->movieId}};
     const QHash<QString, bool *> flags{{QStringLiteral("--first"), &parsed->first},
                                        {QStringLiteral("--duplicate"), &parsed->duplicate},
+                                       {QStringLiteral("--all"), &parsed->all},
                                        {QStringLiteral("--help"), &parsed->help},
                                        {QStringLiteral("-h"), &parsed->help}};
     QStringList positional;
@@ -182,6 +196,16 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
     parsed->value = positional.at(1);
     const bool addOptions = !parsed->database.isEmpty() || !parsed->wantedId.isEmpty() || !parsed->year.isEmpty() ||
                             parsed->first || parsed->duplicate;
+    const bool updateOptions = parsed->all || !parsed->movieId.isEmpty();
+    if (parsed->command == QLatin1String("update")) {
+        if (addOptions)
+            return QStringLiteral("an option that update does not take");
+        if (parsed->all && !parsed->movieId.isEmpty())
+            return QStringLiteral("update takes --all or --movie, not both");
+        return QString();
+    }
+    if (updateOptions)
+        return QStringLiteral("--all and --movie belong to update");
     if (parsed->command == QLatin1String("add"))
         return parsed->database.isEmpty() ? QStringLiteral("add needs --database") : QString();
     if (parsed->command != QLatin1String("title") && parsed->command != QLatin1String("create") &&
@@ -508,6 +532,54 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
     return 0;
 }
 
+// Completes the movies as the views' "Auto-Update Movie Info" does, with the stored options, and
+// prints each one's result and the run's summary.
+int updateCommand(TDM1 &dm, const Arguments &arguments)
+{
+    double movieId = -1;
+    if (!arguments.movieId.isEmpty()) {
+        bool ok = false;
+        movieId = arguments.movieId.toDouble(&ok);
+        if (!ok || movieId < 0) {
+            err() << "--movie takes a movie number" << Qt::endl;
+            return kWrongArguments;
+        }
+    }
+    WatchInterruptions();
+    if (!loadDefinitions(arguments.definitionsFile) || !connectCollection(dm, arguments.value) ||
+        !collectionIsWhole(dm))
+        return kFailure;
+    QList<AutoUpdateTarget> targets;
+    try {
+        targets = AutoUpdateTargetsOf(dm.MainConnection, movieId);
+    } catch (const FbError &e) {
+        err() << "Could not read the movies:\n" << e.message() << Qt::endl;
+        return kFailure;
+    }
+    if (movieId >= 0 && targets.isEmpty()) {
+        err() << "the collection has no movie " << arguments.movieId << Qt::endl;
+        return kFailure;
+    }
+    // What the program's status bar would say about a movie that failed.
+    onlineHooks().mainStatusText = [](int, const QString &text) {
+        if (!text.isEmpty())
+            err() << text << Qt::endl;
+    };
+    TMovieCompletion worker(dm.MainConnection);
+    PrintedDownloadView view;
+    const AutoUpdateRunResult result = UpdateMovieInfo(worker, targets, view);
+    for (const double id : result.updated)
+        out() << "updated movie " << QString::number(qint64(id)) << Qt::endl;
+    out() << int(result.updated.size()) << " updated, " << worker.ErrorCounter << " failed" << Qt::endl;
+    if (InterruptingSignal())
+        return interrupted(QStringLiteral("the movie in progress was not updated"));
+    if (worker.ErrorCounter > 0) {
+        err() << GetText(Txt::SomeMoviesNotUpdated) << Qt::endl;
+        return kFailure;
+    }
+    return result.ended ? kFailure : 0;
+}
+
 // The upgrade window's texts as lines on standard output.
 class PrintedUpgradeProgress : public UpgradeProgressView
 {
@@ -688,6 +760,8 @@ int main(int argc, char **argv)
     TDM1 dm;
     if (parsed.command == QLatin1String("add"))
         return addCommand(dm, parsed);
+    if (parsed.command == QLatin1String("update"))
+        return updateCommand(dm, parsed);
     if (parsed.command == QLatin1String("create"))
         return createCommand(dm, parsed.value);
     return infoCommand(dm, parsed.value);

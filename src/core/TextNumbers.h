@@ -270,6 +270,11 @@
     X(AirDate, 2356, false)                                                                                            \
     X(LeadRole, 2357, false)                                                                                           \
     X(StatusCaption, 52, false)                                                                                        \
+    X(NoCoverArtFound, 109, false)                                                                                     \
+    X(SelectImage, 132, false)                                                                                         \
+    X(OnlyWhenMultipleChoices, 137, false)                                                                             \
+    X(CastAndCrewCaption, 192, false)                                                                                  \
+    X(CoverArtCaption, 214, false)                                                                                     \
     X(BatchEditTitle, 270, false)                                                                                      \
     X(BatchEditIntro, 271, false)                                                                                      \
     X(BatchFieldCaption, 272, false)                                                                                   \
@@ -279,9 +284,23 @@
     X(MoveMovieCaption, 372, false)                                                                                    \
     X(MoveToMedium, 373, false)                                                                                        \
     X(DeleteSourceIfEmpty, 374, false)                                                                                 \
+    X(ChooseWhatToUpdate, 1404, false)                                                                                 \
     X(DownloadPersonsQuestion, 1405, false)                                                                            \
     X(MovieHasBeenWatched, 1489, false)                                                                                \
+    X(FilmingLocationsCaption, 1698, false)                                                                            \
     X(KeepExistingValues, 1709, false)                                                                                 \
+    X(DownloadErrorText, 1715, false)                                                                                  \
+    X(PageNotFound, 1744, false)                                                                                       \
+    X(SomeMoviesNotUpdated, 1749, false)                                                                               \
+    X(KeywordsCaption, 1786, false)                                                                                    \
+    X(SoundtrackCaption, 1792, false)                                                                                  \
+    X(RottenTomatoesRating, 1808, false)                                                                               \
+    X(AutoUpdateHelp, 1814, false)                                                                                     \
+    X(UpdateLabel, 1815, false)                                                                                        \
+    X(BasicImdbInfo, 1816, false)                                                                                      \
+    X(TickAtLeastOne, 1817, false)                                                                                     \
+    X(ToggleAll, 1818, false)                                                                                          \
+    X(SeriesEpisodes, 1820, false)                                                                                     \
     X(MediaFieldsNote, 1825, false)                                                                                    \
     X(MovieFieldsNote, 1826, false)                                                                                    \
     X(ApiKeyMissing, 2500, false)                                                                                      \
@@ -294,6 +313,7 @@
     X(ServiceFoundNothing, 2507, true)                                                                                 \
     X(ApiKeyCaption, 2508, false)                                                                                      \
     X(AddedFromTitleSite, 2509, true)                                                                                  \
+    X(PreviewButton, 2550, false)                                                                                      \
     X(NotANumberRefused, 2600, true)                                                                                   \
     X(AddNameToListQuestion, 2601, true)                                                                               \
     X(ChooseFromList, 2602, false)                                                                                     \

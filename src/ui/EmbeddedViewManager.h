@@ -89,6 +89,9 @@ public:
     // on Find Now.
     virtual void advancedFind() {}
     virtual void exportCoverArt() {}
+    // "Auto-Update Movie Info" and "Download Cover Art" on the selection.
+    virtual void updateMovieInfo() {}
+    virtual void downloadCoverArt() {}
     // Applies a picture file (a downloaded cover) to the selection by the cover rule; a temporary
     // file is deleted afterwards.
     virtual void applyCoverFile(const QString & /*imageFile*/, bool /*temporaryFile*/) {}

@@ -120,6 +120,7 @@ TWantList_frm::TWantList_frm(ViewHost *host, QWidget *parent)
         return QFileDialog::getOpenFileName(this, QStringLiteral("Select Picture"), startFolder,
                                             QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
     };
+    installOnlineHooks();
     RecordListModel *list = model();
     const QDate today = QDate::currentDate();
     list->setCalculate([today](QVariantMap &record) { CalculateWantFields(record, today); });

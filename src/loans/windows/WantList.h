@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class ViewHost;
+struct CoverRecord;
 
 // The wish list: the wanted items in a list, thumbnail or card layout, the information bar of the
 // focused item with "Move to Movies", and the filters. The main window embeds it in its client
@@ -79,8 +80,13 @@ public:
     std::function<bool(const QUrl &address)> openAddress;
     // The review site's page of a zero-padded IMDb number; empty when there is none.
     std::function<QString(const QString &imdbId)> reviewPageAddress;
-    // What moving items asks of the parts that complete movies from the web.
+    // What moving items asks of the parts that complete movies from the web: the automatic update's
+    // worker and the shop's product data unless replaced.
     MoveHooks moveHooks;
+    // "Download Cover Art" for the selected items; coverSelectDialog opens the selection window for
+    // an item whose search found several pictures (the real window unless replaced).
+    void downloadCoverArt();
+    std::function<void(const CoverRecord &record)> coverSelectDialog;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -88,6 +94,7 @@ protected:
     void recordActivated() override { EditItem(); }
 
 private:
+    void installOnlineHooks();
     void buildInformationBar(QWidget *bar);
     void open(const QStringList &lines);
     void rebuild();

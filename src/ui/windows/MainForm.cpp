@@ -162,6 +162,8 @@ public:
     void sortDialog() override { m_form->SortCommand(); }
     void advancedFind() override { m_form->FilterView(); }
     void exportCoverArt() override { m_form->exportCoverArt(); }
+    void updateMovieInfo() override { m_form->UpdateMovieInfo(); }
+    void downloadCoverArt() override { m_form->downloadCoverArt(); }
     void applyCoverFile(const QString &imageFile, bool temporaryFile) override
     {
         m_form->applyCoverFile(imageFile, temporaryFile);
@@ -948,6 +950,9 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
                                           [](TLend_frm &loans) { loans.sortDialog(); },
                                           [](TWantList_frm &wishList) { wishList.sortDialog(); }});
     connectViewCommand(Command::ExportCoverArt, [](EmbeddedViewManager &vm) { vm.exportCoverArt(); });
+    connectViewCommand(Command::AutoUpdateMovieInfo, [](EmbeddedViewManager &vm) { vm.updateMovieInfo(); });
+    connectContentCommand(Command::DownloadCoverArt, {[](EmbeddedViewManager &vm) { vm.downloadCoverArt(); }, nullptr,
+                                                      [](TWantList_frm &wishList) { wishList.downloadCoverArt(); }});
     connectViewCommand(Command::AdvancedFind, [](EmbeddedViewManager &vm) { vm.advancedFind(); });
     m_commands->connectCommand(Command::MovieInfoPane, [this] {
         if (TViewManager_frm *form = viewManagerForm())

@@ -10,6 +10,8 @@
 #include "loans/windows/WantList.h"
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
+#include "online/windows/AutoUpdateMovieInfo.h"
+#include "online/windows/CoverSelect.h"
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "ui/windows/BatchCommands.h"
 #include "ui/windows/MainForm.h"
@@ -74,6 +76,8 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     const int batchField = qEnvironmentVariable("REELNEST_BATCH_EDITOR").toInt(&ok);
     if (ok && batchField >= 1)
         request.batchEditorField = batchField;
+    request.coverSelect = qEnvironmentVariable("REELNEST_COVER_SELECT") == QLatin1String("1");
+    request.autoUpdateOptions = qEnvironmentVariable("REELNEST_AUTO_UPDATE_OPTIONS") == QLatin1String("1");
     return request;
 }
 
@@ -261,6 +265,37 @@ void screenshotBatchEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &re
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// Runs a view command whose dialog of type Modal opens once its pages came in: the dialog is
+// pictured as soon as it shows and then cancelled.
+template <typename Modal>
+void screenshotCommandDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request, Command command,
+                             const char *unavailable)
+{
+    QString error;
+    if (!request.definitions.isEmpty() && !LoadDefinitionsFile(request.definitions, &error))
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    bool saved = false;
+    QTimer poll;
+    poll.setInterval(200);
+    QObject::connect(&poll, &QTimer::timeout, window, [&saved, &poll, request] {
+        if (auto *dialog = qobject_cast<Modal *>(QApplication::activeModalWidget())) {
+            poll.stop();
+            QCoreApplication::processEvents();
+            saved = savePicture(dialog, request.output);
+            dialog->reject();
+        }
+    });
+    poll.start();
+    QAction *action = window->commandAction(command);
+    if (action->isEnabled())
+        action->trigger();
+    else
+        std::fprintf(stderr, "%s\n", unavailable);
+    poll.stop();
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -309,6 +344,16 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (!request.backupDialog.isEmpty()) {
             screenshotBackupDialog(window, request);
+            return;
+        }
+        if (request.coverSelect) {
+            screenshotCommandDialog<TCoverSelect_frm>(window, request, Command::DownloadCoverArt,
+                                                      "Download Cover Art is not available here: select a view.");
+            return;
+        }
+        if (request.autoUpdateOptions) {
+            screenshotCommandDialog<TAutoUpdateMovieInfo_frm>(window, request, Command::AutoUpdateMovieInfo,
+                                                              "Auto-Update Movie Info needs the movie view.");
             return;
         }
         if (request.sortDialog) {

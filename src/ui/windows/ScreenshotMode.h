@@ -32,6 +32,9 @@ class TMainFormRNZ_frm;
 //                         (on the selected user view) instead
 //   REELNEST_BATCH_EDITOR a field's place (from 1): selects every record of the view and shows the
 //                         batch editor of "Edit All Selected" on that field instead
+//   REELNEST_COVER_SELECT  1: runs "Download Cover Art" on the focused record and shows the cover
+//                         selection window (the shop answered by REELNEST_DEFINITIONS) instead
+//   REELNEST_AUTO_UPDATE_OPTIONS  1: shows the options dialog of "Auto-Update Movie Info" instead
 struct ScreenshotRequest
 {
     QString output;
@@ -53,6 +56,8 @@ struct ScreenshotRequest
     QString viewDialog;
     QString instantSearch;
     int batchEditorField = 0; // 0: no batch editor
+    bool coverSelect = false;
+    bool autoUpdateOptions = false;
 
     bool active() const { return !output.isEmpty(); }
 };

@@ -16,6 +16,8 @@
 #include <array>
 #include <functional>
 
+struct AutoUpdateTarget;
+struct CoverRecord;
 struct FilterRowSet;
 class GroupProxyModel;
 class QAction;
@@ -195,6 +197,11 @@ public:
     void applyCoverFile(const QString &imageFile, bool temporaryFile);
     void selectAll();
     void exportCoverArt();
+    // "Auto-Update Movie Info": the options dialog, then the selected movies completed from their
+    // title pages in the download window; in the person view, after a question, downloadPersons.
+    void UpdateMovieInfo();
+    // "Download Cover Art" for the selected records of the movie or media view.
+    void downloadCoverArt();
     // The context menus of the movie and media views, of the person views and of the search boxes
     // (owned by the window).
     void setContextMenus(QMenu *entries, QMenu *persons, QMenu *searchBox);
@@ -233,6 +240,13 @@ public:
     std::function<void(const QList<ImageExportItem> &items)> imageExportDialog;
     // The Advanced Find dialog on the set of a kind; true when closed with Find Now.
     std::function<bool(ViewKind kind, FilterRowSet &set)> advancedFindDialog;
+    // The automatic update's options dialog (true for OK), the association window for a movie
+    // without an IMDb number (true when associated), the cover selection window for a record whose
+    // search found several pictures, and the persons' download of the person view (unset: nothing).
+    std::function<bool()> autoUpdateOptionsDialog;
+    std::function<bool(const AutoUpdateTarget &movie)> associateMovie;
+    std::function<void(const CoverRecord &record)> coverSelectDialog;
+    std::function<void(const QList<double> &personIds)> downloadPersons;
     // The instant-search box (or the find panel) gained or lost the focus.
     std::function<void(bool focused)> searchBoxFocusChanged;
 

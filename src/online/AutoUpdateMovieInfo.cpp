@@ -1,0 +1,704 @@
+#include "online/AutoUpdateMovieInfo.h"
+
+#include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
+#include "core/TextNumbers.h"
+#include "database/FbConnection.h"
+#include "database/FbError.h"
+#include "database/FbQuery.h"
+#include "database/ImageStore.h"
+#include "database/RecordHelpers.h"
+#include "database/SortTitles.h"
+#include "online/HttpClient.h"
+#include "online/IMDBConstantsUnit.h"
+#include "online/IMDBDatabaseDatamodule.h"
+#include "online/IMDBHelperClassUnit.h"
+#include "online/IMDBMovieClassUnit.h"
+#include "online/MovieDownloadLoop.h"
+
+#include <QFile>
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace {
+
+const QString kSection = QStringLiteral("AutoUpdate");
+
+struct PartSetting
+{
+    const char *name;
+    bool AutoUpdateParts::*part;
+};
+
+constexpr PartSetting kPartSettings[] = {
+    {"BasicImdb", &AutoUpdateParts::BasicImdb},
+    {"CoverArt", &AutoUpdateParts::CoverArt},
+    {"People", &AutoUpdateParts::People},
+    {"FilmingLocations", &AutoUpdateParts::FilmingLocations},
+    {"Awards", &AutoUpdateParts::Awards},
+    {"TechnicalData", &AutoUpdateParts::TechnicalData},
+    {"Soundtrack", &AutoUpdateParts::Soundtrack},
+    {"Series", &AutoUpdateParts::Series},
+    {"RottenTomatoes", &AutoUpdateParts::RottenTomatoes},
+    {"Keywords", &AutoUpdateParts::Keywords},
+};
+
+QString key(double movieId)
+{
+    return SqlKey(movieId);
+}
+
+void exec(FbConnection &db, const QString &sql)
+{
+    FbQuery::execute(db, sql);
+}
+
+bool hasRow(FbConnection &db, const QString &sql)
+{
+    FbQuery query(db);
+    query.setSql(sql);
+    query.open();
+    const bool found = query.next();
+    query.close();
+    return found;
+}
+
+// One item of a list step: a failing statement skips that item only.
+template <typename Work> void skipOnError(Work work)
+{
+    try {
+        work();
+    } catch (const FbError &) {
+    }
+    LongOperation::checkpoint();
+}
+
+void status(const char *text)
+{
+    ShowDownloadStatus(QString::fromLatin1(text));
+}
+
+// Why a page could not be fetched, in the words of the status bar.
+QString failureText(const HttpResult &result)
+{
+    if (result.socketError)
+        return GetText(Txt::InternetFailure);
+    // By the status, not by a "404" anywhere in the message: an address or a port may hold one.
+    if (result.status == 404)
+        return GetText(Txt::PageNotFound);
+    return GetText(Txt::DownloadErrorText) + QStringLiteral(": ") + result.errorMessage;
+}
+
+// A lookup key by name, made when missing; -1 for a blank name or when it cannot be made.
+int lookupKey(TIMDBDatabaseModule &store, int (TIMDBDatabaseModule::*get)(const QString &),
+              int (TIMDBDatabaseModule::*insert)(const QString &), const QString &name)
+{
+    if (TrimText(name).isEmpty())
+        return -1;
+    int id = (store.*get)(name);
+    if (id == TIMDBDatabaseModule::NotFound)
+        id = (store.*insert)(name);
+    return id == TIMDBDatabaseModule::NotFound ? -1 : id;
+}
+
+bool blank(const QVariant &value, int atMost)
+{
+    return value.isNull() || value.toString().trimmed().size() <= atMost;
+}
+
+bool noKey(const QVariant &value)
+{
+    return value.isNull() || value.toDouble() <= 0;
+}
+
+// The movie's stored values that decide which fields an update of a view's record fills.
+QVariantMap storedValues(FbConnection &db, double movieId)
+{
+    FbQuery query(db);
+    query.setSql(QStringLiteral("select m.ORIGTITLE, m.PRODUCTIONYEAR, m.PLOTOUTLINE, m.PLOT, m.TAGLINE, "
+                                "m.THEATERDATE, m.COUNTRY_ID, l.NAME as ORIGINAL_LANGUAGE_TEXT, m.CERTIFICATION_ID, "
+                                "m.MOVIETIME, m.TRIVIA, m.CLIPPATH from MOVIE m left join LANGUAGELIST l on "
+                                "l.LANGUAGE_ID = m.ORIGINAL_LANGUAGE_ID where m.MOVIE_ID = ") +
+                 key(movieId));
+    query.open();
+    QVariantMap values;
+    if (query.next()) {
+        for (const char *column :
+             {"ORIGTITLE", "PRODUCTIONYEAR", "PLOTOUTLINE", "PLOT", "TAGLINE", "THEATERDATE", "COUNTRY_ID",
+              "ORIGINAL_LANGUAGE_TEXT", "CERTIFICATION_ID", "MOVIETIME", "TRIVIA", "CLIPPATH"})
+            values.insert(QLatin1String(column), query.value(QLatin1String(column)));
+    }
+    query.close();
+    return values;
+}
+
+bool zeroOrNoDate(const QVariant &value)
+{
+    return value.isNull() || value.toDateTime().date() <= ZeroDateTime().date();
+}
+
+// The rating read as a number; null when the page gave none.
+QVariant ratingValue(const QString &rating)
+{
+    QString text = TrimText(rating);
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? QVariant(value) : QVariant(0.0);
+}
+
+int runtimeMinutes(const QString &runtime)
+{
+    bool ok = false;
+    const int minutes = TrimText(runtime).toInt(&ok);
+    return ok ? minutes : 0;
+}
+
+QString dateLiteral(const QString &text)
+{
+    const QDate date = QDate::fromString(TrimText(text).left(10), QStringLiteral("yyyy-MM-dd"));
+    return SqlDate(date.isValid() ? date : ZeroDateTime().date());
+}
+
+void updateCover(FbConnection &db, const TIMDBMovie &movie, double movieId)
+{
+    status("Updating Cover Art...");
+    const QString file = movie.CoverLocalFilename;
+    if (file.isEmpty() || !QFile::exists(file))
+        return;
+    const double mediaId = MediaIdOfMovie(db, movieId);
+    if (mediaId >= 0 && !HasFrontCover(db, mediaId))
+        StoreCoverFile(db, file, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
+    QFile::remove(file);
+}
+
+void updateBasicData(FbConnection &db, TIMDBDatabaseModule &store, TIMDBMovie &movie, double movieId,
+                     CompletionRecord record)
+{
+    status("Updating Basic Data...");
+    if (movie.Plot.trimmed().isEmpty())
+        movie.Plot = movie.PlotOutline;
+    const bool always = record != CompletionRecord::View;
+    const QVariantMap stored = always ? QVariantMap() : storedValues(db, movieId);
+    QStringList assignments;
+    QVariantMap params;
+    if (record == CompletionRecord::None) {
+        const QString title = LimitText(movie.Title, 100);
+        assignments << QStringLiteral("TITLE = ") + QuotedStr(title)
+                    << QStringLiteral("TITLESORT = ") + QuotedStr(MakeSortTitle(title));
+    }
+    if (always || blank(stored.value(QStringLiteral("ORIGTITLE")), 0)) {
+        const QString original = LimitText(movie.OriginalTitle, 100);
+        assignments << QStringLiteral("ORIGTITLE = ") + QuotedStr(original)
+                    << QStringLiteral("ORIGTITLESORT = ") + QuotedStr(MakeSortTitle(original));
+    }
+    if (always || stored.value(QStringLiteral("PRODUCTIONYEAR")).toString().trimmed().size() < 4)
+        assignments << QStringLiteral("PRODUCTIONYEAR = ") + QuotedStr(LimitText(movie.Year, 4));
+    if (always || blank(stored.value(QStringLiteral("PLOTOUTLINE")), 1))
+        assignments << QStringLiteral("PLOTOUTLINE = ") + QuotedStr(LimitText(movie.PlotOutline, 255));
+    if (always || blank(stored.value(QStringLiteral("PLOT")), 1)) {
+        assignments << QStringLiteral("PLOT = :PLOT");
+        params.insert(QStringLiteral("PLOT"), movie.Plot);
+    }
+    if (always || blank(stored.value(QStringLiteral("TAGLINE")), 1))
+        assignments << QStringLiteral("TAGLINE = ") + QuotedStr(LimitText(movie.Tagline, 255));
+    if (always || zeroOrNoDate(stored.value(QStringLiteral("THEATERDATE"))))
+        assignments << QStringLiteral("THEATERDATE = ") + dateLiteral(movie.TheatreDate);
+    if (always || (noKey(stored.value(QStringLiteral("COUNTRY_ID"))) && !TrimText(movie.Country).isEmpty()))
+        assignments << QStringLiteral("COUNTRY_ID = ") +
+                           QString::number(lookupKey(store, &TIMDBDatabaseModule::GetCountryId,
+                                                     &TIMDBDatabaseModule::InsertCountry, movie.Country));
+    if (always ||
+        (blank(stored.value(QStringLiteral("ORIGINAL_LANGUAGE_TEXT")), 1) && !TrimText(movie.Language).isEmpty()))
+        assignments << QStringLiteral("ORIGINAL_LANGUAGE_ID = ") +
+                           QString::number(lookupKey(store, &TIMDBDatabaseModule::GetLanguageId,
+                                                     &TIMDBDatabaseModule::InsertLanguage, movie.Language));
+    if (always || (noKey(stored.value(QStringLiteral("CERTIFICATION_ID"))) && !TrimText(movie.MPAA).isEmpty()))
+        assignments << QStringLiteral("CERTIFICATION_ID = ") +
+                           QString::number(lookupKey(store, &TIMDBDatabaseModule::GetCertificationId,
+                                                     &TIMDBDatabaseModule::InsertCertification, movie.MPAA));
+    if (always || stored.value(QStringLiteral("MOVIETIME")).toInt() <= 1)
+        assignments << QStringLiteral("MOVIETIME = ") + QString::number(runtimeMinutes(movie.Runtime));
+    if (always || blank(stored.value(QStringLiteral("TRIVIA")), 0)) {
+        assignments << QStringLiteral("TRIVIA = :TRIVIA");
+        params.insert(QStringLiteral("TRIVIA"), movie.TriviaText);
+    }
+    // The rating is the one value an update renews.
+    if (always || TrimText(movie.Rating) != QLatin1String("0")) {
+        assignments << QStringLiteral("IMDBRATING = :IMDBRATING");
+        params.insert(QStringLiteral("IMDBRATING"), ratingValue(movie.Rating));
+    }
+    // A trailer address is kept as read: the video sites' addresses are case-sensitive.
+    if (always || blank(stored.value(QStringLiteral("CLIPPATH")), 0))
+        assignments << QStringLiteral("CLIPPATH = ") + QuotedStr(LimitText(movie.Trailer, 255));
+    if (assignments.isEmpty())
+        return;
+    FbQuery update(db);
+    update.setSql(QStringLiteral("update MOVIE set ") + assignments.join(QStringLiteral(",\n")) +
+                  QStringLiteral("\nwhere MOVIE_ID = ") + key(movieId));
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        if (it.key() == QLatin1String("IMDBRATING"))
+            update.setParam(it.key(), it.value());
+        else
+            update.setTextBlobParam(it.key(), it.value().toString());
+    }
+    update.exec();
+    LongOperation::checkpoint();
+}
+
+// A person of the title by IMDb number, made when missing; NotFound when neither works.
+int personKey(TIMDBDatabaseModule &store, const TIMDBPerson &person, bool *created)
+{
+    *created = store.GetPersonId(person.Id) == TIMDBDatabaseModule::NotFound;
+    return store.GetPersonId(person);
+}
+
+void storeNewPersonPicture(FbConnection &db, int personId, const TIMDBPerson &person)
+{
+    if (!person.ImageUrl.trimmed().isEmpty())
+        StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"), true,
+                       personId, person.ImageUrl);
+}
+
+void updateCast(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &movie, double movieId)
+{
+    status("Updating Cast...");
+    const int movieNumber = int(movieId);
+    int index = store.GetNewCastCrewListIndex(0, movieNumber);
+    const int maxPictures =
+        ReadSettingInteger(QStringLiteral("MaxCastImgToDownload"), QStringLiteral("Movie Query"), 10);
+    for (int p = 0; p < movie.CastCollection.size(); ++p) {
+        const TIMDBMovieCast &member = movie.CastCollection.at(p);
+        skipOnError([&] {
+            bool created = false;
+            const int personId = personKey(store, member.MoviePerson, &created);
+            if (personId == TIMDBDatabaseModule::NotFound)
+                return;
+            const QString person = QString::number(personId);
+            if (!hasRow(db, QStringLiteral("select MOVIE_ID, PERSON_ID, ROLE_ID from CASTCREW where MOVIE_ID = ") +
+                                key(movieId) + QStringLiteral(" and PERSON_ID = ") + person +
+                                QStringLiteral(" and ROLE_ID = 0"))) {
+                exec(db, QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, "
+                                        "CHARACTERNAME) values (") +
+                             key(movieId) + QStringLiteral(",") + person + QStringLiteral(",0 ,") +
+                             QString::number(index) + QStringLiteral(",") +
+                             QuotedStr(LimitText(member.MovieRole, 150)) + QStringLiteral(")"));
+                ++index;
+            }
+            if (created && p <= maxPictures)
+                storeNewPersonPicture(db, personId, member.MoviePerson);
+        });
+    }
+}
+
+void updateLeadRoles(FbConnection &db, const TIMDBMovie &movie, double movieId)
+{
+    status("Updating Lead Roles...");
+    if (movie.CastStarsCollection.isEmpty())
+        return;
+    QStringList stars;
+    for (const QString &star : movie.CastStarsCollection)
+        stars << QString::number(DigitsOnly(star).toLongLong());
+    FbQuery query(db);
+    query.setSql(QStringLiteral("select PERSON.IMDBID as IMDBID, CASTCREW.PERSON_ID as PERSON_ID from CASTCREW, "
+                                "PERSON where CASTCREW.MOVIE_ID = ") +
+                 key(movieId) + QStringLiteral(" and CASTCREW.ROLE_ID = 0 and PERSON.PERSON_ID = CASTCREW.PERSON_ID"));
+    query.open();
+    QStringList leads;
+    while (query.next()) {
+        const QVariant imdbId = query.value(QStringLiteral("IMDBID"));
+        if (!imdbId.isNull() && stars.contains(QString::number(qint64(imdbId.toDouble()))))
+            leads << SqlKey(query.value(QStringLiteral("PERSON_ID")).toDouble());
+    }
+    query.close();
+    for (const QString &person : leads)
+        skipOnError([&] {
+            exec(db, QStringLiteral("update CASTCREW set LEADROLE = 1 where MOVIE_ID = ") + key(movieId) +
+                         QStringLiteral(" and PERSON_ID = ") + person + QStringLiteral(" and ROLE_ID = 0"));
+        });
+}
+
+void updateCrew(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &movie, double movieId)
+{
+    status("Updating Crew...");
+    int index = store.GetNewCastCrewListIndex(1, int(movieId));
+    for (const TIMDBMovieCast &credit : movie.CreditsCollection) {
+        skipOnError([&] {
+            bool created = false;
+            const int personId = personKey(store, credit.MoviePerson, &created);
+            if (personId == TIMDBDatabaseModule::NotFound)
+                return;
+            const int roleId = AddLookupIfMissing(db, QStringLiteral("ROLE_"), QStringLiteral("ROLE_ID"),
+                                                  LimitText(credit.Role.Name, 40));
+            if (roleId < 0)
+                return;
+            const QString person = QString::number(personId);
+            const QString role = QString::number(roleId);
+            if (!hasRow(db, QStringLiteral("select MOVIE_ID, PERSON_ID, ROLE_ID from CASTCREW where MOVIE_ID = ") +
+                                key(movieId) + QStringLiteral(" and PERSON_ID = ") + person +
+                                QStringLiteral(" and ROLE_ID = ") + role))
+                exec(db, QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX) values (") +
+                             key(movieId) + QStringLiteral(",") + person + QStringLiteral(",") + role +
+                             QStringLiteral(" ,") + QString::number(index) + QStringLiteral(")"));
+            if (created)
+                storeNewPersonPicture(db, personId, credit.MoviePerson);
+            ++index;
+        });
+    }
+}
+
+// Links the movie to each named row of a lookup list it is not linked to yet.
+void addLinks(FbConnection &db, TIMDBDatabaseModule &store, const QStringList &names, const QString &linkTable,
+              const QString &idColumn, int (TIMDBDatabaseModule::*get)(const QString &),
+              int (TIMDBDatabaseModule::*insert)(const QString &), double movieId)
+{
+    for (const QString &name : names) {
+        skipOnError([&] {
+            const int id = lookupKey(store, get, insert, name);
+            if (id < 0)
+                return;
+            const QString lookup = QString::number(id);
+            if (!hasRow(db, QStringLiteral("select MOVIE_ID, %1 from %2 where MOVIE_ID = ").arg(idColumn, linkTable) +
+                                key(movieId) + QStringLiteral(" and ") + idColumn + QStringLiteral(" = ") + lookup))
+                exec(db, QStringLiteral("insert into %1 (MOVIE_ID, %2) values (").arg(linkTable, idColumn) +
+                             key(movieId) + QStringLiteral(",") + lookup + QStringLiteral(")"));
+        });
+    }
+}
+
+void updateFilmingLocations(FbConnection &db, const TIMDBMovie &movie, double movieId)
+{
+    status("Updating Filming Locations...");
+    for (const QString &location : movie.FilmingLocationsCollection) {
+        skipOnError([&] {
+            const QString name = QuotedStr(LimitText(location, 150));
+            // A place another movie was filmed at is not added again.
+            if (hasRow(db, QStringLiteral("select AUTOINDEX from FILMINGLOCATION where NAME = ") + name))
+                return;
+            exec(db,
+                 QStringLiteral("insert into FILMINGLOCATION (MOVIE_ID, AUTOINDEX, NAME) values (") + key(movieId) +
+                     QStringLiteral(", ") +
+                     QString::number(NextKeyInt(db, QStringLiteral("FILMINGLOCATION"), QStringLiteral("AUTOINDEX"))) +
+                     QStringLiteral(", ") + name + QStringLiteral(")"));
+        });
+    }
+}
+
+void updateAwards(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &movie, double movieId)
+{
+    status("Update Awards...");
+    // A page without awards leaves the stored ones.
+    if (movie.AwardsCollection.isEmpty())
+        return;
+    exec(db, QStringLiteral("delete from MOVIEAWARDS where MOVIE_ID = ") + key(movieId));
+    exec(db, QStringLiteral("delete from MOVIEAWARDS_PERSON where MOVIE_ID = ") + key(movieId));
+    for (const TIMDBAward &award : movie.AwardsCollection) {
+        skipOnError([&] { store.AddAwardsToMovie(int(movieId), award); });
+        for (const TIMDBAwardRecipient &recipient : award.Recipients) {
+            if (recipient.AwardPerson.Id.trimmed().isEmpty())
+                continue;
+            skipOnError([&] {
+                const int personId = store.GetPersonId(recipient.AwardPerson);
+                if (personId != TIMDBDatabaseModule::NotFound)
+                    store.AddAwardRecipientToMovie(int(movieId), award.Id, personId, recipient.Note());
+            });
+        }
+    }
+}
+
+void updateTechnicalData(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &movie, double movieId)
+{
+    status("Update Technical Data...");
+    if (movie.TechnicalDataCollection.isEmpty())
+        return;
+    exec(db, QStringLiteral("delete from TECHNICALDATA where MOVIE_ID = ") + key(movieId));
+    for (const TIMDBTechData &item : movie.TechnicalDataCollection) {
+        skipOnError([&] {
+            const int id = lookupKey(store, &TIMDBDatabaseModule::GetTechnicalDataId,
+                                     &TIMDBDatabaseModule::InsertTechnicalData, item.Data());
+            if (id >= 0)
+                store.AddTechnicalDataToMovie(int(movieId), id, item);
+        });
+    }
+}
+
+void updateSoundtrack(FbConnection &db, const TIMDBMovie &movie, double movieId)
+{
+    status("Getting Soundtracks...");
+    for (const TIMDBSoundtrack &song : movie.SoundtrackCollection) {
+        skipOnError([&] {
+            const QString title = song.Title().trimmed();
+            const QString performer = song.Performer().trimmed();
+            // A song another movie has is not added again.
+            if (hasRow(db, QStringLiteral("select AUTOINDEX from SOUNDTRACK where lower(TITLE) = ") +
+                               QuotedStr(title.toLower()) + QStringLiteral(" and lower(PERFORMER) = ") +
+                               QuotedStr(performer.toLower())))
+                return;
+            const QVariant count =
+                FbQuery::scalar(db, QStringLiteral("select count(*) from SOUNDTRACK where MOVIE_ID = ") + key(movieId));
+            exec(db, QStringLiteral("insert into SOUNDTRACK (MOVIE_ID, AUTOINDEX, TITLE, PERFORMER) values (") +
+                         key(movieId) + QStringLiteral(", ") + QString::number(count.toInt() + 1) +
+                         QStringLiteral(", ") + QuotedStr(LimitText(title, 100)) + QStringLiteral(",") +
+                         QuotedStr(LimitText(performer, 200)) + QStringLiteral(")"));
+        });
+    }
+}
+
+void updateEpisodes(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &movie, double movieId)
+{
+    status("Getting Series...");
+    FbQuery query(db);
+    query.setSql(QStringLiteral("select SERIESNAME, SEASON from MOVIE where MOVIE_ID = ") + key(movieId));
+    query.open();
+    if (!query.next())
+        return;
+    const QString seriesName = query.value(QStringLiteral("SERIESNAME")).toString();
+    const int season = query.value(QStringLiteral("SEASON")).toInt();
+    query.close();
+    if (season > 0)
+        store.StoreSeasonEpisodes(movie.Id, seriesName, season, true, runtimeMinutes(movie.Runtime), int(movieId));
+}
+
+} // namespace
+
+std::function<void(const QString &imdbId, double movieId)> &DefaultCriticsRatingStep()
+{
+    static std::function<void(const QString &, double)> step;
+    return step;
+}
+
+TMovieCompletion::TMovieCompletion(FbConnection &connection)
+    : storeCriticsRating(DefaultCriticsRatingStep())
+    , FConnection(connection)
+{}
+
+AutoUpdateParts AutoUpdateParts::Stored()
+{
+    AutoUpdateParts parts;
+    for (const PartSetting &setting : kPartSettings)
+        parts.*setting.part = ReadSettingBool(QLatin1String(setting.name), kSection, true);
+    return parts;
+}
+
+void AutoUpdateParts::Store() const
+{
+    for (const PartSetting &setting : kPartSettings)
+        WriteSettingBool(QLatin1String(setting.name), kSection, this->*setting.part);
+}
+
+bool AutoUpdateParts::Any() const
+{
+    for (const PartSetting &setting : kPartSettings) {
+        if (this->*setting.part)
+            return true;
+    }
+    return false;
+}
+
+AutoUpdateParts AutoUpdateParts::All(bool on)
+{
+    AutoUpdateParts parts;
+    for (const PartSetting &setting : kPartSettings)
+        parts.*setting.part = on;
+    return parts;
+}
+
+bool TMovieCompletion::ImdbCompletition(const QString &ImdbID, double MovieID, CompletionRecord DataSet, bool FirstRun,
+                                        bool FetchAll)
+{
+    TIMDBDatabaseModule store(FConnection);
+    store.WantedMode = false;
+    const AutoUpdateParts parts = FetchAll ? AutoUpdateParts::All(true) : AutoUpdateParts::Stored();
+    HttpClient client;
+    ConfigureHttpClient(client, true, true);
+    TIMDBMovie movie;
+    movie.Id = DigitsOnly(ImdbID).rightJustified(7, QLatin1Char('0'));
+    movie.Id = QStringLiteral("tt") + movie.Id;
+    status("Preparing next movie...");
+
+    if (parts.BasicImdb || parts.People) {
+        const QString address = movie.GetMovieTitleURL();
+        HttpResult result = client.get(address);
+        LongOperation::checkpoint();
+        // A page without the title's marker (a notice, a changed site) is no page of this movie.
+        if (result.ok && !HasMarker(result.text, Definition(DefKey::IMDB_MOVIE_TITLE_BEGIN_TAG_LOCAL))) {
+            result.ok = false;
+            result.errorMessage = GetTextWithArg(Txt::NotATitlePage, address);
+        }
+        if (!result.ok) {
+            if (FirstRun) {
+                if (result.socketError)
+                    ShowErrorBox(GetText(Txt::InternetFailure), GetText(Txt::InternetFailureSolution),
+                                 result.errorMessage);
+                else
+                    ShowErrorBox(GetText(Txt::ErrorHeading), GetText(Txt::ErrorProblem), result.errorMessage);
+                return false;
+            }
+            ++ErrorCounter;
+            exec(FConnection, QStringLiteral("update MOVIE set HTTPERROR = 1 where MOVIE_ID = ") + key(MovieID));
+            LastStatusText = failureText(result);
+            if (onlineHooks().mainStatusText)
+                onlineHooks().mainStatusText(1, LastStatusText);
+            return true;
+        }
+        movie.SetMovieWebpage(result.text);
+    }
+    if (FetchAll)
+        movie.GetMovieInformation(false);
+    else
+        movie.GetMovieOnUpdate();
+    LongOperation::checkpoint();
+
+    if (parts.CoverArt)
+        updateCover(FConnection, movie, MovieID);
+    if (parts.BasicImdb)
+        updateBasicData(FConnection, store, movie, MovieID, DataSet);
+    if (parts.People) {
+        updateCast(FConnection, store, movie, MovieID);
+        updateLeadRoles(FConnection, movie, MovieID);
+        updateCrew(FConnection, store, movie, MovieID);
+    }
+    if (parts.BasicImdb) {
+        status("Updating Genre...");
+        addLinks(FConnection, store, movie.GenreCollection, QStringLiteral("GENRE"), QStringLiteral("GENRE_ID"),
+                 &TIMDBDatabaseModule::GetGenreId, &TIMDBDatabaseModule::InsertGenre, MovieID);
+    }
+    if (parts.Keywords) {
+        status("Updating Keywords...");
+        addLinks(FConnection, store, movie.KeywordsCollection, QStringLiteral("KEYWORD"), QStringLiteral("KEYWORD_ID"),
+                 &TIMDBDatabaseModule::GetKeywordId, &TIMDBDatabaseModule::InsertKeyword, MovieID);
+    }
+    if (parts.FilmingLocations)
+        updateFilmingLocations(FConnection, movie, MovieID);
+    if (parts.Awards)
+        updateAwards(FConnection, store, movie, MovieID);
+    if (parts.TechnicalData)
+        updateTechnicalData(FConnection, store, movie, MovieID);
+    if (parts.Soundtrack)
+        updateSoundtrack(FConnection, movie, MovieID);
+    if (parts.Series)
+        updateEpisodes(FConnection, store, movie, MovieID);
+    if (parts.RottenTomatoes && storeCriticsRating) {
+        status("Getting Rotten Tomatoes...");
+        storeCriticsRating(movie.Id, MovieID);
+    }
+    status("Updating Database...");
+    exec(FConnection, QStringLiteral("update MOVIE set HTTPERROR = 0 where MOVIE_ID = ") + key(MovieID));
+    if (!movie.CoverLocalFilename.isEmpty())
+        QFile::remove(movie.CoverLocalFilename);
+    return true;
+}
+
+namespace {
+
+void rollbackMovie(FbConnection &db)
+{
+    // A collection closed under the run took the movie back already.
+    if (LongOperation::onItsConnection() && db.inTransaction())
+        db.rollbackRetaining();
+}
+
+QString readImdbId(FbConnection &db, double movieId)
+{
+    const QVariant id =
+        FbQuery::scalar(db, QStringLiteral("select IMDBID from MOVIE where MOVIE_ID = ") + key(movieId));
+    return id.isNull() ? QString() : QString::number(qint64(id.toDouble()));
+}
+
+} // namespace
+
+AutoUpdateRunResult UpdateMovieInfo(TMovieCompletion &worker, const QList<AutoUpdateTarget> &targets,
+                                    DownloadProgressView &view, const AutoUpdateRunHooks &hooks)
+{
+    AutoUpdateRunResult result;
+    FbConnection &db = worker.connection();
+    LongOperation operation(SameAttachment(db));
+    const auto goOn = [&] {
+        if (view.stopRequested())
+            operation.requestStop();
+        return operation.step();
+    };
+    DownloadViewHooks viewHooks(view);
+    worker.ErrorCounter = 0;
+    view.openProgress(int(targets.size()));
+    bool first = true;
+    int position = 0;
+    for (const AutoUpdateTarget &target : targets) {
+        if (!goOn()) {
+            result.ended = true;
+            break;
+        }
+        view.showTitle(target.title);
+        bool completed = true;
+        try {
+            QString imdbId = target.imdbId.trimmed();
+            bool associated = false;
+            if (imdbId.size() <= 3 && hooks.associate && hooks.associate(target)) {
+                imdbId = readImdbId(db, target.movieId);
+                associated = true;
+            }
+            if (imdbId.size() > 3) {
+                const int failedBefore = worker.ErrorCounter;
+                completed = worker.ImdbCompletition(imdbId, target.movieId, CompletionRecord::View, first, false);
+                first = false;
+                if (worker.ErrorCounter > failedBefore)
+                    ++result.failed;
+                else if (completed)
+                    result.updated << target.movieId;
+                if (completed && associated && hooks.productData) {
+                    FbQuery query(db);
+                    query.setSql(QStringLiteral("select TITLE, PRODUCTIONYEAR, MEDIATYPE_ID from MOVIE_EXTENDED_VIEW "
+                                                "where MOVIE_ID = ") +
+                                 key(target.movieId));
+                    query.open();
+                    if (query.next())
+                        hooks.productData(query.value(0).toString(), query.value(1).toString(), query.value(2).toInt(),
+                                          target.movieId);
+                    query.close();
+                }
+            }
+        } catch (const OperationEnded &) {
+            completed = false;
+        } catch (const std::exception &) {
+            // A movie that failed in the database is left as it was; the run goes on.
+            rollbackMovie(db);
+            if (!result.updated.isEmpty() && result.updated.constLast() == target.movieId)
+                result.updated.removeLast();
+        }
+        if (view.stopRequested())
+            operation.requestStop();
+        if (!completed || !operation.mayGoOn()) {
+            rollbackMovie(db);
+            if (!result.updated.isEmpty() && result.updated.constLast() == target.movieId)
+                result.updated.removeLast();
+            result.ended = true;
+            break;
+        }
+        db.commitRetaining();
+        view.setProgress(++position);
+    }
+    result.stopped = result.ended && operation.stopRequested();
+    view.closeProgress();
+    return result;
+}
+
+QList<AutoUpdateTarget> AutoUpdateTargetsOf(FbConnection &connection, double movieId)
+{
+    QList<AutoUpdateTarget> targets;
+    FbQuery query(connection);
+    query.setSql(
+        QStringLiteral("select MOVIE_ID, IMDBID, TITLE, PRODUCTIONYEAR from MOVIE where ") +
+        (movieId >= 0 ? QStringLiteral("MOVIE_ID = ") + key(movieId) : QStringLiteral("IMDBID > 0 order by MOVIE_ID")));
+    query.open();
+    while (query.next()) {
+        AutoUpdateTarget target;
+        target.movieId = query.value(0).toDouble();
+        target.imdbId = query.value(1).isNull() ? QString() : QString::number(qint64(query.value(1).toDouble()));
+        target.title = query.value(2).toString();
+        target.year = query.value(3).toString();
+        targets << target;
+    }
+    query.close();
+    return targets;
+}

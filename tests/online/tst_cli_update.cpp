@@ -1,0 +1,148 @@
+#include "TestSupport.h"
+
+#include "OnlineTestSupport.h"
+#include "database/DM1_u.h"
+#include "database/FbConnection.h"
+#include "database/FbQuery.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+} // namespace
+
+// reelnest-cli update against the fixture server, which answers from this process while the tool
+// runs; the collection is prepared and read back here while the tool is not running.
+class TestCliUpdate : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> server;
+    QString definitions;
+    QString database;
+
+    Run cli(const QStringList &arguments)
+    {
+        QProcess process;
+        QSignalSpy finished(&process, &QProcess::finished);
+        process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
+        Run run;
+        if (!finished.wait(180000)) {
+            process.kill();
+            process.waitForFinished();
+            return run;
+        }
+        run.exitCode = process.exitCode();
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    Run update(const QStringList &more = {})
+    {
+        return cli(QStringList{QStringLiteral("update"), database, QStringLiteral("--definitions"), definitions} +
+                   more);
+    }
+
+    // Runs statements, or reads the first column of a query as "value|value|...", on the collection.
+    QString onCollection(const QStringList &statements, const QString &select = QString())
+    {
+        TDM1 dm;
+        dm.MainConnection.setDatabaseName(database);
+        QString error;
+        if (!dm.ConnectMainDatabase(&error))
+            qFatal("%s", qPrintable(error));
+        for (const QString &statement : statements)
+            FbQuery::execute(dm.MainConnection, statement);
+        dm.MainConnection.commitRetaining();
+        const QString values =
+            select.isEmpty() ? QString() : SelectColumn(dm.MainConnection, select).join(QLatin1Char('|'));
+        dm.MainConnection.disconnect();
+        return values;
+    }
+
+    void addMovies(const QList<int> &imdbIds)
+    {
+        QStringList statements{QStringLiteral("delete from CASTCREW"), QStringLiteral("delete from MOVIE"),
+                               QStringLiteral("delete from MEDIA")};
+        for (int n = 0; n < imdbIds.size(); ++n) {
+            statements << QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE) values (%1, 'Medium %1')").arg(n + 1)
+                       << QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, TITLE, IMDBID, TAGLINE) values (%1, "
+                                         "%1, 'Movie %1', %2, '')")
+                              .arg(n + 1)
+                              .arg(imdbIds.at(n));
+        }
+        onCollection(statements);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        server = StartFixtureServer();
+        definitions = TestHome() + QStringLiteral("/fixture-mdd2e.txt");
+        WriteEnciphered(definitions, FixtureDefinitions(*server));
+        database = TestDatabasePath(QStringLiteral("cliupdate"));
+        const Run created = cli({QStringLiteral("create"), database});
+        QVERIFY2(created.exitCode == 0, qPrintable(created.err));
+    }
+
+    // Three movies, the second one's page missing: two are updated, the second is marked, and the
+    // tool says so and fails.
+    void updatesAllAndMarksTheFailingOne()
+    {
+        addMovies({100001, 999999, 200002});
+        const Run run = update();
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("updated movie 1\nupdated movie 3\n")), qPrintable(run.out));
+        QVERIFY(run.out.contains(QStringLiteral("2 updated, 1 failed")));
+        QVERIFY2(run.err.contains(QStringLiteral("The page was not found.")), qPrintable(run.err));
+        QCOMPARE(onCollection({}, QStringLiteral("select HTTPERROR from MOVIE order by MOVIE_ID")),
+                 QStringLiteral("0|1|0"));
+        QCOMPARE(onCollection({}, QStringLiteral("select TAGLINE from MOVIE where MOVIE_ID = 1")),
+                 QStringLiteral("Some doors open only once."));
+    }
+
+    void updatesOneMovie()
+    {
+        addMovies({100001, 100001});
+        const Run run = update({QStringLiteral("--movie"), QStringLiteral("2")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY(run.out.contains(QStringLiteral("1 updated, 0 failed")));
+        QCOMPARE(onCollection({}, QStringLiteral("select TAGLINE from MOVIE order by MOVIE_ID")),
+                 QStringLiteral("|Some doors open only once."));
+    }
+
+    void wrongArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("both") << QStringList{"--all", "--movie", "1"} << 2 << "not both";
+        QTest::newRow("no number") << QStringList{"--movie", "abc"} << 2 << "--movie takes a movie number";
+        QTest::newRow("no such movie") << QStringList{"--movie", "77"} << 1 << "no movie 77";
+        QTest::newRow("an option of add") << QStringList{"--first"} << 2 << "does not take";
+    }
+
+    void wrongArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        addMovies({100001});
+        const Run run = update(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(onCollection({}, QStringLiteral("select TAGLINE from MOVIE")), QString());
+    }
+};
+
+RN_TEST_MAIN(TestCliUpdate)
+#include "tst_cli_update.moc"
