@@ -6,9 +6,9 @@
 #include "database/RecordHelpers.h"
 #include "database/UnitOfWork.h"
 
-#include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -72,19 +72,49 @@ const QList<BatchField> kWishListFields = {
     listed(1800, "ACTION_ID", K::LookupKey, "ACTIONLIST", "ACTION_ID"),
 };
 
-QString keyList(const QList<BatchRecord> &records, bool media)
+bool isWholeNumber(double key)
 {
-    QStringList keys;
-    QSet<double> seen;
-    keys.reserve(records.size());
-    for (const BatchRecord &record : records) {
-        const double key = media ? record.mediaId : record.key;
-        if (!seen.contains(key)) {
-            seen.insert(key);
-            keys << SqlKey(key);
+    return std::isfinite(key) && key == std::trunc(key);
+}
+
+// The condition that names exactly these keys of a key column: runs of consecutive whole numbers as
+// ranges, so that a selection of a whole collection costs a few index range scans instead of a
+// list lookup per record, and the other keys in a list. Keys are whole numbers everywhere the
+// program writes them; the check on each range still leaves out any other key that could lie
+// inside it.
+QString keyCondition(const QString &column, QList<double> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    QStringList terms;
+    QStringList singles;
+    for (qsizetype i = 0; i < keys.size();) {
+        qsizetype last = i;
+        if (isWholeNumber(keys.at(i))) {
+            while (last + 1 < keys.size() && keys.at(last + 1) == keys.at(last) + 1)
+                ++last;
         }
+        if (last > i) {
+            terms << QStringLiteral("(%1 between %2 and %3 and %1 = trunc(%1))")
+                         .arg(column, SqlKey(keys.at(i)), SqlKey(keys.at(last)));
+        } else {
+            singles << SqlKey(keys.at(i));
+        }
+        i = last + 1;
     }
-    return keys.join(QStringLiteral(", "));
+    if (!singles.isEmpty())
+        terms << QStringLiteral("%1 in (%2)").arg(column, singles.join(QStringLiteral(", ")));
+    return terms.size() == 1 ? terms.constFirst()
+                             : QLatin1Char('(') + terms.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QList<double> keysOf(const QList<BatchRecord> &records, bool media)
+{
+    QList<double> keys;
+    keys.reserve(records.size());
+    for (const BatchRecord &record : records)
+        keys << (media ? record.mediaId : record.key);
+    return keys;
 }
 
 // The table a list's records are rows of, and its key column.
@@ -168,26 +198,26 @@ QStringList BatchStatements(const BatchEdit &edit, const QString &valueLiteral, 
     QStringList statements;
     if (records.isEmpty())
         return statements;
-    const QString keys = keyList(records, false);
+    const QList<double> keys = keysOf(records, false);
     if (edit.field.kind == K::Genre) {
         if (!edit.keepExistingValues)
-            statements << QStringLiteral("delete from GENRE where MOVIE_ID in (%1)").arg(keys);
+            statements << QStringLiteral("delete from GENRE where ") + keyCondition(QStringLiteral("MOVIE_ID"), keys);
         // A genre the movie has already is not linked twice.
         statements << QStringLiteral("insert into GENRE (MOVIE_ID, GENRE_ID) select m.MOVIE_ID, %1 from MOVIE m "
-                                     "where m.MOVIE_ID in (%2) and not exists (select 1 from GENRE g where "
-                                     "g.MOVIE_ID = m.MOVIE_ID and g.GENRE_ID = %1)")
-                          .arg(valueLiteral, keys);
+                                     "where %2 and not exists (select 1 from GENRE g where g.MOVIE_ID = m.MOVIE_ID "
+                                     "and g.GENRE_ID = %1)")
+                          .arg(valueLiteral, keyCondition(QStringLiteral("m.MOVIE_ID"), keys));
     } else {
         const auto [table, keyColumn] = tableAndKeyOf(edit.content);
-        statements << QStringLiteral("update %1 set %2 = %3 where %4 in (%5)")
-                          .arg(table, edit.field.column, valueLiteral, keyColumn, keys);
+        statements << QStringLiteral("update %1 set %2 = %3 where %4")
+                          .arg(table, edit.field.column, valueLiteral, keyCondition(keyColumn, keys));
     }
     if (edit.content == BatchContent::WishList)
-        statements
-            << QStringLiteral("update WANTLIST set DATE_MODIFIED = CURRENT_DATE where AUTOINDEX in (%1)").arg(keys);
+        statements << QStringLiteral("update WANTLIST set DATE_MODIFIED = CURRENT_DATE where ") +
+                          keyCondition(QStringLiteral("AUTOINDEX"), keys);
     else
-        statements << QStringLiteral("update MEDIA set DATE_MODIFIED = CURRENT_DATE where MEDIA_ID in (%1)")
-                          .arg(keyList(records, true));
+        statements << QStringLiteral("update MEDIA set DATE_MODIFIED = CURRENT_DATE where ") +
+                          keyCondition(QStringLiteral("MEDIA_ID"), keysOf(records, true));
     return statements;
 }
 
@@ -216,10 +246,14 @@ BatchResult RunBatchEdit(FbConnection &db, const BatchEdit &edit, const QList<Ba
         } else {
             literal = *BatchValueLiteral(edit.field.kind, edit.value, decimalSeparator);
         }
-        for (qsizetype start = 0; start < records.size(); start += groupSize) {
-            for (const QString &sql : BatchStatements(edit, literal, records.mid(start, groupSize)))
+        // In key order, so that each group holds runs of keys that its statements name as ranges.
+        QList<BatchRecord> ordered = records;
+        std::sort(ordered.begin(), ordered.end(),
+                  [](const BatchRecord &a, const BatchRecord &b) { return a.key < b.key; });
+        for (qsizetype start = 0; start < ordered.size(); start += groupSize) {
+            for (const QString &sql : BatchStatements(edit, literal, ordered.mid(start, groupSize)))
                 FbQuery::execute(connection, sql);
-            const int done = int(qMin<qsizetype>(start + groupSize, records.size()));
+            const int done = int(qMin<qsizetype>(start + groupSize, ordered.size()));
             if (goOn && !goOn(done)) {
                 stopped = true;
                 return false;

@@ -79,10 +79,10 @@ struct BatchResult
     QString error; // the engine's message when it failed
 };
 
-// How many records one statement covers: the statements name their records in a list.
-constexpr int BatchGroupSize = 500;
+// How many records one group of statements covers; Stop is heard between two groups.
+constexpr int BatchGroupSize = 2000;
 
-// Runs the batch edit on the records, a group of records per statement. After each group goOn is
+// Runs the batch edit on the records in key order, a group of records per statement. After each group goOn is
 // told how many records are done; false stops the run. The run commits once at its end; a stop or
 // a failing statement rolls back everything it wrote, so every record is as it was before.
 BatchResult RunBatchEdit(FbConnection &db, const BatchEdit &edit, const QList<BatchRecord> &records,

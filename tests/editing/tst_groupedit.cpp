@@ -201,6 +201,19 @@ private slots:
                  QStringList({"1", "2"}));
     }
 
+    // Runs of keys are named as ranges: a record whose key lies between two selected ones but is
+    // not selected itself keeps its value.
+    void aRecordBetweenSelectedKeysIsLeftAlone()
+    {
+        exec(QStringLiteral("insert into MOVIE (MOVIE_ID, MEDIA_ID, LISTINDEX, TITLE, STUDIO) values "
+                            "(2.5, 2, 2, 'Between', 'Old')"));
+        const BatchResult result = RunBatchEdit(db(), movieEdit(QStringLiteral("STUDIO"), QStringLiteral("New")),
+                                                movies({3, 1, 2, 5}), QLatin1Char('.'));
+        QCOMPARE(result.outcome, BatchOutcome::Done);
+        QCOMPARE(column(QStringLiteral("select STUDIO from MOVIE order by MOVIE_ID")),
+                 QStringList({"New", "New", "Old", "New", "Old", "New"}));
+    }
+
     // Text that is no number would store 0 in every selected movie: refused before anything is
     // written, as is a certification that is not in the list (never -1).
     void valuesThatCannotBeWrittenChangeNothing_data()
