@@ -278,8 +278,7 @@
     X(AddedFromService, 2505, true)                                                                                    \
     X(QuickAddFailed, 2506, true)                                                                                      \
     X(ServiceFoundNothing, 2507, true)                                                                                 \
-    X(ApiKeyCaption, 2508, false)                                                                                      \
-    X(AddedFromTitleSite, 2509, true)
+    X(ApiKeyCaption, 2508, false)
 
 namespace Txt {
 

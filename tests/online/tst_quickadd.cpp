@@ -11,26 +11,7 @@
 #include "online/IMDBHelperClassUnit.h"
 #include "online/QuickAddSources.h"
 
-#include <QBuffer>
-#include <QImage>
-#include <QRandomGenerator>
-
 namespace {
-
-QByteArray jpegPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    QRandomGenerator random(11);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, random.generate() | 0xFF000000u);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
-}
 
 QString fixtureText(const QString &path)
 {
@@ -119,7 +100,7 @@ private slots:
         server->clearRequests();
         FixtureServer::Response cover;
         cover.contentType = "image/jpeg";
-        cover.body = jpegPicture(300, 444);
+        cover.body = NoisyJpeg(300, 444);
         server->setRoute(QStringLiteral("/covers/glass-harbor.jpg"), cover);
         ui.messages.clear();
     }
