@@ -1,5 +1,6 @@
 #include "cli/Interruption.h"
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
@@ -19,6 +20,7 @@
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBRobotClassUnit.h"
 #include "online/MovieDownloadLoop.h"
+#include "online/QuickAddSources.h"
 #include "online/TitleLookups.h"
 #include "online/TitleMatch.h"
 #include "online/TitleSearch.h"
@@ -87,7 +89,8 @@ int usage(const QString &problem)
              "       reelnest-cli info DATABASE\n"
              "       reelnest-cli title ID [--definitions FILE]\n"
              "       reelnest-cli add TITLE --database DATABASE [--year YEAR] [--first] [--duplicate] [--id ID]\n"
-             "                        [--definitions FILE]\n"
+             "                        [--quick] [--definitions FILE]\n"
+             "       reelnest-cli api-key KEY\n"
              "       reelnest-cli update DATABASE [--all | --movie ID] [--definitions FILE]\n"
              "       reelnest-cli backup DATABASE FILE [--keep N] [--verbose]\n"
              "       reelnest-cli restore FILE DATABASE [--verbose]\n"
@@ -111,6 +114,7 @@ int help()
              "  update DATABASE  completes movies from their title pages as \"Auto-Update Movie Info\" does,\n"
              "                   with its options: every movie with an IMDb number (--all, the default)\n"
              "                   or one (--movie ID, its movie number)\n"
+             "  api-key KEY      keeps KEY as the open movie data API key (\"\" removes it)\n"
              "  backup DATABASE FILE  backs the collection up into FILE [--keep N older ones] [--verbose]\n"
              "  restore FILE DATABASE replaces (or makes) the collection from the backup FILE [--verbose]\n"
              "  upgrade DATABASE      brings an older collection up to this version [--verbose]\n"
@@ -123,6 +127,8 @@ int help()
              "  --first              add: the first hit when none has the title\n"
              "  --duplicate          add: stores the title even when the collection has its IMDb number\n"
              "  --id ID              add: the hit with that IMDb number, whatever its title\n"
+             "  --quick              add: when the title site refuses, the title from the open movie data\n"
+             "                       service (QuickAdd; needs the API key)\n"
              "\n"
              "A hit matches when its title is TITLE without regard to case and articles (\"Bell Tower\"\n"
              "finds \"The Bell Tower\"). Without a match add lists the hits and stores nothing.\n"
@@ -151,6 +157,7 @@ struct Arguments
     bool all = false;
     bool first = false;
     bool duplicate = false;
+    bool quick = false;
     bool help = false;
 };
 
@@ -166,6 +173,7 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
     const QHash<QString, bool *> flags{{QStringLiteral("--first"), &parsed->first},
                                        {QStringLiteral("--duplicate"), &parsed->duplicate},
                                        {QStringLiteral("--all"), &parsed->all},
+                                       {QStringLiteral("--quick"), &parsed->quick},
                                        {QStringLiteral("--help"), &parsed->help},
                                        {QStringLiteral("-h"), &parsed->help}};
     QStringList positional;
@@ -195,7 +203,7 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
     parsed->command = positional.at(0);
     parsed->value = positional.at(1);
     const bool addOptions = !parsed->database.isEmpty() || !parsed->wantedId.isEmpty() || !parsed->year.isEmpty() ||
-                            parsed->first || parsed->duplicate;
+                            parsed->first || parsed->duplicate || parsed->quick;
     const bool updateOptions = parsed->all || !parsed->movieId.isEmpty();
     if (parsed->command == QLatin1String("update")) {
         if (addOptions)
@@ -209,7 +217,7 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
     if (parsed->command == QLatin1String("add"))
         return parsed->database.isEmpty() ? QStringLiteral("add needs --database") : QString();
     if (parsed->command != QLatin1String("title") && parsed->command != QLatin1String("create") &&
-        parsed->command != QLatin1String("info"))
+        parsed->command != QLatin1String("info") && parsed->command != QLatin1String("api-key"))
         return QStringLiteral("unknown command ") + parsed->command;
     if (addOptions || (parsed->command != QLatin1String("title") && !parsed->definitionsFile.isEmpty()))
         return QStringLiteral("an option that ") + parsed->command + QStringLiteral(" does not take");
@@ -459,6 +467,91 @@ int interrupted(const QString &what)
     return InterruptedExitStatus(InterruptingSignal());
 }
 
+// The queue assignment of a title the tool adds: the default media type and region code and the next
+// running number. False, after saying why, when the media types cannot be read.
+bool defaultAssignment(TDM1 &dm, QueueAssignment *assignment)
+{
+    TIMDBDatabaseModule store(dm.MainConnection);
+    QList<TMediaType> mediaTypes;
+    try {
+        store.GetAllMediaTypes(&mediaTypes);
+    } catch (const FbError &e) {
+        err() << "Could not read the media types:\n" << e.message() << Qt::endl;
+        return false;
+    }
+    const int mediaType = DefaultMediaTypeIndex(mediaTypes);
+    assignment->SeqNumber = TDownloadQueue().nextSeqNumber(dm.MainConnection);
+    assignment->RegionCode = ReadSettingInteger(QStringLiteral("Region Code"), QStringLiteral("Default Values"), 0);
+    if (mediaType >= 0) {
+        assignment->MediaTypeId = mediaTypes.at(mediaType).Id;
+        assignment->MediaType = mediaTypes.at(mediaType).Name;
+    }
+    return true;
+}
+
+// The title site refused its search or the title page: with --quick the title comes from the open
+// movie data service (by its IMDb number when known, else found by its title), otherwise the tool
+// says how it could.
+int refusedTitle(TDM1 &dm, const Arguments &arguments, const QString &knownId, const QString &title)
+{
+    if (!arguments.quick) {
+        err() << "the title site refused the request; --quick adds the title through the open movie data service"
+              << Qt::endl;
+        return kFailure;
+    }
+    if (QuickAddLacksApiKey()) {
+        err() << GetText(Txt::ApiKeyMissing) << Qt::endl;
+        return kFailure;
+    }
+    out() << "the title site refused; asking the open movie data service" << Qt::endl;
+    const QString id = !knownId.isEmpty()
+                           ? knownId
+                           : MovieDataService(Definitions(), SilentFetcher(), OpenMovieDataApiKey()).FindTitleId(title);
+    if (id.isEmpty()) {
+        err() << GetTextWithArg(Txt::ServiceFoundNothing, title) << Qt::endl;
+        return kFailure;
+    }
+    if (!arguments.duplicate && KnownTitle(dm.MainConnection, id) == TitleKnownAs::InCollection) {
+        out() << "skipped " << id << ' ' << title << ": the collection has it already (--duplicate adds it again)"
+              << Qt::endl;
+        return 0;
+    }
+    QueueAssignment assignment;
+    if (!defaultAssignment(dm, &assignment))
+        return kFailure;
+    TIMDBMovie found;
+    found.Id = id;
+    found.Title = title;
+    TDownloadQueue queue;
+    queue.add(QueuedCopy(found, assignment));
+    TIMDBDatabaseModule store(dm.MainConnection);
+    PrintedDownloadView view;
+    const DownloadRunResult result = QuickAddQueueToDatabase(queue, store, view, QString());
+    for (int movieId : result.movieIds)
+        out() << "stored movie " << movieId << " from the open movie data service" << Qt::endl;
+    if (InterruptingSignal())
+        return interrupted(result.movieIds.isEmpty() ? title + QStringLiteral(" was not stored")
+                                                     : title + QStringLiteral(" was stored before the stop"));
+    if (result.movieIds.isEmpty()) {
+        err() << "not stored: " << title << ": " << result.notStoredError << Qt::endl;
+        return kFailure;
+    }
+    return 0;
+}
+
+// Keeps the user's key for the open movie data service ("Options", "OpenMovieDataApiKey").
+int apiKeyCommand(const QString &key)
+{
+    if (!WriteOptionString(Option::OpenMovieDataApiKey, key.trimmed())) {
+        err() << "the key could not be written to the settings" << Qt::endl;
+        return kFailure;
+    }
+    out() << (key.trimmed().isEmpty() ? "the open movie data API key was removed"
+                                      : "the open movie data API key is set")
+          << Qt::endl;
+    return 0;
+}
+
 // Searches a title, takes the hit with that title (or the chosen one) and stores it as the Movie
 // Query window's download does, with the default media type and region code and the next
 // sequence number. A title the collection already has is skipped unless --duplicate.
@@ -480,6 +573,8 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
     const bool searched = robot.DownloadTitleCollection(title, SearchEverything);
     if (InterruptingSignal())
         return interrupted(QStringLiteral("nothing was stored"));
+    if (!searched && robot.LastFetchRefused())
+        return refusedTitle(dm, arguments, arguments.wantedId, title);
     if (!searched)
         return kFailure;
     for (const auto &movie : robot.MovieCollection())
@@ -494,22 +589,10 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
     }
 
     TIMDBDatabaseModule store(dm.MainConnection);
-    QList<TMediaType> mediaTypes;
-    try {
-        store.GetAllMediaTypes(&mediaTypes);
-    } catch (const FbError &e) {
-        err() << "Could not read the media types:\n" << e.message() << Qt::endl;
-        return kFailure;
-    }
-    const int mediaType = DefaultMediaTypeIndex(mediaTypes);
     TDownloadQueue queue;
     QueueAssignment assignment;
-    assignment.SeqNumber = queue.nextSeqNumber(dm.MainConnection);
-    assignment.RegionCode = ReadSettingInteger(QStringLiteral("Region Code"), QStringLiteral("Default Values"), 0);
-    if (mediaType >= 0) {
-        assignment.MediaTypeId = mediaTypes.at(mediaType).Id;
-        assignment.MediaType = mediaTypes.at(mediaType).Name;
-    }
+    if (!defaultAssignment(dm, &assignment))
+        return kFailure;
     const QString hitTitle = hit->Title;
     queue.add(QueuedCopy(*hit, assignment));
     out() << "queued " << hit->Id << ' ' << hitTitle << " as number " << assignment.SeqNumber << " ("
@@ -518,7 +601,9 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
     PrintedDownloadView view;
     const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, QString());
     for (int movieId : result.movieIds)
-        out() << "stored movie " << movieId << Qt::endl;
+        out() << "stored movie " << movieId << " from the title site" << Qt::endl;
+    if (result.movieIds.isEmpty() && result.notStored.isEmpty() && !InterruptingSignal() && robot.LastFetchRefused())
+        return refusedTitle(dm, arguments, hit->Id, hitTitle);
     for (const QString &notStored : result.notStored)
         err() << "not stored: " << notStored << ": " << result.notStoredError << Qt::endl;
     if (InterruptingSignal()) {
@@ -755,6 +840,8 @@ int main(int argc, char **argv)
         err() << "warning: the language file could not be loaded; texts will be empty" << Qt::endl;
 
     ConnectImageDownloader();
+    if (parsed.command == QLatin1String("api-key"))
+        return apiKeyCommand(parsed.value);
     if (parsed.command == QLatin1String("title"))
         return titleCommand(parsed.value, parsed.definitionsFile);
     TDM1 dm;

@@ -139,10 +139,7 @@ void TIMDBDatabaseModule::writePrimaryMovie(const PrimarySourceValues &values, i
     const auto lookup = [this](LookupFunction get, LookupFunction insert, const QString &name) {
         return name.trimmed().isEmpty() ? -1 : getOrCreate(get, insert, name);
     };
-    const QVariantMap columns{
-        {QStringLiteral("MEDIA_ID"), double(mediaId)},
-        {QStringLiteral("LISTINDEX"), GetNewMovieListIndex()},
-        {QStringLiteral("DISCNO"), 1},
+    QVariantMap columns{
         {QStringLiteral("TITLE"), title},
         {QStringLiteral("TITLESORT"), MakeSortTitle(title)},
         {QStringLiteral("ORIGTITLE"), title},
@@ -164,6 +161,12 @@ void TIMDBDatabaseModule::writePrimaryMovie(const PrimarySourceValues &values, i
         {QStringLiteral("THEATERDATE"), ZeroOr(values.theatreDate)},
         {QStringLiteral("RELEASEDATE"), ZeroOr(values.releaseDate)},
     };
+    // An entry updated keeps its place on its medium.
+    if (isNew) {
+        columns.insert(QStringLiteral("MEDIA_ID"), double(mediaId));
+        columns.insert(QStringLiteral("LISTINDEX"), GetNewMovieListIndex());
+        columns.insert(QStringLiteral("DISCNO"), 1);
+    }
     QStringList names = columns.keys();
     QString sql;
     if (isNew) {

@@ -11,9 +11,12 @@
 #include "online/DefinitionsCipher.h"
 #include "online/IMDBConstantsUnit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QtTest>
 
@@ -110,4 +113,20 @@ inline void LoadNumberedLanguageTexts()
 inline void ClearSettings()
 {
     QSettings(QStringLiteral("Virelon"), QStringLiteral("Reelnest")).clear();
+}
+
+// A JPEG of noise: it stays well above the 1024 bytes a downloaded picture needs.
+inline QByteArray NoisyJpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, random.generate() | 0xFF000000u);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
 }

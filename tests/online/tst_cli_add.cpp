@@ -271,6 +271,50 @@ private slots:
         QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from MEDIA")), QStringLiteral("0"));
     }
 
+    // When the title site refuses the search or the title page, --quick takes the title from the
+    // open movie data service, which needs the user's own key; without --quick the tool says how.
+    void quickAddWhenTheTitleSiteRefuses_data()
+    {
+        QTest::addColumn<QString>("refusedKey");
+        QTest::addColumn<QString>("refusedAddress");
+        QTest::newRow("search refused") << "IMDB_TITLE_SEARCH_AKA="
+                                        << "/challenge/403?q=%s";
+        QTest::newRow("title page refused") << "IMDB_TITLE_URL="
+                                            << "/challenge/429?%s";
+    }
+
+    void quickAddWhenTheTitleSiteRefuses()
+    {
+        QFETCH(QString, refusedKey);
+        QFETCH(QString, refusedAddress);
+        const QString refusing = TestHome() + QStringLiteral("/refusing-mdd2e.txt");
+        WriteEnciphered(
+            refusing,
+            FixtureDefinitions(*server, {{refusedKey, server->baseUrl() + refusedAddress},
+                                         {QStringLiteral("OMDB_URL="), server->baseUrl() + "/omdb/tt%s.xml?k={APIKEY}"},
+                                         {QStringLiteral("OMDB_SEARCH_URL="),
+                                          server->baseUrl() + "/omdb/search.xml?t=%s&k={APIKEY}"}}));
+        const QString title = QStringLiteral("The Glass Harbor");
+        const QString movies = row(QStringLiteral("select count(*) from MOVIE"));
+
+        QCOMPARE(cli({QStringLiteral("api-key"), QString()}).exitCode, 0);
+        Run run = add(title, {QStringLiteral("--quick"), QStringLiteral("--duplicate")}, refusing);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("API key")), qPrintable(run.err));
+        run = add(title, {QStringLiteral("--duplicate")}, refusing);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("--quick")), qPrintable(run.err));
+        QCOMPARE(row(QStringLiteral("select count(*) from MOVIE")), movies);
+
+        QCOMPARE(cli({QStringLiteral("api-key"), QStringLiteral("k3y")}).exitCode, 0);
+        run = add(title, {QStringLiteral("--quick"), QStringLiteral("--duplicate")}, refusing);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("from the open movie data service")), qPrintable(run.out));
+        QCOMPARE(row(QStringLiteral("select TITLE, PRODUCTIONYEAR, IMDBID from MOVIE order by MOVIE_ID desc")),
+                 QStringLiteral("The Glass Harbor|1998|100001"));
+        QCOMPARE(cli({QStringLiteral("api-key"), QString()}).exitCode, 0);
+    }
+
     void addNeedsADatabase()
     {
         const Run run = cli({QStringLiteral("add"), QStringLiteral("The Bell Tower")});

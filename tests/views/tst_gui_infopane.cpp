@@ -446,12 +446,18 @@ private slots:
         };
         chooseMenuItem(crew, GetText(Txt::PropertiesCaption));
         QCOMPARE(edited, QList<double>({103}));
-        // Without the person download the item stays disabled.
+        // The view manager connects the person download: the item downloads the selected members.
         cast = child<QTreeWidget>("ts_Cast");
         cast->setCurrentItem(cast->topLevelItem(0));
-        bool enabled = true;
+        QList<double> downloaded;
+        pane->downloadPersonInfo = [&](const QList<double> &personIds) {
+            downloaded = personIds;
+            return false;
+        };
+        bool enabled = false;
         chooseMenuItem(cast, GetText(Txt::DownloadInfo), &enabled);
-        QVERIFY(!enabled);
+        QVERIFY(enabled);
+        QCOMPARE(downloaded.size(), 1);
     }
 
     void castPictureFromTheClipboard()

@@ -223,12 +223,7 @@ bool TNewPerson_frm::loadPerson()
         return false;
     FLoaded = true;
     edName->setText(person.form.name);
-    edBirthYear->setText(person.form.birthYear);
-    mmBio->setPlainText(person.form.bio);
-    mmTrivia->setPlainText(person.form.trivia);
-    FPicture = person.picture;
-    FPictureChange = PictureChange::Kept;
-    showPicture();
+    showDetails(person);
     fillFilmography();
     fillAwards();
     setWindowTitle(person.form.name + QStringLiteral(" - ") + GetText(Txt::PersonProperties));
@@ -338,8 +333,12 @@ void TNewPerson_frm::DownloadInfoClick()
     if (!found)
         return;
     StoredPerson person;
-    if (!LoadPerson(DM1().MainConnection, FPersonID, &person))
-        return;
+    if (LoadPerson(DM1().MainConnection, FPersonID, &person))
+        showDetails(person);
+}
+
+void TNewPerson_frm::showDetails(const StoredPerson &person)
+{
     edBirthYear->setText(person.form.birthYear);
     mmBio->setPlainText(person.form.bio);
     mmTrivia->setPlainText(person.form.trivia);

@@ -81,6 +81,8 @@ private:
     void fillFilmography();
     void fillAwards();
     void showPicture();
+    // The stored birth year, biography, trivia and picture (what the download may change).
+    void showDetails(const StoredPerson &person);
     void restoreLayouts();
     void storeLayouts();
 
