@@ -2,9 +2,13 @@
 #include "ViewsFixture.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "database/ImageStore.h"
+#include "online/AutoUpdateMovieInfo.h"
+#include "online/CoverArt.h"
 #include "online/IMDBConstantsUnit.h"
 #include "views/BrowseQuery.h"
 #include "views/ViewDatasets.h"
@@ -613,6 +617,48 @@ private slots:
         QApplication::sendEvent(vm->findPanel(), &in);
         QApplication::sendEvent(vm->findPanel(), &out);
         QCOMPARE(changes, QList<bool>({true, false}));
+    }
+
+    // "Auto-Update Movie Info" runs only after the options dialog's OK, and offers each selected
+    // movie without an IMDb number for association, from the last selected to the first; a movie not
+    // associated is skipped without a word.
+    void autoUpdateOffersMoviesWithoutNumberForAssociation()
+    {
+        open(ViewKind::Movies);
+        select({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta")});
+        QStringList offered;
+        vm->associateMovie = [&offered](const AutoUpdateTarget &movie) {
+            offered << movie.title;
+            return false;
+        };
+        vm->autoUpdateOptionsDialog = [] { return false; };
+        vm->UpdateMovieInfo();
+        QVERIFY(offered.isEmpty());
+
+        vm->autoUpdateOptionsDialog = [] { return true; };
+        vm->UpdateMovieInfo();
+        QCOMPARE(offered, (QStringList{QStringLiteral("Delta"), QStringLiteral("Beta"), QStringLiteral("Alpha")}));
+        QVERIFY(ui->messages.isEmpty());
+        QVERIFY(!LongOperation::running());
+    }
+
+    // "Download Cover Art" with the shop out of reach: one error box for the whole command, no
+    // selection window.
+    void coverDownloadReportsAnUnreachableShopOnce()
+    {
+        ApplyDefinitionLines({QStringLiteral("IMDB_STD_MOVIE_URL=https://www.imdb.com/title/%s/"),
+                              QStringLiteral("IMDB_STD_PERSON_URL=https://www.imdb.com/name/%S/"),
+                              QStringLiteral("AMAZON_URL_INTERNATIONAL=http://127.0.0.1:1/s?k=")});
+        WriteSettingInteger(QStringLiteral("Amazon Site"), QStringLiteral("Options"), 0);
+        open(ViewKind::Media);
+        select({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+        int windows = 0;
+        vm->coverSelectDialog = [&windows](const CoverRecord &) { ++windows; };
+        vm->downloadCoverArt();
+        QCOMPARE(ui->messages.size(), 1);
+        QVERIFY(ui->messages.constFirst().text.contains(GetText(1419)));
+        QCOMPARE(windows, 0);
+        QVERIFY(!HasFrontCover(db(), 1));
     }
 };
 

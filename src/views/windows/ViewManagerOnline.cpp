@@ -55,16 +55,16 @@ void TViewManager_frm::UpdateMovieInfo()
     if (!accepted)
         return;
 
-    // The record loop runs from the last selected to the first.
+    // In the record loop's order: from the last selected to the first.
     QList<AutoUpdateTarget> targets;
-    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+    for (const int row : rows) {
         AutoUpdateTarget target;
-        target.movieId = query->keyValue(*row);
-        const QVariant imdbId = query->fieldValue(*row, QStringLiteral("IMDBID"));
+        target.movieId = query->keyValue(row);
+        const QVariant imdbId = query->fieldValue(row, QStringLiteral("IMDBID"));
         target.imdbId =
             imdbId.isNull() || imdbId.toDouble() <= 0 ? QString() : QString::number(qint64(imdbId.toDouble()));
-        target.title = titleOfRow(*row);
-        target.year = query->fieldValue(*row, QStringLiteral("PRODUCTIONYEAR")).toString();
+        target.title = titleOfRow(row);
+        target.year = query->fieldValue(row, QStringLiteral("PRODUCTIONYEAR")).toString();
         targets << target;
     }
 
@@ -98,13 +98,15 @@ void TViewManager_frm::downloadCoverArt()
     if (!viewHasRows() || !HasDM1() || !FactsOf(query->viewKind()).hasMedia)
         return;
     const bool movies = query->viewKind() == ViewKind::Movies;
+    // In the order the records were selected.
+    const QList<int> rows = commandRows();
     QList<CoverRecord> records;
-    for (const int row : commandRows()) {
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
         CoverRecord record;
-        record.key = mediaIdOfRow(row);
-        record.title = titleOfRow(row);
+        record.key = mediaIdOfRow(*row);
+        record.title = titleOfRow(*row);
         if (movies)
-            record.originalTitle = query->fieldValue(row, QStringLiteral("ORIGTITLE")).toString();
+            record.originalTitle = query->fieldValue(*row, QStringLiteral("ORIGTITLE")).toString();
         if (record.key >= 0)
             records << record;
     }
