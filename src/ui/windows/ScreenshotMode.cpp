@@ -4,6 +4,8 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/windows/Backup.h"
+#include "database/windows/DbOps.h"
+#include "database/windows/DbOpsAdvanced.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
 #include "loans/windows/WantList.h"
@@ -28,6 +30,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 ScreenshotRequest ScreenshotRequestFromEnvironment()
 {
@@ -64,6 +67,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.definitions = qEnvironmentVariable("REELNEST_DEFINITIONS");
     request.backupDialog = qEnvironmentVariable("REELNEST_BACKUP_DIALOG");
     request.sortDialog = qEnvironmentVariable("REELNEST_SORT_DIALOG") == QLatin1String("1");
+    request.dbOpsDialog = qEnvironmentVariable("REELNEST_DBOPS_DIALOG");
     request.advancedFind = qEnvironmentVariable("REELNEST_ADVANCED_FIND") == QLatin1String("1");
     request.viewDialog = qEnvironmentVariable("REELNEST_VIEW_DIALOG");
     request.instantSearch = qEnvironmentVariable("REELNEST_INSTANT_SEARCH");
@@ -161,6 +165,22 @@ void screenshotBackupDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &r
     QCoreApplication::processEvents();
     const bool saved = savePicture(&dialog, request.output);
     dialog.hide();
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
+// The database operations dialog, or its advanced dialog.
+void screenshotDbOpsDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    std::unique_ptr<QDialog> dialog;
+    if (request.dbOpsDialog == QLatin1String("advanced"))
+        dialog = std::make_unique<TDbOpsAdvanced_frm>(window);
+    else
+        dialog = std::make_unique<TDbOps_frm>(window);
+    dialog->show();
+    QCoreApplication::processEvents();
+    const bool saved = savePicture(dialog.get(), request.output);
+    dialog->hide();
     window->close();
     QCoreApplication::exit(saved ? 0 : 1);
 }
@@ -277,6 +297,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (!request.backupDialog.isEmpty()) {
             screenshotBackupDialog(window, request);
+            return;
+        }
+        if (!request.dbOpsDialog.isEmpty()) {
+            screenshotDbOpsDialog(window, request);
             return;
         }
         if (request.sortDialog) {

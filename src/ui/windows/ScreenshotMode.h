@@ -30,6 +30,8 @@ class TMainFormRNZ_frm;
 //   REELNEST_INSTANT_SEARCH  a text typed into the view's instant-search box before the picture
 //   REELNEST_VIEW_DIALOG  "new" or "edit": shows the view dialog of "Create a View" or "Edit View"
 //                         (on the selected user view) instead
+//   REELNEST_DBOPS_DIALOG "main" or "advanced": the database operations dialog or its advanced
+//                         dialog instead
 struct ScreenshotRequest
 {
     QString output;
@@ -49,6 +51,7 @@ struct ScreenshotRequest
     bool sortDialog = false;
     bool advancedFind = false;
     QString viewDialog;
+    QString dbOpsDialog;
     QString instantSearch;
 
     bool active() const { return !output.isEmpty(); }
