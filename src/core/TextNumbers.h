@@ -18,6 +18,64 @@
     X(MinutesShort, 188, false)                                                                                        \
     X(WelcomeTo, 228, false)                                                                                           \
     X(DatabaseFileType, 243, false)                                                                                    \
+    X(DbOpsCaption, 141, false)                                                                                        \
+    X(NewDatabase, 418, false)                                                                                         \
+    X(BrowseForDatabase, 419, false)                                                                                   \
+    X(AccessDatabaseOverNetwork, 420, false)                                                                           \
+    X(RemoveDatabase, 421, false)                                                                                      \
+    X(NewDatabaseExplanation, 422, false)                                                                              \
+    X(BrowseDatabaseExplanation, 423, false)                                                                           \
+    X(RemoveDatabaseExplanation, 426, false)                                                                           \
+    X(DeleteFromDisk, 427, false)                                                                                      \
+    X(DbOpsHelpLine, 428, false)                                                                                       \
+    X(DemoDataCheck, 1658, false)                                                                                      \
+    X(ApostropheInDatabaseName, 1406, false)                                                                           \
+    X(NewButton, 139, false)                                                                                           \
+    X(NetworkButton, 1560, false)                                                                                      \
+    X(DeleteButton, 140, false)                                                                                        \
+    X(OpenDatabaseNotRemoved, 69, false)                                                                               \
+    X(RemoveDatabaseQuestion, 70, false)                                                                               \
+    X(AdvancedCaption, 1480, false)                                                                                    \
+    X(MaintenanceWarning, 1543, false)                                                                                 \
+    X(ChangePathExplanation, 1544, false)                                                                              \
+    X(FindWhat, 1545, false)                                                                                           \
+    X(ReplaceWith, 1546, false)                                                                                        \
+    X(ChangeFilePath, 1547, false)                                                                                     \
+    X(FolderPathsRequired, 1548, false)                                                                                \
+    X(FilePathsChanged, 1549, false)                                                                                   \
+    X(ReplaceAll, 1542, false)                                                                                         \
+    X(PersonCleanUp, 1570, false)                                                                                      \
+    X(PersonCleanUpExplanation, 378, false)                                                                            \
+    X(MovieCleanUp, 1752, false)                                                                                       \
+    X(MovieCleanUpExplanation, 1753, false)                                                                            \
+    X(NoMissingVideoFiles, 1754, false)                                                                                \
+    X(DeleteEntriesWithoutFiles, 1755, true)                                                                           \
+    X(ScanningVideoFiles, 1515, false)                                                                                 \
+    X(Finished, 1663, false)                                                                                           \
+    X(FileDataCompletion, 1631, false)                                                                                 \
+    X(FileDataExplanation, 1632, false)                                                                                \
+    X(UpdateFiles, 1633, false)                                                                                        \
+    X(RenumberCaption, 1425, false)                                                                                    \
+    X(RenumberBy, 1427, false)                                                                                         \
+    X(RenumberQuestion, 1428, false)                                                                                   \
+    X(DatePurchased, 185, false)                                                                                       \
+    X(CopyBetweenDatabases, 1764, false)                                                                               \
+    X(CopyEntriesTo, 401, false)                                                                                       \
+    X(CopyToOpenDatabase, 416, false)                                                                                  \
+    X(CopyToSelectedDatabase, 417, false)                                                                              \
+    X(TaglineCaption, 53, false)                                                                                       \
+    X(StudioCaption, 50, false)                                                                                        \
+    X(TheatreDate, 175, false)                                                                                         \
+    X(DirectorCaption, 215, false)                                                                                     \
+    X(NoDatabaseNameLeft, 2650, false)                                                                                 \
+    X(MediaInfoMissing, 2651, true)                                                                                    \
+    X(FileDataUpdated, 2652, true)                                                                                     \
+    X(CopyDestinationIsOpen, 2653, false)                                                                              \
+    X(CopyDestinationReadOnly, 2654, true)                                                                             \
+    X(CopyDestinationOlder, 2655, true)                                                                                \
+    X(CopyDestinationUnreachable, 2656, true)                                                                          \
+    X(CopyEntriesFailed, 2657, true)                                                                                   \
+    X(DatabaseFileExists, 2658, true)                                                                                  \
     X(Browse, 301, false)                                                                                              \
     X(Season, 382, false)                                                                                              \
     X(NoneEntry, 299, false)                                                                                           \

@@ -180,14 +180,29 @@ bool TDM1::Startup(const QString &requested)
     return true;
 }
 
-void TDM1::MainDatabaseBeforeConnect()
+namespace {
+
+// The credentials of security.lst for the connection's database string, or the default ones.
+void applyCredentials(FbConnection &connection)
 {
     QString user = kDefaultUser;
     QString password = kDefaultPassword;
-    ApplySecurityList(GetDatabaseFolder() + QStringLiteral("security.lst"), MainConnection.databaseName(), &user,
+    ApplySecurityList(GetDatabaseFolder() + QStringLiteral("security.lst"), connection.databaseName(), &user,
                       &password);
-    MainConnection.setUserName(user);
-    MainConnection.setPassword(password);
+    connection.setUserName(user);
+    connection.setPassword(password);
+}
+
+} // namespace
+
+void TDM1::MainDatabaseBeforeConnect()
+{
+    applyCredentials(MainConnection);
+}
+
+void TDM1::SecondDatabaseBeforeConnect()
+{
+    applyCredentials(SecondConnection);
 }
 
 bool TDM1::ConnectMainDatabase(QString *error, bool *inUseElsewhere)

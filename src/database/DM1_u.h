@@ -48,6 +48,8 @@ public:
     void OpenDatabase(const QString &path);
     // Sets the credentials of the main connection before it connects.
     void MainDatabaseBeforeConnect();
+    // The same for the second connection, on the database string it was given.
+    void SecondDatabaseBeforeConnect();
     // Connects the main connection with its credentials and starts its one transaction; false and the
     // engine's message on failure, after an explanation when another program holds the file
     // (*inUseElsewhere then becomes true).

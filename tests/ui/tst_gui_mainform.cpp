@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -699,6 +700,43 @@ private slots:
         open(first);
         QCOMPARE(thumbnailWidths(), firstWidths);
         QCOMPARE(ReadThumbnailSize(m_dm->MainConnection), firstSize);
+    }
+
+    // The database operations open from the quick-access bar and the backstage page; copying and
+    // re-numbering from the movies view. Each dialog is closed as soon as it shows.
+    void databaseCommandsOpenTheirDialogs()
+    {
+        open(m_fixture);
+        writeDatabaseList({m_fixture, m_b});
+        TMainFormRNZ_frm window;
+        window.show();
+        QStringList shown;
+        const auto closeNextDialog = [&shown] {
+            QTimer::singleShot(0, [&shown] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                    shown << dialog->objectName();
+                    dialog->reject();
+                }
+            });
+        };
+        closeNextDialog();
+        window.commandAction(Command::DatabaseOperations)->trigger();
+        window.ShowBackstage(true);
+        closeNextDialog();
+        window.backstage()->databaseOperationsButton()->click();
+        QVERIFY(!window.backstageShown());
+        QCOMPARE(m_dm->MainConnection.databaseName(), m_fixture);
+
+        window.ChangeViewIndex(1);
+        auto *views = qobject_cast<TViewManager_frm *>(window.EmbeddedForm);
+        QVERIFY(views);
+        for (const Command command : {Command::CopyBetweenDatabases, Command::RenumberAllMedia}) {
+            QVERIFY(window.commandAction(command)->isEnabled());
+            closeNextDialog();
+            window.commandAction(command)->trigger();
+        }
+        QCOMPARE(shown, (QStringList{"TDbOps_frm", "TDbOps_frm", "TCopyEntry_frm", "TReIndex_frm"}));
+        window.close();
     }
 };
 

@@ -21,6 +21,7 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     , m_databases(new QListWidget(this))
     , m_open(new QPushButton(AppIconFor(AppIcon::Open), QStringLiteral("Open"), this))
     , m_backupRestore(new QPushButton(CommandIcon(Command::BackupRestore), QString(), this))
+    , m_databaseOperations(new QPushButton(CommandIcon(Command::DatabaseOperations), QString(), this))
     , m_back(new QPushButton(AppIconFor(AppIcon::Back), QString(), this))
     , m_version(new QLabel(this))
     , m_language(new QLabel(this))
@@ -45,10 +46,13 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     connect(m_databases, &QListWidget::currentRowChanged, this, [this](int row) { m_open->setEnabled(row >= 0); });
     m_backupRestore->setObjectName(QStringLiteral("bBackupRestore"));
     connect(m_backupRestore, &QPushButton::clicked, this, &TBackstage_frm::backupRestoreRequested);
+    m_databaseOperations->setObjectName(QStringLiteral("bDatabaseOperations"));
+    connect(m_databaseOperations, &QPushButton::clicked, this, &TBackstage_frm::databaseOperationsRequested);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_open);
     buttons->addStretch(1);
     buttons->addWidget(m_backupRestore);
+    buttons->addWidget(m_databaseOperations);
     databasesLayout->addWidget(m_databases, 1);
     databasesLayout->addLayout(buttons);
 
@@ -76,8 +80,10 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
 void TBackstage_frm::translate()
 {
     // The page is made before the language file is read; the main window translates it again then.
-    if (LanguageTexts::instance().isLoaded())
+    if (LanguageTexts::instance().isLoaded()) {
         m_backupRestore->setText(GetText(Txt::BackupCaption));
+        m_databaseOperations->setText(GetText(Txt::DbOpsCaption));
+    }
     m_version->setText(ProgramVersionText());
     m_language->setText(ActiveLanguageText());
     m_credit->setText(TranslationCreditText());

@@ -22,6 +22,7 @@ public:
     QListWidget *databaseList() const { return m_databases; }
     QPushButton *openButton() const { return m_open; }
     QPushButton *backupRestoreButton() const { return m_backupRestore; }
+    QPushButton *databaseOperationsButton() const { return m_databaseOperations; }
     QTabWidget *tabs() const { return m_tabs; }
     QString versionText() const;
     QString languageText() const;
@@ -30,6 +31,7 @@ public:
 signals:
     void openDatabaseRequested(const QString &databaseString);
     void backupRestoreRequested();
+    void databaseOperationsRequested();
     void backRequested();
 
 protected:
@@ -42,6 +44,7 @@ private:
     QListWidget *m_databases;
     QPushButton *m_open;
     QPushButton *m_backupRestore;
+    QPushButton *m_databaseOperations;
     QPushButton *m_back;
     QLabel *m_version;
     QLabel *m_language;

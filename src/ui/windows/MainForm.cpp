@@ -15,6 +15,8 @@
 #include "database/RecordHelpers.h"
 #include "database/windows/Backup.h"
 #include "editing/windows/EditorDialogs.h"
+#include "database/windows/DbOps.h"
+#include "editing/windows/CopyEntry.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
 #include "loans/windows/LendMacro.h"
@@ -39,6 +41,7 @@
 #include "views/CalculatedFields.h"
 #include "views/ViewDatasets.h"
 #include "views/ViewFields.h"
+#include "views/windows/ReIndex.h"
 #include "views/windows/Statistics.h"
 #include "views/windows/ViewManager.h"
 
@@ -407,6 +410,10 @@ void TMainFormRNZ_frm::buildClientArea()
     connect(m_backstage, &TBackstage_frm::backupRestoreRequested, this, [this] {
         ShowBackstage(false);
         BackupRestoreCommand(false);
+    });
+    connect(m_backstage, &TBackstage_frm::databaseOperationsRequested, this, [this] {
+        ShowBackstage(false);
+        DatabaseOperationsCommand();
     });
 
     m_pages->addWidget(m_splitter);
@@ -1020,6 +1027,20 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
         applyTouchMode();
     });
     m_commands->connectCommand(Command::BackupRestore, [this] { BackupRestoreCommand(false); });
+    m_commands->connectCommand(Command::DatabaseOperations, [this] { DatabaseOperationsCommand(); });
+    connectViewCommand(Command::RenumberAllMedia, [this](EmbeddedViewManager &) {
+        TReIndex_frm dialog(this);
+        if (dialog.exec() == QDialog::Accepted)
+            RefreshViewDataSources();
+    });
+    connectViewCommand(Command::CopyBetweenDatabases, [this](EmbeddedViewManager &vm) {
+        const QList<double> media = vm.selectedMediaIds();
+        if (media.isEmpty())
+            return;
+        TCopyEntry_frm dialog(this, media);
+        if (dialog.exec() == QDialog::Accepted)
+            RefreshViewDataSources();
+    });
     new UserViewCommands(*this);
     new BatchCommands(*this);
     m_commands->connectCommand(Command::About, [this] { showAboutBox(); });
@@ -1288,6 +1309,29 @@ void TMainFormRNZ_frm::BackupRestoreCommand(bool restorePage)
         homepage->refreshLastBackup();
     if (!dialog.statusBarText().isEmpty())
         setStatusText(dialog.statusBarText());
+}
+
+void TMainFormRNZ_frm::DatabaseOperationsCommand()
+{
+    if (m_content == ContentKind::ViewManager && m_viewManager)
+        m_viewManager->saveCurrentView();
+    // The dialog may connect another collection (a server database reached over the network), so
+    // the views let go of their queries first.
+    closeViewDatasets(false);
+    const QString before = currentDatabase();
+    setDatabaseOperationsOpen(true);
+    {
+        TDbOps_frm dialog(this);
+        dialog.exec();
+    }
+    setDatabaseOperationsOpen(false);
+    const QString after = currentDatabase();
+    if (!after.isEmpty() && after != before && SwitchDatabase(after))
+        return;
+    RefreshDatabaseSelector();
+    if (auto *homepage = qobject_cast<THomepage_frm *>(EmbeddedForm.data()))
+        homepage->refreshLastBackup();
+    RefreshViewDataSources();
 }
 
 void TMainFormRNZ_frm::ActivateScheme()

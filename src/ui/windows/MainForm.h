@@ -67,6 +67,9 @@ public:
     // The backup dialog on its backup or restore page; afterwards the content is shown again, and
     // after a restore the navigation is rebuilt from the restored collection.
     void BackupRestoreCommand(bool restorePage);
+    // The database operations dialog; afterwards the switcher and the view show the list and the
+    // collection as they are then.
+    void DatabaseOperationsCommand();
     void ActivateScheme();
     // Closes the views of the open collection, opens another and shows its start node. False
     // when the database could not be opened, or a long operation runs (the user was told).

@@ -5,6 +5,8 @@
 #include "database/FbQuery.h"
 #include "database/windows/Backup.h"
 #include "editing/windows/GroupEdit.h"
+#include "database/windows/DbOps.h"
+#include "database/windows/DbOpsAdvanced.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
 #include "loans/windows/WantList.h"
@@ -34,6 +36,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 ScreenshotRequest ScreenshotRequestFromEnvironment()
 {
@@ -70,6 +73,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.definitions = qEnvironmentVariable("REELNEST_DEFINITIONS");
     request.backupDialog = qEnvironmentVariable("REELNEST_BACKUP_DIALOG");
     request.sortDialog = qEnvironmentVariable("REELNEST_SORT_DIALOG") == QLatin1String("1");
+    request.dbOpsDialog = qEnvironmentVariable("REELNEST_DBOPS_DIALOG");
     request.advancedFind = qEnvironmentVariable("REELNEST_ADVANCED_FIND") == QLatin1String("1");
     request.viewDialog = qEnvironmentVariable("REELNEST_VIEW_DIALOG");
     request.instantSearch = qEnvironmentVariable("REELNEST_INSTANT_SEARCH");
@@ -172,6 +176,22 @@ void screenshotBackupDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &r
     QCoreApplication::processEvents();
     const bool saved = savePicture(&dialog, request.output);
     dialog.hide();
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
+// The database operations dialog, or its advanced dialog.
+void screenshotDbOpsDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    std::unique_ptr<QDialog> dialog;
+    if (request.dbOpsDialog == QLatin1String("advanced"))
+        dialog = std::make_unique<TDbOpsAdvanced_frm>(window);
+    else
+        dialog = std::make_unique<TDbOps_frm>(window);
+    dialog->show();
+    QCoreApplication::processEvents();
+    const bool saved = savePicture(dialog.get(), request.output);
+    dialog->hide();
     window->close();
     QCoreApplication::exit(saved ? 0 : 1);
 }
@@ -354,6 +374,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         if (request.autoUpdateOptions) {
             screenshotCommandDialog<TAutoUpdateMovieInfo_frm>(window, request, Command::AutoUpdateMovieInfo,
                                                               "Auto-Update Movie Info needs the movie view.");
+            return;
+        }
+        if (!request.dbOpsDialog.isEmpty()) {
+            screenshotDbOpsDialog(window, request);
             return;
         }
         if (request.sortDialog) {

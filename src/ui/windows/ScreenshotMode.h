@@ -35,6 +35,8 @@ class TMainFormRNZ_frm;
 //   REELNEST_COVER_SELECT  1: runs "Download Cover Art" on the focused record and shows the cover
 //                         selection window (the shop answered by REELNEST_DEFINITIONS) instead
 //   REELNEST_AUTO_UPDATE_OPTIONS  1: shows the options dialog of "Auto-Update Movie Info" instead
+//   REELNEST_DBOPS_DIALOG "main" or "advanced": the database operations dialog or its advanced
+//                         dialog instead
 struct ScreenshotRequest
 {
     QString output;
@@ -54,6 +56,7 @@ struct ScreenshotRequest
     bool sortDialog = false;
     bool advancedFind = false;
     QString viewDialog;
+    QString dbOpsDialog;
     QString instantSearch;
     int batchEditorField = 0; // 0: no batch editor
     bool coverSelect = false;
