@@ -58,6 +58,8 @@ public:
     virtual int selectedCount() const { return 0; }
     // The media of the selected records in selection order, each once (empty for the person view).
     virtual QList<double> selectedMediaIds() { return {}; }
+    // The movies of the selected records of the movies view in selection order.
+    virtual QList<double> selectedMovieIds() { return {}; }
 
     // The commands the view manager carries out itself on its selection; each does nothing in an
     // empty view.

@@ -139,6 +139,7 @@ public:
     bool focusedOnLoan() const override { return m_form->focusedOnLoan(); }
     int selectedCount() const override { return m_form->selectedCount(); }
     QList<double> selectedMediaIds() override { return m_form->selectedMediaIds(); }
+    QList<double> selectedMovieIds() override { return m_form->selectedMovieIds(); }
     void openEntry() override { m_form->openEntry(); }
     void addPerson() override { m_form->addPerson(); }
     void deleteSelected() override { m_form->deleteSelected(); }
@@ -901,6 +902,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     });
     connectLoanCommands();
     connectSearchCommands();
+    connectLookupCommands();
 
     connectContentCommand(Command::Edit,
                           {[](EmbeddedViewManager &vm) { vm.openEntry(); }, [](TLend_frm &loans) { loans.openEntry(); },

@@ -4,6 +4,8 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/windows/Backup.h"
+#include "editing/windows/EditLookup.h"
+#include "editing/windows/MediaTypes.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
 #include "loans/windows/WantList.h"
@@ -67,6 +69,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.advancedFind = qEnvironmentVariable("REELNEST_ADVANCED_FIND") == QLatin1String("1");
     request.viewDialog = qEnvironmentVariable("REELNEST_VIEW_DIALOG");
     request.instantSearch = qEnvironmentVariable("REELNEST_INSTANT_SEARCH");
+    request.lookupEditor = qEnvironmentVariable("REELNEST_LOOKUP_EDITOR");
     return request;
 }
 
@@ -229,6 +232,25 @@ void screenshotViewDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &req
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// A lookup list's editor, or the media types editor; pictured once shown and cancelled.
+void screenshotLookupEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    bool saved = false;
+    QTimer::singleShot(500, window, [&saved, request] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            saved = savePicture(dialog, request.output);
+            dialog->reject();
+        }
+    });
+    if (request.lookupEditor == QLatin1String("MEDIATYPE"))
+        EditMediaTypes(window);
+    else if (!EditLookupTable(window, request.lookupEditor) && !saved)
+        std::fprintf(stderr, "There is no lookup list %s.\n", qPrintable(request.lookupEditor));
+    DM1().MainConnection.rollbackRetaining();
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -265,6 +287,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
             window->ShowBackstage(true);
         if (request.editorTab > 0) {
             screenshotEditor(window, request);
+            return;
+        }
+        if (!request.lookupEditor.isEmpty()) {
+            screenshotLookupEditor(window, request);
             return;
         }
         if (request.personId >= 0) {

@@ -30,6 +30,8 @@ class TMainFormRNZ_frm;
 //   REELNEST_INSTANT_SEARCH  a text typed into the view's instant-search box before the picture
 //   REELNEST_VIEW_DIALOG  "new" or "edit": shows the view dialog of "Create a View" or "Edit View"
 //                         (on the selected user view) instead
+//   REELNEST_LOOKUP_EDITOR a lookup table (GENRELIST, ROLE_ ...) or MEDIATYPE: shows its editor
+//                         instead, closed without keeping anything
 struct ScreenshotRequest
 {
     QString output;
@@ -50,6 +52,7 @@ struct ScreenshotRequest
     bool advancedFind = false;
     QString viewDialog;
     QString instantSearch;
+    QString lookupEditor;
 
     bool active() const { return !output.isEmpty(); }
 };

@@ -206,6 +206,9 @@ public:
     // The media of the selected records in the order they were selected (the focused record's alone
     // when one or none is selected), each once: what "New Loan" lends.
     QList<double> selectedMediaIds();
+    // The movies of the selected records of the movies view in the order they were selected; empty
+    // in the other views.
+    QList<double> selectedMovieIds();
 
     // The editors: given the medium (movies and media views) or the person, they return whether
     // they changed anything. Unset: "Edit" does nothing.
