@@ -8,7 +8,6 @@
 #include "editing/EntryRecords.h"
 
 #include <QDir>
-#include <QUrl>
 
 namespace {
 
@@ -369,10 +368,4 @@ int AssignEpisodeFiles(FbConnection &db, double movieId, const QStringList &file
         query.exec();
     }
     return files.size();
-}
-
-QString MapSearchAddress(const QString &location)
-{
-    return QStringLiteral("https://maps.google.com/maps?hq=") +
-           QString::fromLatin1(QUrl::toPercentEncoding(location.trimmed()));
 }

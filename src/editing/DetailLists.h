@@ -98,6 +98,3 @@ QStringList EpisodeFiles(FbConnection &db, const QString &folder, bool *readable
 // Gives the n-th episode (in number order) the n-th file; surplus files become new episodes named
 // by episodeNamePrefix and their position. Returns the number of files assigned.
 int AssignEpisodeFiles(FbConnection &db, double movieId, const QStringList &files, const QString &episodeNamePrefix);
-
-// The address of the web map that searches for a location (trimmed and encoded).
-QString MapSearchAddress(const QString &location);

@@ -8,6 +8,7 @@
 #include "database/FbError.h"
 #include "database/RecordHelpers.h"
 #include "editing/CastCrew.h"
+#include "editing/EditorLinks.h"
 #include "editing/LookupLists.h"
 #include "editing/MovieEditor.h"
 #include "editing/windows/EditLookup.h"
@@ -25,6 +26,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -878,6 +880,14 @@ void RegisterEditorListDialogs()
     SetEditorDialog(EditorDialog::ImdbPage, [](EditorDialogRequest &request) {
         const QString address =
             ImdbPageAddress(Definition(DefKey::IMDB_STD_MOVIE_URL), QStringLiteral("tt"), request.imdbId);
+        if (!address.isEmpty())
+            QDesktopServices::openUrl(QUrl(address));
+        return false;
+    });
+    SetEditorDialog(EditorDialog::RottenPage, [](EditorDialogRequest &request) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const QString address = FindReviewPageAddress(PaddedImdbId(request.imdbId));
+        QGuiApplication::restoreOverrideCursor();
         if (!address.isEmpty())
             QDesktopServices::openUrl(QUrl(address));
         return false;

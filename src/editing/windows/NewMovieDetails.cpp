@@ -6,6 +6,7 @@
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "editing/DetailLists.h"
+#include "editing/EditorLinks.h"
 #include "editing/MovieEditor.h"
 #include "editing/windows/DetailDialogs.h"
 #include "editing/windows/FormFillers.h"
