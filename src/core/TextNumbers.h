@@ -327,31 +327,82 @@
     X(CategoryCaption, 2355, false)                                                                                    \
     X(AirDate, 2356, false)                                                                                            \
     X(LeadRole, 2357, false)                                                                                           \
+    X(NameExistsAlready, 33, false)                                                                                    \
+    X(LookupInUse, 34, true)                                                                                           \
+    X(LookupLastEntry, 36, true)                                                                                       \
+    X(LookupToAdd, 37, true)                                                                                           \
+    X(LookupBuiltIn, 38, true)                                                                                         \
     X(StatusCaption, 52, false)                                                                                        \
     X(NoCoverArtFound, 109, false)                                                                                     \
+    X(AddAudioFormatCaption, 112, false)                                                                               \
+    X(RoleList, 118, false)                                                                                            \
+    X(DataToAdd, 120, false)                                                                                           \
     X(SelectImage, 132, false)                                                                                         \
     X(OnlyWhenMultipleChoices, 137, false)                                                                             \
+    X(LookupEntries, 143, false)                                                                                       \
+    X(DescriptionCaption, 144, false)                                                                                  \
+    X(MediaReadOnly, 163, false)                                                                                       \
+    X(MediaAskLength, 164, false)                                                                                      \
+    X(MediaViewContents, 165, false)                                                                                   \
+    X(MediaTypesCaption, 166, false)                                                                                   \
+    X(MediaTypeNewHint, 167, false)                                                                                    \
+    X(CertificationList, 176, false)                                                                                   \
+    X(CountryList, 177, false)                                                                                         \
     X(CastAndCrewCaption, 192, false)                                                                                  \
+    X(SaveCaption, 198, false)                                                                                         \
     X(CoverArtCaption, 214, false)                                                                                     \
+    X(GenreList, 220, false)                                                                                           \
+    X(VideoFormatList, 221, false)                                                                                     \
+    X(AudioFormatList, 222, false)                                                                                     \
     X(BatchEditTitle, 270, false)                                                                                      \
     X(BatchEditIntro, 271, false)                                                                                      \
     X(BatchFieldCaption, 272, false)                                                                                   \
     X(BatchNewValue, 273, false)                                                                                       \
     X(BatchEditQuestion, 275, true)                                                                                    \
     X(BatchUpdating, 276, false)                                                                                       \
+    X(LanguageList, 293, false)                                                                                        \
+    X(MoveUpCaption, 304, false)                                                                                       \
+    X(MoveDownCaption, 305, false)                                                                                     \
+    X(SpecialFeatureCaption, 316, false)                                                                               \
+    X(SpecialFeaturePrompt, 317, false)                                                                                \
+    X(NewMediaTypeName, 318, false)                                                                                    \
     X(MoveMovieCaption, 372, false)                                                                                    \
     X(MoveToMedium, 373, false)                                                                                        \
     X(DeleteSourceIfEmpty, 374, false)                                                                                 \
+    X(MediaIcon, 1275, false)                                                                                          \
+    X(ChangeIcon, 1276, false)                                                                                         \
+    X(EpisodePropertiesCaption, 1282, false)                                                                           \
+    X(NewEpisodeCaption, 1283, false)                                                                                  \
     X(ChooseWhatToUpdate, 1404, false)                                                                                 \
     X(DownloadPersonsQuestion, 1405, false)                                                                            \
     X(MovieHasBeenWatched, 1489, false)                                                                                \
+    X(EpisodeFolderCaption, 1530, false)                                                                               \
+    X(NextEpisode, 1679, false)                                                                                        \
+    X(PreviousEpisode, 1680, false)                                                                                    \
     X(FilmingLocationsCaption, 1698, false)                                                                            \
+    X(FilmingLocationPrompt, 1699, false)                                                                              \
     X(KeepExistingValues, 1709, false)                                                                                 \
+    X(NewAwardCaption, 1710, false)                                                                                    \
+    X(AwardPropertiesCaption, 1711, false)                                                                             \
     X(DownloadErrorText, 1715, false)                                                                                  \
+    X(TechDataPropertiesCaption, 1735, false)                                                                          \
+    X(NewTechDataCaption, 1736, false)                                                                                 \
     X(PageNotFound, 1744, false)                                                                                       \
     X(SomeMoviesNotUpdated, 1749, false)                                                                               \
+    X(DefineMovieGroupCaption, 1759, false)                                                                            \
+    X(GroupOrderHint, 1760, false)                                                                                     \
+    X(GroupOrderFrame, 1761, false)                                                                                    \
+    X(GroupDetailsFrame, 1762, false)                                                                                  \
+    X(DissolveGroupCaption, 1766, false)                                                                               \
+    X(DissolveGroupExplanation, 1768, false)                                                                           \
+    X(NoGroupsToDissolve, 1769, false)                                                                                 \
+    X(EpisodeFilesAssigned, 1773, true)                                                                                \
+    X(NoEpisodeFiles, 1774, false)                                                                                     \
+    X(KeywordList, 1785, false)                                                                                        \
     X(KeywordsCaption, 1786, false)                                                                                    \
     X(SoundtrackCaption, 1792, false)                                                                                  \
+    X(AddSoundtrackCaption, 1796, false)                                                                               \
+    X(ActionList, 1800, false)                                                                                         \
     X(RottenTomatoesRating, 1808, false)                                                                               \
     X(AutoUpdateHelp, 1814, false)                                                                                     \
     X(UpdateLabel, 1815, false)                                                                                        \
@@ -361,6 +412,16 @@
     X(SeriesEpisodes, 1820, false)                                                                                     \
     X(MediaFieldsNote, 1825, false)                                                                                    \
     X(MovieFieldsNote, 1826, false)                                                                                    \
+    X(AddToGroupCaption, 1843, false)                                                                                  \
+    X(AddToGroupHeader, 1844, false)                                                                                   \
+    X(NoGroupsToAdd, 1845, false)                                                                                      \
+    X(LookupUsedBy, 2400, true)                                                                                        \
+    X(EpisodeFolderUnreadable, 2401, false)                                                                            \
+    X(NotAPicture, 2402, false)                                                                                        \
+    X(RecipientsCaption, 2403, false)                                                                                  \
+    X(SoundtrackTitle, 2404, false)                                                                                    \
+    X(Performer, 2405, false)                                                                                          \
+    X(DetailNotChanged, 2407, false)                                                                                   \
     X(ApiKeyMissing, 2500, false)                                                                                      \
     X(NoServiceAnswer, 2501, true)                                                                                     \
     X(SearchRefusedQuickAdd, 2502, true)                                                                               \

@@ -63,6 +63,8 @@ public:
     // The records the commands visit with their media, and the focused record (key -1 for none).
     virtual QList<RecordKeys> commandRecords() { return {}; }
     virtual RecordKeys focusedRecordKeys() { return {}; }
+    // The movies of the selected records of the movies view in selection order.
+    virtual QList<double> selectedMovieIds() { return {}; }
 
     // The commands the view manager carries out itself on its selection; each does nothing in an
     // empty view.

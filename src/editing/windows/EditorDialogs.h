@@ -33,7 +33,10 @@ struct EditorDialogRequest
     double movieId = -1;
     QString table;
     QStringList *items = nullptr; // the list the dialog edits, where it edits one
-    int imdbId = 0;               // the content's IMDb number as the window holds it (the page links)
+    // The row "Properties" opens: an award's or technical data's AUTOINDEX, an episode's
+    // TVSERIES_ID; -1 for a new row.
+    int index = -1;
+    int imdbId = 0; // the content's IMDb number, for the page links
 };
 // Returns true when the dialog changed something. Dialogs write through the main connection and
 // never commit: the editor's save commits their rows, closing without saving undoes them.

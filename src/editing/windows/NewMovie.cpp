@@ -78,6 +78,7 @@ TNewMovie_frm::TNewMovie_frm(const MovieEditorOptions &options, QWidget *parent)
     buildWindow();
     fillDropDowns();
     watchChanges();
+    connectListEditing();
     // Enter in a field must not press a button of the window.
     for (QPushButton *button : findChildren<QPushButton *>())
         button->setAutoDefault(false);
@@ -210,6 +211,7 @@ void TNewMovie_frm::loadContent(double movieId)
         return;
     showContentForm(FEditor.shownContent());
     FCastCredits->showContent(movieId);
+    showDetails(movieId);
     edMovieFiles->setText(MovieFilesText(DM1().MainConnection, movieId));
     showGroup();
     updateSeriesTab(FMediaID == -1);
@@ -621,7 +623,7 @@ void TNewMovie_frm::AboutClick()
 }
 
 // The one place where the dialogs of other features are opened.
-void TNewMovie_frm::runDialog(EditorDialog dialog, const QString &table, QListWidget *list)
+void TNewMovie_frm::runDialog(EditorDialog dialog, const QString &table, QListWidget *list, int index)
 {
     const auto handler = EditorDialogHandlerOf(dialog);
     if (!handler)
@@ -633,6 +635,7 @@ void TNewMovie_frm::runDialog(EditorDialog dialog, const QString &table, QListWi
     request.movieId = FEditor.currentMovieId();
     request.table = table;
     request.items = list ? &items : nullptr;
+    request.index = index;
     request.imdbId = FImdbID;
     if (!handler(request))
         return;
@@ -658,6 +661,15 @@ void TNewMovie_frm::runDialog(EditorDialog dialog, const QString &table, QListWi
     case EditorDialog::MovieGroup:
         FEditor.reloadGroup();
         showGroup();
+        break;
+    case EditorDialog::Awards:
+        reloadAwards();
+        break;
+    case EditorDialog::TechnicalData:
+        reloadTechData();
+        break;
+    case EditorDialog::Episodes:
+        reloadEpisodes();
         break;
     default:
         break;

@@ -21,6 +21,8 @@ class QSpinBox;
 class QSplitter;
 class QStatusBar;
 class QTabWidget;
+class QTableWidget;
+class QVBoxLayout;
 class QToolButton;
 class TCastCredits;
 
@@ -121,6 +123,8 @@ private:
     QWidget *buildListBox(const QString &caption, QListWidget *&list, EditorDialog addDialog, const QString &table,
                           bool withLookupEditor);
     QPushButton *dialogButton(const QString &text, EditorDialog dialog, const QString &table = QString());
+    QTableWidget *detailGrid(const QString &name, const QStringList &headers, EditorDialog dialog);
+    QVBoxLayout *detailButtons(EditorDialog dialog);
     void fillDropDowns();
     void watchChanges();
     void autoFormat(QLineEdit *edit);
@@ -155,7 +159,23 @@ private:
     void startNewEntry();
     void openSibling(int step);
     void contentRowChanged(int row);
-    void runDialog(EditorDialog dialog, const QString &table, QListWidget *list);
+    void runDialog(EditorDialog dialog, const QString &table, QListWidget *list, int index = -1);
+
+    // The detail grids and the list tabs (NewMovieDetails.cpp).
+    void connectListEditing();
+    void showDetails(double movieId);
+    void reloadAwards();
+    void reloadRecipients();
+    void reloadTechData();
+    void reloadEpisodes();
+    QTableWidget *detailGridOf(EditorDialog dialog) const;
+    void detailPropertiesClick(EditorDialog dialog);
+    void detailDeleteClick(EditorDialog dialog);
+    void RecipientDoubleClick();
+    void SelectFolderClick();
+    void PlayEpisodeClick();
+    void ShowOnMapClick();
+    void editListText(QListWidget *list, const QString &table);
     // Tells why a save did not happen: refused input with its field focused, or the engine's error.
     void showSaveFailure(const EntrySaveResult &result);
     void showSaveError(const QString &detail);
@@ -266,6 +286,11 @@ private:
     QListWidget *lstFilmingLocations = nullptr;
     QListWidget *lstLanguages = nullptr;
     QListWidget *lstSoundtrack = nullptr;
+
+    QTableWidget *grdAwards = nullptr;
+    QTableWidget *grdRecipients = nullptr;
+    QTableWidget *grdTechData = nullptr;
+    QTableWidget *grdEpisodes = nullptr;
 
     QList<QPushButton *> FDialogButtons;
 

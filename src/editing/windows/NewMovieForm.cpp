@@ -239,6 +239,7 @@ void TNewMovie_frm::clearContentFields()
 {
     showContentForm(ContentForm());
     FCastCredits->showContent(-1);
+    showDetails(-1);
     edMovieFiles->clear();
     FGroupPanel->clear();
     updateCommandStates();

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QTableWidget>
 
 using namespace EditorControls;
 
@@ -77,6 +78,16 @@ bool TNewMovie_frm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
+        // Enter on a detail grid opens its row.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            for (const EditorDialog dialog :
+                 {EditorDialog::Awards, EditorDialog::TechnicalData, EditorDialog::Episodes}) {
+                if (watched == static_cast<QObject *>(detailGridOf(dialog))) {
+                    detailPropertiesClick(dialog);
+                    return true;
+                }
+            }
+        }
         auto *edit = qobject_cast<QLineEdit *>(watched);
         if (edit && key->text().size() == 1 && key->text().at(0).isPrint()) {
             const QChar typed = key->text().at(0);

@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,6 +25,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -649,17 +651,78 @@ QWidget *TNewMovie_frm::buildCastTab()
     return FCastCredits;
 }
 
+// A detail grid of a tab: whole rows selected, read-only, Enter and a double click act as
+// "Properties".
+QTableWidget *TNewMovie_frm::detailGrid(const QString &name, const QStringList &headers, EditorDialog dialog)
+{
+    auto *grid = new QTableWidget(0, int(headers.size()));
+    grid->setObjectName(name);
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->installEventFilter(this);
+    connect(grid, &QTableWidget::cellDoubleClicked, this, [this, dialog] { detailPropertiesClick(dialog); });
+    return grid;
+}
+
+// "&New...", "P&roperties" and "Delete" beside a detail grid.
+QVBoxLayout *TNewMovie_frm::detailButtons(EditorDialog dialog)
+{
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(dialogButton(QStringLiteral("&New..."), dialog));
+    auto *properties = new QPushButton(QStringLiteral("P&roperties"));
+    properties->setProperty("editorDialog", static_cast<int>(dialog));
+    properties->setEnabled(HasEditorDialog(dialog));
+    FDialogButtons << properties;
+    connect(properties, &QPushButton::clicked, this, [this, dialog] { detailPropertiesClick(dialog); });
+    buttons->addWidget(properties);
+    auto *remove = new QPushButton(QStringLiteral("Delete"));
+    remove->setObjectName(QStringLiteral("btnDelete%1").arg(static_cast<int>(dialog)));
+    connect(remove, &QPushButton::clicked, this, [this, dialog] { detailDeleteClick(dialog); });
+    buttons->addWidget(remove);
+    return buttons;
+}
+
 QWidget *TNewMovie_frm::buildSeriesTab()
 {
     auto *page = new QWidget;
-    auto *layout = new QFormLayout(page);
+    auto *layout = new QVBoxLayout(page);
+    auto *fields = new QFormLayout;
     cbSeriesName = distinctDropDown(50);
     cbSeriesName->setObjectName(QStringLiteral("cbSeriesName"));
     spSeason = spin(EntryRange::Season, 0);
     spSeason->setObjectName(QStringLiteral("spSeason"));
-    layout->addRow(QStringLiteral("Series Name:"), cbSeriesName);
-    layout->addRow(QStringLiteral("Season:"), row({spSeason}, true));
-    layout->addRow(dialogButton(QStringLiteral("Edit Episodes..."), EditorDialog::Episodes));
+    fields->addRow(QStringLiteral("Series Name:"), cbSeriesName);
+    fields->addRow(QStringLiteral("Season:"), row({spSeason}, true));
+    layout->addLayout(fields);
+    grdEpisodes = detailGrid(QStringLiteral("grdEpisodes"),
+                             {QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Running Time"),
+                              QStringLiteral("Last Watched"), QStringLiteral("File"), QStringLiteral("Plot"),
+                              GetText(Txt::AirDate), QStringLiteral("Rating")},
+                             EditorDialog::Episodes);
+    grdEpisodes->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grdEpisodes->setContextMenuPolicy(Qt::ActionsContextMenu);
+    const auto menuAction = [this](const QString &text, auto slot) {
+        auto *act = new QAction(text, grdEpisodes);
+        connect(act, &QAction::triggered, this, slot);
+        grdEpisodes->addAction(act);
+    };
+    menuAction(QStringLiteral("Open"), [this] { detailPropertiesClick(EditorDialog::Episodes); });
+    menuAction(QStringLiteral("New"), [this] { runDialog(EditorDialog::Episodes, QString(), nullptr); });
+    menuAction(QStringLiteral("Delete"), [this] { detailDeleteClick(EditorDialog::Episodes); });
+    menuAction(QStringLiteral("Play Episode"), [this] { PlayEpisodeClick(); });
+    auto *buttons = detailButtons(EditorDialog::Episodes);
+    auto *folder = new QPushButton(QStringLiteral("Select Folder"));
+    folder->setObjectName(QStringLiteral("btnSelectFolder"));
+    connect(folder, &QPushButton::clicked, this, &TNewMovie_frm::SelectFolderClick);
+    buttons->addWidget(folder);
+    buttons->addStretch();
+    auto *grid = new QHBoxLayout;
+    grid->addWidget(grdEpisodes, 1);
+    grid->addLayout(buttons);
+    layout->addLayout(grid, 1);
     autoFormat(cbSeriesName->lineEdit());
     return page;
 }
@@ -667,9 +730,26 @@ QWidget *TNewMovie_frm::buildSeriesTab()
 QWidget *TNewMovie_frm::buildAwardsTab()
 {
     auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(dialogButton(QStringLiteral("Edit Awards..."), EditorDialog::Awards), 0, Qt::AlignLeft);
-    layout->addStretch();
+    auto *layout = new QHBoxLayout(page);
+    grdAwards = detailGrid(QStringLiteral("grdAwards"),
+                           {GetText(Txt::OrganizationCaption), QStringLiteral("Award Name"), GetText(Txt::YearCaption),
+                            QStringLiteral("Result"), GetText(Txt::CategoryCaption), QStringLiteral("Note")},
+                           EditorDialog::Awards);
+    grdAwards->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(grdAwards, &QTableWidget::currentCellChanged, this, [this] { reloadRecipients(); });
+    grdRecipients = new QTableWidget(0, 2);
+    grdRecipients->setObjectName(QStringLiteral("grdRecipients"));
+    grdRecipients->setHorizontalHeaderLabels({GetText(Txt::NameCaption), QStringLiteral("Note")});
+    grdRecipients->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdRecipients->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRecipients->verticalHeader()->hide();
+    grdRecipients->horizontalHeader()->setStretchLastSection(true);
+    connect(grdRecipients, &QTableWidget::cellDoubleClicked, this, &TNewMovie_frm::RecipientDoubleClick);
+    layout->addWidget(grdAwards, 3);
+    layout->addWidget(grdRecipients, 1);
+    auto *buttons = detailButtons(EditorDialog::Awards);
+    buttons->addStretch();
+    layout->addLayout(buttons);
     return page;
 }
 
@@ -677,14 +757,21 @@ QWidget *TNewMovie_frm::buildTechDataTab()
 {
     auto *page = new QWidget;
     auto *layout = new QHBoxLayout(page);
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(dialogButton(QStringLiteral("Edit Technical Data..."), EditorDialog::TechnicalData));
+    grdTechData = detailGrid(QStringLiteral("grdTechData"), {QStringLiteral("Type"), QStringLiteral("Value")},
+                             EditorDialog::TechnicalData);
+    auto *buttons = detailButtons(EditorDialog::TechnicalData);
     buttons->addWidget(dialogButton(QStringLiteral("Read from Video File..."), EditorDialog::VideoFileData));
     buttons->addStretch();
+    layout->addWidget(grdTechData, 2);
     layout->addLayout(buttons);
-    layout->addWidget(buildListBox(QStringLiteral("Filming Locations:"), lstFilmingLocations, EditorDialog::ListText,
-                                   QStringLiteral("FILMINGLOCATION"), false),
-                      1);
+    auto *locations = buildListBox(QStringLiteral("Filming Locations:"), lstFilmingLocations, EditorDialog::ListText,
+                                   QStringLiteral("FILMINGLOCATION"), false);
+    auto *map = new QPushButton(QStringLiteral("Map"));
+    map->setObjectName(QStringLiteral("btnShowOnMap"));
+    map->setToolTip(QStringLiteral("Show location on map"));
+    connect(map, &QPushButton::clicked, this, &TNewMovie_frm::ShowOnMapClick);
+    qobject_cast<QBoxLayout *>(locations->layout()->itemAt(0)->layout())->insertWidget(1, map);
+    layout->addWidget(locations, 1);
     layout->addWidget(buildListBox(QStringLiteral("Soundtrack:"), lstSoundtrack, EditorDialog::SoundtrackTrack,
                                    QStringLiteral("SOUNDTRACK"), false),
                       1);

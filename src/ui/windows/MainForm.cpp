@@ -147,6 +147,7 @@ public:
     QList<double> selectedMediaIds() override { return m_form->selectedMediaIds(); }
     QList<RecordKeys> commandRecords() override { return m_form->commandRecords(); }
     RecordKeys focusedRecordKeys() override { return m_form->focusedRecordKeys(); }
+    QList<double> selectedMovieIds() override { return m_form->selectedMovieIds(); }
     void openEntry() override { m_form->openEntry(); }
     void addPerson() override { m_form->addPerson(); }
     void deleteSelected() override { m_form->deleteSelected(); }
@@ -925,6 +926,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     });
     connectLoanCommands();
     connectSearchCommands();
+    connectLookupCommands();
 
     connectContentCommand(Command::Edit,
                           {[](EmbeddedViewManager &vm) { vm.openEntry(); }, [](TLend_frm &loans) { loans.openEntry(); },

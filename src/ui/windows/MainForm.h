@@ -169,6 +169,9 @@ private:
     void connectLoanCommands();
     // The search commands (MainFormSearch.cpp): Find All, the letter bar and the query bar.
     void connectSearchCommands();
+    // The lookup lists, media types and movie groups (LookupCommands.cpp).
+    void connectLookupCommands();
+    void editLookupCommand(const QString &table);
     void plugQuickFilterBar(TWantList_frm &wishList);
     void showSearchBarStates();
     TLend_frm *lendForm() const;

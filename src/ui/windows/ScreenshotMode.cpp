@@ -7,6 +7,8 @@
 #include "editing/windows/GroupEdit.h"
 #include "database/windows/DbOps.h"
 #include "database/windows/DbOpsAdvanced.h"
+#include "editing/windows/EditLookup.h"
+#include "editing/windows/MediaTypes.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
 #include "loans/windows/WantList.h"
@@ -82,6 +84,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
         request.batchEditorField = batchField;
     request.coverSelect = qEnvironmentVariable("REELNEST_COVER_SELECT") == QLatin1String("1");
     request.autoUpdateOptions = qEnvironmentVariable("REELNEST_AUTO_UPDATE_OPTIONS") == QLatin1String("1");
+    request.lookupEditor = qEnvironmentVariable("REELNEST_LOOKUP_EDITOR");
     return request;
 }
 
@@ -316,6 +319,25 @@ void screenshotCommandDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// A lookup list's editor, or the media types editor; pictured once shown and cancelled.
+void screenshotLookupEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    bool saved = false;
+    QTimer::singleShot(500, window, [&saved, request] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            saved = savePicture(dialog, request.output);
+            dialog->reject();
+        }
+    });
+    if (request.lookupEditor == QLatin1String("MEDIATYPE"))
+        EditMediaTypes(window);
+    else if (!EditLookupTable(window, request.lookupEditor) && !saved)
+        std::fprintf(stderr, "There is no lookup list %s.\n", qPrintable(request.lookupEditor));
+    DM1().MainConnection.rollbackRetaining();
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -352,6 +374,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
             window->ShowBackstage(true);
         if (request.editorTab > 0) {
             screenshotEditor(window, request);
+            return;
+        }
+        if (!request.lookupEditor.isEmpty()) {
+            screenshotLookupEditor(window, request);
             return;
         }
         if (request.personId >= 0) {

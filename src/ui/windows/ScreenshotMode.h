@@ -37,6 +37,8 @@ class TMainFormRNZ_frm;
 //   REELNEST_AUTO_UPDATE_OPTIONS  1: shows the options dialog of "Auto-Update Movie Info" instead
 //   REELNEST_DBOPS_DIALOG "main" or "advanced": the database operations dialog or its advanced
 //                         dialog instead
+//   REELNEST_LOOKUP_EDITOR a lookup table (GENRELIST, ROLE_ ...) or MEDIATYPE: shows its editor
+//                         instead, closed without keeping anything
 struct ScreenshotRequest
 {
     QString output;
@@ -61,6 +63,7 @@ struct ScreenshotRequest
     int batchEditorField = 0; // 0: no batch editor
     bool coverSelect = false;
     bool autoUpdateOptions = false;
+    QString lookupEditor;
 
     bool active() const { return !output.isEmpty(); }
 };

@@ -220,6 +220,9 @@ public:
     // (key -1 for none).
     QList<RecordKeys> commandRecords();
     RecordKeys focusedRecordKeys();
+    // The movies of the selected records of the movies view in the order they were selected; empty
+    // in the other views.
+    QList<double> selectedMovieIds();
 
     // The editors: given the medium (movies and media views) or the person, they return whether
     // they changed anything. Unset: "Edit" does nothing.

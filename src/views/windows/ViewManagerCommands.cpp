@@ -230,6 +230,19 @@ RecordKeys TViewManager_frm::focusedRecordKeys()
     return {query->keyValue(row), mediaIdOfRow(row)};
 }
 
+QList<double> TViewManager_frm::selectedMovieIds()
+{
+    QList<double> movies;
+    if (!m_dataControllerInUse || m_dataControllerInUse->viewKind() != ViewKind::Movies)
+        return movies;
+    const QList<int> rows = commandRows();
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row) {
+        if (const double id = m_dataControllerInUse->keyValue(*row); id >= 0 && !movies.contains(id))
+            movies << id;
+    }
+    return movies;
+}
+
 void TViewManager_frm::openEntry()
 {
     BrowseQuery *query = m_dataControllerInUse;

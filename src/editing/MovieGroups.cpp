@@ -1,0 +1,156 @@
+#include "editing/MovieGroups.h"
+
+#include "core/GlobalFunctions.h"
+#include "database/FbError.h"
+#include "database/FbQuery.h"
+#include "database/RecordHelpers.h"
+
+namespace {
+
+void exec(FbConnection &db, const QString &sql)
+{
+    FbQuery::execute(db, sql);
+}
+
+void tag(FbConnection &db, double movieId, int n)
+{
+    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = %1 where MOVIE_ID = %2").arg(n).arg(SqlKey(movieId)));
+}
+
+} // namespace
+
+QStringList TagMoviesForNewGroup(FbConnection &db, const QList<double> &selectedMovieIds)
+{
+    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = 0"));
+    QStringList names;
+    int n = 1;
+    for (const double movieId : selectedMovieIds) {
+        const int group =
+            FbQuery::scalar(db, QStringLiteral("select GROUP_ID from MOVIE where MOVIE_ID = %1").arg(SqlKey(movieId)))
+                .toInt();
+        if (group <= 0) {
+            // A movie selected twice, or brought in by its group already, keeps its first place.
+            if (FbQuery::scalar(db,
+                                QStringLiteral("select TEMP_TAG from MOVIE where MOVIE_ID = %1").arg(SqlKey(movieId)))
+                    .toInt() == 0)
+                tag(db, movieId, n++);
+            continue;
+        }
+        QList<double> untagged;
+        {
+            FbQuery members(db);
+            members.setSql(
+                QStringLiteral("select MOVIE_ID, TEMP_TAG from MOVIE where GROUP_ID = %1 order by GROUP_INDEX")
+                    .arg(group));
+            members.open();
+            while (members.next()) {
+                if (members.value(1).toInt() == 0)
+                    untagged << members.value(0).toDouble();
+            }
+        }
+        for (const double member : untagged)
+            tag(db, member, n++);
+        const QString name =
+            FbQuery::scalar(db, QStringLiteral("select NAME from MOVIEGROUP where GROUP_ID = %1").arg(group))
+                .toString();
+        if (!name.trimmed().isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+QString TagMoviesForExistingGroup(FbConnection &db, int groupId, const QList<double> &selectedMovieIds)
+{
+    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = 0"));
+    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = GROUP_INDEX where GROUP_ID = %1").arg(groupId));
+    const int last =
+        FbQuery::scalar(
+            db, QStringLiteral("select MAX(GROUP_INDEX) AS MAX_INDEX from MOVIE where GROUP_ID = %1").arg(groupId))
+            .toInt();
+    for (int i = 0; i < selectedMovieIds.size(); ++i)
+        tag(db, selectedMovieIds.at(i), last + i + 1);
+    return FbQuery::scalar(db, QStringLiteral("select NAME from MOVIEGROUP where GROUP_ID = %1").arg(groupId))
+        .toString();
+}
+
+QList<GroupMember> WorkingList(FbConnection &db)
+{
+    QList<GroupMember> list;
+    FbQuery query(db);
+    query.setSql(QStringLiteral(
+        "select MOVIE_ID, TEMP_TAG, TITLE, PRODUCTIONYEAR from MOVIE where TEMP_TAG > 0 order by TEMP_TAG ASC"));
+    query.open();
+    while (query.next())
+        list << GroupMember{query.value(0).toDouble(), query.value(1).toInt(), query.value(2).toString(),
+                            query.value(3).toInt()};
+    return list;
+}
+
+bool MoveGroupMember(FbConnection &db, double movieId, bool up)
+{
+    const QList<GroupMember> list = WorkingList(db);
+    int position = -1;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).movieId == movieId)
+            position = i;
+    }
+    const int other = up ? position - 1 : position + 1;
+    if (position < 0 || other < 0 || other >= list.size())
+        return false;
+    // Swap the tags of the two rows, whatever numbers they carry.
+    tag(db, list.at(other).movieId, list.at(position).tag);
+    tag(db, movieId, list.at(other).tag);
+    return true;
+}
+
+int SaveMovieGroup(FbConnection &db, const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    int group = LookupId(db, QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID"), trimmed);
+    if (group < 0) {
+        group = NextKeyInt(db, QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID"));
+        exec(db, QStringLiteral("insert into MOVIEGROUP (GROUP_ID, NAME) values (%1, %2)")
+                     .arg(group)
+                     .arg(QuotedStr(trimmed)));
+    } else {
+        exec(db,
+             QStringLiteral("update MOVIEGROUP set NAME = %1 where GROUP_ID = %2").arg(QuotedStr(trimmed)).arg(group));
+    }
+    const QList<GroupMember> list = WorkingList(db);
+    for (int r = 0; r < list.size(); ++r) {
+        const double movie = list.at(r).movieId;
+        exec(db, QStringLiteral("update MOVIE set GROUP_ID = %1, GROUP_INDEX = %2\nwhere MOVIE_ID = %3")
+                     .arg(group)
+                     .arg(r + 1)
+                     .arg(SqlKey(movie)));
+        try {
+            exec(db, QStringLiteral("update MEDIA set DATE_MODIFIED = CURRENT_DATE\nwhere MEDIA_ID = %1")
+                         .arg(SqlKey(MediaIdOfMovie(db, movie))));
+        } catch (const FbError &) {
+        }
+    }
+    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = 0"));
+    return group;
+}
+
+QList<MovieGroup> MovieGroups(FbConnection &db)
+{
+    QList<MovieGroup> groups;
+    if (!UsableConnection(db))
+        return groups;
+    try {
+        FbQuery query(db);
+        query.setSql(QStringLiteral("select GROUP_ID, NAME from MOVIEGROUP order by NAME"));
+        query.open();
+        while (query.next())
+            groups << MovieGroup{query.value(0).toInt(), query.value(1).toString()};
+    } catch (const FbError &) {
+    }
+    return groups;
+}
+
+void DissolveMovieGroup(FbConnection &db, int groupId)
+{
+    exec(db, QStringLiteral("delete from MOVIEGROUP where GROUP_ID = %1").arg(groupId));
+    exec(db, QStringLiteral("update MOVIE set GROUP_ID = 0 where GROUP_ID = %1").arg(groupId));
+}

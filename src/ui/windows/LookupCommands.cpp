@@ -1,0 +1,64 @@
+#include "ui/windows/MainForm.h"
+
+#include "core/GlobalFunctions.h"
+#include "database/DM1_u.h"
+#include "database/FbError.h"
+#include "editing/windows/DetailDialogs.h"
+#include "editing/windows/EditLookup.h"
+#include "editing/windows/NewMovieGroup.h"
+#include "editing/windows/MediaTypes.h"
+#include "ui/windows/CommandMenus.h"
+
+// From the main window a lookup dialog stands alone: OK keeps what it wrote, anything else undoes
+// it.
+void TMainFormRNZ_frm::editLookupCommand(const QString &table)
+{
+    if (!HasDM1())
+        return;
+    const bool ok = table == QLatin1String("MEDIATYPE") ? EditMediaTypes(this) : EditLookupTable(this, table);
+    FbConnection &db = DM1().MainConnection;
+    try {
+        if (ok)
+            db.commitRetaining();
+        else
+            db.rollbackRetaining();
+    } catch (const FbError &error) {
+        ShowErrorBox(QString(), QString(), error.message());
+    }
+    if (ok && m_viewManager && m_content == ContentKind::ViewManager)
+        m_viewManager->refreshViewDatasets();
+}
+
+void TMainFormRNZ_frm::connectLookupCommands()
+{
+    // The editor's buttons and the other dialogs reach these lists through the editor's seam.
+    RegisterEditorListDialogs();
+    const QList<std::pair<Command, const char *>> tables = {
+        {Command::AudioFormats, "AUDIOFORMAT"},
+        {Command::Certifications, "CERTIFICATIONLIST"},
+        {Command::Countries, "COUNTRYLIST"},
+        {Command::Genres, "GENRELIST"},
+        {Command::Languages, "LANGUAGELIST"},
+        {Command::MediaTypes, "MEDIATYPE"},
+        {Command::Roles, "ROLE_"},
+        {Command::VideoFormats, "FORMATLIST"},
+        {Command::TechnicalData, "TECHNICALDATALIST"},
+        {Command::Keywords, "KEYWORDLIST"},
+    };
+    for (const auto &[command, table] : tables) {
+        const QString name = QString::fromLatin1(table);
+        m_commands->connectCommand(command, [this, name] { editLookupCommand(name); });
+    }
+    const auto groupCommand = [this](const std::function<bool(QWidget *, const QList<double> &)> &run) {
+        if (!m_viewManager || m_content != ContentKind::ViewManager)
+            return;
+        if (run(this, m_viewManager->selectedMovieIds()))
+            m_viewManager->refreshViewDatasets();
+    };
+    m_commands->connectCommand(Command::DefineMovieGroup, [groupCommand] { groupCommand(DefineMovieGroup); });
+    m_commands->connectCommand(Command::AddToMovieGroup, [groupCommand] { groupCommand(AddToMovieGroup); });
+    m_commands->connectCommand(Command::DissolveMovieGroup, [this] {
+        if (DissolveMovieGroupCommand(this) && m_viewManager && m_content == ContentKind::ViewManager)
+            m_viewManager->refreshViewDatasets();
+    });
+}
