@@ -240,7 +240,7 @@ bool isBluRay(FbConnection &db, int mediaTypeKey)
 
 QString AmazonSite()
 {
-    int site = ReadSettingInteger(QStringLiteral("Amazon Site"), QStringLiteral("Options"), -1);
+    int site = ReadOptionInteger(Option::AmazonSite);
     if (site < 0) {
         const QString language = ReadOptionString(Option::Language).toLower();
         site = language == QLatin1String("german")    ? 2

@@ -1,5 +1,6 @@
-#include "OnlineTestSupport.h"
 #include "TestSupport.h"
+
+#include "OnlineTestSupport.h"
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/OptionTable.h"

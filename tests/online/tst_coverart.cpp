@@ -1,5 +1,6 @@
-#include "OnlineTestSupport.h"
 #include "TestSupport.h"
+
+#include "OnlineTestSupport.h"
 #include "core/GlobalFunctions.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
@@ -221,32 +222,50 @@ private slots:
         QCOMPARE(boxes.size(), 1);
     }
 
-    // The product data: a Blu-ray medium takes the Blu-ray result, a DVD the first that matches;
-    // studio, release date, plot and outline, aspect ratio and cover are stored.
+    // The product data: a Blu-ray medium takes the Blu-ray result, a DVD the first that matches,
+    // and a Blu-ray medium falls back to every result when none is a Blu-ray; studio, release date,
+    // plot and outline, aspect ratio and cover are stored.
     void productDataOfTheMatchingResult_data()
     {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("year");
         QTest::addColumn<QString>("mediaType");
         QTest::addColumn<QString>("studio");
         QTest::addColumn<QDate>("released");
         QTest::addColumn<QString>("ratio");
-        QTest::newRow("DVD") << "DVD"
+        QTest::newRow("DVD") << "s/index.html"
+                             << "The Glass Harbor"
+                             << "2011"
+                             << "DVD"
                              << "Harborlight Pictures" << QDate(2012, 3, 31) << "1.85:1";
-        QTest::newRow("Blu-ray") << "Blu-ray"
+        QTest::newRow("Blu-ray") << "s/index.html"
+                                 << "The Glass Harbor"
+                                 << "2011"
+                                 << "Blu-ray"
                                  << "Harborlight Pictures HD" << QDate(2013, 4, 2) << "2.39:1";
+        QTest::newRow("Blu-ray, none listed") << "shop/single.html"
+                                              << "Copper Orchard"
+                                              << "1998"
+                                              << "Blu-ray"
+                                              << "Orchard Films" << QDate(1998, 1, 1) << "1.33:1";
     }
 
     void productDataOfTheMatchingResult()
     {
+        QFETCH(QString, page);
+        QFETCH(QString, title);
+        QFETCH(QString, year);
         QFETCH(QString, mediaType);
         QFETCH(QString, studio);
         QFETCH(QDate, released);
         QFETCH(QString, ratio);
-        answerSearchWith(QStringLiteral("s/index.html"));
+        answerSearchWith(page);
         const int type =
             scalar(QStringLiteral("select MEDIATYPE_ID from MEDIATYPE where NAME = ") + QuotedStr(mediaType)).toInt();
         QVERIFY(type > 0);
-        addMedium(1, QStringLiteral("The Glass Harbor"), type);
-        UpdateFromAmazon(db(), QStringLiteral("The Glass Harbor"), QStringLiteral("2011"), type, 1);
+        addMedium(1, title, type);
+        UpdateFromAmazon(db(), title, year, type, 1);
         db().commitRetaining();
 
         const QVariantMap movie = SelectRow(db(), QStringLiteral("select * from MOVIE where MOVIE_ID = 1"));
