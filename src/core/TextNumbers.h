@@ -268,7 +268,47 @@
     X(OrganizationCaption, 2354, false)                                                                                \
     X(CategoryCaption, 2355, false)                                                                                    \
     X(AirDate, 2356, false)                                                                                            \
-    X(LeadRole, 2357, false)
+    X(LeadRole, 2357, false)                                                                                           \
+    X(StatisticsCaption, 96, false)                                                                                    \
+    X(CountCaption, 99, false)                                                                                         \
+    X(FilesLabel, 100, false)                                                                                          \
+    X(StudioCaption, 50, false)                                                                                        \
+    X(LocationCaption, 51, false)                                                                                      \
+    X(StatusCaption, 52, false)                                                                                        \
+    X(PurchaseDateCaption, 185, false)                                                                                 \
+    X(GenreCaption, 220, false)                                                                                        \
+    X(PersonCaption, 292, false)                                                                                       \
+    X(LanguageCaption, 293, false)                                                                                     \
+    X(ItemCaption, 370, false)                                                                                         \
+    X(ReleaseYearCaption, 395, false)                                                                                  \
+    X(TheatreYearCaption, 396, false)                                                                                  \
+    X(DataLevel, 1259, false)                                                                                          \
+    X(DiagramLevel, 1260, false)                                                                                       \
+    X(NumberOfEntries, 1266, false)                                                                                    \
+    X(DoNotShowDialogAgain, 1287, false)                                                                               \
+    X(ProductionYearCaption, 1403, false)                                                                              \
+    X(SortChartByCount, 1452, false)                                                                                   \
+    X(ItemsPerPage, 1453, false)                                                                                       \
+    X(AllItems, 1454, false)                                                                                           \
+    X(RandomPickEntry, 1565, false)                                                                                    \
+    X(RandomPickPerson, 1566, false)                                                                                   \
+    X(RandomSelectionCaption, 1567, false)                                                                             \
+    X(KeywordsCaption, 1786, false)                                                                                    \
+    X(FileFormatCaption, 1822, false)                                                                                  \
+    X(ExcludeEmptyValues, 1823, false)                                                                                 \
+    X(ExportCollapsedGroups, 1847, false)                                                                              \
+    X(ExportFileNotWritten, 2800, true)                                                                                \
+    X(CreatingZipFile, 2801, false)                                                                                    \
+    X(ExportAs, 2802, false)                                                                                           \
+    X(ZipFilesLabel, 2803, false)                                                                                      \
+    X(ChartBar, 2804, false)                                                                                           \
+    X(ChartArea, 2805, false)                                                                                          \
+    X(ChartColumn, 2806, false)                                                                                        \
+    X(ChartLine, 2807, false)                                                                                          \
+    X(ChartPie, 2808, false)                                                                                           \
+    X(StatisticLabel, 2809, false)                                                                                     \
+    X(ExportFailed, 2810, false)                                                                                       \
+    X(ExportCheckFolder, 2811, false)
 
 namespace Txt {
 

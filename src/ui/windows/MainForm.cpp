@@ -901,6 +901,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     });
     connectLoanCommands();
     connectSearchCommands();
+    connectExportCommands();
 
     connectContentCommand(Command::Edit,
                           {[](EmbeddedViewManager &vm) { vm.openEntry(); }, [](TLend_frm &loans) { loans.openEntry(); },
@@ -1236,6 +1237,10 @@ void TMainFormRNZ_frm::RefreshViewDataSources()
 {
     if (TWantList_frm *wishList = wishListForm()) {
         wishList->Refresh();
+        return;
+    }
+    if (auto *statistics = qobject_cast<TStatistics_frm *>(EmbeddedForm.data())) {
+        statistics->refresh();
         return;
     }
     if (m_content != ContentKind::ViewManager || !m_viewManager)

@@ -50,6 +50,9 @@ struct ScreenshotRequest
     bool advancedFind = false;
     QString viewDialog;
     QString instantSearch;
+    // The statistic to show by its key word, with its chart type (-1: as stored).
+    QString statistic;
+    int diagramType = -1;
 
     bool active() const { return !output.isEmpty(); }
 };
