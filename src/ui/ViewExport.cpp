@@ -78,8 +78,9 @@ ExportResult ExportView(FbConnection &db, const ViewExportSource &source, const 
         return ExportResult::Failed;
     }
     BrowseQuery query(db, source.kind);
-    // Pages of records as the exporter asks for them: a large collection is never read at once.
-    query.setOnDemand(true);
+    // Every record in one statement: reading in pages costs a statement per page and per block of
+    // rows. The query holds the records once; the exporter writes them as it goes.
+    query.setOnDemand(false);
     query.SQL.setLines(source.sqlLines);
     QList<ModelExportRows::Column> columns;
     QSet<QString> listFields;
