@@ -1,3 +1,4 @@
+#include "cli/ExportCommand.h"
 #include "cli/Interruption.h"
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
@@ -95,6 +96,7 @@ int usage(const QString &problem)
              "       reelnest-cli backup DATABASE FILE [--keep N] [--verbose]\n"
              "       reelnest-cli restore FILE DATABASE [--verbose]\n"
              "       reelnest-cli upgrade DATABASE [--verbose]\n"
+             "       reelnest-cli export DATABASE --format html|xml|txt|csv|xls|xlsx|mobile [--view NAME] OUT\n"
              "       reelnest-cli --help   (what each command and option does)\n";
     err().flush();
     return kWrongArguments;
@@ -118,6 +120,8 @@ int help()
              "  backup DATABASE FILE  backs the collection up into FILE [--keep N older ones] [--verbose]\n"
              "  restore FILE DATABASE replaces (or makes) the collection from the backup FILE [--verbose]\n"
              "  upgrade DATABASE      brings an older collection up to this version [--verbose]\n"
+             "  export DATABASE OUT   writes the movies (or those of --view NAME) with the view's columns\n"
+             "                        to OUT in the --format given; mobile: the companion app's package\n"
              "  help             prints this help (also -h and --help)\n"
              "\n"
              "options:\n"
@@ -816,8 +820,9 @@ int main(int argc, char **argv)
         arguments << QString::fromLocal8Bit(argv[i]);
     // backup, restore and upgrade read their own arguments.
     const bool serviceCommand = isCollectionServiceCommand(arguments);
+    const bool exportCommand = arguments.value(0) == QLatin1String("export");
     Arguments parsed;
-    if (!serviceCommand) {
+    if (!serviceCommand && !exportCommand) {
         const QString problem = parseArguments(arguments, &parsed);
         if (!problem.isEmpty())
             return usage(problem);
@@ -835,6 +840,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("reelnest-cli"));
     if (serviceCommand)
         return collectionServiceCommand(arguments);
+    if (exportCommand)
+        return ExportCommand(arguments.mid(1));
 
     if (LoadLanguageTexts() != TranslationLoad::Loaded)
         err() << "warning: the language file could not be loaded; texts will be empty" << Qt::endl;

@@ -332,7 +332,11 @@
     X(LookupLastEntry, 36, true)                                                                                       \
     X(LookupToAdd, 37, true)                                                                                           \
     X(LookupBuiltIn, 38, true)                                                                                         \
+    X(LocationCaption, 51, false)                                                                                      \
     X(StatusCaption, 52, false)                                                                                        \
+    X(StatisticsCaption, 96, false)                                                                                    \
+    X(CountCaption, 99, false)                                                                                         \
+    X(FilesLabel, 100, false)                                                                                          \
     X(NoCoverArtFound, 109, false)                                                                                     \
     X(AddAudioFormatCaption, 112, false)                                                                               \
     X(RoleList, 118, false)                                                                                            \
@@ -348,10 +352,12 @@
     X(MediaTypeNewHint, 167, false)                                                                                    \
     X(CertificationList, 176, false)                                                                                   \
     X(CountryList, 177, false)                                                                                         \
+    X(PurchaseDateCaption, 185, false)                                                                                 \
     X(CastAndCrewCaption, 192, false)                                                                                  \
     X(SaveCaption, 198, false)                                                                                         \
     X(CoverArtCaption, 214, false)                                                                                     \
     X(GenreList, 220, false)                                                                                           \
+    X(GenreCaption, 220, false)                                                                                        \
     X(VideoFormatList, 221, false)                                                                                     \
     X(AudioFormatList, 222, false)                                                                                     \
     X(BatchEditTitle, 270, false)                                                                                      \
@@ -360,23 +366,39 @@
     X(BatchNewValue, 273, false)                                                                                       \
     X(BatchEditQuestion, 275, true)                                                                                    \
     X(BatchUpdating, 276, false)                                                                                       \
+    X(PersonCaption, 292, false)                                                                                       \
     X(LanguageList, 293, false)                                                                                        \
+    X(LanguageCaption, 293, false)                                                                                     \
     X(MoveUpCaption, 304, false)                                                                                       \
     X(MoveDownCaption, 305, false)                                                                                     \
     X(SpecialFeatureCaption, 316, false)                                                                               \
     X(SpecialFeaturePrompt, 317, false)                                                                                \
     X(NewMediaTypeName, 318, false)                                                                                    \
+    X(ItemCaption, 370, false)                                                                                         \
     X(MoveMovieCaption, 372, false)                                                                                    \
     X(MoveToMedium, 373, false)                                                                                        \
     X(DeleteSourceIfEmpty, 374, false)                                                                                 \
+    X(ReleaseYearCaption, 395, false)                                                                                  \
+    X(TheatreYearCaption, 396, false)                                                                                  \
+    X(DataLevel, 1259, false)                                                                                          \
+    X(DiagramLevel, 1260, false)                                                                                       \
+    X(NumberOfEntries, 1266, false)                                                                                    \
     X(MediaIcon, 1275, false)                                                                                          \
     X(ChangeIcon, 1276, false)                                                                                         \
     X(EpisodePropertiesCaption, 1282, false)                                                                           \
     X(NewEpisodeCaption, 1283, false)                                                                                  \
+    X(DoNotShowDialogAgain, 1287, false)                                                                               \
+    X(ProductionYearCaption, 1403, false)                                                                              \
     X(ChooseWhatToUpdate, 1404, false)                                                                                 \
     X(DownloadPersonsQuestion, 1405, false)                                                                            \
+    X(SortChartByCount, 1452, false)                                                                                   \
+    X(ItemsPerPage, 1453, false)                                                                                       \
+    X(AllItems, 1454, false)                                                                                           \
     X(MovieHasBeenWatched, 1489, false)                                                                                \
     X(EpisodeFolderCaption, 1530, false)                                                                               \
+    X(RandomPickEntry, 1565, false)                                                                                    \
+    X(RandomPickPerson, 1566, false)                                                                                   \
+    X(RandomSelectionCaption, 1567, false)                                                                             \
     X(NextEpisode, 1679, false)                                                                                        \
     X(PreviousEpisode, 1680, false)                                                                                    \
     X(FilmingLocationsCaption, 1698, false)                                                                            \
@@ -410,11 +432,14 @@
     X(TickAtLeastOne, 1817, false)                                                                                     \
     X(ToggleAll, 1818, false)                                                                                          \
     X(SeriesEpisodes, 1820, false)                                                                                     \
+    X(FileFormatCaption, 1822, false)                                                                                  \
+    X(ExcludeEmptyValues, 1823, false)                                                                                 \
     X(MediaFieldsNote, 1825, false)                                                                                    \
     X(MovieFieldsNote, 1826, false)                                                                                    \
     X(AddToGroupCaption, 1843, false)                                                                                  \
     X(AddToGroupHeader, 1844, false)                                                                                   \
     X(NoGroupsToAdd, 1845, false)                                                                                      \
+    X(ExportCollapsedGroups, 1847, false)                                                                              \
     X(LookupUsedBy, 2400, true)                                                                                        \
     X(EpisodeFolderUnreadable, 2401, false)                                                                            \
     X(NotAPicture, 2402, false)                                                                                        \
@@ -436,7 +461,19 @@
     X(NotANumberRefused, 2600, true)                                                                                   \
     X(AddNameToListQuestion, 2601, true)                                                                               \
     X(ChooseFromList, 2602, false)                                                                                     \
-    X(BatchEditStopped, 2603, false)
+    X(BatchEditStopped, 2603, false)                                                                                   \
+    X(ExportFileNotWritten, 2800, true)                                                                                \
+    X(CreatingZipFile, 2801, false)                                                                                    \
+    X(ExportAs, 2802, false)                                                                                           \
+    X(ZipFilesLabel, 2803, false)                                                                                      \
+    X(ChartBar, 2804, false)                                                                                           \
+    X(ChartArea, 2805, false)                                                                                          \
+    X(ChartColumn, 2806, false)                                                                                        \
+    X(ChartLine, 2807, false)                                                                                          \
+    X(ChartPie, 2808, false)                                                                                           \
+    X(StatisticLabel, 2809, false)                                                                                     \
+    X(ExportFailed, 2810, false)                                                                                       \
+    X(ExportCheckFolder, 2811, false)
 
 namespace Txt {
 

@@ -927,6 +927,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     connectLoanCommands();
     connectSearchCommands();
     connectLookupCommands();
+    connectExportCommands();
 
     connectContentCommand(Command::Edit,
                           {[](EmbeddedViewManager &vm) { vm.openEntry(); }, [](TLend_frm &loans) { loans.openEntry(); },
@@ -1280,6 +1281,10 @@ void TMainFormRNZ_frm::RefreshViewDataSources()
 {
     if (TWantList_frm *wishList = wishListForm()) {
         wishList->Refresh();
+        return;
+    }
+    if (auto *statistics = qobject_cast<TStatistics_frm *>(EmbeddedForm.data())) {
+        statistics->refresh();
         return;
     }
     if (m_content != ContentKind::ViewManager || !m_viewManager)

@@ -80,6 +80,10 @@ public:
     bool updateNoticeVisible() const;
     // Opens the update's page in the browser (the system's browser unless a test replaces it).
     std::function<bool(const QUrl &page)> openUpdatePage;
+    // The save dialog of the exports (title, start folder, filter, default extension with its
+    // dot): the chosen file, empty for Cancel. A file dialog unless replaced.
+    std::function<QString(const QString &title, const QString &folder, const QString &filter, const QString &extension)>
+        chooseExportFile;
     void ShowBackstage(bool show);
     bool backstageShown() const;
     void setRibbonMinimized(bool minimized);
@@ -172,6 +176,12 @@ private:
     // The lookup lists, media types and movie groups (LookupCommands.cpp).
     void connectLookupCommands();
     void editLookupCommand(const QString &table);
+    // The export commands and the random pick (MainFormExport.cpp).
+    void connectExportCommands();
+    // "Export Data": the grid shown (view manager, loans or wish list) in the format of the item.
+    void exportShownGrid(int item);
+    // The mobile-app package of the movies view.
+    void exportMobilePackage();
     void plugQuickFilterBar(TWantList_frm &wishList);
     void showSearchBarStates();
     TLend_frm *lendForm() const;

@@ -1,5 +1,9 @@
 #include "ui/windows/ScreenshotMode.h"
 
+#include "ui/Navigation.h"
+#include "views/Statistics.h"
+#include "views/windows/Statistics.h"
+
 #include "core/GlobalFunctions.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
@@ -85,6 +89,9 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.coverSelect = qEnvironmentVariable("REELNEST_COVER_SELECT") == QLatin1String("1");
     request.autoUpdateOptions = qEnvironmentVariable("REELNEST_AUTO_UPDATE_OPTIONS") == QLatin1String("1");
     request.lookupEditor = qEnvironmentVariable("REELNEST_LOOKUP_EDITOR");
+    const QStringList statistic = qEnvironmentVariable("REELNEST_STATISTIC").split(QLatin1Char(','));
+    request.statistic = statistic.value(0);
+    request.diagramType = statistic.value(1, QStringLiteral("-1")).toInt();
     return request;
 }
 
@@ -338,6 +345,23 @@ void screenshotLookupEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &r
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// The statistics on the statistic of a key word, at the chart.
+void showStatistic(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    if (!qobject_cast<TStatistics_frm *>(window->EmbeddedForm.data()))
+        window->ChangeViewIndex(StatisticsNode);
+    auto *statistics = qobject_cast<TStatistics_frm *>(window->EmbeddedForm.data());
+    if (!statistics)
+        return;
+    for (const StatisticFacts &facts : AllStatistics()) {
+        if (request.statistic.compare(QLatin1String(facts.keyWord), Qt::CaseInsensitive) == 0)
+            statistics->chooseStatistic(StatisticCaption(facts));
+    }
+    if (request.diagramType >= 0 && request.diagramType <= int(DiagramType::Pie))
+        statistics->setDiagramType(DiagramType(request.diagramType));
+    statistics->showDiagram();
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -370,6 +394,8 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
             if (request.paneTab > 0)
                 views->infoPane()->setCurrentTab(MoviePaneTab(request.paneTab - 1));
         }
+        if (!request.statistic.isEmpty())
+            showStatistic(window, request);
         if (request.backstage)
             window->ShowBackstage(true);
         if (request.editorTab > 0) {

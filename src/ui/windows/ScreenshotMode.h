@@ -64,6 +64,9 @@ struct ScreenshotRequest
     bool coverSelect = false;
     bool autoUpdateOptions = false;
     QString lookupEditor;
+    // The statistic to show by its key word, with its chart type (-1: as stored).
+    QString statistic;
+    int diagramType = -1;
 
     bool active() const { return !output.isEmpty(); }
 };

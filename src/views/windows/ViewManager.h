@@ -202,6 +202,9 @@ public:
     void UpdateMovieInfo();
     // "Download Cover Art" for the selected records of the movie or media view.
     void downloadCoverArt();
+    // "Random Selection": after the explanatory dialog, the focus goes to one record of those the
+    // view shows, chosen at random, and the selection is cleared. An empty view picks nothing.
+    void RandomSelection();
     // The context menus of the movie and media views, of the person views and of the search boxes
     // (owned by the window).
     void setContextMenus(QMenu *entries, QMenu *persons, QMenu *searchBox);
@@ -241,6 +244,9 @@ public:
     std::function<QString(const QString &title, const QString &startFolder)> chooseFolder;
     std::function<QString(const QString &startFolder)> chooseImageFile;
     std::function<void(const QList<ImageExportItem> &items)> imageExportDialog;
+    // The random pick's explanatory dialog (persons: the person view's text); false for Cancel.
+    // Unset: the dialog the user can switch off.
+    std::function<bool(bool persons)> randomSelectionDialog;
     // The Advanced Find dialog on the set of a kind; true when closed with Find Now.
     std::function<bool(ViewKind kind, FilterRowSet &set)> advancedFindDialog;
     // The automatic update's options dialog (true for OK), the association window for a movie
