@@ -32,6 +32,7 @@ class CommandActions;
 class Ribbon;
 class TBackstage_frm;
 class TLend_frm;
+class TReportManager_frm;
 class TViewManager_frm;
 class TWantList_frm;
 
@@ -161,11 +162,18 @@ private:
         std::function<void(EmbeddedViewManager &)> views;
         std::function<void(TLend_frm &)> loans;
         std::function<void(TWantList_frm &)> wishList;
+        std::function<void(TReportManager_frm &)> reports; // only while the report's data can be filtered
     };
     void connectContentCommand(Command command, ContentHandlers handlers);
     void connectLoanCommands();
     // The search commands (MainFormSearch.cpp): Find All, the letter bar and the query bar.
     void connectSearchCommands();
+    // The report tab's commands and the report manager (MainFormReports.cpp).
+    void connectReportCommands();
+    TReportManager_frm *newReportManager();
+    TReportManager_frm *reportManagerForm() const;
+    void filterReportData(TReportManager_frm &reports);
+    void sortReportData(TReportManager_frm &reports);
     void plugQuickFilterBar(TWantList_frm &wishList);
     void showSearchBarStates();
     TLend_frm *lendForm() const;

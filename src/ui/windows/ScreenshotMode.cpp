@@ -10,6 +10,9 @@
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/windows/IMDBSearchMovieForm.h"
+#include "reports/ReportFiles.h"
+#include "reports/windows/ReportDesigner.h"
+#include "reports/windows/ReportManager.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/UserViewCommands.h"
 #include "views/FilterRows.h"
@@ -67,6 +70,8 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.advancedFind = qEnvironmentVariable("REELNEST_ADVANCED_FIND") == QLatin1String("1");
     request.viewDialog = qEnvironmentVariable("REELNEST_VIEW_DIALOG");
     request.instantSearch = qEnvironmentVariable("REELNEST_INSTANT_SEARCH");
+    request.report = qEnvironmentVariable("REELNEST_REPORT");
+    request.reportDesigner = qEnvironmentVariable("REELNEST_REPORT_DESIGNER");
     return request;
 }
 
@@ -229,6 +234,23 @@ void screenshotViewDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &req
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// The designer on a report of the reports folder, with its first detail item selected.
+void screenshotReportDesigner(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    auto *designer = new TReportDesigner_frm(window, ReportFileOfName(GetReportsFolder(), request.reportDesigner));
+    designer->show();
+    for (int band = 0; band < designer->report().bands.size(); ++band)
+        if (designer->report().bands.at(band).kind == BandKind::Detail &&
+            !designer->report().bands.at(band).items.isEmpty())
+            designer->selectItem(band, 0);
+    QTimer::singleShot(400, window, [window, designer, request] {
+        const bool saved = savePicture(designer, request.output);
+        designer->close();
+        window->close();
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -260,6 +282,16 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
                 std::fprintf(stderr, "The view has no record with the key %g.\n", request.focusKey);
             if (request.paneTab > 0)
                 views->infoPane()->setCurrentTab(MoviePaneTab(request.paneTab - 1));
+        }
+        if (auto *reports = qobject_cast<TReportManager_frm *>(window->EmbeddedForm.data());
+            reports && !request.report.isEmpty()) {
+            reports->selectReport(request.report);
+            if (!reports->hasReport() || !reports->generate())
+                std::fprintf(stderr, "The report \"%s\" cannot be shown.\n", qPrintable(request.report));
+        }
+        if (!request.reportDesigner.isEmpty()) {
+            screenshotReportDesigner(window, request);
+            return;
         }
         if (request.backstage)
             window->ShowBackstage(true);

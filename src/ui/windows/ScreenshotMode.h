@@ -30,6 +30,8 @@ class TMainFormRNZ_frm;
 //   REELNEST_INSTANT_SEARCH  a text typed into the view's instant-search box before the picture
 //   REELNEST_VIEW_DIALOG  "new" or "edit": shows the view dialog of "Create a View" or "Edit View"
 //                         (on the selected user view) instead
+//   REELNEST_REPORT       a report's name: selects it in the report manager and shows its preview
+//   REELNEST_REPORT_DESIGNER  a report's name: the report designer on that report instead
 struct ScreenshotRequest
 {
     QString output;
@@ -50,6 +52,8 @@ struct ScreenshotRequest
     bool advancedFind = false;
     QString viewDialog;
     QString instantSearch;
+    QString report;
+    QString reportDesigner;
 
     bool active() const { return !output.isEmpty(); }
 };
