@@ -4,6 +4,7 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "reports/GridPrint.h"
 #include "reports/ReportError.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportFiles.h"
@@ -13,7 +14,9 @@
 #include "views/ViewsFixture.h"
 
 #include <QDir>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 
 namespace {
@@ -579,6 +582,42 @@ private slots:
         QVERIFY(InstallShippedReports(reports) >= 6);
         QFile::remove(ReportFileOfName(reports, QStringLiteral("Loan List")));
         QCOMPARE(InstallShippedReports(reports), 0);
+    }
+
+    void gridPrinting()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        QStandardItemModel model(150, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("Title"), QStringLiteral("Hidden"), QStringLiteral("Year")});
+        for (int row = 0; row < 150; ++row) {
+            model.setItem(row, 0, new QStandardItem(QStringLiteral("Movie %1").arg(row, 3, 10, QLatin1Char('0'))));
+            model.setItem(row, 1, new QStandardItem(QStringLiteral("secret")));
+            model.setItem(row, 2, new QStandardItem(QString::number(1900 + row)));
+        }
+        const GridPrintSettings defaults;
+        QCOMPARE(defaults.paperSize, LetterPaperSize());
+        QCOMPARE(defaults.title, QStringLiteral("Movies Report"));
+        const QString path = QDir(TestHome()).filePath(QStringLiteral("grid.pdf"));
+        QPdfWriter writer(path);
+        writer.setResolution(300);
+        const int pages = PrintGrid(writer, model, {2, 0}, defaults);
+        QVERIFY(pages > 1);
+        const QStringList text = pdfPages(path);
+        QCOMPARE(text.size(), pages);
+        QVERIFY(text.first().contains(QLatin1String("Movies Report")));
+        for (const QString &page : text) {
+            // The captions on every page, the hidden column nowhere, the year before the title.
+            QVERIFY(page.contains(QLatin1String("Year")) && page.contains(QLatin1String("Title")));
+            QVERIFY(!page.contains(QLatin1String("secret")));
+        }
+        QVERIFY(text.first().indexOf(QLatin1String("1900")) < text.first().indexOf(QLatin1String("Movie 000")));
+        QVERIFY(text.last().contains(QLatin1String("Movie 149")));
+
+        GridPrintSettings stored = defaults;
+        stored.paperSize = A4PaperSize();
+        WriteGridPrintSettings(stored);
+        QCOMPARE(ReadGridPrintSettings().paperSize, A4PaperSize());
     }
 
     void cliReport()

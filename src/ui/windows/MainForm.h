@@ -174,6 +174,8 @@ private:
     TReportManager_frm *reportManagerForm() const;
     void filterReportData(TReportManager_frm &reports);
     void sortReportData(TReportManager_frm &reports);
+    // Prints the table shown in the client area through the print dialog.
+    void printShownTable();
     void plugQuickFilterBar(TWantList_frm &wishList);
     void showSearchBarStates();
     TLend_frm *lendForm() const;

@@ -4,6 +4,7 @@
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
+#include "reports/GridPrint.h"
 #include "reports/windows/ReportDesigner.h"
 #include "reports/windows/ReportManager.h"
 #include "reports/windows/ReportViewer.h"
@@ -15,8 +16,14 @@
 #include "views/windows/AdvancedFind.h"
 #include "views/windows/SortDialog.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QListView>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTableView>
 
 TReportManager_frm *TMainFormRNZ_frm::newReportManager()
 {
@@ -73,8 +80,44 @@ void TMainFormRNZ_frm::sortReportData(TReportManager_frm &reports)
     reports.dataChanged();
 }
 
+void TMainFormRNZ_frm::printShownTable()
+{
+    if (!EmbeddedForm)
+        return;
+    QAbstractItemView *shown = nullptr;
+    for (QAbstractItemView *view : EmbeddedForm->findChildren<QAbstractItemView *>())
+        if (view->isVisible() && view->model() && view->model()->columnCount() > 0 &&
+            !qobject_cast<QHeaderView *>(view))
+            shown = shown ? shown : view;
+    if (!shown)
+        return;
+    // The columns as the table shows them: in their order on screen, hidden ones left out.
+    QList<int> columns;
+    if (auto *table = qobject_cast<QTableView *>(shown)) {
+        const QHeaderView *header = table->horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual)
+            if (!header->isSectionHidden(header->logicalIndex(visual)))
+                columns << header->logicalIndex(visual);
+    } else {
+        auto *list = qobject_cast<QListView *>(shown);
+        columns << (list ? list->modelColumn() : 0);
+    }
+    GridPrintSettings settings = ReadGridPrintSettings();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(settings.paperSize, QPageSize::Millimeter));
+    printer.setDocName(settings.title);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    settings.paperSize = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    if (PrintGrid(printer, *shown->model(), columns, settings) == 0)
+        ShowErrorBox(GetText(Txt::ReportNotPrinted), QString(), printer.outputFileName());
+    WriteGridPrintSettings(settings);
+}
+
 void TMainFormRNZ_frm::connectReportCommands()
 {
+    m_commands->connectCommand(Command::Print, [this] { printShownTable(); });
     auto onReport = [this](Command command, std::function<void(TReportManager_frm &)> handler) {
         m_commands->connectCommand(command, [this, handler] {
             if (TReportManager_frm *reports = reportManagerForm(); reports && reports->hasReport())
