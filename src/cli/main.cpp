@@ -25,6 +25,10 @@
 #include "online/TitleLookups.h"
 #include "online/TitleMatch.h"
 #include "online/TitleSearch.h"
+#include "reports/ReportError.h"
+#include "reports/ReportExport.h"
+#include "reports/ReportFiles.h"
+#include "views/ReportData.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -97,6 +101,7 @@ int usage(const QString &problem)
              "       reelnest-cli restore FILE DATABASE [--verbose]\n"
              "       reelnest-cli upgrade DATABASE [--verbose]\n"
              "       reelnest-cli export DATABASE --format html|xml|txt|csv|xls|xlsx|mobile [--view NAME] OUT\n"
+             "       reelnest-cli report DATABASE TEMPLATE OUT.(pdf|txt|html|rtf|png|jpg|bmp|svg)\n"
              "       reelnest-cli --help   (what each command and option does)\n";
     err().flush();
     return kWrongArguments;
@@ -122,6 +127,9 @@ int help()
              "  upgrade DATABASE      brings an older collection up to this version [--verbose]\n"
              "  export DATABASE OUT   writes the movies (or those of --view NAME) with the view's columns\n"
              "                        to OUT in the --format given; mobile: the companion app's package\n"
+             "  report DATABASE TEMPLATE OUT  prints the report TEMPLATE (a .rtm file, or the name of one in\n"
+             "                        the reports folder) into OUT; its extension gives the format: pdf, txt,\n"
+             "                        html, rtf, png, jpg, bmp, svg (one picture file per page: OUT, OUT-2 ...)\n"
              "  help             prints this help (also -h and --help)\n"
              "\n"
              "options:\n"
@@ -764,10 +772,40 @@ int upgradeCommand(TDM1 &dm, const QString &database, bool verbose)
     return 0;
 }
 
+// The report manager's preview and export in one: the template's grouping orders its data.
+int reportCommand(TDM1 &dm, const QString &database, const QString &templateName, const QString &output)
+{
+    const std::optional<ReportExportFormat> format = ReportExportFormatOf(output);
+    if (!format)
+        return usage(QStringLiteral("the report's output file must end in .pdf, .txt, .html, .rtf, .png, .jpg, "
+                                    ".bmp or .svg"));
+    const QString templatePath = ReportTemplatePathOf(templateName);
+    try {
+        const ReportTemplate report = LoadReportTemplate(templatePath);
+        if (!connectCollection(dm, database))
+            return kFailure;
+        ReportQueries queries;
+        queries.applyGroupOrder(report);
+        CollectionReportData data(dm.MainConnection, queries);
+        const ReportDocument document = GenerateReport(report, data);
+        QString error;
+        if (!ExportReport(document, *format, output, &error)) {
+            err() << error << Qt::endl;
+            return kFailure;
+        }
+        out() << "printed " << int(document.pages.size()) << (document.pages.size() == 1 ? " page" : " pages") << " to "
+              << output << Qt::endl;
+        return 0;
+    } catch (const ReportError &e) {
+        err() << e.message << Qt::endl;
+        return kFailure;
+    }
+}
+
 bool isCollectionServiceCommand(const QStringList &args)
 {
-    static const QStringList commands = {QStringLiteral("backup"), QStringLiteral("restore"),
-                                         QStringLiteral("upgrade")};
+    static const QStringList commands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("upgrade"),
+                                         QStringLiteral("report")};
     return !args.isEmpty() && commands.contains(args.first());
 }
 
@@ -786,7 +824,7 @@ int collectionServiceCommand(QStringList args)
     }
     bool keepValid = true;
     const int keep = keepText.isEmpty() ? 0 : keepText.toInt(&keepValid);
-    const int expected = command == QLatin1String("upgrade") ? 1 : 2;
+    const int expected = command == QLatin1String("upgrade") ? 1 : command == QLatin1String("report") ? 3 : 2;
     if (args.size() != expected || !keepValid || keep < 0)
         return usage(QStringLiteral("wrong arguments for ") + command);
 
@@ -798,6 +836,8 @@ int collectionServiceCommand(QStringList args)
         return backupCommand(dm, args.at(0), args.at(1), keep, verbose);
     if (command == QLatin1String("restore"))
         return restoreCommand(dm, args.at(0), args.at(1), verbose);
+    if (command == QLatin1String("report"))
+        return reportCommand(dm, args.at(0), args.at(1), args.at(2));
     return upgradeCommand(dm, args.at(0), verbose);
 }
 

@@ -380,6 +380,9 @@
     X(DeleteSourceIfEmpty, 374, false)                                                                                 \
     X(ReleaseYearCaption, 395, false)                                                                                  \
     X(TheatreYearCaption, 396, false)                                                                                  \
+    X(GeneratingReport, 1069, false)                                                                                   \
+    X(PrintPreviewCaption, 1232, false)                                                                                \
+    X(NoReportEntry, 1237, false)                                                                                      \
     X(DataLevel, 1259, false)                                                                                          \
     X(DiagramLevel, 1260, false)                                                                                       \
     X(NumberOfEntries, 1266, false)                                                                                    \
@@ -462,6 +465,23 @@
     X(AddNameToListQuestion, 2601, true)                                                                               \
     X(ChooseFromList, 2602, false)                                                                                     \
     X(BatchEditStopped, 2603, false)                                                                                   \
+    X(ReportToPrint, 2700, false)                                                                                      \
+    X(EditThisReport, 2701, false)                                                                                     \
+    X(CreateNewReport, 2702, false)                                                                                    \
+    X(ReportPreviewButton, 2703, false)                                                                                \
+    X(PreviewSettings, 2704, false)                                                                                    \
+    X(ReportFilterGroup, 2705, false)                                                                                  \
+    X(FilterExplanation, 2706, false)                                                                                  \
+    X(ReportFilterButton, 2707, false)                                                                                 \
+    X(ReportSortingGroup, 2708, false)                                                                                 \
+    X(SortingExplanation, 2709, false)                                                                                 \
+    X(ReportSortingButton, 2710, false)                                                                                \
+    X(DoNotShowAgain, 2711, false)                                                                                     \
+    X(ReportPageStatus, 2712, true)                                                                                    \
+    X(ReportNotGenerated, 2713, false)                                                                                 \
+    X(ReportNotExported, 2714, false)                                                                                  \
+    X(ReportNotLoaded, 2715, false)                                                                                    \
+    X(ReportNotPrinted, 2716, false)                                                                                   \
     X(ExportFileNotWritten, 2800, true)                                                                                \
     X(CreatingZipFile, 2801, false)                                                                                    \
     X(ExportAs, 2802, false)                                                                                           \

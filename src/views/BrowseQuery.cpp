@@ -386,44 +386,12 @@ FbQuery &BrowseQuery::preparedQuery(const QString &sql)
 
 QVariant BrowseQuery::calculated(int row, const QString &field)
 {
-    auto stored = [&](const char *column) { return storedValue(row, QLatin1String(column)); };
-    if (field == QLatin1String("LENDTO") || field == QLatin1String("LENDALERT") ||
-        field == QLatin1String("LENDDATE_TEXT")) {
-        const LendFields lend =
-            LendFieldsOf(stored("LEND_ID"), stored("LENDDATE"), [this](int lendId) { return lendPartner(lendId); });
-        if (field == QLatin1String("LENDTO"))
-            return lend.lendTo;
-        return field == QLatin1String("LENDALERT") ? lend.lendAlert : lend.lendDateText;
-    }
     if (ListFields().contains(field))
         return listField(row, field);
-    if (field == QLatin1String("RELEASEDATE_TEXT"))
-        return DateText(stored("RELEASEDATE"));
-    if (field == QLatin1String("RELEASEYEAR"))
-        return YearText(stored("RELEASEDATE"));
-    if (field == QLatin1String("THEATERDATE_TEXT"))
-        return DateText(stored("THEATERDATE"));
-    if (field == QLatin1String("THEATERYEAR"))
-        return YearText(stored("THEATERDATE"));
-    if (field == QLatin1String("LASTWATCHEDDATE_TEXT"))
-        return DateText(stored("LASTWATCHEDDATE"));
-    if (field == QLatin1String("MOVIETIME_HOURS"))
-        return HoursText(stored("MOVIETIME"));
-    if (field == QLatin1String("WATCHED_ALERT"))
-        return AlertText(stored("WATCHED"));
-    if (field == QLatin1String("THREED_ALERT"))
-        return AlertText(stored("THREED_ENABLED"));
-    if (field == QLatin1String("FOURK_ALERT"))
-        return AlertText(stored("FOURK_ENABLED"));
-    if (field == QLatin1String("BUYDATE_TEXT"))
-        return DateText(stored("BUYDATE"));
-    if (field == QLatin1String("MEDIATIME_TEXT"))
-        return MediaTimeText(stored("MEDIATIME"));
-    if (field == QLatin1String("MEDIATIME_HOURS"))
-        return HoursText(stored("MEDIATIME"));
-    if (field == QLatin1String("MEDIATYPE_TEXT"))
-        return mediaTypeName(stored("MEDIATYPE_ID"));
-    return QVariant();
+    return CalculatedFieldValue(
+        field, [&](const char *column) { return storedValue(row, QLatin1String(column)); },
+        [this](int lendId) { return lendPartner(lendId); },
+        [this](const QVariant &mediaTypeId) { return mediaTypeName(mediaTypeId); });
 }
 
 QString BrowseQuery::listField(int row, const QString &field)

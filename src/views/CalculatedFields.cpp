@@ -134,6 +134,46 @@ int ListFieldRole(const QString &field)
     return -1;
 }
 
+QVariant CalculatedFieldValue(const QString &field, const std::function<QVariant(const char *column)> &stored,
+                              const std::function<QString(int lendId)> &lendPartner,
+                              const std::function<QString(const QVariant &mediaTypeId)> &mediaTypeName)
+{
+    if (field == QLatin1String("LENDTO") || field == QLatin1String("LENDALERT") ||
+        field == QLatin1String("LENDDATE_TEXT")) {
+        const LendFields lend = LendFieldsOf(stored("LEND_ID"), stored("LENDDATE"), lendPartner);
+        if (field == QLatin1String("LENDTO"))
+            return lend.lendTo;
+        return field == QLatin1String("LENDALERT") ? lend.lendAlert : lend.lendDateText;
+    }
+    if (field == QLatin1String("RELEASEDATE_TEXT"))
+        return DateText(stored("RELEASEDATE"));
+    if (field == QLatin1String("RELEASEYEAR"))
+        return YearText(stored("RELEASEDATE"));
+    if (field == QLatin1String("THEATERDATE_TEXT"))
+        return DateText(stored("THEATERDATE"));
+    if (field == QLatin1String("THEATERYEAR"))
+        return YearText(stored("THEATERDATE"));
+    if (field == QLatin1String("LASTWATCHEDDATE_TEXT"))
+        return DateText(stored("LASTWATCHEDDATE"));
+    if (field == QLatin1String("MOVIETIME_HOURS"))
+        return HoursText(stored("MOVIETIME"));
+    if (field == QLatin1String("WATCHED_ALERT"))
+        return AlertText(stored("WATCHED"));
+    if (field == QLatin1String("THREED_ALERT"))
+        return AlertText(stored("THREED_ENABLED"));
+    if (field == QLatin1String("FOURK_ALERT"))
+        return AlertText(stored("FOURK_ENABLED"));
+    if (field == QLatin1String("BUYDATE_TEXT"))
+        return DateText(stored("BUYDATE"));
+    if (field == QLatin1String("MEDIATIME_TEXT"))
+        return MediaTimeText(stored("MEDIATIME"));
+    if (field == QLatin1String("MEDIATIME_HOURS"))
+        return HoursText(stored("MEDIATIME"));
+    if (field == QLatin1String("MEDIATYPE_TEXT"))
+        return mediaTypeName(stored("MEDIATYPE_ID"));
+    return QVariant();
+}
+
 QString ListFieldSql(const QString &field, const QString &movieIds)
 {
     if (field == QLatin1String("GENRES")) {

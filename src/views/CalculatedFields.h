@@ -33,6 +33,13 @@ struct LendFields
 };
 LendFields LendFieldsOf(const QVariant &lendId, const QVariant &lendDate,
                         const std::function<QString(int lendId)> &lendPartner);
+// A calculated field worked out from the stored values of its record (`stored` gives a column's
+// value), as the views and reports show it; a null QVariant for the person-list and genre fields
+// (ListFields) and for fields that are not calculated. lendPartner as for LendFieldsOf;
+// mediaTypeName gives the name of a media type key.
+QVariant CalculatedFieldValue(const QString &field, const std::function<QVariant(const char *column)> &stored,
+                              const std::function<QString(int lendId)> &lendPartner,
+                              const std::function<QString(const QVariant &mediaTypeId)> &mediaTypeName);
 // The borrower as the views show it.
 QString LendPartnerText(const QString &name, const QString &phone);
 

@@ -27,6 +27,7 @@
 #include "online/IMDBConstantsUnit.h"
 #include "online/QuickAddSources.h"
 #include "online/windows/IMDBSearchMovieForm.h"
+#include "reports/ReportFiles.h"
 #include "reports/windows/ReportManager.h"
 #include "ui/DatabaseChoice.h"
 #include "ui/Icons.h"
@@ -243,6 +244,7 @@ TMainFormRNZ_frm::TMainFormRNZ_frm()
 
     UpgradeSettingsLayout();
     ForceDataFolders();
+    InstallShippedReports(GetReportsFolder());
     buildRibbon();
     buildNavigationPane();
     buildClientArea();
@@ -663,7 +665,7 @@ void TMainFormRNZ_frm::embed(ContentKind content)
         form = new TStatistics_frm(m_embeddingPanel);
         break;
     case ContentKind::Reports:
-        form = new TReportManager_frm(m_embeddingPanel);
+        form = newReportManager();
         break;
     case ContentKind::None:
         break;
@@ -815,10 +817,13 @@ void TMainFormRNZ_frm::connectContentCommand(Command command, ContentHandlers ha
             handlers.loans(*loans);
         else if (TWantList_frm *wishList = wishListForm(); wishList && handlers.wishList)
             handlers.wishList(*wishList);
+        else if (TReportManager_frm *reports = reportManagerForm(); reports && handlers.reports)
+            handlers.reports(*reports);
     });
     m_commands->setAvailability(command, [this, handlers] {
         return (handlers.views && m_viewManager && m_content == ContentKind::ViewManager) ||
-               (handlers.loans && lendForm()) || (handlers.wishList && wishListForm());
+               (handlers.loans && lendForm()) || (handlers.wishList && wishListForm()) ||
+               (handlers.reports && reportManagerForm() && reportManagerForm()->dataCanBeFiltered());
     });
 }
 
@@ -958,12 +963,15 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     connectViewCommand(Command::SelectAll, [](EmbeddedViewManager &vm) { vm.selectAll(); });
     connectContentCommand(Command::Sort, {[](EmbeddedViewManager &vm) { vm.sortDialog(); },
                                           [](TLend_frm &loans) { loans.sortDialog(); },
-                                          [](TWantList_frm &wishList) { wishList.sortDialog(); }});
+                                          [](TWantList_frm &wishList) { wishList.sortDialog(); },
+                                          [this](TReportManager_frm &reports) { sortReportData(reports); }});
     connectViewCommand(Command::ExportCoverArt, [](EmbeddedViewManager &vm) { vm.exportCoverArt(); });
     connectViewCommand(Command::AutoUpdateMovieInfo, [](EmbeddedViewManager &vm) { vm.updateMovieInfo(); });
     connectContentCommand(Command::DownloadCoverArt, {[](EmbeddedViewManager &vm) { vm.downloadCoverArt(); }, nullptr,
                                                       [](TWantList_frm &wishList) { wishList.downloadCoverArt(); }});
-    connectViewCommand(Command::AdvancedFind, [](EmbeddedViewManager &vm) { vm.advancedFind(); });
+    connectContentCommand(Command::AdvancedFind, {[](EmbeddedViewManager &vm) { vm.advancedFind(); }, nullptr, nullptr,
+                                                  [this](TReportManager_frm &reports) { filterReportData(reports); }});
+    connectReportCommands();
     m_commands->connectCommand(Command::MovieInfoPane, [this] {
         if (TViewManager_frm *form = viewManagerForm())
             form->setInfoPaneVisible(commandAction(Command::MovieInfoPane)->isChecked());

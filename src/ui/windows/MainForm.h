@@ -32,6 +32,7 @@ class CommandActions;
 class Ribbon;
 class TBackstage_frm;
 class TLend_frm;
+class TReportManager_frm;
 class TViewManager_frm;
 class TWantList_frm;
 
@@ -168,6 +169,7 @@ private:
         std::function<void(EmbeddedViewManager &)> views;
         std::function<void(TLend_frm &)> loans;
         std::function<void(TWantList_frm &)> wishList;
+        std::function<void(TReportManager_frm &)> reports; // only while the report's data can be filtered
     };
     void connectContentCommand(Command command, ContentHandlers handlers);
     void connectLoanCommands();
@@ -182,6 +184,14 @@ private:
     void exportShownGrid(int item);
     // The mobile-app package of the movies view.
     void exportMobilePackage();
+    // The report tab's commands and the report manager (MainFormReports.cpp).
+    void connectReportCommands();
+    TReportManager_frm *newReportManager();
+    TReportManager_frm *reportManagerForm() const;
+    void filterReportData(TReportManager_frm &reports);
+    void sortReportData(TReportManager_frm &reports);
+    // Prints the table shown in the client area through the print dialog.
+    void printShownTable();
     void plugQuickFilterBar(TWantList_frm &wishList);
     void showSearchBarStates();
     TLend_frm *lendForm() const;

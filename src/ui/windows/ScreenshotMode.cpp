@@ -22,6 +22,9 @@
 #include "online/windows/CoverSelect.h"
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "ui/windows/BatchCommands.h"
+#include "reports/ReportFiles.h"
+#include "reports/windows/ReportDesigner.h"
+#include "reports/windows/ReportManager.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/UserViewCommands.h"
 #include "views/FilterRows.h"
@@ -92,6 +95,8 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     const QStringList statistic = qEnvironmentVariable("REELNEST_STATISTIC").split(QLatin1Char(','));
     request.statistic = statistic.value(0);
     request.diagramType = statistic.value(1, QStringLiteral("-1")).toInt();
+    request.report = qEnvironmentVariable("REELNEST_REPORT");
+    request.reportDesigner = qEnvironmentVariable("REELNEST_REPORT_DESIGNER");
     return request;
 }
 
@@ -362,6 +367,23 @@ void showStatistic(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
     statistics->showDiagram();
 }
 
+// The designer on a report of the reports folder, with its first detail item selected.
+void screenshotReportDesigner(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    auto *designer = new TReportDesigner_frm(window, ReportFileOfName(GetReportsFolder(), request.reportDesigner));
+    designer->show();
+    for (int band = 0; band < designer->report().bands.size(); ++band)
+        if (designer->report().bands.at(band).kind == BandKind::Detail &&
+            !designer->report().bands.at(band).items.isEmpty())
+            designer->selectItem(band, 0);
+    QTimer::singleShot(400, window, [window, designer, request] {
+        const bool saved = savePicture(designer, request.output);
+        designer->close();
+        window->close();
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+}
+
 } // namespace
 
 void PrepareScreenshotStart(const ScreenshotRequest &request)
@@ -396,6 +418,16 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (!request.statistic.isEmpty())
             showStatistic(window, request);
+        if (auto *reports = qobject_cast<TReportManager_frm *>(window->EmbeddedForm.data());
+            reports && !request.report.isEmpty()) {
+            reports->selectReport(request.report);
+            if (!reports->hasReport() || !reports->generate())
+                std::fprintf(stderr, "The report \"%s\" cannot be shown.\n", qPrintable(request.report));
+        }
+        if (!request.reportDesigner.isEmpty()) {
+            screenshotReportDesigner(window, request);
+            return;
+        }
         if (request.backstage)
             window->ShowBackstage(true);
         if (request.editorTab > 0) {

@@ -39,6 +39,8 @@ class TMainFormRNZ_frm;
 //                         dialog instead
 //   REELNEST_LOOKUP_EDITOR a lookup table (GENRELIST, ROLE_ ...) or MEDIATYPE: shows its editor
 //                         instead, closed without keeping anything
+//   REELNEST_REPORT       a report's name: selects it in the report manager and shows its preview
+//   REELNEST_REPORT_DESIGNER  a report's name: the report designer on that report instead
 struct ScreenshotRequest
 {
     QString output;
@@ -67,6 +69,8 @@ struct ScreenshotRequest
     // The statistic to show by its key word, with its chart type (-1: as stored).
     QString statistic;
     int diagramType = -1;
+    QString report;
+    QString reportDesigner;
 
     bool active() const { return !output.isEmpty(); }
 };
