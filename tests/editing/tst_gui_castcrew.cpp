@@ -298,7 +298,8 @@ private slots:
     {
         TNewPerson_frm window(3, false, true);
         window.show();
-        QVERIFY(!window.downloadButton()->isEnabled());
+        // The person download is connected.
+        QVERIFY(window.downloadButton()->isEnabled());
         QVERIFY(window.addPictureButton()->isVisible());
 
         QTemporaryDir folder;

@@ -158,6 +158,9 @@ private slots:
         if (!dm.MainConnection.isConnected() || dm.MainConnection.databaseName() != mainCollection)
             reconnect(mainCollection);
         ClearSettings();
+        // The full download unless a test asks for QuickAdd, which then finds a key and asks for none.
+        WriteSettingBool(QStringLiteral("UseQuickAdd"), QStringLiteral("Options"), false);
+        WriteSettingString(QStringLiteral("OpenMovieDataApiKey"), QStringLiteral("Options"), QStringLiteral("k3y"));
         ApplyDefinitionLines(FixtureDefinitions(*server));
         QFile::remove(QueueFilePath(false));
         ui = std::make_unique<RecordingUserInterface>();
