@@ -462,15 +462,8 @@ void updateEpisodes(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMov
 
 } // namespace
 
-std::function<void(const QString &imdbId, double movieId)> &DefaultCriticsRatingStep()
-{
-    static std::function<void(const QString &, double)> step;
-    return step;
-}
-
 TMovieCompletion::TMovieCompletion(FbConnection &connection)
-    : storeCriticsRating(DefaultCriticsRatingStep())
-    , FConnection(connection)
+    : FConnection(connection)
 {}
 
 AutoUpdateParts AutoUpdateParts::Stored()
@@ -579,9 +572,9 @@ bool TMovieCompletion::ImdbCompletition(const QString &ImdbID, double MovieID, C
         updateSoundtrack(FConnection, movie, MovieID);
     if (parts.Series)
         updateEpisodes(FConnection, store, movie, MovieID);
-    if (parts.RottenTomatoes && storeCriticsRating) {
+    if (parts.RottenTomatoes) {
         status("Getting Rotten Tomatoes...");
-        storeCriticsRating(movie.Id, MovieID);
+        store.StoreCriticsRating(movie.Id, int(MovieID));
     }
     status("Updating Database...");
     exec(FConnection, QStringLiteral("update MOVIE set HTTPERROR = 0 where MOVIE_ID = ") + key(MovieID));

@@ -45,10 +45,6 @@ enum class CompletionRecord {
     View,
 };
 
-// The critics' rating step every new worker starts with; empty until the ratings reader is connected
-// (at start-up).
-std::function<void(const QString &imdbId, double movieId)> &DefaultCriticsRatingStep();
-
 // The per-movie worker. It writes in the connection's transaction and leaves the commit to its
 // caller, so that a movie stopped half-way can be taken back whole; only the episodes of a season
 // are committed as they are stored (with what came before them).
@@ -63,9 +59,6 @@ public:
     int ErrorCounter = 0;
     // What the update shows in the main window's status bar (panel 1) after a failed page.
     QString LastStatusText;
-    // Renews the critics' rating of a movie (IMDb number, movie); none: that step is skipped. Starts
-    // as DefaultCriticsRatingStep().
-    std::function<void(const QString &imdbId, double movieId)> storeCriticsRating;
 
     // Completes the movie from its title pages. FetchAll reads and writes every part whatever the
     // settings. False only when the page of the run's first movie could not be fetched (after an

@@ -198,7 +198,7 @@ public:
     void selectAll();
     void exportCoverArt();
     // "Auto-Update Movie Info": the options dialog, then the selected movies completed from their
-    // title pages in the download window; in the person view, after a question, downloadPersons.
+    // title pages in the download window; in the person view, after a question, the persons' pages.
     void UpdateMovieInfo();
     // "Download Cover Art" for the selected records of the movie or media view.
     void downloadCoverArt();
@@ -251,11 +251,10 @@ public:
     std::function<bool(ViewKind kind, FilterRowSet &set)> advancedFindDialog;
     // The automatic update's options dialog (true for OK), the association window for a movie
     // without an IMDb number (true when associated), the cover selection window for a record whose
-    // search found several pictures, and the persons' download of the person view (unset: nothing).
+    // search found several pictures.
     std::function<bool()> autoUpdateOptionsDialog;
     std::function<bool(const AutoUpdateTarget &movie)> associateMovie;
     std::function<void(const CoverRecord &record)> coverSelectDialog;
-    std::function<void(const QList<double> &personIds)> downloadPersons;
     // The instant-search box (or the find panel) gained or lost the focus.
     std::function<void(bool focused)> searchBoxFocusChanged;
 

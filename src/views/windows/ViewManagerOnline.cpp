@@ -38,12 +38,7 @@ void TViewManager_frm::UpdateMovieInfo()
         if (userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::DownloadPersonsQuestion),
                                         MessageButtons::YesNo) != MessageAnswer::Yes)
             return;
-        QList<double> persons;
-        for (const int row : rows)
-            persons << query->keyValue(row);
-        if (downloadPersons)
-            downloadPersons(persons);
-        RefreshViewDatasets();
+        DownloadPersonInfoFromView();
         return;
     }
     if (query->viewKind() != ViewKind::Movies)
