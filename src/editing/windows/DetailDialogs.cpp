@@ -96,6 +96,24 @@ QDialogButtonBox *okCancel(QDialog *dialog, QPushButton **ok)
     return buttons;
 }
 
+// The "&Add" and "Close" buttons below the fields of a dialog that adds several items in a row.
+QPushButton *addAndCloseRow(QDialog *dialog, QFormLayout *form, QPushButton **add)
+{
+    *add = new QPushButton(GetText(Txt::AddButton));
+    (*add)->setObjectName(QStringLiteral("btnAdd"));
+    (*add)->setDefault(true);
+    auto *close = new QPushButton(QStringLiteral("Close"));
+    close->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(*add);
+    buttons->addWidget(close);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    return close;
+}
+
 bool autoFormat()
 {
     return ReadOptionBool(Option::UseAutoFormat);
@@ -320,21 +338,10 @@ TAddAwardsPerson_frm::TAddAwardsPerson_frm(double movieId, int autoIndex, double
     edNote = textField(150, useAutoFormat);
     edNote->setObjectName(QStringLiteral("edNote"));
     edNote->setText(note);
-    btnAdd = new QPushButton(GetText(Txt::AddButton));
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnAdd->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    close->setAutoDefault(false);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Name:"), cbName);
     form->addRow(QStringLiteral("Notes:"), edNote);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    QPushButton *close = addAndCloseRow(this, form, &btnAdd);
     setMinimumWidth(420);
     connect(btnAdd, &QPushButton::clicked, this, &TAddAwardsPerson_frm::AddClick);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -753,11 +760,6 @@ TAddAudioFormat_frm::TAddAudioFormat_frm(QStringList *items, QWidget *parent)
     languages->setText(QStringLiteral("..."));
     auto *formats = new QToolButton;
     formats->setText(QStringLiteral("..."));
-    btnAdd = new QPushButton(GetText(Txt::AddButton));
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnAdd->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("Close"));
-    close->setAutoDefault(false);
     auto *form = new QFormLayout;
     auto *languageRow = new QHBoxLayout;
     languageRow->addWidget(cbLanguage, 1);
@@ -767,13 +769,7 @@ TAddAudioFormat_frm::TAddAudioFormat_frm(QStringList *items, QWidget *parent)
     formatRow->addWidget(cbAudioFormat, 1);
     formatRow->addWidget(formats);
     form->addRow(QStringLiteral("Audio Format to Add:"), formatRow);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(buttons);
+    QPushButton *close = addAndCloseRow(this, form, &btnAdd);
     setMinimumWidth(400);
     connect(btnAdd, &QPushButton::clicked, this, &TAddAudioFormat_frm::AddClick);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
