@@ -182,12 +182,10 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
                                            {QStringLiteral("--id"), &parsed->wantedId},
                                            {QStringLiteral("--year"), &parsed->year},
                                            {QStringLiteral("--movie"), &parsed->movieId}};
-    const QHash<QString, bool *> flags{{QStringLiteral("--first"), &parsed->first},
-                                       {QStringLiteral("--duplicate"), &parsed->duplicate},
-                                       {QStringLiteral("--all"), &parsed->all},
-                                       {QStringLiteral("--quick"), &parsed->quick},
-                                       {QStringLiteral("--help"), &parsed->help},
-                                       {QStringLiteral("-h"), &parsed->help}};
+    const QHash<QString, bool *> flags{
+        {QStringLiteral("--first"), &parsed->first}, {QStringLiteral("--duplicate"), &parsed->duplicate},
+        {QStringLiteral("--all"), &parsed->all},     {QStringLiteral("--quick"), &parsed->quick},
+        {QStringLiteral("--help"), &parsed->help},   {QStringLiteral("-h"), &parsed->help}};
     QStringList positional;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {

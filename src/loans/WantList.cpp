@@ -8,9 +8,9 @@
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
+#include "database/UnitOfWork.h"
 #include "editing/EntryRecords.h"
 #include "editing/MovieEditor.h"
-#include "database/UnitOfWork.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewFields.h"
 

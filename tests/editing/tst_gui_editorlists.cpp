@@ -9,9 +9,9 @@
 #include "editing/EntryEditor.h"
 #include "editing/windows/DetailDialogs.h"
 #include "editing/windows/EditLookup.h"
-#include "editing/windows/NewMovieGroup.h"
 #include "editing/windows/MediaTypes.h"
 #include "editing/windows/NewMovie.h"
+#include "editing/windows/NewMovieGroup.h"
 
 #include <QAction>
 #include <QApplication>

@@ -196,7 +196,7 @@ private slots:
         QVERIFY(!enabled(Command::ReturnLoan));
         QVERIFY(!enabled(Command::GroupBy));
         QVERIFY(enabled(Command::QuickFilter));
-        QVERIFY(!enabled(Command::RandomSelection));
+        QVERIFY(enabled(Command::RandomSelection));
         QVERIFY(wishList->quickFilterSlot()->isHidden());
 
         window.ChangeViewIndex(0);

@@ -198,16 +198,16 @@ private slots:
     void commandWithoutHandlerIsDisabled()
     {
         openWindow(MoviesNode);
-        // "Random Selection" is allowed in the view manager but has no work yet.
-        QVERIFY(!action(Command::RandomSelection)->isEnabled());
+        // "Filter Builder" is allowed in the view manager but has no work yet.
+        QVERIFY(!action(Command::FilterBuilder)->isEnabled());
         QStringList picked;
-        window().connectCommand(Command::RandomSelection, [&] { picked << QStringLiteral("random"); });
-        QVERIFY(action(Command::RandomSelection)->isEnabled());
-        window().ribbon()->button(Command::RandomSelection)->click();
-        QCOMPARE(picked, QStringList{QStringLiteral("random")});
+        window().connectCommand(Command::FilterBuilder, [&] { picked << QStringLiteral("filter builder"); });
+        QVERIFY(action(Command::FilterBuilder)->isEnabled());
+        window().ribbon()->button(Command::FilterBuilder)->click();
+        QCOMPARE(picked, QStringList{QStringLiteral("filter builder")});
         // The start page does not allow it, handler or not.
         showNode(HomepageNode);
-        QVERIFY(!action(Command::RandomSelection)->isEnabled());
+        QVERIFY(!action(Command::FilterBuilder)->isEnabled());
         // A drop-down is usable while one of its items is.
         QVERIFY(!action(Command::Play)->isEnabled());
         showNode(MediaNode);

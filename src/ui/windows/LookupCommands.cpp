@@ -5,8 +5,8 @@
 #include "database/FbError.h"
 #include "editing/windows/DetailDialogs.h"
 #include "editing/windows/EditLookup.h"
-#include "editing/windows/NewMovieGroup.h"
 #include "editing/windows/MediaTypes.h"
+#include "editing/windows/NewMovieGroup.h"
 #include "ui/windows/CommandMenus.h"
 
 // From the main window a lookup dialog stands alone: OK keeps what it wrote, anything else undoes
