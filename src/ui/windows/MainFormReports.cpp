@@ -21,7 +21,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QListView>
-#include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
 
@@ -106,11 +106,16 @@ void TMainFormRNZ_frm::printShownTable()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(settings.paperSize, QPageSize::Millimeter));
     printer.setDocName(settings.title);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    settings.paperSize = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
-    if (PrintGrid(printer, *shown->model(), columns, settings) == 0)
+    // The preview shows the pages first; its print button sends the same pages to the printer.
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(GetText(Txt::PrintPreviewCaption));
+    bool failed = false;
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&](QPrinter *target) {
+        settings.paperSize = target->pageLayout().pageSize().size(QPageSize::Millimeter);
+        failed = PrintGrid(*target, *shown->model(), columns, settings) == 0;
+    });
+    preview.exec();
+    if (failed)
         ShowErrorBox(GetText(Txt::ReportNotPrinted), QString(), printer.outputFileName());
     WriteGridPrintSettings(settings);
 }

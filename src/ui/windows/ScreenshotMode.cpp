@@ -41,6 +41,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -91,6 +92,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
         request.batchEditorField = batchField;
     request.coverSelect = qEnvironmentVariable("REELNEST_COVER_SELECT") == QLatin1String("1");
     request.autoUpdateOptions = qEnvironmentVariable("REELNEST_AUTO_UPDATE_OPTIONS") == QLatin1String("1");
+    request.printPreview = qEnvironmentVariable("REELNEST_PRINT_PREVIEW") == QLatin1String("1");
     request.lookupEditor = qEnvironmentVariable("REELNEST_LOOKUP_EDITOR");
     const QStringList statistic = qEnvironmentVariable("REELNEST_STATISTIC").split(QLatin1Char(','));
     request.statistic = statistic.value(0);
@@ -458,6 +460,12 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         if (request.autoUpdateOptions) {
             screenshotCommandDialog<TAutoUpdateMovieInfo_frm>(window, request, Command::AutoUpdateMovieInfo,
                                                               "Auto-Update Movie Info needs the movie view.");
+            return;
+        }
+        if (request.printPreview) {
+            screenshotCommandDialog<QPrintPreviewDialog>(window, request, Command::Print,
+                                                         "Print is not available here: show a view, the loans, the "
+                                                         "wish list or the statistics.");
             return;
         }
         if (!request.dbOpsDialog.isEmpty()) {

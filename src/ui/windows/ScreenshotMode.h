@@ -35,6 +35,7 @@ class TMainFormRNZ_frm;
 //   REELNEST_COVER_SELECT  1: runs "Download Cover Art" on the focused record and shows the cover
 //                         selection window (the shop answered by REELNEST_DEFINITIONS) instead
 //   REELNEST_AUTO_UPDATE_OPTIONS  1: shows the options dialog of "Auto-Update Movie Info" instead
+//   REELNEST_PRINT_PREVIEW 1: shows the print preview of the table shown ("Print") instead
 //   REELNEST_DBOPS_DIALOG "main" or "advanced": the database operations dialog or its advanced
 //                         dialog instead
 //   REELNEST_LOOKUP_EDITOR a lookup table (GENRELIST, ROLE_ ...) or MEDIATYPE: shows its editor
@@ -65,6 +66,7 @@ struct ScreenshotRequest
     int batchEditorField = 0; // 0: no batch editor
     bool coverSelect = false;
     bool autoUpdateOptions = false;
+    bool printPreview = false;
     QString lookupEditor;
     // The statistic to show by its key word, with its chart type (-1: as stored).
     QString statistic;
