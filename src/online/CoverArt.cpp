@@ -27,9 +27,6 @@ QString marker(K key)
     return Definition(key);
 }
 
-// Once per run of the program: a shop that answers "503" is not reported again.
-bool error503Shown = false;
-
 QString tempFile(const QString &name)
 {
     return GetTempFolder() + name;
@@ -95,12 +92,7 @@ HttpResult fetch(HttpClient &client, const QString &address)
 
 void reportSearchFailure(const HttpResult &result, const CoverDownloadHooks &hooks)
 {
-    const bool is503 = result.status == 503 || result.errorMessage.contains(QLatin1String("503"));
-    if (is503 && error503Shown)
-        return;
-    if (is503)
-        error503Shown = true;
-    if (!hooks.errorBox)
+    if (!ReportableFailure(result) || !hooks.errorBox)
         return;
     if (result.socketError)
         hooks.errorBox(GetText(Txt::InternetFailure), GetText(Txt::InternetFailureSolution), result.errorMessage);

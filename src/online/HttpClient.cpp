@@ -307,6 +307,23 @@ int positiveOption(Option id)
 
 } // namespace
 
+bool &BusySiteReported()
+{
+    static bool reported = false;
+    return reported;
+}
+
+// Read from the status alone: the message holds the address, whose port may contain "503".
+bool ReportableFailure(const HttpResult &result)
+{
+    if (result.status != 503 && !result.refused)
+        return true;
+    if (BusySiteReported())
+        return false;
+    BusySiteReported() = true;
+    return true;
+}
+
 QString DefaultUserAgent()
 {
     return QStringLiteral("Mozilla/5.0 (compatible; MSIE 10.0; Windows NT 6.1; Trident/5.0)");

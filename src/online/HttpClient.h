@@ -67,6 +67,11 @@ private:
 
 // The User-Agent every client sends.
 QString DefaultUserAgent();
+// Whether a failed answer is to be reported: a busy ("503") or refusing site is reported once per
+// run of the program, not for every page or picture the run asks for.
+bool ReportableFailure(const HttpResult &result);
+// Whether a busy or refusing site was reported in this run of the program.
+bool &BusySiteReported();
 // Prepares a client the program creates: at most 10 redirects, no cookies, the decompressor when
 // asked for, TLS, the time-out of "HTTP"/"Timeout" (milliseconds), the deadline of "HTTP"/"Deadline"
 // (milliseconds) and the body limit of "HTTP"/"MaxBodySize" (kilobytes), the User-Agent and the

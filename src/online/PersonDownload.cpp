@@ -66,13 +66,8 @@ struct PersonPage
 
 void ReportPersonPageError(const QString &address, const HttpResult &result)
 {
-    const bool busy = result.errorMessage.contains(QLatin1String("503")) || result.status == 503 || result.refused;
-    if (busy) {
-        if (Error503Shown())
-            return;
-        Error503Shown() = true;
-    }
-    ReportFetchError(address, result);
+    if (ReportableFailure(result))
+        ReportFetchError(address, result);
 }
 
 } // namespace
@@ -152,12 +147,6 @@ std::optional<QString> ParsePersonTrivia(const QString &page, const MarkerTable 
     if (items.isEmpty())
         return std::nullopt;
     return items.join(QStringLiteral("\r\n\r\n"));
-}
-
-bool &Error503Shown()
-{
-    static bool shown = false;
-    return shown;
 }
 
 bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownloadStatus &status)

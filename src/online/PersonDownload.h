@@ -29,10 +29,6 @@ std::optional<QString> ParsePersonTrivia(const QString &page, const MarkerTable 
 
 // --- Downloading ---
 
-// Whether an answer "503" (the site is busy) or a refusal was reported in this run of the program:
-// the person and cover downloads report it once, not for every person or cover.
-bool &Error503Shown();
-
 // Shows a step of the download (the person window's status line); unset shows nothing.
 using PersonDownloadStatus = std::function<void(const QString &)>;
 

@@ -5,6 +5,7 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "online/HttpClient.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/PersonDownload.h"
 
@@ -79,7 +80,7 @@ private slots:
         server->clearRoutes();
         server->clearRequests();
         ui.messages.clear();
-        Error503Shown() = false;
+        BusySiteReported() = false;
     }
 
     // --- The readers ---
