@@ -2,6 +2,7 @@
 
 #include "app/WidgetsUserInterface.h"
 #include "core/GlobalFunctions.h"
+#include "core/Help.h"
 #include "core/OptionTable.h"
 #include "core/SingleInstance.h"
 #include "core/windows/Splash.h"
@@ -13,6 +14,7 @@
 #include "ui/windows/MainForm.h"
 #include "ui/windows/ScreenshotMode.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -62,6 +64,8 @@ int RunReelnest(int argc, char **argv)
 {
     ReelnestApplication app(argc, argv);
     WidgetsUserInterface ui;
+    // The guide and the maker's pages open in the user's web browser.
+    SetAddressOpener([](const QUrl &address) { return QDesktopServices::openUrl(address); });
 
     QLockFile instanceLock(InstanceLockFilePath());
     // A lock left by a crashed program is stale by its dead process, never by its age.

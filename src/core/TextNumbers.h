@@ -493,7 +493,14 @@
     X(ChartPie, 2808, false)                                                                                           \
     X(StatisticLabel, 2809, false)                                                                                     \
     X(ExportFailed, 2810, false)                                                                                       \
-    X(ExportCheckFolder, 2811, false)
+    X(ExportCheckFolder, 2811, false)                                                                                  \
+    X(NoSupportAddress, 3250, false)                                                                                   \
+    X(NoHomePageAddress, 3251, false)                                                                                  \
+    X(AddressNotOpened, 3252, true)                                                                                    \
+    X(HelpNotInstalled, 3253, true)                                                                                    \
+    X(HelpFileButton, 3254, false)                                                                                     \
+    X(OnlineSupportButton, 3255, false)                                                                                \
+    X(HomePageButton, 3256, false)
 
 namespace Txt {
 

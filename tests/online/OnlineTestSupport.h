@@ -8,6 +8,7 @@
 #include "FixtureServer.h"
 #include "core/GlobalFunctions.h"
 #include "core/LanguageTexts.h"
+#include "core/TextNumbers.h"
 #include "online/DefinitionsCipher.h"
 #include "online/IMDBConstantsUnit.h"
 
@@ -20,6 +21,7 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 inline QString SourceFolder()
@@ -98,7 +100,11 @@ inline void LoadNumberedLanguageTexts()
         qFatal("cannot write the test language file");
     file.write("Numbered|tests\n");
     const QList<int> withArgument{1856, 1900, 1901, 1902, 1903, 1904, 1905, 1906};
-    for (int n = 1; n <= 2000; ++n)
+    // Every text the program asks for has its line, whichever window a test opens.
+    int last = 2000;
+    for (const Txt::Entry &entry : Txt::AllUsed)
+        last = std::max(last, entry.number);
+    for (int n = 1; n <= last; ++n)
         file.write(QStringLiteral("%1 T%2%3\n")
                        .arg(n, 4, 10, QLatin1Char('0'))
                        .arg(n)

@@ -10,6 +10,7 @@ class QVBoxLayout;
 class TContentPlaceholder_frm : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "main-window.html")
 public:
     TContentPlaceholder_frm(const QString &title, QWidget *parent);
     QString title() const;

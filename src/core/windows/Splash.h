@@ -9,6 +9,7 @@ class QLabel;
 class TSplash_frm : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "index.html")
 public:
     TSplash_frm();
     QString versionText() const;

@@ -13,6 +13,7 @@ class QPushButton;
 class TWait_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "index.html")
 public:
     explicit TWait_frm(QWidget *owner = nullptr);
 

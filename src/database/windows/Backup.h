@@ -16,6 +16,7 @@ class QTabWidget;
 class TBackup_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "backup.html")
 public:
     enum Page { BackupPage, RestorePage };
     explicit TBackup_frm(QWidget *parent, Page page = BackupPage);

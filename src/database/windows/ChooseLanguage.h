@@ -11,6 +11,7 @@ class QPushButton;
 class TChooseLanguage_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "getting-started.html#first-start")
 public:
     explicit TChooseLanguage_frm(QWidget *parent = nullptr);
 

@@ -15,6 +15,7 @@ class QPushButton;
 class TDbOps_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "backup.html#database-operations")
 public:
     explicit TDbOps_frm(QWidget *parent);
 

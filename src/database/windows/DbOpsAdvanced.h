@@ -12,6 +12,7 @@ class QPushButton;
 class TDbOpsAdvanced_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "backup.html#database-operations")
 public:
     explicit TDbOpsAdvanced_frm(QWidget *parent);
 

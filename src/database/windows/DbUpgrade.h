@@ -13,6 +13,7 @@ class QPushButton;
 class TDbUpgrade_frm : public QDialog, public UpgradeProgressView
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "backup.html#older-collections")
 public:
     // waitForClose: finish() waits until the user closes the window; off, it closes it at once
     // (unattended runs).

@@ -11,6 +11,7 @@ class QPushButton;
 class TNetworkConnect_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "server.html#connecting")
 public:
     explicit TNetworkConnect_frm(QWidget *parent = nullptr);
 

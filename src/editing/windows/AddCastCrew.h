@@ -21,6 +21,7 @@ class PersonChooserModel;
 class TAddCastCrew_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "persons.html#cast-and-crew")
 
 public:
     TAddCastCrew_frm(CastGroup group, double movieId, bool useAutoFormat, QWidget *parent = nullptr);

@@ -13,6 +13,7 @@ class QRadioButton;
 class TCopyEntry_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#copy-between-databases")
 public:
     TCopyEntry_frm(QWidget *parent, const QList<double> &mediaIds);
 

@@ -22,6 +22,7 @@ class QTableWidget;
 class TAddAwards_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#detail-lists")
 
 public:
     // autoIndex -1: a new award.
@@ -70,6 +71,7 @@ private:
 class TAddAwardsPerson_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#detail-lists")
 
 public:
     // personId -1: adding; otherwise the recipient whose note is changed.
@@ -97,6 +99,7 @@ private:
 class TAddTechData_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#detail-lists")
 
 public:
     // autoIndex -1: new technical data.
@@ -120,6 +123,7 @@ private:
 class TAddEpisode_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#detail-lists")
 
 public:
     // episodeId -1: a new episode.
@@ -169,6 +173,7 @@ private:
 class TAddSoundtrack_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#detail-lists")
 
 public:
     TAddSoundtrack_frm(bool useAutoFormat, QWidget *parent = nullptr);
@@ -184,6 +189,7 @@ private:
 class TAddAudioFormat_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#detail-lists")
 
 public:
     TAddAudioFormat_frm(QStringList *items, QWidget *parent = nullptr);

@@ -17,6 +17,7 @@ class QPushButton;
 class TEditLookup_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#lookup-lists")
 
 public:
     explicit TEditLookup_frm(QWidget *parent = nullptr);
@@ -60,6 +61,7 @@ private:
 class TAddLookup_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#lookup-lists")
 
 public:
     explicit TAddLookup_frm(QWidget *parent = nullptr);

@@ -23,6 +23,7 @@ class QWidget;
 class TGroupEdit_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#batch-editing")
 public:
     TGroupEdit_frm(FbConnection &db, BatchContent content, const QList<BatchRecord> &records, bool useAutoFormat,
                    QWidget *parent = nullptr);

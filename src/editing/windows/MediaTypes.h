@@ -15,6 +15,7 @@ class QPlainTextEdit;
 class TMediaTypes_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#media-types")
 
 public:
     explicit TMediaTypes_frm(QWidget *parent = nullptr);

@@ -13,6 +13,7 @@ class QTableView;
 class TMoveMovie_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#move-movie")
 public:
     TMoveMovie_frm(FbConnection &db, double movieId, double mediaId, QWidget *parent = nullptr);
     ~TMoveMovie_frm() override;

@@ -1,6 +1,7 @@
 #include "editing/windows/NewMovie.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/Help.h"
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
@@ -613,7 +614,7 @@ void TNewMovie_frm::CopyToClipboardClick()
 
 void TNewMovie_frm::HelpClick()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir(GetProgramFolder()).filePath(QStringLiteral("reelnest.chm"))));
+    OpenContextHelp(this);
 }
 
 void TNewMovie_frm::AboutClick()

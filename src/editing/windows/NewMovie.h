@@ -63,6 +63,7 @@ bool MovieEditorIsOpen();
 class TNewMovie_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html")
 
 public:
     explicit TNewMovie_frm(const MovieEditorOptions &options, QWidget *parent = nullptr);

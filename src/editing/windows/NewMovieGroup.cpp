@@ -255,6 +255,9 @@ namespace {
 
 class TAddToExistingGroup_frm : public QDialog
 {
+    Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#movie-groups")
+
 public:
     TAddToExistingGroup_frm(const QList<MovieGroup> &groups, QWidget *parent)
         : QDialog(parent)
@@ -366,3 +369,5 @@ bool DissolveMovieGroupCommand(QWidget *parent)
     }
     return true;
 }
+
+#include "NewMovieGroup.moc"

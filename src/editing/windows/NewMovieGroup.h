@@ -15,6 +15,7 @@ class QTableWidget;
 class TNewMovieGroup_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#movie-groups")
 
 public:
     TNewMovieGroup_frm(const QStringList &names, bool insideEditor, QWidget *parent = nullptr);

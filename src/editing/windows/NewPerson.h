@@ -29,6 +29,7 @@ QString AskNewPersonName(QWidget *parent);
 class TNewPerson_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "persons.html")
 
 public:
     // commitAtOnce: OK commits and Cancel rolls back the main transaction (no movie editor is open).

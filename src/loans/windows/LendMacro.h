@@ -14,6 +14,7 @@ class QPushButton;
 class TLendMacro_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "loans.html#borrowers")
 public:
     // lendId -1 edits a new borrower.
     TLendMacro_frm(int lendId, QWidget *parent = nullptr);

@@ -15,6 +15,7 @@ class QWidget;
 class TMoveWantedItems_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "wish-list.html#bought")
 public:
     // The items in the order they are moved (the last selected first).
     TMoveWantedItems_frm(const QList<double> &autoIndexes, const MoveHooks &hooks, QWidget *parent = nullptr);

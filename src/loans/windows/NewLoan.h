@@ -20,6 +20,7 @@ class ViewHost;
 class TNewLoan_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "loans.html#lending")
 public:
     TNewLoan_frm(ViewHost *host, const QList<double> &mediaIds, QWidget *parent = nullptr);
     ~TNewLoan_frm() override;

@@ -17,6 +17,7 @@ class ViewHost;
 class TRecordListForm : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "loans.html")
 public:
     RecordListModel *model() const { return m_model; }
     TRecordGrids *grids() const { return m_grids; }

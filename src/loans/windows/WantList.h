@@ -22,6 +22,7 @@ struct CoverRecord;
 class TWantList_frm : public TRecordListForm
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "wish-list.html")
 public:
     TWantList_frm(ViewHost *host, QWidget *parent);
     ~TWantList_frm() override;

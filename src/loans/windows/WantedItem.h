@@ -20,6 +20,7 @@ class QSpinBox;
 class TWantedItem_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "wish-list.html#wanted-items")
 public:
     // autoIndex -1 makes a new item.
     TWantedItem_frm(double autoIndex, QWidget *parent = nullptr);

@@ -20,6 +20,7 @@ class ViewHost;
 class TLend_frm : public TRecordListForm
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "loans.html")
 public:
     TLend_frm(ViewHost *host, QWidget *parent);
     ~TLend_frm() override;

@@ -11,6 +11,7 @@ class QCheckBox;
 class TAutoUpdateMovieInfo_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "adding-movies.html#auto-update")
 
 public:
     explicit TAutoUpdateMovieInfo_frm(QWidget *parent = nullptr);

@@ -19,6 +19,7 @@ class QPushButton;
 class TCoverSelect_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "adding-movies.html#cover-art")
 
 public:
     TCoverSelect_frm(FbConnection &db, CoverTarget target, const CoverRecord &record, QWidget *parent = nullptr);

@@ -9,6 +9,7 @@ class QRadioButton;
 class TDownloadMethod_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "adding-movies.html#quickadd")
 
 public:
     explicit TDownloadMethod_frm(QWidget *parent = nullptr);

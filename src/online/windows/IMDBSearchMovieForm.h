@@ -28,6 +28,7 @@ class QTreeWidget;
 class TIMDBSearchMovieForm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "adding-movies.html#by-title")
 
 public:
     explicit TIMDBSearchMovieForm(bool wantedMode, QWidget *parent = nullptr);

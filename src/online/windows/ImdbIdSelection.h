@@ -14,6 +14,7 @@ class QTreeWidget;
 class TImdbIdSelection_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "adding-movies.html#associate")
 
 public:
     // importRow: entryNumber is a staged import row rather than a collection movie.

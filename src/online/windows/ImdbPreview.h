@@ -13,6 +13,7 @@ class TIMDBMovie;
 class TImdbPreview_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "adding-movies.html#by-title")
 
 public:
     // heading: the title line as the search window words it (with the season for a series).

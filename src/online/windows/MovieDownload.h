@@ -15,6 +15,7 @@ class QPushButton;
 class TMovieDownload_frm : public QDialog, public DownloadProgressView
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "adding-movies.html#by-title")
 
 public:
     explicit TMovieDownload_frm(QWidget *parent = nullptr);

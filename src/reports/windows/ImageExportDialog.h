@@ -13,6 +13,7 @@ class QRadioButton;
 class TImageExport_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "exports.html#cover-art")
 
 public:
     TImageExport_frm(FbConnection &connection, const QList<ImageExportItem> &items, QWidget *parent = nullptr);

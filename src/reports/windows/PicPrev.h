@@ -11,6 +11,7 @@ class QPushButton;
 class TPicPrev_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#covers")
 
 public:
     explicit TPicPrev_frm(QWidget *parent = nullptr);

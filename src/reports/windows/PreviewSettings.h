@@ -11,6 +11,7 @@ class QCheckBox;
 class TPreviewSettings_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "reports.html#preview-settings")
 public:
     TPreviewSettings_frm(QWidget *parent, std::function<void()> filter, std::function<void()> sort);
 

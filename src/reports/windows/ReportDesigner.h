@@ -19,6 +19,7 @@ class QTreeWidget;
 class TReportDesigner_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "reports.html#designer")
 public:
     // path: the template to edit; empty for a new report (saved under a name asked for).
     TReportDesigner_frm(QWidget *parent, const QString &path);

@@ -20,6 +20,7 @@ class TReportViewer;
 class TReportManager_frm : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "reports.html")
 public:
     using DataFactory = std::function<std::unique_ptr<ReportDataSource>(const ReportQueries &queries)>;
 

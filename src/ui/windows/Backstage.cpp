@@ -1,6 +1,7 @@
 #include "ui/windows/Backstage.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/Help.h"
 #include "core/LanguageTexts.h"
 #include "core/TextNumbers.h"
 #include "ui/DatabaseChoice.h"
@@ -26,6 +27,9 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     , m_version(new QLabel(this))
     , m_language(new QLabel(this))
     , m_credit(new QLabel(this))
+    , m_helpFile(new QPushButton(AppIconFor(AppIcon::Help), QString(), this))
+    , m_onlineSupport(new QPushButton(QString(), this))
+    , m_homePage(new QPushButton(QString(), this))
 {
     setObjectName(QStringLiteral("Backstage"));
     setAutoFillBackground(true);
@@ -62,6 +66,18 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         helpLayout->addWidget(label);
     }
+    // The guide's start page and the maker's pages, whose addresses come from the settings.
+    m_helpFile->setObjectName(QStringLiteral("bHelpFile"));
+    m_onlineSupport->setObjectName(QStringLiteral("bOnlineSupport"));
+    m_homePage->setObjectName(QStringLiteral("bHomePage"));
+    connect(m_helpFile, &QPushButton::clicked, this, [] { OpenHelp(); });
+    connect(m_onlineSupport, &QPushButton::clicked, this, &OpenSupportPage);
+    connect(m_homePage, &QPushButton::clicked, this, &OpenHomePage);
+    auto *helpButtons = new QHBoxLayout;
+    for (QPushButton *button : {m_helpFile, m_onlineSupport, m_homePage})
+        helpButtons->addWidget(button);
+    helpButtons->addStretch(1);
+    helpLayout->addLayout(helpButtons);
     helpLayout->addStretch(1);
 
     m_tabs->setTabPosition(QTabWidget::West);
@@ -83,6 +99,9 @@ void TBackstage_frm::translate()
     if (LanguageTexts::instance().isLoaded()) {
         m_backupRestore->setText(GetText(Txt::BackupCaption));
         m_databaseOperations->setText(GetText(Txt::DbOpsCaption));
+        m_helpFile->setText(GetText(Txt::HelpFileButton));
+        m_onlineSupport->setText(GetText(Txt::OnlineSupportButton));
+        m_homePage->setText(GetText(Txt::HomePageButton));
     }
     m_version->setText(ProgramVersionText());
     m_language->setText(ActiveLanguageText());

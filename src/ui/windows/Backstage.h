@@ -12,6 +12,7 @@ class QTabWidget;
 class TBackstage_frm : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "main-window.html#file-page")
 public:
     explicit TBackstage_frm(QWidget *parent);
 
@@ -49,4 +50,7 @@ private:
     QLabel *m_version;
     QLabel *m_language;
     QLabel *m_credit;
+    QPushButton *m_helpFile;
+    QPushButton *m_onlineSupport;
+    QPushButton *m_homePage;
 };

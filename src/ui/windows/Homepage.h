@@ -10,6 +10,7 @@ class QLabel;
 class THomepage_frm : public TContentPlaceholder_frm
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "start-page.html")
 public:
     explicit THomepage_frm(QWidget *parent);
     QCheckBox *alwaysStartWithHomepage() const { return m_alwaysStart; }

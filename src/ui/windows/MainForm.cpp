@@ -1,6 +1,7 @@
 #include "ui/windows/MainForm.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/Help.h"
 #include "core/LongOperation.h"
 #include "core/OptionTable.h"
 #include "core/SingleInstance.h"
@@ -262,6 +263,8 @@ TMainFormRNZ_frm::TMainFormRNZ_frm()
     // An installer that an old version of the program fetched is never run: it goes.
     QFile::remove(GetDatabaseFolder() + QStringLiteral("reelnest_update.exe"));
     openUpdatePage = [](const QUrl &page) { return QDesktopServices::openUrl(page); };
+    // F1 in this window and in every dialog it opens: the page of the window that has the focus.
+    InstallContextHelp(QCoreApplication::instance());
 }
 
 TMainFormRNZ_frm::~TMainFormRNZ_frm()
@@ -279,6 +282,7 @@ void TMainFormRNZ_frm::buildRibbon()
     setMenuWidget(m_ribbon);
     m_ribbon->setTabShown(QStringLiteral("Report"), false);
     connect(m_ribbon, &Ribbon::fileClicked, this, [this] { ShowBackstage(true); });
+    connect(m_ribbon, &Ribbon::helpClicked, this, [] { OpenHelp(); });
     connect(m_ribbon, &Ribbon::minimizedChanged, this, [this](bool minimized) {
         m_ribbonMinimized = minimized;
         if (m_addMovies)

@@ -42,6 +42,7 @@ class TWantList_frm;
 class TMainFormRNZ_frm : public QMainWindow, public ViewHost
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "main-window.html")
 public:
     TMainFormRNZ_frm();
     ~TMainFormRNZ_frm() override;

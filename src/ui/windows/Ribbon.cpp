@@ -109,6 +109,13 @@ Ribbon::Ribbon(CommandActions &actions, QWidget *parent)
     m_minimizeButton->setAutoRaise(true);
     m_minimizeButton->setDefaultAction(m_minimizeAction);
     tabRow->addWidget(m_minimizeButton);
+    m_helpButton = new QToolButton(this);
+    m_helpButton->setObjectName(QStringLiteral("bHelp"));
+    m_helpButton->setAutoRaise(true);
+    m_helpButton->setIcon(AppIconFor(AppIcon::Help));
+    m_helpButton->setToolTip(QStringLiteral("Help (F1)"));
+    connect(m_helpButton, &QToolButton::clicked, this, &Ribbon::helpClicked);
+    tabRow->addWidget(m_helpButton);
     m_layout->addLayout(tabRow);
 
     m_pages = new QStackedWidget(this);

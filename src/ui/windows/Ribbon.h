@@ -29,6 +29,8 @@ public:
 
     QTabBar *tabBar() const { return m_tabs; }
     QToolButton *fileButton() const { return m_fileButton; }
+    // The "?" at the right end of the tab row: the guide's start page.
+    QToolButton *helpButton() const { return m_helpButton; }
     QToolBar *quickAccessBar() const { return m_quickAccess; }
     // The panel with the groups of the current tab.
     QWidget *groupsPanel() const;
@@ -52,6 +54,7 @@ public:
 
 signals:
     void fileClicked();
+    void helpClicked();
     void minimizedChanged(bool minimized);
 
 protected:
@@ -72,6 +75,7 @@ private:
     QToolButton *m_fileButton;
     QTabBar *m_tabs;
     QToolButton *m_minimizeButton;
+    QToolButton *m_helpButton;
     QAction *m_minimizeAction;
     QStackedWidget *m_pages;
     QVBoxLayout *m_layout;

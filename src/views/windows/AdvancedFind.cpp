@@ -1,6 +1,7 @@
 #include "views/windows/AdvancedFind.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/Help.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "views/AdvancedFind.h"
@@ -8,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -287,7 +286,7 @@ void TAdvancedFind_frm::cmd_OKClick()
 
 void TAdvancedFind_frm::cmd_HelpClick()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(GetProgramFolder() + QStringLiteral("reelnest.html")));
+    OpenContextHelp(this);
 }
 
 bool ShowAdvancedFind(QWidget *parent, FbConnection &db, ViewKind kind, FilterRowSet &set, TAdvancedFind_frm::Use use)

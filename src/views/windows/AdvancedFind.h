@@ -21,6 +21,7 @@ class QStackedWidget;
 class TAdvancedFind_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "searching.html#advanced-find")
 public:
     enum class Use {
         Find,     // the view manager's search: the OK button reads "Find Now"

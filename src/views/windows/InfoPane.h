@@ -41,6 +41,7 @@ struct InfoPaneSizes
 class TInfoPane_frm : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "browsing.html#info-pane")
 public:
     explicit TInfoPane_frm(QWidget *parent = nullptr);
     ~TInfoPane_frm() override;

@@ -20,6 +20,7 @@ class QPushButton;
 class TNewView_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "user-views.html")
 public:
     // icons: the user-view icon list of the navigation tree; item n of the icon choice shows icon n.
     TNewView_frm(FbConnection &db, const QList<QIcon> &icons, QWidget *parent = nullptr);

@@ -8,6 +8,7 @@ class QCheckBox;
 class TRandomSelection_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "searching.html#random-selection")
 public:
     // persons: the text for the person view; otherwise the one for entries.
     TRandomSelection_frm(bool persons, QWidget *parent);

@@ -10,6 +10,7 @@ class QRadioButton;
 class TReIndex_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "editing.html#renumber")
 public:
     explicit TReIndex_frm(QWidget *parent);
 

@@ -17,6 +17,7 @@ class QRadioButton;
 class TSort_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "searching.html#sorting")
 public:
     explicit TSort_frm(const SortFieldList &fields, QWidget *parent = nullptr);
     ~TSort_frm() override;

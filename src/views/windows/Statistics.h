@@ -21,6 +21,7 @@ class QToolButton;
 class TStatistics_frm : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "statistics.html")
 public:
     // Counts on the data module's main connection.
     explicit TStatistics_frm(QWidget *parent);

@@ -12,6 +12,7 @@ class QPushButton;
 class TUserViewSort_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "user-views.html#arranging")
 public:
     explicit TUserViewSort_frm(FbConnection &db, QWidget *parent = nullptr);
     ~TUserViewSort_frm() override;

@@ -53,6 +53,7 @@ class ViewSortFilterProxy;
 class TViewManager_frm : public QWidget
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "browsing.html")
 public:
     explicit TViewManager_frm(ViewHost *host, QWidget *parent = nullptr);
     ~TViewManager_frm() override;
