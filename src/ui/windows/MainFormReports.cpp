@@ -55,6 +55,8 @@ TReportManager_frm *TMainFormRNZ_frm::newReportManager()
         });
         zoom->setValue(form->viewer()->effectiveZoomPercent());
     }
+    if (auto *caption = m_ribbon->findChild<QLabel *>(QStringLiteral("ReportZoomCaption")))
+        caption->setText(GetText(Txt::ReportZoomCaption));
     return form;
 }
 
@@ -264,7 +266,9 @@ void TMainFormRNZ_frm::addReportZoomBox()
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(4, 2, 4, 0);
     layout->setSpacing(2);
-    auto *caption = new QLabel(GetText(Txt::ReportZoomCaption), box);
+    // Captioned with the report manager, as the language texts are not loaded yet.
+    auto *caption = new QLabel(box);
+    caption->setObjectName(QStringLiteral("ReportZoomCaption"));
     auto *zoom = new QSpinBox(box);
     zoom->setObjectName(QStringLiteral("ReportZoomPercent"));
     zoom->setRange(10, 800);
