@@ -1,6 +1,6 @@
-// Measures the shipped movie list on the synthetic collections: reading the data and laying out
-// every page (what the preview waits for before its first page), drawing the first page as the
-// preview does, and writing the whole report to PDF. One line per figure.
+// Measures the shipped movie list on the synthetic collections: the preview's first page (laid out
+// while the rows arrive, as the report manager does, and drawn), reading the data and laying out
+// every page, and writing the whole report to PDF. One line per figure.
 //
 //   bench-reports                 3,000 and 50,000 movies
 //   bench-reports --size N        one size
@@ -44,6 +44,20 @@ bool measure(int size, const QString &cache, const QDir &home)
         QElapsedTimer step;
         step.start();
         {
+            // As the preview does: rows laid out as they arrive, the first page drawn once it is done.
+            ReportQueries queries;
+            queries.applyGroupOrder(movieList);
+            CollectionReportData data(dm.MainConnection, queries);
+            ReportGenerator generator(movieList, data);
+            while (generator.finishedPages() < 1 && generator.step()) {
+            }
+            const QImage page = RenderReportPage(generator.document(), 0, 96);
+            report(size, "preview: first page shown while rows arrive", step.nsecsElapsed() / 1e6, "ms");
+            if (page.isNull())
+                return false;
+        }
+        step.restart();
+        {
             // The data alone, as the layout below reads it again.
             ReportQueries queries;
             CollectionReportData data(dm.MainConnection, queries);
@@ -70,7 +84,7 @@ bool measure(int size, const QString &cache, const QDir &home)
         const double pdf = step.nsecsElapsed() / 1e6;
         const double all = total.nsecsElapsed() / 1e6;
         report(size, "data and layout of every page", layout, "ms");
-        report(size, "preview: first page shown (layout + drawing)", layout + firstPage, "ms");
+        report(size, "whole report laid out, first page drawn", layout + firstPage, "ms");
         report(size, "PDF written", pdf, "ms");
         report(size, "movie list to PDF, in all", all, "ms");
         report(size, "pages", double(document.pages.size()), "");

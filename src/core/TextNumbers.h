@@ -494,6 +494,38 @@
     X(StatisticLabel, 2809, false)                                                                                     \
     X(ExportFailed, 2810, false)                                                                                       \
     X(ExportCheckFolder, 2811, false)                                                                                  \
+    X(DesignerReport, 3100, false)                                                                                     \
+    X(DesignerData, 3101, false)                                                                                       \
+    X(DesignerPaper, 3102, false)                                                                                      \
+    X(DesignerColumns, 3103, false)                                                                                    \
+    X(DesignerBand, 3104, false)                                                                                       \
+    X(DesignerHeight, 3105, false)                                                                                     \
+    X(DesignerAddBand, 3106, false)                                                                                    \
+    X(DesignerItem, 3107, false)                                                                                       \
+    X(DesignerText, 3108, false)                                                                                       \
+    X(DesignerSystemValue, 3109, false)                                                                                \
+    X(DesignerLeft, 3110, false)                                                                                       \
+    X(DesignerTop, 3111, false)                                                                                        \
+    X(DesignerWidth, 3112, false)                                                                                      \
+    X(DesignerFontSize, 3113, false)                                                                                   \
+    X(DesignerBold, 3114, false)                                                                                       \
+    X(DesignerItalic, 3115, false)                                                                                     \
+    X(DesignerWordWrap, 3116, false)                                                                                   \
+    X(DesignerAlignment, 3117, false)                                                                                  \
+    X(DesignerFormat, 3118, false)                                                                                     \
+    X(DesignerPicture, 3119, false)                                                                                    \
+    X(DesignerLine, 3120, false)                                                                                       \
+    X(DesignerBox, 3121, false)                                                                                        \
+    X(DesignerSystem, 3122, false)                                                                                     \
+    X(DesignerUndo, 3123, false)                                                                                       \
+    X(DesignerAlignLeft, 3124, false)                                                                                  \
+    X(DesignerAlignCenter, 3125, false)                                                                                \
+    X(DesignerAlignRight, 3126, false)                                                                                 \
+    X(ReportZoomCaption, 3127, false)                                                                                  \
+    X(GridPrintShading, 3128, false)                                                                                   \
+    X(GridPrintDesign, 3129, false)                                                                                    \
+    X(GridPrintMargins, 3130, false)                                                                                   \
+    X(GridPrintDesignButton, 3131, false)                                                                              \
     X(NoSupportAddress, 3250, false)                                                                                   \
     X(NoHomePageAddress, 3251, false)                                                                                  \
     X(AddressNotOpened, 3252, true)                                                                                    \

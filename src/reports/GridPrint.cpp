@@ -10,8 +10,40 @@
 namespace {
 
 const QString Section = QStringLiteral("PrintPreviewLink");
+const QString PreviewSection = QStringLiteral("PrintPreviewSettings");
 
 } // namespace
+
+PrintPreviewSettings ReadPrintPreviewSettings()
+{
+    PrintPreviewSettings settings;
+    const int zoom = ReadSettingInteger(QStringLiteral("ZoomMode"), PreviewSection, settings.zoom);
+    if (zoom >= PrintPreviewSettings::ZoomFactor && zoom <= PrintPreviewSettings::WholePage)
+        settings.zoom = zoom;
+    bool ok = false;
+    const double factor = ReadSettingString(QStringLiteral("ZoomFactor"), PreviewSection).toDouble(&ok);
+    if (ok && factor >= 0.1 && factor <= 8)
+        settings.zoomFactor = factor;
+    const int view = ReadSettingInteger(QStringLiteral("ViewMode"), PreviewSection, settings.view);
+    if (view >= PrintPreviewSettings::SinglePage && view <= PrintPreviewSettings::AllPages)
+        settings.view = view;
+    settings.landscape = ReadSettingBool(QStringLiteral("Landscape"), PreviewSection, settings.landscape);
+    return settings;
+}
+
+void WritePrintPreviewSettings(const PrintPreviewSettings &settings)
+{
+    WriteSettingInteger(QStringLiteral("ZoomMode"), PreviewSection, settings.zoom);
+    WriteSettingString(QStringLiteral("ZoomFactor"), PreviewSection, QString::number(settings.zoomFactor));
+    WriteSettingInteger(QStringLiteral("ViewMode"), PreviewSection, settings.view);
+    WriteSettingBool(QStringLiteral("Landscape"), PreviewSection, settings.landscape);
+}
+
+const WindowBoundsSettings &PrintPreviewBounds()
+{
+    static const WindowBoundsSettings bounds{PreviewSection, KeptBounds::PositionAndSize, QSize(900, 700)};
+    return bounds;
+}
 
 GridPrintSettings ReadGridPrintSettings()
 {

@@ -80,12 +80,48 @@ void checkColumns(const ReportRows &rows, const QString &pipeline, const QString
                                   .arg(field, pipeline)};
 }
 
+// Answers read() whole, a batch at a time.
+class BufferedRowStream : public ReportRowStream
+{
+public:
+    explicit BufferedRowStream(ReportRows rows)
+        : m_rows(std::move(rows))
+    {}
+
+    QStringList columns() const override { return m_rows.columns; }
+
+    int fetch(QVector<QVector<QVariant>> &into, int count) override
+    {
+        const int taken = std::min(count, int(m_rows.rows.size()) - m_next);
+        for (int i = 0; i < taken; ++i)
+            into.append(std::move(m_rows.rows[m_next + i]));
+        m_next += taken;
+        return taken;
+    }
+
+private:
+    ReportRows m_rows;
+    int m_next = 0;
+};
+
+// The text of a page-count item on page `page` (from 0) when the report has `count` pages.
+QString pageCountText(const ReportItem &item, int page, const QString &count)
+{
+    const QString number = QString::number(page + 1);
+    if (item.system == SystemValue::PageCount)
+        return item.text + count;
+    if (item.text.contains(QLatin1String("%1")))
+        return QString(item.text).replace(QLatin1String("%1"), number).replace(QLatin1String("%2"), count);
+    return item.text + number + QStringLiteral(" / ") + count;
+}
+
+// Lays the rows out in the order they come: begin() with the first row, add() for every row,
+// end() after the last.
 class Layout
 {
 public:
-    Layout(const ReportTemplate &report, const std::function<bool()> &stop)
+    explicit Layout(const ReportTemplate &report)
         : m_report(report)
-        , m_stop(stop)
     {
         for (const ReportBand &band : report.bands) {
             switch (band.kind) {
@@ -119,55 +155,62 @@ public:
         m_bottom = report.paperSize.height() - report.marginBottom - (m_pageFooter ? m_pageFooter->height : 0);
     }
 
-    ReportDocument run(const ReportRows &main, const QList<DetailRows> &details)
+    // `first` is the report's first row, which the title and page headers print from; null without rows.
+    void begin(const QStringList &columns, const QList<DetailRows> &details, const QVector<QVariant> *first)
     {
-        m_main = &main;
+        m_columns = columns;
         m_details = &details;
+        if (first)
+            m_first = *first;
+        m_hasFirst = first != nullptr;
         m_document.title = m_report.title;
         m_document.paperSize = m_report.paperSize;
-
-        const int onlyWhenSet = m_detail && !m_detail->onlyWhenSet.isEmpty() ? main.column(m_detail->onlyWhenSet) : -1;
-        QVector<int> groupColumns;
+        m_onlyWhenSet = m_detail && !m_detail->onlyWhenSet.isEmpty() ? column(m_detail->onlyWhenSet) : -1;
         for (const ReportBand *header : std::as_const(m_groupHeaders))
-            groupColumns << main.column(header->field);
-
+            m_groupColumns << column(header->field);
         startPage();
-        const QVector<QVariant> *previous = nullptr;
-        for (const QVector<QVariant> &row : main.rows) {
-            if (m_stop && m_stop())
-                throw ReportError{QStringLiteral("The report was stopped.")};
-            if (onlyWhenSet >= 0 && isEmptyValue(row.at(onlyWhenSet)))
-                continue;
-            int changed = previous ? int(groupColumns.size()) : 0;
-            for (int level = 0; previous && level < groupColumns.size(); ++level)
-                if (keyText(previous->at(groupColumns[level])) != keyText(row.at(groupColumns[level]))) {
-                    changed = level;
-                    break;
-                }
-            if (previous)
-                closeGroups(changed, *previous);
-            for (int level = changed; level < m_groupHeaders.size(); ++level) {
-                const ReportBand *header = m_groupHeaders[level];
-                if (header->newPage && m_printedOnPage)
-                    newPage();
-                place(*header, &row, nullptr, QString(), true);
+    }
+
+    void add(const QVector<QVariant> &row)
+    {
+        if (m_onlyWhenSet >= 0 && isEmptyValue(row.at(m_onlyWhenSet)))
+            return;
+        int changed = m_hasPrevious ? int(m_groupColumns.size()) : 0;
+        for (int level = 0; m_hasPrevious && level < m_groupColumns.size(); ++level)
+            if (keyText(m_previous.at(m_groupColumns[level])) != keyText(row.at(m_groupColumns[level]))) {
+                changed = level;
+                break;
             }
-            if (m_detail)
-                place(*m_detail, &row, nullptr, QString(), true);
-            placeDetails(row);
-            previous = &row;
+        if (m_hasPrevious)
+            closeGroups(changed, m_previous);
+        for (int level = changed; level < m_groupHeaders.size(); ++level) {
+            const ReportBand *header = m_groupHeaders[level];
+            if (header->newPage && m_printedOnPage)
+                newPage();
+            place(*header, &row, nullptr, QString(), true);
         }
-        if (previous)
-            closeGroups(0, *previous);
+        if (m_detail)
+            place(*m_detail, &row, nullptr, QString(), true);
+        placeDetails(row);
+        m_previous = row;
+        m_hasPrevious = true;
+    }
+
+    void end()
+    {
+        if (m_hasPrevious)
+            closeGroups(0, m_previous);
         if (m_summary) {
             m_y = std::max(m_y, m_lowest);
             m_column = 0;
-            place(*m_summary, previous, nullptr, QString(), false);
+            place(*m_summary, m_hasPrevious ? &m_previous : nullptr, nullptr, QString(), false);
         }
         finishPage();
         resolvePageCounts();
-        return std::move(m_document);
     }
+
+    const ReportDocument &document() const { return m_document; }
+    ReportDocument takeDocument() { return std::move(m_document); }
 
 private:
     struct Pending
@@ -176,6 +219,8 @@ private:
         int element;
         const ReportItem *item;
     };
+
+    int column(const QString &name) const { return int(m_columns.indexOf(name)); }
 
     void closeGroups(int downTo, const QVector<QVariant> &row)
     {
@@ -190,7 +235,7 @@ private:
             for (const DetailRows &detail : *m_details) {
                 if (detail.pipeline != band->pipeline)
                     continue;
-                const QString link = keyText(row.value(m_main->column(linkOf(detail))));
+                const QString link = keyText(row.value(column(linkOf(detail))));
                 for (const int index : detail.byLink.value(link))
                     place(*band, &row, &detail.rows.rows.at(index), detail.pipeline, true);
                 break;
@@ -206,18 +251,14 @@ private:
         m_y = m_report.marginTop;
         m_column = 0;
         m_printedOnPage = false;
+        const QVector<QVariant> *first = m_hasFirst ? &m_first : nullptr;
         if (m_document.pages.size() == 1 && m_title)
-            place(*m_title, firstRow(), nullptr, QString(), false);
+            place(*m_title, first, nullptr, QString(), false);
         if (m_pageHeader)
-            place(*m_pageHeader, firstRow(), nullptr, QString(), false);
+            place(*m_pageHeader, first, nullptr, QString(), false);
         m_columnTop = m_y;
         m_lowest = m_y;
         m_printedOnPage = false;
-    }
-
-    const QVector<QVariant> *firstRow() const
-    {
-        return m_main && !m_main->rows.isEmpty() ? &m_main->rows.front() : nullptr;
     }
 
     void finishPage()
@@ -270,7 +311,7 @@ private:
                     return detailRow->value(rows.rows.column(item.field));
             return QVariant();
         }
-        return row ? row->value(m_main->column(item.field)) : QVariant();
+        return row ? row->value(column(item.field)) : QVariant();
     }
 
     QString itemText(const ReportItem &item, const QVector<QVariant> *row, const QVector<QVariant> *detailRow,
@@ -353,10 +394,13 @@ private:
                 if (item.wordWrap)
                     element.rect.setBottom(m_y + height);
                 if (item.kind == ItemKind::System &&
-                    (item.system == SystemValue::PageCount || item.system == SystemValue::PageOfPages))
-                    m_pending.append({int(m_document.pages.size()) - 1, int(page.elements.size()), &item});
-                else if (element.text.isEmpty())
+                    (item.system == SystemValue::PageCount || item.system == SystemValue::PageOfPages)) {
+                    const int pageIndex = int(m_document.pages.size()) - 1;
+                    m_pending.append({pageIndex, int(page.elements.size()), &item});
+                    element.text = pageCountText(item, pageIndex, ReportPageCountPlaceholder());
+                } else if (element.text.isEmpty()) {
                     continue;
+                }
                 break;
             }
             page.elements.append(std::move(element));
@@ -366,23 +410,12 @@ private:
     void resolvePageCounts()
     {
         const QString count = QString::number(m_document.pages.size());
-        for (const Pending &pending : std::as_const(m_pending)) {
-            const QString number = QString::number(pending.page + 1);
-            QString text;
-            if (pending.item->system == SystemValue::PageCount)
-                text = pending.item->text + count;
-            else if (pending.item->text.contains(QLatin1String("%1")))
-                text = QString(pending.item->text)
-                           .replace(QLatin1String("%1"), number)
-                           .replace(QLatin1String("%2"), count);
-            else
-                text = pending.item->text + number + QStringLiteral(" / ") + count;
-            m_document.pages[pending.page].elements[pending.element].text = text;
-        }
+        for (const Pending &pending : std::as_const(m_pending))
+            m_document.pages[pending.page].elements[pending.element].text =
+                pageCountText(*pending.item, pending.page, count);
     }
 
     const ReportTemplate &m_report;
-    const std::function<bool()> &m_stop;
     const ReportBand *m_title = nullptr;
     const ReportBand *m_pageHeader = nullptr;
     const ReportBand *m_pageFooter = nullptr;
@@ -391,8 +424,14 @@ private:
     QList<const ReportBand *> m_groupHeaders;
     QHash<QString, const ReportBand *> m_groupFooters;
     QList<const ReportBand *> m_subDetails;
-    const ReportRows *m_main = nullptr;
+    QStringList m_columns;
     const QList<DetailRows> *m_details = nullptr;
+    QVector<QVariant> m_first;
+    QVector<QVariant> m_previous;
+    bool m_hasFirst = false;
+    bool m_hasPrevious = false;
+    int m_onlyWhenSet = -1;
+    QVector<int> m_groupColumns;
     ReportDocument m_document;
     QList<Pending> m_pending;
     double m_columnWidth = 0;
@@ -406,15 +445,36 @@ private:
 
 } // namespace
 
-ReportDocument GenerateReport(const ReportTemplate &report, ReportDataSource &data, const std::function<bool()> &stop)
+std::unique_ptr<ReportRowStream> ReportDataSource::open(const QString &pipeline, const QStringList &fields)
+{
+    return std::make_unique<BufferedRowStream>(read(pipeline, fields));
+}
+
+struct ReportGenerator::Private
+{
+    explicit Private(const ReportTemplate &report)
+        : report(report)
+        , layout(this->report)
+    {}
+
+    const ReportTemplate report; // the layout points into its bands
+    Layout layout;
+    std::unique_ptr<ReportRowStream> main;
+    QList<DetailRows> details;
+    QVector<QVector<QVariant>> waiting; // read, not laid out yet
+    bool finished = false;
+};
+
+ReportGenerator::ReportGenerator(const ReportTemplate &report, ReportDataSource &data)
+    : d(std::make_unique<Private>(report))
 {
     const QHash<QString, QStringList> fields = fieldsByPipeline(report, data);
-    const ReportRows main = data.read(report.pipeline, fields.value(report.pipeline));
-    checkColumns(main, report.pipeline, fields.value(report.pipeline));
-    QList<DetailRows> details;
+    d->main = data.open(report.pipeline, fields.value(report.pipeline));
+    const QStringList columns = d->main->columns();
+    checkColumns(ReportRows{columns, {}}, report.pipeline, fields.value(report.pipeline));
     for (const ReportBand &band : report.bands) {
         if (band.kind != BandKind::SubDetail ||
-            std::any_of(details.cbegin(), details.cend(),
+            std::any_of(d->details.cbegin(), d->details.cend(),
                         [&](const DetailRows &detail) { return detail.pipeline == band.pipeline; }))
             continue;
         DetailRows detail;
@@ -424,9 +484,67 @@ ReportDocument GenerateReport(const ReportTemplate &report, ReportDataSource &da
         detail.linkColumn = detail.rows.column(data.linkField(band.pipeline));
         for (int i = 0; i < detail.rows.rows.size(); ++i)
             detail.byLink[keyText(detail.rows.rows.at(i).at(detail.linkColumn))].append(i);
-        details.append(std::move(detail));
+        d->details.append(std::move(detail));
     }
-    return Layout(report, stop).run(main, details);
+    // The title and the page headers print from the first row, so it is read before the first page.
+    d->main->fetch(d->waiting, 1);
+    d->layout.begin(columns, d->details, d->waiting.isEmpty() ? nullptr : &d->waiting.front());
+}
+
+ReportGenerator::~ReportGenerator() = default;
+
+bool ReportGenerator::step(int rows)
+{
+    if (d->finished)
+        return false;
+    if (d->waiting.size() < rows)
+        d->main->fetch(d->waiting, std::max(1, rows - int(d->waiting.size())));
+    if (d->waiting.isEmpty()) {
+        d->layout.end();
+        d->main.reset();
+        d->finished = true;
+        return false;
+    }
+    for (const QVector<QVariant> &row : std::as_const(d->waiting))
+        d->layout.add(row);
+    d->waiting.clear();
+    return true;
+}
+
+bool ReportGenerator::finished() const
+{
+    return d->finished;
+}
+
+int ReportGenerator::finishedPages() const
+{
+    const int pages = int(d->layout.document().pages.size());
+    return d->finished ? pages : pages - 1;
+}
+
+const ReportDocument &ReportGenerator::document() const
+{
+    return d->layout.document();
+}
+
+ReportDocument ReportGenerator::takeDocument()
+{
+    return d->layout.takeDocument();
+}
+
+QString ReportPageCountPlaceholder()
+{
+    return QStringLiteral("\u2026");
+}
+
+ReportDocument GenerateReport(const ReportTemplate &report, ReportDataSource &data, const std::function<bool()> &stop)
+{
+    ReportGenerator generator(report, data);
+    while (generator.step()) {
+        if (stop && stop())
+            throw ReportError{QStringLiteral("The report was stopped.")};
+    }
+    return generator.takeDocument();
 }
 
 QString ReportValueText(const QVariant &value, const QString &format)

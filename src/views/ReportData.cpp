@@ -3,6 +3,8 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "online/IMDBConstantsUnit.h"
+#include "online/IMDBHelperClassUnit.h"
 #include "reports/ReportError.h"
 #include "views/AdvancedFind.h"
 #include "views/BrowseSql.h"
@@ -13,10 +15,9 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 
 namespace {
-
-constexpr int KeyListLength = 200;
 
 // The stored columns each calculated field is worked out from.
 QStringList sourcesOf(const QString &field)
@@ -55,42 +56,47 @@ QStringList withColumns(QStringList lines, const QStringList &columns)
     return lines;
 }
 
+// Up to this many rows the person-list and genre fields are read for the rows' own movies; after
+// that, once for every movie in one statement, which the engine reads far faster than many key lists.
+constexpr int RowsBeforeWholeLists = 500;
+
 class Calculator
 {
 public:
-    Calculator(FbConnection &connection, const ReportRows &rows)
+    Calculator(FbConnection &connection, const QStringList &columns)
         : m_connection(connection)
-        , m_rows(rows)
+        , m_columns(columns)
+        , m_imdbAddress(Definition(DefKey::IMDB_STD_MOVIE_URL))
     {}
 
     QVariant value(const QVector<QVariant> &row, const QString &field)
     {
         if (ListFields().contains(field))
-            return m_lists[field].value(keyOf(row.value(m_rows.column(QStringLiteral("MOVIE_ID")))));
+            return m_lists[field].value(keyOf(row.value(column("MOVIE_ID"))));
+        if (field == QLatin1String("IMDB_URL"))
+            return ImdbPageAddress(m_imdbAddress, QStringLiteral("tt"), row.value(column("IMDBID")));
         const QVariant value = CalculatedFieldValue(
-            field, [&](const char *column) { return row.value(m_rows.column(QLatin1String(column))); },
+            field, [&](const char *name) { return row.value(column(name)); },
             [this](int lendId) { return lendPartner(lendId); },
             [this](const QVariant &mediaTypeId) { return mediaTypeName(mediaTypeId); });
-        // A field without a rule (IMDB_URL) prints empty.
         return value.isNull() ? QVariant(QString()) : value;
     }
 
-    // The person-list and genre fields of every movie: the movies' keys in one statement for a
-    // short report; for a long one every movie's names in one statement, which the engine reads far
-    // faster than many long key lists.
-    void readLists(const QStringList &fields)
+    // The person-list and genre fields of the movies of `rows`, which come after `readBefore` rows
+    // of the same report.
+    void readLists(const QStringList &fields, const QVector<QVector<QVariant>> &rows, int readBefore)
     {
-        const int movieColumn = m_rows.column(QStringLiteral("MOVIE_ID"));
-        if (movieColumn < 0)
+        const int movieColumn = column("MOVIE_ID");
+        if (movieColumn < 0 || m_wholeLists)
             return;
         QStringList ids;
-        for (const QVector<QVariant> &row : m_rows.rows)
+        for (const QVector<QVariant> &row : rows)
             if (!row.value(movieColumn).isNull())
                 ids << SqlKey(row.value(movieColumn).toDouble());
         if (ids.isEmpty())
             return;
-        const QString movies =
-            ids.size() <= KeyListLength ? ids.join(QLatin1Char(',')) : QStringLiteral("select MOVIE_ID from MOVIE");
+        m_wholeLists = readBefore + rows.size() > RowsBeforeWholeLists;
+        const QString movies = m_wholeLists ? QStringLiteral("select MOVIE_ID from MOVIE") : ids.join(QLatin1Char(','));
         for (const QString &field : fields) {
             if (!ListFields().contains(field))
                 continue;
@@ -111,6 +117,8 @@ public:
 
 private:
     static QString keyOf(const QVariant &value) { return QString::number(value.toDouble(), 'f', 0); }
+
+    int column(const char *name) const { return int(m_columns.indexOf(QLatin1String(name))); }
 
     QString lendPartner(int lendId)
     {
@@ -143,10 +151,75 @@ private:
     }
 
     FbConnection &m_connection;
-    const ReportRows &m_rows;
+    const QStringList m_columns; // the stored columns, as the query returns them
+    const QString m_imdbAddress;
     QHash<int, QString> m_partners;
     QHash<int, QString> m_mediaTypes;
     QHash<QString, QHash<QString, QString>> m_lists;
+    bool m_wholeLists = false;
+};
+
+ReportError readError(const FbError &e)
+{
+    return ReportError{QStringLiteral("The data of the report cannot be read.\n%1").arg(e.message())};
+}
+
+// A pipeline's query, read a batch at a time while the report is laid out; the calculated fields
+// are worked out per batch.
+class CollectionRowStream : public ReportRowStream
+{
+public:
+    CollectionRowStream(FbConnection &connection, const QString &sql, const ReportPipelineDefinition &definition,
+                        const QStringList &wanted)
+        : m_query(connection)
+    {
+        try {
+            m_query.setSql(sql);
+            m_query.open();
+            m_stored = m_query.columnNames();
+        } catch (const FbError &e) {
+            throw readError(e);
+        }
+        for (const QString &field : wanted)
+            if (definition.calculated.contains(field) && !m_stored.contains(field))
+                m_calculated << field;
+        m_calculator.emplace(connection, m_stored);
+    }
+
+    QStringList columns() const override { return m_stored + m_calculated; }
+
+    int fetch(QVector<QVector<QVariant>> &into, int count) override
+    {
+        QVector<QVector<QVariant>> batch;
+        try {
+            while (batch.size() < count && m_query.isOpen() && m_query.next()) {
+                QVector<QVariant> row;
+                row.reserve(m_stored.size() + m_calculated.size());
+                for (int i = 0; i < m_stored.size(); ++i)
+                    row << m_query.value(i);
+                batch.append(std::move(row));
+            }
+            if (batch.size() < count && m_query.isOpen())
+                m_query.close();
+            m_calculator->readLists(m_calculated, batch, m_read);
+            for (QVector<QVariant> &row : batch)
+                for (const QString &field : std::as_const(m_calculated))
+                    row << m_calculator->value(row, field);
+        } catch (const FbError &e) {
+            throw readError(e);
+        }
+        const int fetched = int(batch.size());
+        m_read += fetched;
+        into.append(std::move(batch));
+        return fetched;
+    }
+
+private:
+    FbQuery m_query;
+    QStringList m_stored;
+    QStringList m_calculated;
+    std::optional<Calculator> m_calculator;
+    int m_read = 0;
 };
 
 } // namespace
@@ -178,7 +251,7 @@ CollectionReportData::CollectionReportData(FbConnection &connection, const Repor
     , m_queries(queries)
 {}
 
-ReportRows CollectionReportData::read(const QString &pipeline, const QStringList &fields)
+std::unique_ptr<ReportRowStream> CollectionReportData::open(const QString &pipeline, const QStringList &fields)
 {
     const ReportPipelineDefinition *definition = FindReportPipeline(pipeline);
     if (!definition)
@@ -189,34 +262,18 @@ ReportRows CollectionReportData::read(const QString &pipeline, const QStringList
             throw ReportError{QStringLiteral("The report uses the field \"%1\", which the data pipeline \"%2\" does "
                                              "not have.")
                                   .arg(field, pipeline)};
-    const QStringList wanted = fields.isEmpty() ? definition->fields : fields;
+    const QString sql =
+        withColumns(m_queries.lines(pipeline), ReportStoredColumns(*definition, fields)).join(QLatin1Char('\n'));
+    return std::make_unique<CollectionRowStream>(m_connection, sql, *definition,
+                                                 fields.isEmpty() ? definition->fields : fields);
+}
+
+ReportRows CollectionReportData::read(const QString &pipeline, const QStringList &fields)
+{
+    const std::unique_ptr<ReportRowStream> stream = open(pipeline, fields);
     ReportRows rows;
-    try {
-        FbQuery query(m_connection);
-        query.setSql(
-            withColumns(m_queries.lines(pipeline), ReportStoredColumns(*definition, fields)).join(QLatin1Char('\n')));
-        query.open();
-        rows.columns = query.columnNames();
-        while (query.next()) {
-            QVector<QVariant> row;
-            row.reserve(rows.columns.size() + wanted.size());
-            for (int i = 0; i < rows.columns.size(); ++i)
-                row << query.value(i);
-            rows.rows.append(std::move(row));
-        }
-        query.close();
-        QStringList calculated;
-        for (const QString &field : wanted)
-            if (definition->calculated.contains(field) && rows.column(field) < 0)
-                calculated << field;
-        Calculator calculator(m_connection, rows);
-        calculator.readLists(calculated);
-        for (QVector<QVariant> &row : rows.rows)
-            for (const QString &field : std::as_const(calculated))
-                row << calculator.value(row, field);
-        rows.columns << calculated;
-    } catch (const FbError &e) {
-        throw ReportError{QStringLiteral("The data of the report cannot be read.\n%1").arg(e.message())};
+    rows.columns = stream->columns();
+    while (stream->fetch(rows.rows, 1000) > 0) {
     }
     return rows;
 }

@@ -17,6 +17,8 @@ public:
     // Reads only the stored columns the fields need (every column when `fields` is empty). Throws
     // ReportError with the engine's message when the SQL fails.
     ReportRows read(const QString &pipeline, const QStringList &fields) override;
+    // The same rows a batch at a time; the query stays open until the last row is read.
+    std::unique_ptr<ReportRowStream> open(const QString &pipeline, const QStringList &fields) override;
     QString linkField(const QString &pipeline) override;
 
 private:

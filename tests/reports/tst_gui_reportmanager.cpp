@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
@@ -152,6 +153,13 @@ private slots:
         manager->selectReport(QStringLiteral("Movie List"));
         QVERIFY(manager->generate());
         TReportViewer *viewer = manager->viewer();
+        // The first page came while the rest was laid out, its count not known yet.
+        QStringList said;
+        for (const QList<QVariant> &signal : std::as_const(status))
+            said << signal.first().toString();
+        QVERIFY2(said.filter(QStringLiteral("1 / 1") + ReportPageCountPlaceholder()).size() == 1,
+                 qPrintable(said.join(QLatin1Char('|'))));
+        QVERIFY(said.last().contains(QLatin1String("1 / 2")));
         QCOMPARE(viewer->pageCount(), 2);
         QCOMPARE(viewer->currentPage(), 0);
         viewer->nextPage();
@@ -165,6 +173,23 @@ private slots:
         viewer->setZoomMode(TReportViewer::ZoomMode::PageWidth);
         QCOMPARE(viewer->zoomMode(), TReportViewer::ZoomMode::PageWidth);
         dm->MainConnection.rollbackRetaining();
+    }
+
+    void stopLeavesNothingHalfShown()
+    {
+        auto manager = newManager();
+        manager->selectReport(QStringLiteral("Movie List"));
+        auto *previewButton = manager->findChild<QPushButton *>(QStringLiteral("PreviewButton"));
+        QTimer::singleShot(0, [] { LongOperation::requestStopAll(); });
+        QVERIFY(!manager->generate());
+        QCOMPARE(manager->viewer()->pageCount(), 0);
+        QVERIFY(manager->viewer()->statusText().isEmpty());
+        QVERIFY(previewButton->isEnabled());
+        QVERIFY(!LongOperation::running());
+        // The next preview runs whole.
+        QVERIFY(manager->generate());
+        QVERIFY(manager->viewer()->isComplete());
+        QCOMPARE(manager->viewer()->pageCount(), 1);
     }
 
     void badTemplateKeepsTheManagerUsable()

@@ -4,6 +4,7 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "online/IMDBConstantsUnit.h"
 #include "reports/GridPrint.h"
 #include "reports/ReportError.h"
 #include "reports/ReportExport.h"
@@ -300,6 +301,75 @@ private slots:
             for (int i = 0; i < rowsPerPage[page]; ++i, ++next)
                 QVERIFY(pages[page].contains(QStringLiteral("Title %1").arg(next, 2, 10, QLatin1Char('0'))));
         }
+    }
+
+    void previewLayoutGrowsAsRowsArrive()
+    {
+        // Laid out a row at a time, a page is final once the next has begun; only its page count
+        // waits for the last row, and the finished report equals the one laid out at once.
+        const ReportTemplate report = smallPageReport();
+        MemoryData data;
+        data.pipelines.insert(QStringLiteral("Main"), titles(20));
+        ReportGenerator generator(report, data);
+        QStringList seen; // each page's text when it was first finished
+        bool pageBeforeLastRow = false;
+        while (generator.step(1)) {
+            const ReportDocument &document = generator.document();
+            for (int page = int(seen.size()); page < generator.finishedPages(); ++page) {
+                ReportDocument one{document.title, document.paperSize, {document.pages.at(page)}};
+                seen << ReportAsText(one);
+                QVERIFY2(seen.last().contains(
+                             QStringLiteral("Page %1 of %2").arg(page + 1).arg(ReportPageCountPlaceholder())),
+                         qPrintable(seen.last()));
+                pageBeforeLastRow = true;
+            }
+        }
+        QVERIFY(pageBeforeLastRow);
+        QVERIFY(generator.finished());
+        QCOMPARE(generator.finishedPages(), 4);
+        const QStringList whole = pagesOf(generator.takeDocument());
+        QCOMPARE(whole, pagesOf(GenerateReport(report, data)));
+        for (int page = 0; page < seen.size(); ++page) {
+            QString expected = seen.at(page);
+            expected.replace(ReportPageCountPlaceholder(), QStringLiteral("4"));
+            QCOMPARE(whole.at(page).trimmed(), expected.trimmed());
+        }
+    }
+
+    void collectionRowsStreamAsTheyAreRead()
+    {
+        // Past the first few hundred rows the genre and person lists switch from the rows' own
+        // movies to one read of every movie; the streamed rows equal those read at once either way.
+        for (int i = 0; i < 520; ++i)
+            ViewsFixture::addMediumWithMovie(
+                db(), 1000 + i, QStringLiteral("Stream %1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("Shelf S"));
+        FbQuery::execute(db(), QStringLiteral("update MOVIE set IMDBID = '133093' where MOVIE_ID = 11"));
+        ApplyDefinitionLines({QStringLiteral("IMDB_STD_MOVIE_URL=https://www.imdb.com/title/%s/")});
+        const QStringList fields{QStringLiteral("TITLE"), QStringLiteral("GENRES"), QStringLiteral("DIRECTOR"),
+                                 QStringLiteral("IMDB_URL")};
+        ReportQueries queries;
+        CollectionReportData data(db(), queries);
+        const ReportRows whole = data.read(QStringLiteral("Movies"), fields);
+        const std::unique_ptr<ReportRowStream> stream = data.open(QStringLiteral("Movies"), fields);
+        QCOMPARE(stream->columns(), whole.columns);
+        QVector<QVector<QVariant>> streamed;
+        while (stream->fetch(streamed, 37) > 0) {
+        }
+        QCOMPARE(streamed.size(), 524);
+        QCOMPARE(streamed, whole.rows);
+        const int title = whole.column(QStringLiteral("TITLE"));
+        const int genres = whole.column(QStringLiteral("GENRES"));
+        const int url = whole.column(QStringLiteral("IMDB_URL"));
+        for (const QVector<QVariant> &row : streamed) {
+            if (row.at(title).toString().startsWith(QLatin1String("Stream")))
+                QVERIFY2(!row.at(genres).toString().isEmpty(), qPrintable(row.at(title).toString()));
+            // The title page from the definitions and the padded number; nothing without a number.
+            QCOMPARE(row.at(url).toString(), row.at(title).toString() == QLatin1String("Alpha")
+                                                 ? QStringLiteral("https://www.imdb.com/title/tt0133093/")
+                                                 : QString());
+        }
+        ClearDefinitions();
+        db().rollbackRetaining();
     }
 
     void groupsAndDetails()
@@ -618,6 +688,60 @@ private slots:
         stored.paperSize = A4PaperSize();
         WriteGridPrintSettings(stored);
         QCOMPARE(ReadGridPrintSettings().paperSize, A4PaperSize());
+    }
+
+    void printPreviewSettings_data()
+    {
+        QTest::addColumn<QString>("zoomMode");
+        QTest::addColumn<QString>("zoomFactor");
+        QTest::addColumn<QString>("viewMode");
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("view");
+        QTest::newRow("nothing stored") << ""
+                                        << ""
+                                        << "" << int(PrintPreviewSettings::PageWidth) << 1.0
+                                        << int(PrintPreviewSettings::SinglePage);
+        QTest::newRow("a zoom of 150 %, facing pages")
+            << "0"
+            << "1.5"
+            << "1" << int(PrintPreviewSettings::ZoomFactor) << 1.5 << int(PrintPreviewSettings::FacingPages);
+        // Values no preview has: the defaults rather than a page too small to see.
+        QTest::newRow("out of range") << "7"
+                                      << "0"
+                                      << "-1" << int(PrintPreviewSettings::PageWidth) << 1.0
+                                      << int(PrintPreviewSettings::SinglePage);
+        QTest::newRow("not numbers") << "x"
+                                     << "big"
+                                     << "all" << int(PrintPreviewSettings::PageWidth) << 1.0
+                                     << int(PrintPreviewSettings::SinglePage);
+    }
+
+    void printPreviewSettings()
+    {
+        QFETCH(QString, zoomMode);
+        QFETCH(QString, zoomFactor);
+        QFETCH(QString, viewMode);
+        QFETCH(int, zoom);
+        QFETCH(double, factor);
+        QFETCH(int, view);
+        const QString section = QStringLiteral("PrintPreviewSettings");
+        DeleteSettingSection(section);
+        if (!zoomMode.isEmpty()) {
+            WriteSettingString(QStringLiteral("ZoomMode"), section, zoomMode);
+            WriteSettingString(QStringLiteral("ZoomFactor"), section, zoomFactor);
+            WriteSettingString(QStringLiteral("ViewMode"), section, viewMode);
+        }
+        const PrintPreviewSettings read = ReadPrintPreviewSettings();
+        QCOMPARE(read.zoom, zoom);
+        QCOMPARE(read.zoomFactor, factor);
+        QCOMPARE(read.view, view);
+        // What is written reads back the same.
+        WritePrintPreviewSettings(read);
+        const PrintPreviewSettings again = ReadPrintPreviewSettings();
+        QCOMPARE(again.zoom, read.zoom);
+        QCOMPARE(again.zoomFactor, read.zoomFactor);
+        QCOMPARE(again.view, read.view);
     }
 
     void cliReport()

@@ -13,6 +13,15 @@ namespace {
 
 const char *const OperationWindowProperty = "reelnestOperationWindow";
 const char *const CloseRequestsProperty = "reelnestCloseRequestsThrough";
+const char *const InputThroughProperty = "reelnestInputThrough";
+
+bool takesInputThrough(QObject *receiver)
+{
+    for (auto *widget = qobject_cast<QWidget *>(receiver); widget; widget = widget->parentWidget())
+        if (widget->property(InputThroughProperty).toBool())
+            return true;
+    return false;
+}
 
 bool isInput(QEvent::Type type)
 {
@@ -96,12 +105,18 @@ protected:
         }
         if (!standsStill(window))
             return false;
+        const bool escape = type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        if (takesInputThrough(watched) && type != QEvent::ShortcutOverride && type != QEvent::Shortcut) {
+            if (escape)
+                LongOperation::requestStopAll();
+            return escape;
+        }
         if (type == QEvent::ShortcutOverride) {
             // Accepted, so that no shortcut of a still window fires with this key either.
             event->accept();
             return true;
         }
-        if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+        if (escape)
             LongOperation::requestStopAll();
         return true;
     }
@@ -151,6 +166,12 @@ void markAsOperationWindow(QWidget *window)
 {
     install();
     window->setProperty(OperationWindowProperty, true);
+}
+
+void letInputThrough(QWidget *widget)
+{
+    install();
+    widget->setProperty(InputThroughProperty, true);
 }
 
 void letCloseRequestsThrough(QWidget *window)

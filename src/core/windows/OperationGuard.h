@@ -15,6 +15,9 @@ void install();
 // A window that belongs to the operations it shows (a progress or wait window): it always takes
 // input, and it makes Esc and its close box mean Stop by itself.
 void markAsOperationWindow(QWidget *window);
+// A part of a still window that only shows what the operation produces (the pages of a report
+// being laid out): it and its children keep taking input; Esc in it still means Stop.
+void letInputThrough(QWidget *widget);
 // A window whose close box stays live during an operation because its close event asks what to do
 // (the main window).
 void letCloseRequestsThrough(QWidget *window);

@@ -1,6 +1,8 @@
 #include "reports/windows/ReportDesigner.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/Help.h"
+#include "core/TextNumbers.h"
 #include "reports/ReportDesign.h"
 #include "reports/ReportError.h"
 #include "reports/ReportFiles.h"
@@ -131,62 +133,64 @@ TReportDesigner_frm::TReportDesigner_frm(QWidget *parent, const QString &path)
         m_bandKind->addItem(BandKindName(BandKind(kind)));
     for (int value = 0; value <= int(SystemValue::Time); ++value)
         m_system->addItem(SystemValueName(SystemValue(value)));
-    m_alignment->addItems({QStringLiteral("left"), QStringLiteral("center"), QStringLiteral("right")});
+    m_alignment->addItems(
+        {GetText(Txt::DesignerAlignLeft), GetText(Txt::DesignerAlignCenter), GetText(Txt::DesignerAlignRight)});
     m_fontSize->setRange(4, 72);
     m_fontSize->setSuffix(QStringLiteral(" pt"));
     m_field->setEditable(true);
-    m_fields->setHeaderLabels({QStringLiteral("Field"), QStringLiteral("Name")});
+    m_fields->setHeaderLabels({GetText(Txt::BatchFieldCaption), GetText(Txt::NameCaption)});
     m_fields->setObjectName(QStringLiteral("FieldList"));
     m_view->setObjectName(QStringLiteral("DesignPage"));
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_view->setBackgroundBrush(QColor(200, 200, 200));
 
-    auto *reportBox = new QGroupBox(QStringLiteral("Report"), this);
+    auto *reportBox = new QGroupBox(GetText(Txt::DesignerReport), this);
     auto *reportForm = new QFormLayout(reportBox);
-    reportForm->addRow(QStringLiteral("Title"), m_title);
-    reportForm->addRow(QStringLiteral("Data"), m_pipeline);
-    reportForm->addRow(QStringLiteral("Paper"), m_paper);
-    reportForm->addRow(QStringLiteral("Columns"), m_columns);
-    auto *bandBox = new QGroupBox(QStringLiteral("Band"), this);
+    reportForm->addRow(GetText(Txt::Title), m_title);
+    reportForm->addRow(GetText(Txt::DesignerData), m_pipeline);
+    reportForm->addRow(GetText(Txt::DesignerPaper), m_paper);
+    reportForm->addRow(GetText(Txt::DesignerColumns), m_columns);
+    auto *bandBox = new QGroupBox(GetText(Txt::DesignerBand), this);
     auto *bandForm = new QFormLayout(bandBox);
-    bandForm->addRow(QStringLiteral("Height"), m_bandHeight);
+    bandForm->addRow(GetText(Txt::DesignerHeight), m_bandHeight);
     auto *addBandRow = new QHBoxLayout;
-    auto *addBandButton = new QPushButton(QStringLiteral("Add Band"), this);
+    auto *addBandButton = new QPushButton(GetText(Txt::DesignerAddBand), this);
     addBandRow->addWidget(m_bandKind);
     addBandRow->addWidget(addBandButton);
     bandForm->addRow(addBandRow);
-    auto *itemBox = new QGroupBox(QStringLiteral("Item"), this);
+    auto *itemBox = new QGroupBox(GetText(Txt::DesignerItem), this);
     auto *itemForm = new QFormLayout(itemBox);
-    itemForm->addRow(QStringLiteral("Text"), m_text);
-    itemForm->addRow(QStringLiteral("Field"), m_field);
-    itemForm->addRow(QStringLiteral("System value"), m_system);
-    itemForm->addRow(QStringLiteral("Left"), m_x);
-    itemForm->addRow(QStringLiteral("Top"), m_y);
-    itemForm->addRow(QStringLiteral("Width"), m_width);
-    itemForm->addRow(QStringLiteral("Height"), m_height);
-    itemForm->addRow(QStringLiteral("Font size"), m_fontSize);
-    m_bold->setText(QStringLiteral("Bold"));
-    m_italic->setText(QStringLiteral("Italic"));
-    m_wrap->setText(QStringLiteral("Word wrap"));
+    itemForm->addRow(GetText(Txt::DesignerText), m_text);
+    itemForm->addRow(GetText(Txt::BatchFieldCaption), m_field);
+    itemForm->addRow(GetText(Txt::DesignerSystemValue), m_system);
+    itemForm->addRow(GetText(Txt::DesignerLeft), m_x);
+    itemForm->addRow(GetText(Txt::DesignerTop), m_y);
+    itemForm->addRow(GetText(Txt::DesignerWidth), m_width);
+    itemForm->addRow(GetText(Txt::DesignerHeight), m_height);
+    itemForm->addRow(GetText(Txt::DesignerFontSize), m_fontSize);
+    m_bold->setText(GetText(Txt::DesignerBold));
+    m_italic->setText(GetText(Txt::DesignerItalic));
+    m_wrap->setText(GetText(Txt::DesignerWordWrap));
     auto *styles = new QHBoxLayout;
     styles->addWidget(m_bold);
     styles->addWidget(m_italic);
     styles->addWidget(m_wrap);
     itemForm->addRow(styles);
-    itemForm->addRow(QStringLiteral("Alignment"), m_alignment);
-    itemForm->addRow(QStringLiteral("Format"), m_format);
+    itemForm->addRow(GetText(Txt::DesignerAlignment), m_alignment);
+    itemForm->addRow(GetText(Txt::DesignerFormat), m_format);
 
     auto *tools = new QHBoxLayout;
-    const std::pair<const char *, ItemKind> adders[] = {{"Text", ItemKind::Text},       {"Field", ItemKind::Field},
-                                                        {"Picture", ItemKind::Picture}, {"Line", ItemKind::Line},
-                                                        {"Box", ItemKind::Box},         {"System", ItemKind::System}};
+    const std::pair<int, ItemKind> adders[] = {
+        {Txt::DesignerText, ItemKind::Text},       {Txt::BatchFieldCaption, ItemKind::Field},
+        {Txt::DesignerPicture, ItemKind::Picture}, {Txt::DesignerLine, ItemKind::Line},
+        {Txt::DesignerBox, ItemKind::Box},         {Txt::DesignerSystem, ItemKind::System}};
     for (const auto &[caption, kind] : adders) {
-        auto *button = new QPushButton(QStringLiteral("+ ") + QLatin1String(caption), this);
+        auto *button = new QPushButton(QStringLiteral("+ ") + GetText(caption), this);
         connect(button, &QPushButton::clicked, this, [this, kind] { addItem(kind); });
         tools->addWidget(button);
     }
-    auto *remove = new QPushButton(QStringLiteral("Delete"), this);
-    auto *undoButton = new QPushButton(QStringLiteral("Undo"), this);
+    auto *remove = new QPushButton(GetText(Txt::DeleteCaption), this);
+    auto *undoButton = new QPushButton(GetText(Txt::DesignerUndo), this);
     tools->addWidget(remove);
     tools->addWidget(undoButton);
     tools->addStretch(1);
@@ -204,6 +208,10 @@ TReportDesigner_frm::TReportDesigner_frm(QWidget *parent, const QString &path)
     splitter->setStretchFactor(0, 1);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Save)->setText(GetText(Txt::SaveCaption));
+    buttons->button(QDialogButtonBox::Close)->setText(GetText(Txt::Close));
+    auto *help = buttons->addButton(GetText(Txt::Help), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("HelpButton"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(tools);
     layout->addWidget(splitter, 1);
@@ -215,6 +223,7 @@ TReportDesigner_frm::TReportDesigner_frm(QWidget *parent, const QString &path)
     new QShortcut(QKeySequence::Undo, this, [this] { undo(); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { save(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { OpenHelp(QStringLiteral("report-designer")); });
     connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
         const QList<QGraphicsItem *> selected = m_scene->selectedItems();
         if (!selected.isEmpty())
@@ -427,7 +436,7 @@ void TReportDesigner_frm::addItem(ItemKind kind)
     const double bandHeight = m_report.bands.at(m_band).height;
     item.rect = QRectF(0, 0, kind == ItemKind::Line ? 50 : 40, kind == ItemKind::Line ? 0 : std::min(5.0, bandHeight));
     if (kind == ItemKind::Text)
-        item.text = QStringLiteral("Text");
+        item.text = GetText(Txt::DesignerText);
     if (kind == ItemKind::Field || kind == ItemKind::Picture) {
         const QTreeWidgetItem *entry = m_fields->currentItem();
         item.field = entry && entry->parent()    ? entry->text(1)
@@ -449,7 +458,7 @@ void TReportDesigner_frm::addBand()
         bool ok = false;
         const QStringList fields =
             FindReportPipeline(m_report.pipeline) ? FindReportPipeline(m_report.pipeline)->fields : QStringList();
-        band.field = QInputDialog::getItem(this, windowTitle(), QStringLiteral("Field"), fields, 0, false, &ok);
+        band.field = QInputDialog::getItem(this, windowTitle(), GetText(Txt::BatchFieldCaption), fields, 0, false, &ok);
         if (!ok)
             return;
     }
@@ -461,7 +470,7 @@ void TReportDesigner_frm::addBand()
         if (details.isEmpty())
             return;
         bool ok = false;
-        band.pipeline = QInputDialog::getItem(this, windowTitle(), QStringLiteral("Data"), details, 0, false, &ok);
+        band.pipeline = QInputDialog::getItem(this, windowTitle(), GetText(Txt::DesignerData), details, 0, false, &ok);
         if (!ok)
             return;
     }
@@ -491,9 +500,9 @@ bool TReportDesigner_frm::save()
 {
     if (m_path.isEmpty()) {
         bool ok = false;
-        const QString name =
-            QInputDialog::getText(this, windowTitle(), QStringLiteral("Name"), QLineEdit::Normal, m_report.title, &ok)
-                .trimmed();
+        const QString name = QInputDialog::getText(this, windowTitle(), GetText(Txt::NameCaption), QLineEdit::Normal,
+                                                   m_report.title, &ok)
+                                 .trimmed();
         if (!ok || name.isEmpty())
             return false;
         return saveAs(ReportFilePath(GetReportsFolder(), name));

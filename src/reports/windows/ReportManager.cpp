@@ -1,6 +1,7 @@
 #include "reports/windows/ReportManager.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/TextNumbers.h"
 #include "reports/ReportError.h"
 #include "reports/ReportExport.h"
@@ -196,20 +197,39 @@ bool TReportManager_frm::generate()
     if (!m_loaded || !m_data)
         return false;
     setBusy(true);
-    ShowWait(GetText(Txt::GeneratingReport) + QStringLiteral("..."));
+    m_viewer->clear();
+    QString problem;
     bool done = false;
-    try {
-        const std::unique_ptr<ReportDataSource> data = m_data(m_queries);
-        m_viewer->setDocument(GenerateReport(m_template, *data));
-        done = true;
-    } catch (const ReportError &e) {
+    {
+        // The pages appear as they are laid out; Stop (the wait window's button or Esc) leaves
+        // the viewer empty, as a report half shown could be printed or exported as if whole.
+        LongOperation operation;
+        ShowWait(GetText(Txt::GeneratingReport) + QStringLiteral("..."));
+        try {
+            const std::unique_ptr<ReportDataSource> data = m_data(m_queries);
+            ReportGenerator generator(m_template, *data);
+            int shown = 0;
+            bool goOn = true;
+            while (goOn && generator.step()) {
+                if (generator.finishedPages() != shown) {
+                    shown = generator.finishedPages();
+                    m_viewer->setPartialDocument(generator.document(), shown);
+                }
+                goOn = operation.step();
+            }
+            done = goOn;
+            if (done)
+                m_viewer->setDocument(generator.takeDocument());
+        } catch (const ReportError &e) {
+            problem = e.message;
+        }
         HideWait();
-        setBusy(false);
-        ShowErrorBox(GetText(Txt::ReportNotGenerated), QString(), e.message);
-        return false;
     }
-    HideWait();
+    if (!done)
+        m_viewer->clear();
     setBusy(false);
+    if (!problem.isEmpty())
+        ShowErrorBox(GetText(Txt::ReportNotGenerated), QString(), problem);
     return done;
 }
 
@@ -233,8 +253,10 @@ void TReportManager_frm::print()
 {
     if (!m_loaded)
         return;
-    if (m_viewer->pageCount() == 0 && !generate())
-        return;
+    if (!m_viewer->isComplete() || m_viewer->pageCount() == 0) {
+        if (!generate())
+            return;
+    }
     const ReportDocument &document = m_viewer->document();
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(document.title);
@@ -271,8 +293,10 @@ void TReportManager_frm::exportTo(int formatIndex)
 {
     if (!m_loaded || formatIndex < 0 || formatIndex >= int(std::size(ExportChoices)))
         return;
-    if (m_viewer->pageCount() == 0 && !generate())
-        return;
+    if (!m_viewer->isComplete() || m_viewer->pageCount() == 0) {
+        if (!generate())
+            return;
+    }
     const ExportChoice &choice = ExportChoices[formatIndex];
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = QFileDialog::getSaveFileName(

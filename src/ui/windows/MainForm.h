@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractItemModel;
 class QAction;
 class QActionGroup;
 class QComboBox;
@@ -22,6 +23,8 @@ class QFrame;
 class QLabel;
 class QLocalServer;
 class QMenu;
+class QPixmap;
+class QPrintPreviewDialog;
 class QSplitter;
 class QStackedWidget;
 class QToolButton;
@@ -187,6 +190,12 @@ private:
     void exportMobilePackage();
     // The report tab's commands and the report manager (MainFormReports.cpp).
     void connectReportCommands();
+    // The zoom percentage of the report viewer, in the report tab beside the zoom drop-down.
+    void addReportZoomBox();
+    // Runs the grid printing's preview with the settings it keeps under "PrintPreviewSettings".
+    void showPrintPreview(QPrintPreviewDialog &preview);
+    // The four pictures the sample rows of the grid printing's design window show.
+    QList<QPixmap> samplePictures(const QAbstractItemModel &model, const QList<int> &columns) const;
     TReportManager_frm *newReportManager();
     TReportManager_frm *reportManagerForm() const;
     void filterReportData(TReportManager_frm &reports);

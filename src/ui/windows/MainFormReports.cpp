@@ -3,13 +3,16 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/OperationGuard.h"
 #include "database/DM1_u.h"
 #include "reports/GridPrint.h"
+#include "reports/windows/GridPrintDesign.h"
 #include "reports/windows/ReportDesigner.h"
 #include "reports/windows/ReportManager.h"
 #include "reports/windows/ReportViewer.h"
 #include "ui/CommandTable.h"
 #include "ui/windows/CommandMenus.h"
+#include "ui/windows/Ribbon.h"
 #include "views/FilterRows.h"
 #include "views/ReportData.h"
 #include "views/SortOrder.h"
@@ -20,10 +23,16 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QListView>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 TReportManager_frm *TMainFormRNZ_frm::newReportManager()
 {
@@ -39,6 +48,15 @@ TReportManager_frm *TMainFormRNZ_frm::newReportManager()
     };
     connect(form, &TReportManager_frm::statusTextChanged, this, &TMainFormRNZ_frm::setStatusText);
     connect(form, &TReportManager_frm::reportChanged, this, [this] { updateCommandStates(); });
+    if (auto *zoom = m_ribbon->findChild<QSpinBox *>(QStringLiteral("ReportZoomPercent"))) {
+        connect(form->viewer(), &TReportViewer::zoomChanged, zoom, [zoom](int percent) {
+            const QSignalBlocker blocker(zoom);
+            zoom->setValue(percent);
+        });
+        zoom->setValue(form->viewer()->effectiveZoomPercent());
+    }
+    if (auto *caption = m_ribbon->findChild<QLabel *>(QStringLiteral("ReportZoomCaption")))
+        caption->setText(GetText(Txt::ReportZoomCaption));
     return form;
 }
 
@@ -114,10 +132,86 @@ void TMainFormRNZ_frm::printShownTable()
         settings.paperSize = target->pageLayout().pageSize().size(QPageSize::Millimeter);
         failed = PrintGrid(*target, *shown->model(), columns, settings) == 0;
     });
-    preview.exec();
+    if (auto *tools = preview.findChild<QToolBar *>()) {
+        tools->addSeparator();
+        tools->addAction(GetText(Txt::GridPrintDesignButton), &preview, [&] {
+            TGridPrintDesign_frm design(&preview, settings, samplePictures(*shown->model(), columns));
+            if (design.exec() != QDialog::Accepted)
+                return;
+            settings = design.settings();
+            printer.setPageSize(QPageSize(settings.paperSize, QPageSize::Millimeter));
+            if (auto *pages = preview.findChild<QPrintPreviewWidget *>())
+                pages->updatePreview();
+        });
+    }
+    showPrintPreview(preview);
     if (failed)
         ShowErrorBox(GetText(Txt::ReportNotPrinted), QString(), printer.outputFileName());
     WriteGridPrintSettings(settings);
+}
+
+QList<QPixmap> TMainFormRNZ_frm::samplePictures(const QAbstractItemModel &model, const QList<int> &columns) const
+{
+    // The pictures of the table shown (its covers or icons) in the order of its rows; the program's
+    // own picture where the table has fewer.
+    QList<QPixmap> pictures;
+    for (int row = 0; row < model.rowCount() && pictures.size() < 4; ++row)
+        for (const int column : columns) {
+            const QVariant decoration = model.index(row, column).data(Qt::DecorationRole);
+            QPixmap picture = decoration.value<QPixmap>();
+            if (picture.isNull())
+                picture = decoration.value<QIcon>().pixmap(48, 48);
+            if (picture.isNull())
+                picture = QPixmap::fromImage(decoration.value<QImage>());
+            if (!picture.isNull()) {
+                pictures << picture;
+                break;
+            }
+        }
+    while (pictures.size() < 4)
+        pictures << windowIcon().pixmap(48, 48);
+    return pictures;
+}
+
+void TMainFormRNZ_frm::showPrintPreview(QPrintPreviewDialog &preview)
+{
+    // The dialog remembers its bounds and how it shows the pages.
+    const StoredBounds bounds = ReadWindowBounds(PrintPreviewBounds());
+    preview.resize(bounds.size.value_or(PrintPreviewBounds().defaultSize));
+    if (bounds.position)
+        preview.move(*bounds.position);
+    PrintPreviewSettings settings = ReadPrintPreviewSettings();
+    auto *pages = preview.findChild<QPrintPreviewWidget *>();
+    if (pages) {
+        pages->setOrientation(settings.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        pages->setViewMode(QPrintPreviewWidget::ViewMode(settings.view));
+        if (settings.zoom == PrintPreviewSettings::ZoomFactor) {
+            pages->setZoomMode(QPrintPreviewWidget::CustomZoom);
+            pages->setZoomFactor(settings.zoomFactor);
+        } else {
+            pages->setZoomMode(settings.zoom == PrintPreviewSettings::PageWidth ? QPrintPreviewWidget::FitToWidth
+                                                                                : QPrintPreviewWidget::FitInView);
+        }
+    }
+    preview.exec();
+    WriteWindowBounds(PrintPreviewBounds(), QRect(preview.pos(), preview.size()));
+    if (!pages)
+        return;
+    settings.landscape = pages->orientation() == QPageLayout::Landscape;
+    settings.view = int(pages->viewMode());
+    switch (pages->zoomMode()) {
+    case QPrintPreviewWidget::FitToWidth:
+        settings.zoom = PrintPreviewSettings::PageWidth;
+        break;
+    case QPrintPreviewWidget::FitInView:
+        settings.zoom = PrintPreviewSettings::WholePage;
+        break;
+    case QPrintPreviewWidget::CustomZoom:
+        settings.zoom = PrintPreviewSettings::ZoomFactor;
+        settings.zoomFactor = pages->zoomFactor();
+        break;
+    }
+    WritePrintPreviewSettings(settings);
 }
 
 void TMainFormRNZ_frm::connectReportCommands()
@@ -159,4 +253,40 @@ void TMainFormRNZ_frm::connectReportCommands()
             reports->exportTo(item);
     });
     m_commands->setAvailability(Command::ReportExport, [this] { return reportManagerForm() != nullptr; });
+    addReportZoomBox();
+    // The pages done can be turned while the rest of a long report is laid out.
+    for (const Command command : {Command::PreviousPage, Command::NextPage, Command::JumpToPage})
+        if (QToolButton *button = m_ribbon->button(command))
+            OperationGuard::letInputThrough(button);
+}
+
+void TMainFormRNZ_frm::addReportZoomBox()
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 0);
+    layout->setSpacing(2);
+    // Captioned with the report manager, as the language texts are not loaded yet.
+    auto *caption = new QLabel(box);
+    caption->setObjectName(QStringLiteral("ReportZoomCaption"));
+    auto *zoom = new QSpinBox(box);
+    zoom->setObjectName(QStringLiteral("ReportZoomPercent"));
+    zoom->setRange(10, 800);
+    zoom->setSingleStep(10);
+    zoom->setValue(100);
+    zoom->setSuffix(QStringLiteral(" %"));
+    // A new zoom once the number is typed, not with every digit.
+    zoom->setKeyboardTracking(false);
+    caption->setBuddy(zoom);
+    layout->addWidget(caption);
+    layout->addWidget(zoom);
+    if (!m_ribbon->addGroupWidget(QStringLiteral("Report"), QStringLiteral("Report Options"), box)) {
+        delete box;
+        return;
+    }
+    OperationGuard::letInputThrough(box);
+    connect(zoom, &QSpinBox::valueChanged, this, [this](int percent) {
+        if (TReportManager_frm *reports = reportManagerForm(); reports && reports->hasReport())
+            reports->viewer()->setZoomPercent(percent);
+    });
 }

@@ -207,6 +207,21 @@ QWidget *Ribbon::buildGroup(const RibbonGroup &group, QWidget *parent)
     return box;
 }
 
+bool Ribbon::addGroupWidget(const QString &tab, const QString &group, QWidget *widget)
+{
+    auto *box = m_pages->findChild<QWidget *>(tab + QLatin1Char('/') + group);
+    auto *column = box ? qobject_cast<QVBoxLayout *>(box->layout()) : nullptr;
+    auto *blocks = column && column->count() > 0 ? qobject_cast<QHBoxLayout *>(column->itemAt(0)->layout()) : nullptr;
+    if (!blocks)
+        return false;
+    widget->setParent(box);
+    blocks->addWidget(verticalBar(box));
+    blocks->addWidget(widget, 0, Qt::AlignTop);
+    QWidget *page = box->parentWidget();
+    page->setMinimumWidth(page->minimumSizeHint().width());
+    return true;
+}
+
 QToolButton *Ribbon::makeButton(Command command, bool large, QWidget *parent)
 {
     QAction *action = m_actions.action(command);

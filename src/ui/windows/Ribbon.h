@@ -37,6 +37,9 @@ public:
     QAction *minimizeAction() const { return m_minimizeAction; }
     // The ribbon button of a command (not of a drop-down item); null when it has none.
     QToolButton *button(Command command) const { return m_buttons.value(int(command)); }
+    // Adds a control that is no command button (a zoom box) at the end of a group; false when the
+    // tab has no such group.
+    bool addGroupWidget(const QString &tab, const QString &group, QWidget *widget);
     // The group captions of a tab, in order.
     QStringList groupCaptions(const QString &tab) const;
 
