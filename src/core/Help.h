@@ -60,9 +60,3 @@ QString HomePageAddress();
 // Open those pages; while the address is empty the user is told so and nothing is opened.
 bool OpenSupportPage();
 bool OpenHomePage();
-#pragma once
-
-#include <QString>
-
-// Opens the program's help with the shell, at `page` when given (a topic of the help file).
-void OpenHelp(const QString &page = QString());

@@ -17,6 +17,7 @@ class QTableWidget;
 class TGridPrintDesign_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "exports.html#printing-tables")
 public:
     // `pictures`: the sample rows' pictures; the first four are used, missing ones stay empty.
     TGridPrintDesign_frm(QWidget *parent, const GridPrintSettings &settings, const QList<QPixmap> &pictures);

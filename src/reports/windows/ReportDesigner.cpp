@@ -223,7 +223,7 @@ TReportDesigner_frm::TReportDesigner_frm(QWidget *parent, const QString &path)
     new QShortcut(QKeySequence::Undo, this, [this] { undo(); });
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { save(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { OpenHelp(QStringLiteral("report-designer")); });
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] { OpenContextHelp(this); });
     connect(m_scene, &QGraphicsScene::selectionChanged, this, [this] {
         const QList<QGraphicsItem *> selected = m_scene->selectedItems();
         if (!selected.isEmpty())
