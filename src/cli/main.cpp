@@ -1,4 +1,5 @@
 #include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/Interruption.h"
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
@@ -859,8 +860,9 @@ int main(int argc, char **argv)
     // backup, restore and upgrade read their own arguments.
     const bool serviceCommand = isCollectionServiceCommand(arguments);
     const bool exportCommand = arguments.value(0) == QLatin1String("export");
+    const bool importCommand = arguments.value(0) == QLatin1String("import");
     Arguments parsed;
-    if (!serviceCommand && !exportCommand) {
+    if (!serviceCommand && !exportCommand && !importCommand) {
         const QString problem = parseArguments(arguments, &parsed);
         if (!problem.isEmpty())
             return usage(problem);
@@ -880,6 +882,8 @@ int main(int argc, char **argv)
         return collectionServiceCommand(arguments);
     if (exportCommand)
         return ExportCommand(arguments.mid(1));
+    if (importCommand)
+        return ImportCommand(arguments.mid(1));
 
     if (LoadLanguageTexts() != TranslationLoad::Loaded)
         err() << "warning: the language file could not be loaded; texts will be empty" << Qt::endl;
