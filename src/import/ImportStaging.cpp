@@ -413,12 +413,12 @@ QString TitleFromFileName(const QString &path, bool grouped)
         const bool dvd = lower.contains(QLatin1String(".vob")) && lower.contains(QLatin1String("video_ts/"));
         const bool bluray = lower.contains(QLatin1String("/bdmv/"));
         if (dvd || bluray) {
-            QDir folder = file.absoluteDir();
-            while (!folder.isRoot() &&
-                   folder.dirName().compare(QLatin1String(dvd ? "video_ts" : "bdmv"), Qt::CaseInsensitive) != 0)
-                folder.cdUp();
-            if (!folder.isRoot() && folder.cdUp() && !folder.dirName().isEmpty())
-                return folder.dirName();
+            const QStringList folders = file.absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            const QString discFolder = QLatin1String(dvd ? "video_ts" : "bdmv");
+            for (qsizetype i = folders.size() - 1; i > 0; --i) {
+                if (folders.at(i).compare(discFolder, Qt::CaseInsensitive) == 0)
+                    return folders.at(i - 1);
+            }
         }
         const QString folderName = file.absoluteDir().dirName();
         if (!folderName.isEmpty())
@@ -508,7 +508,8 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
                 headFolder = folder;
             }
             VideoFileData data;
-            const bool opened = readTechnicalData && ReadVideoFileData(*reader, path, &data);
+            // The library opens any file; one without a video stream gives no data.
+            const bool opened = readTechnicalData && ReadVideoFileData(*reader, path, &data) && !data.isEmpty();
             QString title;
             if (opened && options.useTagForTitle && head == i && reader->open(path)) {
                 title = tagTitle(*reader);
