@@ -372,7 +372,7 @@ void TImportWizard_frm::TextFileChange()
 
 void TImportWizard_frm::importTextFile()
 {
-    const int field = FFields->isVisible() ? FFields->currentRow() : -1;
+    const int field = FFields->count() > 0 ? FFields->currentRow() : -1;
     FoundFiles.reset();
     FScanGrouped = false;
     ShowWait(GetText(Txt::PleaseWait), int(FTextLines.size()));
