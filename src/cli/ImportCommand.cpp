@@ -205,6 +205,8 @@ int ImportCommand(const QStringList &arguments)
         const StagingResult staged = parsed.list.isEmpty() ? stageFolder(db, parsed) : stageList(db, parsed);
         for (const QString &skipped : staged.skipped)
             complain(QStringLiteral("skipped ") + skipped);
+        for (const QString &unread : staged.unread)
+            complain(QStringLiteral("no technical data: ") + unread);
         if (!staged.error.isEmpty()) {
             complain(staged.error);
             return 1;

@@ -103,6 +103,8 @@ int usage(const QString &problem)
              "       reelnest-cli upgrade DATABASE [--verbose]\n"
              "       reelnest-cli export DATABASE --format html|xml|txt|csv|xls|xlsx|mobile [--view NAME] OUT\n"
              "       reelnest-cli report DATABASE TEMPLATE OUT.(pdf|txt|html|rtf|png|jpg|bmp|svg)\n"
+             "       reelnest-cli import DATABASE (--list FILE [--field N] | --scan FOLDER [--grouped])\n"
+             "                        [--download quick|full|none] [--definitions FILE]\n"
              "       reelnest-cli --help   (what each command and option does)\n";
     err().flush();
     return kWrongArguments;
@@ -131,6 +133,10 @@ int help()
              "  report DATABASE TEMPLATE OUT  prints the report TEMPLATE (a .rtm file, or the name of one in\n"
              "                        the reports folder) into OUT; its extension gives the format: pdf, txt,\n"
              "                        html, rtf, png, jpg, bmp, svg (one picture file per page: OUT, OUT-2 ...)\n"
+             "  import DATABASE  stages the titles of a list (--list FILE, field --field N) or the new video\n"
+             "                   files of a folder (--scan FOLDER, one entry per folder with --grouped),\n"
+             "                   stores the safe online matches (--download quick, full or none) and the\n"
+             "                   rest as \"No Match\" entries\n"
              "  help             prints this help (also -h and --help)\n"
              "\n"
              "options:\n"

@@ -542,7 +542,7 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
             FbQuery::execute(db, sql);
             ++result.staged;
             if (readTechnicalData && !opened)
-                result.skipped << path + QStringLiteral(": no technical data could be read");
+                result.unread << path;
             if (progress)
                 progress(i, int(files.size()), path);
         }

@@ -39,6 +39,8 @@ struct StagingResult
     bool stopped = false;
     // Files, folders or lines passed over, each with the reason, for the user.
     QStringList skipped;
+    // Video files staged without technical data: the library could not read them.
+    QStringList unread;
     // The engine's message when a statement failed (the run stopped there).
     QString error;
 };

@@ -353,6 +353,8 @@ private slots:
         const FolderScan scan = ScanVideoFiles(root.path(), {QStringLiteral("avi")}, {});
         const StagingResult result = StageFoundFiles(db(), scan.found, {}, &reader);
         QCOMPARE(result.staged, 2);
+        QCOMPARE(result.unread.size(), 1);
+        QVERIFY(result.unread.first().endsWith(QStringLiteral("broken.avi")));
         const QVariantMap row = SelectRow(db(), QStringLiteral("select * from IMPORT_MOVIE where FILEPATH "
                                                                "containing 'tiny'"));
         QCOMPARE(row.value("FILE_VIDEOSIZE").toString(), QStringLiteral("64x48"));

@@ -514,6 +514,8 @@ void TImportWizard_frm::loadReview()
     // A text list has no files: their columns stay out of the way.
     for (int column = 1; column < kReviewColumns.size(); ++column)
         FGrid->setColumnHidden(column, !FoundFiles);
+    FGrid->resizeColumnsToContents();
+    FGrid->setColumnWidth(0, std::max(FGrid->columnWidth(0), 260));
     const int rows = FGrid->rowCount();
     if (rows > 0 && keptRow >= 0)
         FGrid->setCurrentCell(std::min(keptRow, rows - 1), 0);
