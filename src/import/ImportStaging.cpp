@@ -178,8 +178,12 @@ public:
         }
         for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | hidden, QDir::Name)) {
             const QString real = sub.canonicalFilePath();
-            if (real.isEmpty())
-                continue; // a link to nothing
+            if (real.isEmpty()) {
+                // A link to nothing is no folder; a folder without a real path has vanished.
+                if (!sub.isSymLink())
+                    scan.skipped << sub.filePath() + QStringLiteral(": the folder is gone");
+                continue;
+            }
             if (m_visited.contains(real)) {
                 scan.skipped << sub.filePath() + QStringLiteral(": leads back into folders already scanned");
                 continue;

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/MediaInfo.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
@@ -312,6 +313,44 @@ private slots:
                  QStringList{"The Matrix 1999|133093"});
         RemoveVideoFileType(db(), QStringLiteral("vob"));
         QVERIFY(!VideoFileTypes(db()).contains(QStringLiteral("vob")));
+    }
+
+    // A folder that vanishes while the scan runs is reported; a stop keeps what was staged so far;
+    // an ".nfo" of 50 MB is read no further than its first megabyte.
+    void vanishingFoldersStopsAndHugeNfo()
+    {
+        QTemporaryDir root;
+        for (const char *file : {"a/1.avi", "a/2.avi", "b/3.avi", "c/4.avi"})
+            writeFile(root.path() + QLatin1Char('/') + QLatin1String(file));
+        ui->onProcessEvents = [&root] { QDir(root.path() + QStringLiteral("/b")).removeRecursively(); };
+        const FolderScan scan = ScanVideoFiles(root.path(), {QStringLiteral("avi")}, {});
+        ui->onProcessEvents = nullptr;
+        QCOMPARE(scan.found.size(), 3);
+        QCOMPARE(scan.skipped.size(), 1);
+        QVERIFY(scan.skipped.first().contains(QStringLiteral("gone")));
+
+        int steps = 0;
+        ui->onProcessEvents = [&steps] {
+            if (++steps == 3)
+                LongOperation::requestStopAll();
+        };
+        const StagingResult stopped = StageFoundFiles(db(), scan.found, {}, nullptr);
+        ui->onProcessEvents = nullptr;
+        QVERIFY(stopped.stopped);
+        QCOMPARE(stopped.staged, 2);
+        db().rollbackRetaining();
+        QCOMPARE(staged().size(), 2);
+
+        const QString video = root.path() + QStringLiteral("/a/1.avi");
+        const QString nfo = root.path() + QStringLiteral("/a/1.nfo");
+        QByteArray huge(50 * 1024 * 1024, 'x');
+        huge.replace(0, 40, "https://www.imdb.com/title/tt0133093/\n\n");
+        writeFile(nfo, huge);
+        QCOMPARE(NfoImdbNumber(video), 133093);
+        huge.replace(0, 40, QByteArray(40, 'x'));
+        huge.replace(huge.size() - 40, 40, "https://www.imdb.com/title/tt0133093/\n\n");
+        writeFile(nfo, huge);
+        QCOMPARE(NfoImdbNumber(video), 0);
     }
 
     void knownFilesWithoutDriveLetter()
