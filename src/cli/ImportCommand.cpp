@@ -231,6 +231,10 @@ int ImportCommand(const QStringList &arguments)
             return hits;
         };
         const AssociationResult associated = AssociateStagedRows(db, false, hooks);
+        if (associated.stopped) {
+            complain(QStringLiteral("interrupted: the titles stay staged"));
+            return InterruptedExitStatus(InterruptingSignal());
+        }
         say(QStringLiteral("associated %1 titles").arg(associated.automatic));
         if (associated.searchFailed)
             complain(QStringLiteral("the title search failed; the titles not yet associated are stored as No Match"));

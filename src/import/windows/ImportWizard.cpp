@@ -627,7 +627,12 @@ void TImportWizard_frm::runImport()
     };
     QString error;
     try {
-        AssociateStagedRows(database(), FManualText->isChecked(), hooks);
+        // A stop during the association ends the import: the rows stay staged for another run.
+        if (AssociateStagedRows(database(), FManualText->isChecked(), hooks).stopped) {
+            QApplication::restoreOverrideCursor();
+            reject();
+            return;
+        }
         StoringOptions options;
         options.mediaTypeName = mediaType;
         options.download = FQuickText->isChecked() ? ImportDownload::Quick : ImportDownload::Full;
