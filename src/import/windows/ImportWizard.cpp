@@ -245,7 +245,7 @@ QWidget *TImportWizard_frm::makeProgressPage()
     FCurrent = new QLabel(page);
     FNextTitle = new QLabel(page);
     // The title being handled stands out.
-    const bool infoColour = ReadSettingInteger(QStringLiteral("Theme"), QStringLiteral("Options"), 0) == 2;
+    const bool infoColour = ReadOptionInteger(Option::Theme) == 2;
     FCurrent->setStyleSheet(infoColour ? QStringLiteral("font-weight: bold")
                                        : QStringLiteral("color: green; font-weight: bold"));
     layout->addRow(GetText(Txt::ImportQueued), FQueued);
