@@ -1,4 +1,5 @@
 #include "cli/ExportCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/Interruption.h"
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
@@ -102,6 +103,8 @@ int usage(const QString &problem)
              "       reelnest-cli upgrade DATABASE [--verbose]\n"
              "       reelnest-cli export DATABASE --format html|xml|txt|csv|xls|xlsx|mobile [--view NAME] OUT\n"
              "       reelnest-cli report DATABASE TEMPLATE OUT.(pdf|txt|html|rtf|png|jpg|bmp|svg)\n"
+             "       reelnest-cli import DATABASE (--list FILE [--field N] | --scan FOLDER [--grouped])\n"
+             "                        [--download quick|full|none] [--definitions FILE]\n"
              "       reelnest-cli --help   (what each command and option does)\n";
     err().flush();
     return kWrongArguments;
@@ -130,6 +133,10 @@ int help()
              "  report DATABASE TEMPLATE OUT  prints the report TEMPLATE (a .rtm file, or the name of one in\n"
              "                        the reports folder) into OUT; its extension gives the format: pdf, txt,\n"
              "                        html, rtf, png, jpg, bmp, svg (one picture file per page: OUT, OUT-2 ...)\n"
+             "  import DATABASE  stages the titles of a list (--list FILE, field --field N) or the new video\n"
+             "                   files of a folder (--scan FOLDER, one entry per folder with --grouped),\n"
+             "                   stores the safe online matches (--download quick, full or none) and the\n"
+             "                   rest as \"No Match\" entries\n"
              "  help             prints this help (also -h and --help)\n"
              "\n"
              "options:\n"
@@ -859,8 +866,9 @@ int main(int argc, char **argv)
     // backup, restore and upgrade read their own arguments.
     const bool serviceCommand = isCollectionServiceCommand(arguments);
     const bool exportCommand = arguments.value(0) == QLatin1String("export");
+    const bool importCommand = arguments.value(0) == QLatin1String("import");
     Arguments parsed;
-    if (!serviceCommand && !exportCommand) {
+    if (!serviceCommand && !exportCommand && !importCommand) {
         const QString problem = parseArguments(arguments, &parsed);
         if (!problem.isEmpty())
             return usage(problem);
@@ -880,6 +888,8 @@ int main(int argc, char **argv)
         return collectionServiceCommand(arguments);
     if (exportCommand)
         return ExportCommand(arguments.mid(1));
+    if (importCommand)
+        return ImportCommand(arguments.mid(1));
 
     if (LoadLanguageTexts() != TranslationLoad::Loaded)
         err() << "warning: the language file could not be loaded; texts will be empty" << Qt::endl;

@@ -7,7 +7,7 @@
 namespace {
 
 // The library's C interface in its wide-character form, as its header declares it.
-enum { StreamVideo = 1 };
+enum { StreamGeneral = 0, StreamVideo = 1 };
 enum { InfoName = 0, InfoText = 1 };
 using NewFunction = void *(*)();
 using DeleteFunction = void (*)(void *);
@@ -119,10 +119,20 @@ void MediaInfoReader::close()
 
 QString MediaInfoReader::videoParameter(const QString &name, int streamNumber) const
 {
+    return parameter(StreamVideo, streamNumber, name);
+}
+
+QString MediaInfoReader::generalParameter(const QString &name) const
+{
+    return parameter(StreamGeneral, 0, name);
+}
+
+QString MediaInfoReader::parameter(int streamKind, int streamNumber, const QString &name) const
+{
     if (!m_api || !m_fileOpen)
         return QString();
     const wchar_t *value =
-        m_api->get(m_handle, StreamVideo, size_t(streamNumber), wide(name).c_str(), InfoText, InfoName);
+        m_api->get(m_handle, streamKind, size_t(streamNumber), wide(name).c_str(), InfoText, InfoName);
     return value ? QString::fromWCharArray(value).trimmed() : QString();
 }
 

@@ -27,6 +27,8 @@ public:
     // A parameter of a video stream of the open file ("Width", "CodecID/Hint"...), trimmed; empty
     // when the stream or the parameter is missing.
     QString videoParameter(const QString &name, int streamNumber = 0) const;
+    // A parameter of the file as a whole ("Movie", "Title"), trimmed; empty when missing.
+    QString generalParameter(const QString &name) const;
 
     // Where the library is searched; a test points it at a file that is no library.
     static void setLibraryFileName(const QString &fileName);
@@ -34,6 +36,8 @@ public:
 
 private:
     struct Api;
+    QString parameter(int streamKind, int streamNumber, const QString &name) const;
+
     std::unique_ptr<Api> m_api;
     void *m_handle = nullptr;
     bool m_fileOpen = false;

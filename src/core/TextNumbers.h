@@ -494,6 +494,56 @@
     X(StatisticLabel, 2809, false)                                                                                     \
     X(ExportFailed, 2810, false)                                                                                       \
     X(ExportCheckFolder, 2811, false)                                                                                  \
+    X(ImportFileMissing, 1511, false)                                                                                  \
+    X(ImportTitleField, 1512, false)                                                                                   \
+    X(AddFileTypeCaption, 1513, false)                                                                                 \
+    X(FileExtensionPrompt, 1514, false)                                                                                \
+    X(NoTitlesToImport, 1535, false)                                                                                   \
+    X(CleanTitlesCaption, 1672, false)                                                                                 \
+    X(CleanTitlesHelp, 1673, false)                                                                                    \
+    X(StringsToRemoveReplace, 1674, false)                                                                             \
+    X(CleaningStringColumn, 1704, false)                                                                               \
+    X(ReplaceWithThisString, 1705, false)                                                                              \
+    X(ReplaceRemoveStrings, 1706, false)                                                                               \
+    X(FindThisString, 1707, false)                                                                                     \
+    X(ImportTitleCount, 1821, true)                                                                                    \
+    X(FindAndSelect, 1854, false)                                                                                      \
+    X(TextToFind, 1855, false)                                                                                         \
+    X(ImportWizardCaption, 2900, false)                                                                                \
+    X(ImportScanDirectories, 2901, false)                                                                              \
+    X(ImportFromTextFile, 2902, false)                                                                                 \
+    X(ImportFromWhere, 2903, false)                                                                                    \
+    X(ImportTextFileLabel, 2904, false)                                                                                \
+    X(ImportFolderLabel, 2905, false)                                                                                  \
+    X(ImportMoviesGrouped, 2906, false)                                                                                \
+    X(ImportManualAssociation, 2907, false)                                                                            \
+    X(ImportUseTagForTitle, 2908, false)                                                                               \
+    X(ImportQuickAdd, 2909, false)                                                                                     \
+    X(ImportMediaType, 2910, false)                                                                                    \
+    X(ImportFileTypes, 2911, false)                                                                                    \
+    X(ImportReviewHeading, 2912, false)                                                                                \
+    X(ImportCleanTitles, 2913, false)                                                                                  \
+    X(ImportFindAndSelect, 2914, false)                                                                                \
+    X(ImportQueued, 2915, false)                                                                                       \
+    X(ImportCurrentTitle, 2916, false)                                                                                 \
+    X(ImportNextTitle, 2917, false)                                                                                    \
+    X(ImportNext, 2918, false)                                                                                         \
+    X(ImportSkipped, 2919, true)                                                                                       \
+    X(ImportNotReadable, 2920, false)                                                                                  \
+    X(ImportFailed, 2921, false)                                                                                       \
+    X(ImportBrowse, 2922, false)                                                                                       \
+    X(ImportSelectFile, 2923, false)                                                                                   \
+    X(ImportBack, 2924, false)                                                                                         \
+    X(ImportColumnTitle, 2925, false)                                                                                  \
+    X(ImportColumnCodec, 2926, false)                                                                                  \
+    X(ImportColumnFormat, 2927, false)                                                                                 \
+    X(ImportColumnVideoSize, 2928, false)                                                                              \
+    X(ImportColumnBitRate, 2929, false)                                                                                \
+    X(ImportColumnMaxBitRate, 2930, false)                                                                             \
+    X(ImportColumnFrameRate, 2931, false)                                                                              \
+    X(ImportColumnStandard, 2932, false)                                                                               \
+    X(ImportColumnResolution, 2933, false)                                                                             \
+    X(ImportColumnPath, 2934, false)                                                                                   \
     X(DesignerReport, 3100, false)                                                                                     \
     X(DesignerData, 3101, false)                                                                                       \
     X(DesignerPaper, 3102, false)                                                                                      \

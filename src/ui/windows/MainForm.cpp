@@ -20,6 +20,7 @@
 #include "editing/windows/EditorDialogs.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
+#include "import/windows/ImportWizard.h"
 #include "loans/windows/LendMacro.h"
 #include "loans/windows/NewLoan.h"
 #include "loans/windows/WantList.h"
@@ -1034,6 +1035,16 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     m_commands->connectCommand(Command::NewMovie, [this] { newMovieEntry(); });
     m_commands->connectCommand(Command::AddByTitle, [this] {
         if (ShowSearchMovieDialog(this, m_content == ContentKind::WantList))
+            RefreshViewDataSources();
+    });
+    for (const Command scan : {Command::AddByScanning, Command::QuickAddByScanning}) {
+        m_commands->connectCommand(scan, [this] {
+            if (ShowImportWizard(this, true))
+                RefreshViewDataSources();
+        });
+    }
+    m_commands->connectCommand(Command::AddFromTextFile, [this] {
+        if (ShowImportWizard(this, false))
             RefreshViewDataSources();
     });
 

@@ -15,6 +15,7 @@
 #include "editing/windows/MediaTypes.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
+#include "import/windows/ImportWizard.h"
 #include "loans/windows/WantList.h"
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
@@ -39,6 +40,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPrintPreviewDialog>
@@ -94,6 +98,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.autoUpdateOptions = qEnvironmentVariable("REELNEST_AUTO_UPDATE_OPTIONS") == QLatin1String("1");
     request.printPreview = qEnvironmentVariable("REELNEST_PRINT_PREVIEW") == QLatin1String("1");
     request.lookupEditor = qEnvironmentVariable("REELNEST_LOOKUP_EDITOR");
+    request.importWizard = qEnvironmentVariable("REELNEST_IMPORT_WIZARD");
     const QStringList statistic = qEnvironmentVariable("REELNEST_STATISTIC").split(QLatin1Char(','));
     request.statistic = statistic.value(0);
     request.diagramType = statistic.value(1, QStringLiteral("-1")).toInt();
@@ -333,6 +338,36 @@ void screenshotCommandDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// The import wizard at a page; the review page after a scan of a few invented video files.
+void screenshotImportWizard(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    TImportWizard_frm wizard(window);
+    const QString page = request.importWizard;
+    if (page == QLatin1String("text")) {
+        wizard.showPage(TImportWizard_frm::TextPage);
+    } else if (page == QLatin1String("folder") || page == QLatin1String("review")) {
+        wizard.showPage(TImportWizard_frm::FolderPage);
+        if (page == QLatin1String("review")) {
+            const QString folder = GetTempFolder() + QStringLiteral("/Movies");
+            for (const char *file : {"Alien/cd1.avi", "Alien/cd2.avi", "The Matrix/the_matrix-1999.[dvdrip].avi",
+                                     "Heat/heat.mkv", "Ronin/ronin_1998-XviD.mp4", "Notes/readme.txt"}) {
+                const QString path = folder + QLatin1Char('/') + QLatin1String(file);
+                QDir().mkpath(QFileInfo(path).absolutePath());
+                QFile(path).open(QIODevice::WriteOnly);
+            }
+            wizard.groupedBox()->setChecked(true);
+            wizard.folderField()->setText(folder + QLatin1Char('/'));
+            wizard.nextButton()->click();
+        }
+    }
+    wizard.show();
+    QCoreApplication::processEvents();
+    const bool saved = savePicture(&wizard, request.output);
+    wizard.reject();
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 // A lookup list's editor, or the media types editor; pictured once shown and cancelled.
 void screenshotLookupEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
 {
@@ -438,6 +473,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (!request.lookupEditor.isEmpty()) {
             screenshotLookupEditor(window, request);
+            return;
+        }
+        if (!request.importWizard.isEmpty()) {
+            screenshotImportWizard(window, request);
             return;
         }
         if (request.personId >= 0) {

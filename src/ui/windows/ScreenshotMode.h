@@ -40,6 +40,8 @@ class TMainFormRNZ_frm;
 //                         dialog instead
 //   REELNEST_LOOKUP_EDITOR a lookup table (GENRELIST, ROLE_ ...) or MEDIATYPE: shows its editor
 //                         instead, closed without keeping anything
+//   REELNEST_IMPORT_WIZARD "first", "text", "folder" or "review": the import wizard at that page
+//                         instead; "review" after a scan of a small invented folder of video files
 //   REELNEST_REPORT       a report's name: selects it in the report manager and shows its preview
 //   REELNEST_REPORT_DESIGNER  a report's name: the report designer on that report instead
 struct ScreenshotRequest
@@ -68,6 +70,7 @@ struct ScreenshotRequest
     bool autoUpdateOptions = false;
     bool printPreview = false;
     QString lookupEditor;
+    QString importWizard;
     // The statistic to show by its key word, with its chart type (-1: as stored).
     QString statistic;
     int diagramType = -1;

@@ -1,0 +1,577 @@
+#include "import/ImportStaging.h"
+
+#include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
+#include "core/MediaInfo.h"
+#include "database/FbConnection.h"
+#include "database/FbError.h"
+#include "database/FbQuery.h"
+#include "database/RecordHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr bool kPathsIgnoreCase = true;
+#else
+constexpr bool kPathsIgnoreCase = false;
+#endif
+
+constexpr int kTitleLength = 150;
+constexpr int kPathLength = 500;
+// An ".nfo" names its title near the top; a huge one (a mislabelled video, a dump) is read no
+// further than this.
+constexpr qint64 kNfoReadLimit = 1024 * 1024;
+
+QString textOf(const QByteArray &bytes, QString *error)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xEF\xBB\xBF")) {
+        const auto encoding = QStringConverter::encodingForData(bytes);
+        QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+        return decoder.decode(bytes);
+    }
+    // Text files hold no NUL bytes; one near the start means a picture, a program, an archive...
+    if (bytes.left(8192).contains('\0')) {
+        *error = QStringLiteral("The file holds binary data, not a list of titles.");
+        return QString();
+    }
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+}
+
+QString withoutQuotes(QString text)
+{
+    return text.remove(QLatin1Char('"'));
+}
+
+QString nativeKey(const QString &path)
+{
+    return QDir::toNativeSeparators(path).toLower();
+}
+
+// "c:\x" without its drive letter: ":\x" is never stored, "\x" is.
+QString withoutDriveLetter(const QString &key)
+{
+    if (key.size() > 2 && key.at(1) == QLatin1Char(':') && key.at(0).isLetter())
+        return key.mid(2);
+    return QString();
+}
+
+bool insertFailed(FbConnection &db, const QString &sql, const FbError &e, StagingResult *result)
+{
+    WriteDebugStatement(db, QStringLiteral("debug_sql.txt"), sql);
+    result->error = e.message();
+    return false;
+}
+
+// A number of the technical data as the column takes it: empty or no number gives 0, a fraction
+// (a frame rate of 23.976) is rounded.
+QString wholeNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value) || std::fabs(value) > 2147483647.0)
+        return QStringLiteral("0");
+    return QString::number(qint64(std::llround(value)));
+}
+
+QString technicalValues(const VideoFileData &data)
+{
+    const QString size =
+        !data.width.isEmpty() && !data.height.isEmpty() ? data.width + QLatin1Char('x') + data.height : QString();
+    return QStringList{QuotedStr(FirstCharacters(data.codecName, 20)),
+                       QuotedStr(FirstCharacters(data.format, 25)),
+                       QuotedStr(FirstCharacters(size, 11)),
+                       wholeNumber(data.bitRate),
+                       wholeNumber(data.maxBitRate),
+                       wholeNumber(data.frameRate),
+                       QuotedStr(FirstCharacters(data.standard, 15)),
+                       wholeNumber(data.resolution)}
+        .join(QStringLiteral(", "));
+}
+
+QString tagTitle(const MediaInfoReader &reader)
+{
+    for (const QString &tag : {QStringLiteral("Movie"), QStringLiteral("Title")}) {
+        const QString title = reader.generalParameter(tag);
+        if (!title.isEmpty())
+            return title;
+    }
+    return reader.videoParameter(QStringLiteral("Title"));
+}
+
+int digitsAfter(const QString &line, qsizetype from, int *count)
+{
+    qsizetype end = from;
+    while (end < line.size() && line.at(end).isDigit() && line.at(end).unicode() < 128)
+        ++end;
+    *count = int(end - from);
+    if (*count == 0 || *count > 9)
+        return 0;
+    return line.mid(from, end - from).toInt();
+}
+
+qsizetype titleAddressDigits(const QString &line)
+{
+    static const QRegularExpression address(QStringLiteral("imdb\\.[a-z.]+/title/tt"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = address.match(line);
+    return match.hasMatch() ? match.capturedEnd() : -1;
+}
+
+// Calls lineFound for each line of the first part of a file.
+template <typename Function> void forEachNfoLine(const QString &path, Function lineFound)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(kNfoReadLimit);
+    QString ignored;
+    const QString text = textOf(bytes, &ignored);
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        lineFound(line);
+}
+
+class FolderWalker
+{
+public:
+    FolderWalker(const QStringList &extensions, const QSet<QString> &known, const std::function<void(int)> &progress,
+                 LongOperation &operation)
+        : m_extensions(extensions)
+        , m_known(known)
+        , m_progress(progress)
+        , m_operation(operation)
+    {}
+
+    FolderScan scan;
+
+    void walk(const QString &folder)
+    {
+        if (scan.stopped)
+            return;
+        QDir dir(folder);
+        if (!dir.exists()) {
+            scan.skipped << folder + QStringLiteral(": the folder is gone");
+            return;
+        }
+        if (!dir.isReadable()) {
+            scan.skipped << folder + QStringLiteral(": the folder cannot be read");
+            return;
+        }
+        const QDir::Filters hidden = QDir::Hidden | QDir::System;
+        for (const QFileInfo &file : dir.entryInfoList(QDir::Files | hidden, QDir::Name)) {
+            if (!m_operation.step()) {
+                scan.stopped = true;
+                return;
+            }
+            takeFile(file);
+        }
+        for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | hidden, QDir::Name)) {
+            const QString real = sub.canonicalFilePath();
+            if (real.isEmpty()) {
+                // A link to nothing is no folder; a folder without a real path has vanished.
+                if (!sub.isSymLink())
+                    scan.skipped << sub.filePath() + QStringLiteral(": the folder is gone");
+                continue;
+            }
+            if (m_visited.contains(real)) {
+                scan.skipped << sub.filePath() + QStringLiteral(": leads back into folders already scanned");
+                continue;
+            }
+            m_visited.insert(real);
+            walk(sub.filePath());
+        }
+    }
+
+    void start(const QString &root)
+    {
+        m_visited.insert(QFileInfo(root).canonicalFilePath());
+        walk(root);
+    }
+
+private:
+    void takeFile(const QFileInfo &file)
+    {
+        const QString name = file.fileName();
+        if (!IsVideoFileName(name, m_extensions))
+            return;
+        // A name in another encoding than the system's comes back with replacement characters:
+        // the path would name no file, so it is neither read nor stored.
+        if (name.contains(QChar::ReplacementCharacter)) {
+            scan.skipped << file.filePath() + QStringLiteral(": the name is not in the system's encoding");
+            return;
+        }
+        const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
+        if (IsKnownFile(path, m_known))
+            return;
+        scan.found << path;
+        if (m_progress)
+            m_progress(int(scan.found.size()));
+    }
+
+    const QStringList &m_extensions;
+    const QSet<QString> &m_known;
+    const std::function<void(int)> &m_progress;
+    LongOperation &m_operation;
+    QSet<QString> m_visited;
+};
+
+QString folderOf(const QString &path)
+{
+    return QFileInfo(QDir::fromNativeSeparators(path)).absolutePath();
+}
+
+} // namespace
+
+FieldSeparator SeparatorOf(const QString &firstLine)
+{
+    if (firstLine.contains(QLatin1Char('\t')))
+        return FieldSeparator::Tab;
+    if (firstLine.contains(QLatin1Char(';')))
+        return FieldSeparator::Semicolon;
+    return FieldSeparator::None;
+}
+
+QStringList FieldChoices(const QString &firstLine)
+{
+    const FieldSeparator separator = SeparatorOf(firstLine);
+    if (separator == FieldSeparator::None)
+        return {};
+    QString line = withoutQuotes(firstLine);
+    line.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return line.split(separator == FieldSeparator::Tab ? QLatin1Char('\t') : QLatin1Char(';'));
+}
+
+bool ReadTitleLines(const QString &path, QStringList *lines, QString *error)
+{
+    lines->clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    error->clear();
+    QString text = textOf(bytes, error);
+    if (!error->isEmpty())
+        return false;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    *lines = text.split(QLatin1Char('\n'));
+    // The line break that ends the last line starts no line of its own.
+    if (!lines->isEmpty() && lines->last().isEmpty())
+        lines->removeLast();
+    return true;
+}
+
+QString TitleOfLine(const QString &line, int field)
+{
+    const QString text = withoutQuotes(line);
+    if (field < 0)
+        return text;
+    const QStringList fields = text.split(text.contains(QLatin1Char('\t')) ? QLatin1Char('\t') : QLatin1Char(';'));
+    return fields.value(field);
+}
+
+StagingResult StageTitleLines(FbConnection &db, const QStringList &lines, int field, const StagingProgress &progress)
+{
+    StagingResult result;
+    LongOperation operation(SameAttachment(db));
+    QString sql;
+    try {
+        FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE"));
+        db.commitRetaining();
+        for (int i = 0; i < lines.size(); ++i) {
+            if (!operation.step()) {
+                result.stopped = true;
+                break;
+            }
+            const QString title = FirstCharacters(TitleOfLine(lines.at(i), field), kTitleLength).trimmed();
+            if (title.isEmpty())
+                continue;
+            sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, TITLE) values (%1, %1, %2)")
+                      .arg(i)
+                      .arg(QuotedStr(title));
+            FbQuery::execute(db, sql);
+            ++result.staged;
+            if (progress)
+                progress(i, int(lines.size()), title);
+        }
+        if (LongOperation::onItsConnection())
+            db.commitRetaining();
+    } catch (const FbError &e) {
+        insertFailed(db, sql, e, &result);
+        if (LongOperation::onItsConnection())
+            db.commitRetaining();
+    }
+    return result;
+}
+
+QString NormalisedExtension(const QString &input)
+{
+    QString text = input;
+    if (text.startsWith(QLatin1Char('.')))
+        text.remove(0, 1);
+    return FirstCharacters(text, 6).trimmed().toLower();
+}
+
+QStringList VideoFileTypes(FbConnection &db)
+{
+    QStringList names;
+    FbQuery query(db);
+    query.setSql(QStringLiteral("select NAME from FILETYPES order by NAME"));
+    query.open();
+    while (query.next()) {
+        const QString name = query.value(0).toString().trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
+QString AddVideoFileType(FbConnection &db, const QString &input)
+{
+    const QString name = NormalisedExtension(input);
+    if (name.isEmpty() || VideoFileTypes(db).contains(name, Qt::CaseInsensitive))
+        return QString();
+    FbQuery::execute(db, QStringLiteral("insert into FILETYPES (FILETYPE_ID, NAME) values (%1, %2)")
+                             .arg(SqlKey(NextKey(db, QStringLiteral("FILETYPES"), QStringLiteral("FILETYPE_ID"))))
+                             .arg(QuotedStr(name)));
+    db.commitRetaining();
+    return name;
+}
+
+void RemoveVideoFileType(FbConnection &db, const QString &name)
+{
+    FbQuery::execute(db, QStringLiteral("delete from FILETYPES where NAME = ") + QuotedStr(name));
+    db.commitRetaining();
+}
+
+QString StoredFilePath(const QString &path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    return kPathsIgnoreCase ? native.toLower() : native;
+}
+
+QString FileKey(const QString &path)
+{
+    return nativeKey(path);
+}
+
+QSet<QString> KnownMovieFiles(FbConnection &db)
+{
+    QSet<QString> known;
+    FbQuery query(db);
+    query.setSql(QStringLiteral("select distinct lower(FILEPATH) from MOVIEFILES where FILEPATH <> ''"));
+    query.open();
+    while (query.next())
+        known.insert(nativeKey(query.value(0).toString()));
+    return known;
+}
+
+bool IsKnownFile(const QString &path, const QSet<QString> &known)
+{
+    const QString key = nativeKey(path);
+    if (known.contains(key))
+        return true;
+    const QString bare = withoutDriveLetter(key);
+    return !bare.isEmpty() && known.contains(bare);
+}
+
+bool IsVideoFileName(const QString &fileName, const QStringList &extensions)
+{
+    const QString name = fileName.toLower();
+    for (const QString &extension : extensions) {
+        const QString ending = QLatin1Char('.') + extension.toLower();
+        if (!extension.isEmpty() && name.endsWith(ending))
+            return true;
+    }
+    return false;
+}
+
+FolderScan ScanVideoFiles(const QString &root, const QStringList &extensions, const QSet<QString> &known,
+                          const std::function<void(int)> &progress)
+{
+    LongOperation operation;
+    FolderWalker walker(extensions, known, progress, operation);
+    walker.start(root);
+    return walker.scan;
+}
+
+QString TitleFromFileName(const QString &path, bool grouped)
+{
+    const QFileInfo file(QDir::fromNativeSeparators(path));
+    const QString lower = QDir::fromNativeSeparators(path).toLower();
+    if (grouped) {
+        // The disc's own folders are named by the format, the folder above them by the movie.
+        const bool dvd = lower.contains(QLatin1String(".vob")) && lower.contains(QLatin1String("video_ts/"));
+        const bool bluray = lower.contains(QLatin1String("/bdmv/"));
+        if (dvd || bluray) {
+            const QStringList folders = file.absolutePath().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+            const QString discFolder = QLatin1String(dvd ? "video_ts" : "bdmv");
+            for (qsizetype i = folders.size() - 1; i > 0; --i) {
+                if (folders.at(i).compare(discFolder, Qt::CaseInsensitive) == 0)
+                    return folders.at(i - 1);
+            }
+        }
+        const QString folderName = file.absoluteDir().dirName();
+        if (!folderName.isEmpty())
+            return folderName;
+    }
+    QString title = file.completeBaseName();
+    title.replace(QLatin1Char('_'), QLatin1Char(' '))
+        .replace(QLatin1Char('-'), QLatin1Char(' '))
+        .replace(QLatin1Char('.'), QLatin1Char(' '));
+    for (const QChar cut : {QLatin1Char('['), QLatin1Char('(')}) {
+        const qsizetype at = title.indexOf(cut);
+        if (at >= 2)
+            title.truncate(at);
+    }
+    return title.trimmed();
+}
+
+int NfoLineImdbNumber(const QString &line)
+{
+    const qsizetype from = titleAddressDigits(line);
+    if (from < 0)
+        return 0;
+    int count = 0;
+    return digitsAfter(line, from, &count);
+}
+
+int NfoImdbNumber(const QString &videoFile)
+{
+    const QFileInfo file(QDir::fromNativeSeparators(videoFile));
+    const QString nfo = file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".nfo");
+    int number = 0;
+    forEachNfoLine(nfo, [&number](const QString &line) {
+        if (const int found = NfoLineImdbNumber(line))
+            number = found;
+    });
+    return number;
+}
+
+int FolderNfoImdbNumber(const QString &folder, const QSet<QString> &known)
+{
+    QStringList nfoFiles;
+    const QDir dir(folder);
+    for (const QFileInfo &file : dir.entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (file.suffix().compare(QLatin1String("nfo"), Qt::CaseInsensitive) == 0 &&
+            !IsKnownFile(file.absoluteFilePath(), known))
+            nfoFiles << file.absoluteFilePath();
+    }
+    if (nfoFiles.size() != 1)
+        return 0;
+    int number = 0;
+    forEachNfoLine(nfoFiles.first(), [&number](const QString &line) {
+        const qsizetype from = titleAddressDigits(line);
+        if (from < 0)
+            return;
+        int count = 0;
+        const int found = digitsAfter(line, from, &count);
+        if (count >= 7 && found > 0)
+            number = found;
+    });
+    return number;
+}
+
+StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const ScanStagingOptions &options,
+                              MediaInfoReader *reader, const StagingProgress &progress)
+{
+    StagingResult result;
+    LongOperation operation(SameAttachment(db));
+    const bool readTechnicalData = reader && reader->isAvailable();
+    QSet<QString> known;
+    QString sql;
+    try {
+        if (options.grouped)
+            known = KnownMovieFiles(db);
+        FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE"));
+        db.commitRetaining();
+        int head = -1;
+        QString headFolder;
+        for (int i = 0; i < files.size(); ++i) {
+            if (!operation.step()) {
+                result.stopped = true;
+                break;
+            }
+            const QString &path = files.at(i);
+            const QString folder = folderOf(path);
+            if (!options.grouped || head < 0 || folder != headFolder) {
+                head = i;
+                headFolder = folder;
+            }
+            VideoFileData data;
+            // The library opens any file; one without a video stream gives no data.
+            const bool opened = readTechnicalData && ReadVideoFileData(*reader, path, &data) && !data.isEmpty();
+            QString title;
+            if (opened && options.useTagForTitle && head == i && reader->open(path)) {
+                title = tagTitle(*reader);
+                reader->close();
+            }
+            if (title.isEmpty())
+                title = TitleFromFileName(path, options.grouped);
+            int number = NfoImdbNumber(path);
+            if (number == 0 && options.grouped)
+                number = FolderNfoImdbNumber(folder, known);
+            title = FirstCharacters(CapitalizeWords(title.trimmed()), kTitleLength).trimmed();
+            const QString storedPath = FirstCharacters(StoredFilePath(path), kPathLength).trimmed();
+            if (opened) {
+                sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
+                                     "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
+                                     "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION) values (%1, %2, %3, %4, %5, %6)")
+                          .arg(i)
+                          .arg(head)
+                          .arg(QuotedStr(storedPath), QuotedStr(title))
+                          .arg(number)
+                          .arg(technicalValues(data));
+            } else {
+                sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID) "
+                                     "values (%1, %2, %3, %4, %5)")
+                          .arg(i)
+                          .arg(head)
+                          .arg(QuotedStr(storedPath), QuotedStr(title))
+                          .arg(number);
+            }
+            FbQuery::execute(db, sql);
+            ++result.staged;
+            if (readTechnicalData && !opened)
+                result.unread << path;
+            if (progress)
+                progress(i, int(files.size()), path);
+        }
+        if (LongOperation::onItsConnection())
+            db.commitRetaining();
+    } catch (const FbError &e) {
+        insertFailed(db, sql, e, &result);
+        if (LongOperation::onItsConnection())
+            db.commitRetaining();
+    }
+    return result;
+}
+
+QString ReviewQuerySql(bool grouped)
+{
+    return grouped ? QStringLiteral("select * from IMPORT_MOVIE where IMPORT_MOVIE_ID = PARENT_ID order by TITLE")
+                   : QStringLiteral("select * from IMPORT_MOVIE order by TITLE");
+}
+
+void WriteDebugStatement(FbConnection &db, const QString &fileName, const QString &sql)
+{
+    const QString database = db.databaseName();
+    if (sql.isEmpty() || !FbConnection::isLocalDatabaseString(database))
+        return;
+    QFile file(QFileInfo(database).absolutePath() + QLatin1Char('/') + fileName);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(sql.toUtf8());
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "import/ImportRun.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class TIMDBRobot;
+
+// "Import Movies to Your Collection": titles from a text file or video files found in a folder tree
+// are staged, corrected by the user, associated with online titles and stored as new entries.
+class TImportWizard_frm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    enum Page { FirstPage, TextPage, FolderPage, ReviewPage, ProgressPage };
+
+    explicit TImportWizard_frm(QWidget *parent = nullptr);
+    ~TImportWizard_frm() override;
+
+    // Goes to a page as its button on the first page does.
+    void showPage(Page page);
+    Page currentPage() const;
+
+    // The association window for a row the automatic match left; a test puts its own answer here.
+    using AssociationDialog = std::function<bool(int rowId, const QString &title, const QString &path)>;
+    void setAssociationDialog(AssociationDialog dialog) { FAssociationDialog = std::move(dialog); }
+
+    QLineEdit *textFileField() const { return FTextFile; }
+    QListWidget *fieldList() const { return FFields; }
+    QLineEdit *folderField() const { return FFolder; }
+    QListWidget *extensionList() const { return FExtensions; }
+    QCheckBox *groupedBox() const { return FGrouped; }
+    QCheckBox *manualBox() const { return FManualText; }
+    QCheckBox *quickAddBox() const { return FQuickText; }
+    QTableWidget *reviewGrid() const { return FGrid; }
+    QLabel *reviewHeading() const { return FReviewHeading; }
+    QLabel *totalLabel() const { return FTotal; }
+    QPushButton *nextButton() const { return FNext; }
+
+public slots:
+    void NextClick();
+    void BackClick();
+    void BrowseFileClick();
+    void TextFileChange();
+    void BrowseFolderClick();
+    void FolderChange();
+    void AddExtensionClick();
+    void RemoveExtensionClick();
+    void RemoveRowsClick();
+    void CleanTitlesClick();
+    void FindAndSelectClick();
+    // Adds an extension as typed (the Add button's input box gives it here).
+    void addExtension(const QString &input);
+    // Selects the rows whose title contains text, ignoring case.
+    void selectRowsContaining(const QString &text);
+
+protected:
+    void done(int result) override;
+
+private:
+    QWidget *makeFirstPage();
+    QWidget *makeTextPage();
+    QWidget *makeFolderPage();
+    QWidget *makeReviewPage();
+    QWidget *makeProgressPage();
+    void keepInStep(QCheckBox *a, QCheckBox *b);
+    void fillMediaTypes(QComboBox *box, const QString &stored, bool folderScan);
+    void importTextFile();
+    void scanFolder();
+    void loadReview();
+    void titleEdited(int row, int column);
+    void runImport();
+    void reportSkipped(const QStringList &skipped);
+    void reportDatabaseError(const QString &detail);
+
+    QStackedWidget *FPages;
+    QPushButton *FNext;
+    QPushButton *FBack;
+    QLineEdit *FTextFile;
+    QLabel *FFieldLabel;
+    QListWidget *FFields;
+    QComboBox *FTextMediaType;
+    QCheckBox *FManualText;
+    QCheckBox *FQuickText;
+    QLineEdit *FFolder;
+    QListWidget *FExtensions;
+    QComboBox *FFileMediaType;
+    QCheckBox *FGrouped;
+    QCheckBox *FUseTags;
+    QCheckBox *FManualFolder;
+    QCheckBox *FQuickFolder;
+    QLabel *FReviewHeading;
+    QTableWidget *FGrid;
+    QWidget *FReviewButtons;
+    QLabel *FTotal;
+    QLabel *FQueued;
+    QLabel *FCurrent;
+    QLabel *FNextTitle;
+
+    QStringList FTextLines;
+    // Set once a folder was scanned: the later steps then work on files.
+    std::unique_ptr<QStringList> FoundFiles;
+    bool FScanGrouped = false;
+    bool FLoadingGrid = false;
+    std::unique_ptr<TIMDBRobot> FRobot;
+    AssociationDialog FAssociationDialog;
+};
+
+// The main window's "by Scanning Harddrive" (folderScan) and "by Importing Titles from a Textfile":
+// true when the import ran, so the views must be refreshed.
+bool ShowImportWizard(QWidget *parent, bool folderScan);

@@ -1,0 +1,142 @@
+#include "TestSupport.h"
+
+#include "database/DM1_u.h"
+#include "database/FbQuery.h"
+#include "online/OnlineTestSupport.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+
+// reelnest-cli import against the fixture server, which answers from this process while the tool
+// runs; the collection is read back once the tool has ended.
+class TestCliImport : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureServer> server;
+    QString definitions;
+
+    CliRun cli(const QStringList &arguments)
+    {
+        QProcess process;
+        QSignalSpy finished(&process, &QProcess::finished);
+        process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
+        if (!finished.wait(180000)) {
+            process.kill();
+            process.waitForFinished();
+            return {-1, QString(), QStringLiteral("timed out")};
+        }
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    QString freshDatabase(const QString &stem)
+    {
+        const QString path = TestDatabasePath(stem);
+        const CliRun created = cli({QStringLiteral("create"), path});
+        if (created.exitCode != 0)
+            qFatal("%s", qPrintable(created.err));
+        return path;
+    }
+
+    QStringList column(const QString &database, const QString &sql)
+    {
+        TDM1 dm;
+        dm.MainConnection.setDatabaseName(database);
+        QString error;
+        if (!dm.ConnectMainDatabase(&error))
+            qFatal("%s", qPrintable(error));
+        return SelectColumn(dm.MainConnection, sql);
+    }
+
+    static void write(const QString &path, const QByteArray &bytes = QByteArray())
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(bytes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        server = StartFixtureServer();
+        definitions = TestHome() + QStringLiteral("/fixture-definitions.txt");
+        WriteEnciphered(definitions, FixtureDefinitions(*server, {{QStringLiteral("IMDB_TITLE_SEARCH_AKA="),
+                                                                   server->baseUrl() + QStringLiteral("/find/%s/")}}));
+        // "The Bell Tower" is found with a safe match; nothing else is.
+        FixtureServer::Response hits;
+        QFile page(FixtureRoot() + QStringLiteral("/find/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        hits.body = page.readAll();
+        server->setRoute(QStringLiteral("/find/The+Bell+Tower/"), hits);
+        FixtureServer::Response none;
+        QFile empty(FixtureRoot() + QStringLiteral("/find/none/index.html"));
+        QVERIFY(empty.open(QIODevice::ReadOnly));
+        none.body = empty.readAll();
+        for (const char *title : {"/find/Nothing+Here/", "/find/Alien/", "/find/Heat/"})
+            server->setRoute(QLatin1String(title), none);
+    }
+
+    // A list with a field: the chosen field of every line; the safe match is stored with its
+    // downloaded data, the rest as No Match; a line of progress per title and a summary.
+    void importsAList()
+    {
+        const QString database = freshDatabase(QStringLiteral("cli-list"));
+        const QString list = TestHome() + QStringLiteral("/list.csv");
+        write(list, "1987;The Bell Tower\n2001;Nothing Here\n\n");
+        const CliRun run = cli({QStringLiteral("import"), database, QStringLiteral("--list"), list,
+                                QStringLiteral("--field"), QStringLiteral("2"), QStringLiteral("--download"),
+                                QStringLiteral("full"), QStringLiteral("--definitions"), definitions});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("staged line 1/3 The Bell Tower")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("2 staged, 2 stored, 1 matched, 1 No Match")), qPrintable(run.out));
+        QCOMPARE(
+            column(database, QStringLiteral("select M.TITLE || '|' || coalesce(M.STATUS, '') || '|' || V.IMDBID "
+                                            "from MEDIA M join MOVIE V on V.MEDIA_ID = M.MEDIA_ID order by M.TITLE")),
+            (QStringList{"Nothing Here|No Match|0", "The Bell Tower||300003"}));
+    }
+
+    // A scanned folder with grouping: one entry per folder with its files, a second run adds
+    // nothing (the files are listed now); wrong arguments are refused.
+    void importsAFolder()
+    {
+        const QString database = freshDatabase(QStringLiteral("cli-scan"));
+        const QString root = TestHome() + QStringLiteral("/scan");
+        write(root + QStringLiteral("/Alien/cd1.avi"));
+        write(root + QStringLiteral("/Alien/cd2.avi"));
+        write(root + QStringLiteral("/Heat/heat.mkv"));
+        write(root + QStringLiteral("/Heat/heat.txt"));
+        const QStringList arguments{QStringLiteral("import"),
+                                    database,
+                                    QStringLiteral("--scan"),
+                                    root,
+                                    QStringLiteral("--grouped"),
+                                    QStringLiteral("--download"),
+                                    QStringLiteral("none"),
+                                    QStringLiteral("--definitions"),
+                                    definitions};
+        const CliRun run = cli(arguments);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("found 3 new video files")), qPrintable(run.out));
+        QCOMPARE(
+            column(database, QStringLiteral("select V.TITLE || '|' || F.LISTINDEX || '|' || F.FILEPATH from MOVIE V "
+                                            "join MOVIEFILES F on F.MOVIE_ID = V.MOVIE_ID order by 1")),
+            (QStringList{"Alien|1|" + QDir::toNativeSeparators(root + QStringLiteral("/Alien/cd1.avi")),
+                         "Alien|2|" + QDir::toNativeSeparators(root + QStringLiteral("/Alien/cd2.avi")),
+                         "Heat|1|" + QDir::toNativeSeparators(root + QStringLiteral("/Heat/heat.mkv"))}));
+        const CliRun again = cli(arguments);
+        QVERIFY2(again.out.contains(QStringLiteral("found 0 new video files")), qPrintable(again.out));
+        QCOMPARE(column(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"2"});
+
+        QCOMPARE(cli({QStringLiteral("import"), database}).exitCode, 2);
+        QCOMPARE(cli({QStringLiteral("import"), database, QStringLiteral("--scan"), root, QStringLiteral("--field"),
+                      QStringLiteral("1")})
+                     .exitCode,
+                 2);
+    }
+};
+
+RN_TEST_MAIN(TestCliImport)
+#include "tst_cli_import.moc"
