@@ -156,10 +156,7 @@ THomepage_frm::THomepage_frm(QWidget *parent)
         cover->setCursor(Qt::PointingHandCursor);
         cover->installEventFilter(this);
         auto *title = new QLabel(additions);
-        title->setWordWrap(true);
-        title->setMaximumWidth(kCoverSize.width() + 20);
         title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        title->setMinimumHeight(title->fontMetrics().lineSpacing() * 2 + 4);
         QLabel *more = link(QStringLiteral("lLatestAdditionOpen%1").arg(n + 1), GetText(1579), [this, n] {
             if (const double media = m_additionMedia.value(n, -1); media >= 0)
                 emit editMediaRequested(media);
@@ -299,7 +296,10 @@ void THomepage_frm::RefreshInfo()
         m_covers.at(n)->setPixmap(cover);
         m_covers.at(n)->setText(shown && cover.isNull() ? latest.at(n).mediaType : QString());
         m_covers.at(n)->setVisible(shown);
-        m_additionTitles.at(n)->setText(shown ? latest.at(n).title : QString());
+        const QString title = shown ? latest.at(n).title : QString();
+        QLabel *titleLabel = m_additionTitles.at(n);
+        titleLabel->setText(titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, kCoverSize.width() + 20));
+        titleLabel->setToolTip(title);
         m_additionTitles.at(n)->setVisible(shown);
         m_additionLinks.at(n)->setVisible(shown);
     }
