@@ -48,7 +48,7 @@ const std::vector<OptionInfo> &table()
     using O = Option;
     static const std::vector<OptionInfo> options{
         text(O::Language, "Language", kRoot, QStringLiteral("english")),
-        number(O::ActivePage, "ActivePage", kOptions, 0),
+        number(O::ActivePage, "ActivePage", kOptions, 0, 0, 5),
         number(O::Theme, "Theme", kOptions, 0, 0, 2),
         flag(O::DefaultCurrency, "DefaultCurrency", kOptions, true),
         text(O::CurrencyString, "CurrencyString", kOptions, QVariant()),
@@ -177,7 +177,12 @@ bool ReadOptionBool(Option id, const QString &databaseFileName)
 int ReadOptionInteger(Option id, const QString &databaseFileName)
 {
     const OptionInfo &info = checked(id, OptionKind::Integer);
-    return ReadSettingIntegerLenient(info.name, OptionSection(id, databaseFileName), OptionDefault(id).toInt());
+    const int fallback = OptionDefault(id).toInt();
+    const int value = ReadSettingIntegerLenient(info.name, OptionSection(id, databaseFileName), fallback);
+    // A value outside the option's range was not written by the program: the default stands.
+    if (info.minimum < info.maximum && (value < info.minimum || value > info.maximum))
+        return fallback;
+    return value;
 }
 
 QString ReadOptionString(Option id, const QString &databaseFileName)

@@ -7,8 +7,8 @@
 
 // The program's options: for each its value name, settings section, kind, default and the range the
 // options dialog offers. Every reader and writer of an option goes through this table, so that an
-// option's place and default exist once. A value that is missing, or stored with another kind,
-// reads as the option's default.
+// option's place and default exist once. A value that is missing, stored with another kind, or
+// outside the option's range reads as the option's default.
 
 enum class OptionKind { Bool, Integer, String };
 

@@ -143,3 +143,44 @@ bool ReSortAllTitleFields(FbConnection &db)
         return false;
     }
 }
+
+namespace {
+
+QVariant sortWordKey(FbConnection &db, const QString &word)
+{
+    return FbQuery::scalar(db, QStringLiteral("select first 1 AUTOINDEX from SORT_OMIT where lower(WORDTOOMIT) = ") +
+                                   QuotedStr(word.trimmed().toLower()));
+}
+
+} // namespace
+
+bool AddSortWord(FbConnection &db, const QString &word)
+{
+    const QString lower = word.trimmed().toLower();
+    if (lower.isEmpty())
+        return false;
+    try {
+        if (!sortWordKey(db, lower).isNull())
+            return false;
+        FbQuery::execute(
+            db, QStringLiteral("insert into SORT_OMIT (AUTOINDEX, WORDTOOMIT) values (%1, %2)")
+                    .arg(QString::number(NextKeyInt(db, QStringLiteral("SORT_OMIT"), QStringLiteral("AUTOINDEX"))),
+                         QuotedStr(lower)));
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool RemoveSortWord(FbConnection &db, const QString &word)
+{
+    try {
+        const QVariant key = sortWordKey(db, word);
+        if (key.isNull())
+            return false;
+        FbQuery::execute(db, QStringLiteral("delete from SORT_OMIT where AUTOINDEX = ") + QString::number(key.toInt()));
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}

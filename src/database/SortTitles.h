@@ -43,3 +43,9 @@ void UpdateSortOmitList(FbConnection &db);
 // on a failure everything is rolled back (false). A long operation: a stop keeps and commits the
 // rows done so far (false).
 bool ReSortAllTitleFields(FbConnection &db);
+
+// The options dialog's sort-word edits, inside the open transaction so that its Cancel rolls them
+// back. The word is lower-cased and trimmed first. Adding a word the table holds, or removing
+// one it does not, changes nothing (false); a failing statement gives false too.
+bool AddSortWord(FbConnection &db, const QString &word);
+bool RemoveSortWord(FbConnection &db, const QString &word);

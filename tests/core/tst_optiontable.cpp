@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <limits>
+
 namespace {
 
 const QString kDatabase = QStringLiteral("collection.fdb");
@@ -101,12 +103,20 @@ private slots:
         }
         case OptionKind::Integer: {
             const int standard = OptionDefault(option).toInt();
+            const bool ranged = info.minimum < info.maximum;
+            // Another value the option may hold: inside its range where it has one.
+            const int other = !ranged || standard + 7 <= info.maximum ? standard + 7 : info.maximum;
             QCOMPARE(ReadOptionInteger(option, database), standard);
-            QVERIFY(WriteOptionInteger(option, standard + 7, database));
-            QCOMPARE(ReadSettingInteger(info.name, section, standard), standard + 7);
-            QCOMPARE(ReadOptionInteger(option, database), standard + 7);
+            QVERIFY(WriteOptionInteger(option, other, database));
+            QCOMPARE(ReadSettingInteger(info.name, section, standard), other);
+            QCOMPARE(ReadOptionInteger(option, database), other);
             WriteSettingString(info.name, section, QStringLiteral("twelve"));
             QCOMPARE(ReadOptionInteger(option, database), standard);
+            if (ranged && info.maximum < std::numeric_limits<int>::max()) {
+                // A value outside the range was not written by the program: the default stands.
+                WriteSettingInteger(info.name, section, info.maximum + 1);
+                QCOMPARE(ReadOptionInteger(option, database), standard);
+            }
             break;
         }
         case OptionKind::String: {

@@ -224,10 +224,10 @@ private slots:
                                "/images/M/MV5BlenaVarga@._V1_QL75_UX135_CR0,0,135,180_.jpg",
                            }));
 
-        WriteSettingInteger(QStringLiteral("People Image Size Y"), QStringLiteral("Options\\Download"), 120);
+        WriteSettingInteger(QStringLiteral("People Image Size Y"), QStringLiteral("Options\\Download"), 240);
         movie->GetMovieCast(2, true);
         QCOMPARE(movie->CastCollection.at(0).MoviePerson.ImageUrl.section(QLatin1Char('@'), 1),
-                 QStringLiteral("._V1_QL75_UX90_CR0,0,90,120_.jpg"));
+                 QStringLiteral("._V1_QL75_UX180_CR0,0,180,240_.jpg"));
     }
 
     // Today the picture sits several elements deep inside the avatar, which comes ahead of it.

@@ -212,7 +212,7 @@ private slots:
         QVERIFY(!action(Command::Play)->isEnabled());
         showNode(MediaNode);
         QVERIFY(action(Command::Play)->isEnabled());
-        QVERIFY(!action(Command::PlayMovie)->isEnabled());
+        QVERIFY(action(Command::PlayMovie)->isEnabled());
     }
 
     void enablingFollowsContentAndView_data()

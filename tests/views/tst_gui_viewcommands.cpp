@@ -3,6 +3,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/OptionTable.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSet>
+#include <QSettings>
 
 namespace {
 
@@ -605,6 +607,39 @@ private slots:
         select({QStringLiteral("Pat Producer")});
         vm->openEntry();
         QCOMPARE(persons, QList<double>{103});
+    }
+
+    // The first double clicks ask what they should do until the user answers; then they play.
+    void doubleClickAsksUntilAnsweredThenPlays()
+    {
+        QList<double> media;
+        QList<double> played;
+        QList<int> asked;
+        bool answer = false;
+        vm->editMedia = [&](double id) {
+            media << id;
+            return false;
+        };
+        vm->playMovie = [&](double movieId) { played << movieId; };
+        vm->askDoubleClick = [&](int origin) {
+            asked << origin;
+            if (answer)
+                WriteOptionBool(Option::MovieDblClickPlay, true);
+        };
+        open(ViewKind::Movies);
+        select({QStringLiteral("Gamma")});
+        vm->doubleClickEntry(ViewKind::Movies);
+        QCOMPARE(asked, QList<int>{0});
+        QCOMPARE(media, QList<double>{3});
+        answer = true;
+        vm->doubleClickEntry(ViewKind::Movies);
+        vm->doubleClickEntry(ViewKind::Movies);
+        QCOMPARE(asked, QList<int>({0, 0}));
+        QCOMPARE(media, QList<double>{3});
+        QCOMPARE(played.size(), 2);
+        QCOMPARE(played.first(), vm->movieInFocus());
+        QSettings(QStringLiteral("Virelon"), QStringLiteral("Reelnest"))
+            .remove(QStringLiteral("Options/MovieDblClickPlay"));
     }
 
     void searchBoxReportsItsFocus()

@@ -2,13 +2,16 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
+#include "database/DM1_u.h"
 #include "editing/windows/CastCredits.h"
 #include "editing/windows/FormFillers.h"
 #include "editing/windows/NewMovieControls.h"
+#include "reports/VideoFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -465,6 +468,14 @@ QWidget *TNewMovie_frm::buildGeneralTab()
     btnMovieFiles = dialogButton(QStringLiteral("..."), EditorDialog::MovieFiles);
     btnPlay = smallButton(QStringLiteral("▶"));
     btnPlay->setEnabled(false);
+    connect(btnPlay, &QPushButton::clicked, this, [this] {
+        if (edMovieFiles->text().trimmed().isEmpty() ||
+            !PlayMovie(DM1().MainConnection, false, FEditor.currentMovieId(),
+                       [](const QUrl &file) { return QDesktopServices::openUrl(file); }))
+            return;
+        chkWatched->setChecked(true);
+        edLastWatched->setText(FormatDateField(QDate::currentDate()));
+    });
     edLastWatched = dateField();
     edLastWatched->setObjectName(QStringLiteral("edLastWatched"));
     spRating = spin(EntryRange::Rating, 0);

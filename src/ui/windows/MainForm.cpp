@@ -37,6 +37,7 @@
 #include "ui/windows/Backstage.h"
 #include "ui/windows/BatchCommands.h"
 #include "ui/windows/CommandMenus.h"
+#include "ui/windows/Customizations.h"
 #include "ui/windows/Homepage.h"
 #include "ui/windows/Ribbon.h"
 #include "ui/windows/UserViewCommands.h"
@@ -649,7 +650,7 @@ void TMainFormRNZ_frm::embed(ContentKind content)
     switch (content) {
     case ContentKind::Homepage: {
         auto *homepage = new THomepage_frm(m_embeddingPanel);
-        connect(homepage, &THomepage_frm::backupRequested, this, &TMainFormRNZ_frm::BackupRestoreCommand);
+        homepageEmbedded(homepage);
         form = homepage;
         break;
     }
@@ -728,6 +729,8 @@ void TMainFormRNZ_frm::viewManagerEmbedded()
         };
         views->editPerson = [this](double personId) { return EditPerson(this, personId); };
         views->newPerson = [this] { return NewPerson(this); };
+        views->playMovie = [this](double movieId) { playMovieFromView(movieId); };
+        views->askDoubleClick = [this](int origin) { askDoubleClick(origin); };
         views->reviewPageAddress = GetCriticsPageAddress;
     }
 }
@@ -977,6 +980,7 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     connectContentCommand(Command::AdvancedFind, {[](EmbeddedViewManager &vm) { vm.advancedFind(); }, nullptr, nullptr,
                                                   [this](TReportManager_frm &reports) { filterReportData(reports); }});
     connectReportCommands();
+    connectVideoAndOptionCommands();
     m_commands->connectCommand(Command::MovieInfoPane, [this] {
         if (TViewManager_frm *form = viewManagerForm())
             form->setInfoPaneVisible(commandAction(Command::MovieInfoPane)->isChecked());
@@ -1081,8 +1085,13 @@ void TMainFormRNZ_frm::dispatch(std::optional<Command> target)
 
 void TMainFormRNZ_frm::addMoviesClicked()
 {
-    const bool quickAddHarddrive = ReadOptionBool(Option::QuickAddHarddrive);
-    dispatch(AddMoviesPaneTarget(m_content == ContentKind::WantList, quickAddHarddrive));
+    const bool wishListShown = m_content == ContentKind::WantList;
+    // The first time, the user chooses what the button does.
+    if (!wishListShown && !OptionExists(Option::QuickAddHarddrive)) {
+        TQuickAddCustomization_frm question(this);
+        question.exec();
+    }
+    dispatch(AddMoviesPaneTarget(wishListShown, ReadOptionBool(Option::QuickAddHarddrive)));
 }
 
 void TMainFormRNZ_frm::showAboutBox()

@@ -34,6 +34,7 @@ class QVBoxLayout;
 class CommandActions;
 class Ribbon;
 class TBackstage_frm;
+class THomepage_frm;
 class TLend_frm;
 class TReportManager_frm;
 class TViewManager_frm;
@@ -217,6 +218,16 @@ private:
     // "Movie (manual entry)": the editor on a new entry; the view reopens when it stored something.
     void newMovieEntry();
     void addMoviesClicked();
+    // Video files, the start page, the first-use questions and the options (MainFormOptions.cpp).
+    void connectVideoAndOptionCommands();
+    void optionsCommand();
+    void homepageEmbedded(THomepage_frm *homepage);
+    // Plays a movie's files from the views, marking it watched; the view shows the mark.
+    void playMovieFromView(double movieId);
+    // The double-click question the first time (origin 0 movies, 1 episodes).
+    void askDoubleClick(int origin);
+    // Makes the content of the selected node anew, so that it reads the options again.
+    void reembedShownNode();
     void showAboutBox();
     void viewManagerEmbedded();
     void treeSelectionChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);

@@ -27,6 +27,7 @@
 #include "reports/windows/ReportManager.h"
 #include "ui/windows/BatchCommands.h"
 #include "ui/windows/MainForm.h"
+#include "ui/windows/Options.h"
 #include "ui/windows/UserViewCommands.h"
 #include "views/FilterRows.h"
 #include "views/windows/AdvancedFind.h"
@@ -97,6 +98,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.coverSelect = qEnvironmentVariable("REELNEST_COVER_SELECT") == QLatin1String("1");
     request.autoUpdateOptions = qEnvironmentVariable("REELNEST_AUTO_UPDATE_OPTIONS") == QLatin1String("1");
     request.printPreview = qEnvironmentVariable("REELNEST_PRINT_PREVIEW") == QLatin1String("1");
+    request.optionsPage = std::clamp(qEnvironmentVariable("REELNEST_OPTIONS_PAGE").toInt(), 0, 6);
     request.lookupEditor = qEnvironmentVariable("REELNEST_LOOKUP_EDITOR");
     request.importWizard = qEnvironmentVariable("REELNEST_IMPORT_WIZARD");
     const QStringList statistic = qEnvironmentVariable("REELNEST_STATISTIC").split(QLatin1Char(','));
@@ -499,6 +501,13 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         if (request.autoUpdateOptions) {
             screenshotCommandDialog<TAutoUpdateMovieInfo_frm>(window, request, Command::AutoUpdateMovieInfo,
                                                               "Auto-Update Movie Info needs the movie view.");
+            return;
+        }
+        if (request.optionsPage > 0) {
+            screenshotModal<TOptions_frm>(
+                window, request, QStringLiteral("pcOptions"), request.optionsPage,
+                [](TOptions_frm *options) { options->reject(); },
+                [window] { window->commandAction(Command::Options)->trigger(); });
             return;
         }
         if (request.printPreview) {

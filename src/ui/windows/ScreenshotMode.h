@@ -69,6 +69,8 @@ struct ScreenshotRequest
     bool coverSelect = false;
     bool autoUpdateOptions = false;
     bool printPreview = false;
+    // The options dialog at this page, 1 to 6; 0 for none.
+    int optionsPage = 0;
     QString lookupEditor;
     QString importWizard;
     // The statistic to show by its key word, with its chart type (-1: as stored).

@@ -173,6 +173,8 @@ public:
     // The commands carried out on the view's records; each does nothing in an empty view.
     // "Edit", double click and Enter: the editor of the focused entry.
     void openEntry();
+    // A double click on a record: plays the movie or opens the entry, as the user chose.
+    void doubleClickEntry(ViewKind kind);
     // "New" in the person view: a person made with newPerson; the views are read again when one
     // was saved.
     void addPerson();
@@ -233,6 +235,10 @@ public:
     std::function<bool(double mediaId)> editMedia;
     std::function<bool(double personId)> editPerson;
     std::function<bool()> newPerson;
+    // A double click on a movie or medium (origin 0) or on an episode (origin 1) plays the file
+    // when the user chose so; the first one asks which (unset: double clicks open the entry).
+    std::function<void(double movieId)> playMovie;
+    std::function<void(int origin)> askDoubleClick;
     // The review site's page address of a zero-padded IMDb id; empty when there is none. Unset:
     // "Visit Rotten Tomatoes Page" only reports a missing IMDb id.
     std::function<QString(const QString &imdbId)> reviewPageAddress;
@@ -303,6 +309,7 @@ signals:
     void selectionCountChanged(int count);
     // Double click or Enter on a record: the "open the entry" command.
     void recordActivated(ViewKind kind, double key);
+    void recordDoubleClicked(ViewKind kind, double key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

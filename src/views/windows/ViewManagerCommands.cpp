@@ -1,6 +1,7 @@
 #include "views/windows/ViewManager.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
@@ -85,6 +86,7 @@ void TViewManager_frm::installCommandDefaults()
         dialog.exec();
     };
     connect(this, &TViewManager_frm::recordActivated, this, [this] { openEntry(); });
+    connect(this, &TViewManager_frm::recordDoubleClicked, this, [this](ViewKind kind) { doubleClickEntry(kind); });
     for (QLineEdit *box : {m_findPanel, m_instantSearch})
         box->installEventFilter(this);
 }
@@ -260,6 +262,23 @@ void TViewManager_frm::openEntry()
     }
     if (changed)
         RefreshViewDatasets();
+}
+
+void TViewManager_frm::doubleClickEntry(ViewKind kind)
+{
+    if (FactsOf(kind).hasMedia) {
+        if (!OptionExists(Option::MovieDblClickPlay) && askDoubleClick)
+            askDoubleClick(0);
+        if (ReadOptionBool(Option::MovieDblClickPlay) && playMovie) {
+            if (const double movie = movieInFocus(); movie >= 0) {
+                playMovie(movie);
+                focusGrid();
+                return;
+            }
+        }
+    }
+    openEntry();
+    focusGrid();
 }
 
 void TViewManager_frm::addPerson()

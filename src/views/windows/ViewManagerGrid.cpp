@@ -141,7 +141,7 @@ void TViewManager_frm::createWidget(GridView &g)
     connect(g.widget, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         const int row = sourceRow(index);
         if (row >= 0 && m_dataControllerInUse)
-            emit recordActivated(m_dataControllerInUse->viewKind(), m_dataControllerInUse->keyValue(row));
+            emit recordDoubleClicked(m_dataControllerInUse->viewKind(), m_dataControllerInUse->keyValue(row));
     });
     m_stack->addWidget(g.widget);
 }

@@ -66,6 +66,14 @@ void TViewManager_frm::createInfoPane()
     // The editors are the window's; the pane reaches them through the view's hooks.
     m_infoPane->editPerson = [this](double personId) { return editPerson && editPerson(personId); };
     m_infoPane->editMedia = [this](double mediaId) { return editMedia && editMedia(mediaId); };
+    m_infoPane->playMovie = [this](double movieId) {
+        if (playMovie)
+            playMovie(movieId);
+    };
+    m_infoPane->askEpisodeDoubleClick = [this] {
+        if (askDoubleClick)
+            askDoubleClick(1);
+    };
     m_infoPane->downloadPersonInfo = [](const QList<double> &personIds) {
         return HasDM1() && DownloadPersonsInfo(DM1().MainConnection, personIds);
     };
