@@ -23,6 +23,7 @@ class TIMDBRobot;
 class TImportWizard_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "import.html")
 
 public:
     enum Page { FirstPage, TextPage, FolderPage, ReviewPage, ProgressPage };

@@ -10,6 +10,7 @@ class QTableWidget;
 class TTitleCleaning_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "import.html#title-cleaning")
 
 public:
     explicit TTitleCleaning_frm(QWidget *parent = nullptr);
@@ -36,6 +37,7 @@ private:
 class TStringReplace_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "import.html#title-cleaning")
 
 public:
     // key below 0: a new entry.

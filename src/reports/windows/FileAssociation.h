@@ -16,6 +16,7 @@ class QPushButton;
 class TFileAssociation_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "video-files.html#files")
 public:
     TFileAssociation_frm(QWidget *parent, FbConnection &db, double movieId);
 

@@ -15,6 +15,7 @@ class QPushButton;
 class TRenameVideoFiles_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "video-files.html#renaming")
 public:
     TRenameVideoFiles_frm(QWidget *parent, FbConnection &db);
 

@@ -11,6 +11,7 @@ class QRadioButton;
 class TDblClickCustomization_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "getting-started.html#first-use-questions")
 public:
     // origin 0: movies ("MovieDblClickPlay"); 1: episodes ("SeriesDblClickPlay").
     TDblClickCustomization_frm(QWidget *parent, int origin);
@@ -25,6 +26,7 @@ private:
 class TQuickAddCustomization_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "getting-started.html#first-use-questions")
 public:
     explicit TQuickAddCustomization_frm(QWidget *parent);
     QRadioButton *rbDefault;

@@ -31,6 +31,7 @@ struct MainWindowOptions
 class TOptions_frm : public QDialog
 {
     Q_OBJECT
+    Q_CLASSINFO("HelpPage", "options.html")
 public:
     TOptions_frm(QWidget *parent, FbConnection &db, MainWindowOptions &mainWindow);
     ~TOptions_frm() override;
