@@ -9,6 +9,7 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "database/SortTitles.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -292,7 +293,7 @@ int main(int argc, char **argv)
         FbQuery media(db);
         media.setSql(QStringLiteral(
             "insert into MEDIA (MEDIA_ID, TITLE, TITLESORT, MEDIATIME, MEDIATYPE_ID, SEQNUMBER, LOCATION, LEND_ID, "
-            "LENDDATE, DATE_ADDED, FRONTCOVER_BLOB) values (:ID, :TITLE, :TITLE, :MINUTES, :TYPE, :ID, :LOCATION, "
+            "LENDDATE, DATE_ADDED, FRONTCOVER_BLOB) values (:ID, :TITLE, :SORT, :MINUTES, :TYPE, :ID, :LOCATION, "
             ":LEND, :LENDDATE, current_timestamp, :COVER)"));
         FbQuery gfx(db);
         gfx.setSql(QStringLiteral("insert into MEDIA_GFX (MEDIA_ID, FRONTCOVER_BLOB) values (:ID, :COVER)"));
@@ -300,7 +301,7 @@ int main(int argc, char **argv)
         movie.setSql(QStringLiteral(
             "insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT, TAGLINE, PRODUCTIONYEAR, "
             "MOVIETIME, USERRATING, WATCHED, CLIPPATH, THREED_ENABLED, FOURK_ENABLED, PLOTOUTLINE, THEATERDATE) "
-            "values (:ID, :ID, 1, :TITLE, :TITLE, :TAGLINE, :YEAR, :MINUTES, :RATING, :WATCHED, :CLIP, :THREED, "
+            "values (:ID, :ID, 1, :TITLE, :SORT, :TAGLINE, :YEAR, :MINUTES, :RATING, :WATCHED, :CLIP, :THREED, "
             ":FOURK, :OUTLINE, :THEATERDATE)"));
         for (int i = 0; i < movies.size(); ++i) {
             const DemoMovie &m = movies.at(i);
@@ -308,6 +309,7 @@ int main(int argc, char **argv)
             const QString title = QString::fromUtf8(m.title);
             media.setParam(QStringLiteral("ID"), id);
             media.setParam(QStringLiteral("TITLE"), title);
+            media.setParam(QStringLiteral("SORT"), MakeSortTitle(title));
             media.setParam(QStringLiteral("MINUTES"), m.minutes);
             media.setParam(QStringLiteral("TYPE"), i % 3 == 0 ? 4 : 1);
             media.setParam(QStringLiteral("LOCATION"), QStringLiteral("Shelf %1").arg(QChar(u'A' + i % 4)));
@@ -320,6 +322,7 @@ int main(int argc, char **argv)
             gfx.exec();
             movie.setParam(QStringLiteral("ID"), id);
             movie.setParam(QStringLiteral("TITLE"), title);
+            movie.setParam(QStringLiteral("SORT"), MakeSortTitle(title));
             movie.setParam(QStringLiteral("TAGLINE"), QString::fromUtf8(m.tagline));
             movie.setParam(QStringLiteral("YEAR"), QString::number(m.year));
             movie.setParam(QStringLiteral("MINUTES"), m.minutes);

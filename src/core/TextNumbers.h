@@ -13,6 +13,8 @@
     X(DemoDataQuestion, 10, false)                                                                                     \
     X(PictureNotDownloaded, 12, false)                                                                                 \
     X(DatabaseCouldNotBeOpened, 11, false)                                                                             \
+    X(Records, 16, false)                                                                                              \
+    X(RecordsFound, 57, true)                                                                                          \
     X(WaitOpeningView, 55, false)                                                                                      \
     X(PleaseWait, 56, false)                                                                                           \
     X(MinutesShort, 188, false)                                                                                        \
@@ -576,6 +578,26 @@
     X(GridPrintDesign, 3129, false)                                                                                    \
     X(GridPrintMargins, 3130, false)                                                                                   \
     X(GridPrintDesignButton, 3131, false)                                                                              \
+    X(CountMovie, 3150, false)                                                                                         \
+    X(CountMovies, 3151, false)                                                                                        \
+    X(CountMedium, 3152, false)                                                                                        \
+    X(CountMedia, 3153, false)                                                                                         \
+    X(CountPerson, 3154, false)                                                                                        \
+    X(CountPersons, 3155, false)                                                                                       \
+    X(EmptyMoviesTitle, 3156, false)                                                                                   \
+    X(EmptyMoviesHint, 3157, false)                                                                                    \
+    X(NoMatchTitle, 3158, false)                                                                                       \
+    X(NoMatchHint, 3159, false)                                                                                        \
+    X(EmptyPersonsTitle, 3160, false)                                                                                  \
+    X(EmptyPersonsHint, 3161, false)                                                                                   \
+    X(EmptyStatisticsTitle, 3162, false)                                                                               \
+    X(EmptyStatisticsHint, 3163, false)                                                                                \
+    X(CountRecord, 3164, false)                                                                                        \
+    X(BackstageNew, 3165, false)                                                                                       \
+    X(BackstageBrowse, 3166, false)                                                                                    \
+    X(BackstageOpenNow, 3167, false)                                                                                   \
+    X(NewCollectionTitle, 3168, false)                                                                                 \
+    X(OpenCollectionTitle, 3169, false)                                                                                \
     X(NoSupportAddress, 3250, false)                                                                                   \
     X(NoHomePageAddress, 3251, false)                                                                                  \
     X(AddressNotOpened, 3252, true)                                                                                    \

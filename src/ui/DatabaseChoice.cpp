@@ -36,6 +36,15 @@ QString DatabaseSelectorItemText(const QString &databaseString)
     return DatabaseStringFileName(databaseString) + kItemSeparator + NormalizedDatabaseString(databaseString);
 }
 
+QString MainWindowTitle(const QString &databaseString)
+{
+    const QString program = QStringLiteral("Reelnest");
+    QString name = DatabaseStringFileName(databaseString);
+    if (name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name.isEmpty() ? program : name + QStringLiteral(" - ") + program;
+}
+
 QStringList BackstageDatabaseEntries(const QString &listFile, const QString &currentDatabase)
 {
     QStringList result;

@@ -13,6 +13,9 @@ QStringList DatabaseSelectorEntries(const QString &listFile, const QString &curr
 QString DatabaseSelectorItemText(const QString &databaseString);
 // The file name of a database string, local or "host:path".
 QString DatabaseStringFileName(const QString &databaseString);
+// The main window's title: the open collection's name (its file name without ".fdb"), " - " and
+// the program's name; the program's name alone while none is open.
+QString MainWindowTitle(const QString &databaseString);
 
 // The databases the backstage page offers to open: the listed ones except the current database
 // and local files that no longer exist.

@@ -54,6 +54,9 @@ enum class Glyph {
     Question,
     Plus,
     Chevron,
+    Pencil,
+    ArrowRight,
+    Pointer,
 };
 
 struct IconSpec
@@ -383,6 +386,23 @@ void drawGlyph(QPainter &p, Glyph glyph, const QColor &color)
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(QPolygonF{{7, 20}, {16, 11}, {25, 20}});
         break;
+    case Glyph::Pencil:
+        p.drawPolygon(QPolygonF{{22, 4}, {28, 10}, {12, 26}, {6, 26}, {6, 20}});
+        p.setBrush(QColor(245, 220, 170));
+        p.drawPolygon(QPolygonF{{6, 20}, {12, 26}, {6, 26}});
+        p.drawLine(QPointF(18, 8), QPointF(24, 14));
+        break;
+    case Glyph::ArrowRight:
+        p.drawEllipse(QPointF(16, 16), 13, 13);
+        p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF{{15, 9}, {22, 16}, {15, 23}});
+        p.drawLine(QPointF(22, 16), QPointF(9, 16));
+        break;
+    case Glyph::Pointer:
+        // The mouse pointer: the mode switch between touch and mouse spacing.
+        p.setBrush(Qt::white);
+        p.drawPolygon(QPolygonF{{8, 3}, {8, 26}, {13, 21}, {17, 29}, {21, 27}, {17, 20}, {24, 20}});
+        break;
     }
 }
 
@@ -597,12 +617,12 @@ QIcon CommandIcon(Command command)
         result = plus(Glyph::Cylinder, grey);
         break;
     case Command::AddFromTextFile:
-        result = plus(Glyph::Note, blue);
+        result = plus(Glyph::Report, blue);
         break;
     case Command::AddManually:
     case Command::NewMovie:
     case Command::New:
-        result = plus(Glyph::Note, orange);
+        result = plus(Glyph::Film, orange);
         break;
     case Command::NewPerson:
         result = plus(Glyph::Person, green);
@@ -616,7 +636,7 @@ QIcon CommandIcon(Command command)
     case Command::Edit:
     case Command::EditAllSelected:
     case Command::EditView:
-        result = plain(Glyph::Note, blue);
+        result = plain(Glyph::Pencil, blue);
         break;
     case Command::Delete:
     case Command::DeleteView:
@@ -704,8 +724,10 @@ QIcon CommandIcon(Command command)
     case Command::RenumberAllMedia:
     case Command::CopyBetweenDatabases:
     case Command::DatabaseOperations:
-    case Command::BackupRestore:
         result = AppIconFor(AppIcon::Database);
+        break;
+    case Command::BackupRestore:
+        result = composedIcon(Glyph::Cylinder, QColor(70, 120, 190), Glyph::Clock, green);
         break;
     case Command::MoveMovie:
     case Command::MoveToMovies:
@@ -745,14 +767,16 @@ QIcon CommandIcon(Command command)
         result = plain(Glyph::ArrowLeft, grey);
         break;
     case Command::NextPage:
+        result = plain(Glyph::ArrowRight, grey);
+        break;
     case Command::JumpToPage:
-        result = plain(Glyph::Chevron, grey);
+        result = plain(Glyph::Bookmark, grey);
         break;
     case Command::Options:
         result = plain(Glyph::Key, grey);
         break;
     case Command::TouchMouseMode:
-        result = plain(Glyph::Square, grey);
+        result = plain(Glyph::Pointer, grey);
         break;
     case Command::About:
         result = AppIconFor(AppIcon::Help);

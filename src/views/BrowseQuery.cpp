@@ -631,8 +631,11 @@ QVariant BrowseQuery::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
         return QVariant();
-    if (role == Qt::DisplayRole)
+    // The tooltip names a column whose header is too narrow for its caption or shows an icon.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return FieldCaption(m_fields.at(section));
+    if (role == Qt::TextAlignmentRole && FieldAlignsRight(m_fields.at(section)))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == FieldNameRole)
         return m_fields.at(section);
     return QVariant();

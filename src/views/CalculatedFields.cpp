@@ -1,5 +1,7 @@
 #include "views/CalculatedFields.h"
 
+#include "core/TextNumbers.h"
+
 #include "core/GlobalFunctions.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
@@ -90,6 +92,13 @@ LendFields LendFieldsOf(const QVariant &lendId, const QVariant &lendDate,
     fields.lendAlert = QStringLiteral(" ");
     fields.lendDateText = DateText(lendDate);
     return fields;
+}
+
+QString ListCellText(const QString &field, const QVariant &value, const QString &displayText)
+{
+    if (field == QLatin1String("MOVIETIME") || field == QLatin1String("MEDIATIME"))
+        return HoursText(value);
+    return displayText;
 }
 
 QString FormatFieldValue(const QString &field, const QVariant &value)
@@ -188,11 +197,31 @@ QString ListFieldSql(const QString &field, const QString &movieIds)
                .arg(ListFieldRole(field));
 }
 
-QString RecordCountText(int count, int selectedCount)
+QString CountOfKind(int count, std::optional<ViewKind> kind)
 {
-    if (count <= 0)
-        return QString();
-    QString text = QString::number(count) + QLatin1Char(' ') + GetText(16);
+    const bool one = count == 1;
+    Txt::Number word = one ? Txt::CountRecord : Txt::Records;
+    if (kind == ViewKind::Movies)
+        word = one ? Txt::CountMovie : Txt::CountMovies;
+    else if (kind == ViewKind::Media)
+        word = one ? Txt::CountMedium : Txt::CountMedia;
+    else if (kind == ViewKind::Persons)
+        word = one ? Txt::CountPerson : Txt::CountPersons;
+    return QString::number(std::max(count, 0)) + QLatin1Char(' ') + GetText(word);
+}
+
+EmptyViewText EmptyViewGuidance(ViewKind kind, bool narrowed)
+{
+    if (narrowed)
+        return {GetText(Txt::NoMatchTitle), GetText(Txt::NoMatchHint)};
+    if (kind == ViewKind::Persons)
+        return {GetText(Txt::EmptyPersonsTitle), GetText(Txt::EmptyPersonsHint)};
+    return {GetText(Txt::EmptyMoviesTitle), GetText(Txt::EmptyMoviesHint)};
+}
+
+QString RecordCountText(int count, int selectedCount, std::optional<ViewKind> kind)
+{
+    QString text = CountOfKind(count, kind);
     if (selectedCount > 1)
         text += QStringLiteral(" (") + GetTextWithArg(1651, QString::number(selectedCount)) + QLatin1Char(')');
     return text;

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "views/ViewKind.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class FbConnection;
 
@@ -22,6 +25,9 @@ QString AlertText(const QVariant &flag);
 QString MediaTimeText(const QVariant &minutes);
 // Minutes in hours and minutes, short form ("2:05"); empty for 0 or less.
 QString HoursText(const QVariant &minutes);
+// A cell's text in the list layout: a running time reads as hours and minutes, as on the
+// thumbnails ("1:58", not "118"); every other field as displayed.
+QString ListCellText(const QString &field, const QVariant &value, const QString &displayText);
 
 // The loan fields of a movie or medium. lendPartner gives "NAME, PHONE" of a borrower, empty
 // when there is none or it cannot be read.
@@ -56,9 +62,21 @@ int ListFieldRole(const QString &field);
 // "in" list of keys.
 QString ListFieldSql(const QString &field, const QString &movieIds);
 
-// The text of the record-count panel: empty for an empty view, else the count, " " and "records",
+// A number of records named by their kind, singular for one: "1 movie", "0 media", "3 people";
+// without a kind "1 record", "2 records".
+QString CountOfKind(int count, std::optional<ViewKind> kind);
+// What an empty view says in its middle: a title and a line on how to fill it. A view narrowed by
+// a search or a filter says how to see every entry again instead.
+struct EmptyViewText
+{
+    QString title;
+    QString hint;
+};
+EmptyViewText EmptyViewGuidance(ViewKind kind, bool narrowed);
+
+// The text of the record-count panel: the count named by the kind (an empty view says "0 movies"),
 // with the selected count added when more than one record is selected.
-QString RecordCountText(int count, int selectedCount);
+QString RecordCountText(int count, int selectedCount, std::optional<ViewKind> kind = std::nullopt);
 
 // A JPEG picture decoded to fit maxSize (an invalid size keeps its own size). Anything that is
 // not a JPEG gives a null image.

@@ -147,6 +147,15 @@ FieldDrawing FieldDrawingOf(const QString &field)
     return FieldDrawing::Text;
 }
 
+bool FieldAlignsRight(const QString &field)
+{
+    static const QStringList numbers = split(
+        "MOVIETIME MOVIETIME_HOURS MEDIATIME MEDIATIME_TEXT MEDIATIME_HOURS PRODUCTIONYEAR RELEASEYEAR THEATERYEAR "
+        "SEQNUMBER SEASON IMDBRATING ROTTEN_RATING BUDGET GROSSREVENUE BUYPRICE BIRTHYEAR REGIONCODE NOOFDISCS "
+        "DECK SLOT");
+    return numbers.contains(field);
+}
+
 const QStringList &ListFields()
 {
     static const QStringList fields = split("DIRECTOR PRODUCER WRITER GENRES");

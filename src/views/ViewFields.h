@@ -23,6 +23,9 @@ enum class FieldDrawing {
     Rating, // stars 0 to 10
 };
 FieldDrawing FieldDrawingOf(const QString &field);
+// Fields that hold numbers (counts, years, minutes, amounts, ratings) stand at the right of their
+// cells, so that their digits line up.
+bool FieldAlignsRight(const QString &field);
 
 // The calculated person-list and genre fields of the movies kind, which cost one query per record
 // and are computed only while a grid shows them.

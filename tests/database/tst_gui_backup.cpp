@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(window.nodeCaption(nodes), QStringLiteral("From the backup"));
         QCOMPARE(window.selectedViewIndex(), 1);
         QVERIFY(qobject_cast<TViewManager_frm *>(window.EmbeddedForm));
-        QCOMPARE(window.recordCountText(), QStringLiteral("1 records"));
+        QCOMPARE(window.recordCountText(), QStringLiteral("1 movie"));
         QVERIFY(window.statusText().contains(RestoreSafetyCopyName(m_collection)));
         QCOMPARE(movieCount(c), 1);
         window.close();

@@ -346,6 +346,9 @@ private slots:
             << QStringLiteral("Good, the Bad and the Ugly, The") << QStringLiteral("good, the bad and the ugly");
         QTest::newRow("first word decides") << QStringLiteral("The A-Team, A") << QStringLiteral("the a-team");
         QTest::newRow("empty") << QString() << QString();
+        // Letter case never decides the order: "ALIEN", "alien" and "Alien" sort as one.
+        QTest::newRow("capitals") << QStringLiteral("ALIEN") << QStringLiteral("alien");
+        QTest::newRow("capital article") << QStringLiteral("THE ABYSS") << QStringLiteral("abyss");
     }
 
     void makeSortTitle()

@@ -194,7 +194,7 @@ private slots:
         QVERIFY(enabled(Command::Delete));
         QVERIFY(enabled(Command::Edit));
         QVERIFY(!enabled(Command::ReturnLoan));
-        QVERIFY(!enabled(Command::GroupBy));
+        QVERIFY(enabled(Command::GroupBy)); // by priority or release date, in its list layout
         QVERIFY(enabled(Command::QuickFilter));
         QVERIFY(enabled(Command::RandomSelection));
         QVERIFY(wishList->quickFilterSlot()->isHidden());

@@ -132,7 +132,8 @@ private slots:
         addRow("wish list: Movie", Command::PlayMovie, C::WantList, none, false);
         addRow("wish list: Return Loan", Command::ReturnLoan, C::WantList, none, false);
         addRow("wish list: Find All", Command::FindAll, C::WantList, none, false);
-        addRow("wish list: Group By", Command::GroupBy, C::WantList, none, false);
+        addRow("wish list: Group By", Command::GroupBy, C::WantList, none, true);
+        addRow("wish list cards: Group By", Command::GroupBy, C::WantList, {0, 3}, false);
         addRow("wish list list: Thumbnail Size", Command::ThumbnailSize, C::WantList, {0, 1}, false);
         addRow("wish list cards: Thumbnail Size", Command::ThumbnailSize, C::WantList, {0, 3}, true);
         addRow("view manager: Move to Movies", Command::MoveToMovies, C::ViewManager, {10}, false);
@@ -174,7 +175,7 @@ private slots:
         addRow("movies thumbnails: Group By", Command::GroupBy, C::ViewManager, {10, 2}, false);
         addRow("rows: Edit", Command::Edit, C::ViewManager, {20, 1, false, true}, true);
         addRow("empty view: Edit", Command::Edit, C::ViewManager, {20, 1, false, false}, false);
-        addRow("empty view: Delete", Command::Delete, C::ViewManager, {20, 1, false, false}, true);
+        addRow("empty view: Delete", Command::Delete, C::ViewManager, {20, 1, false, false}, false);
         addRow("user view: Edit View", Command::EditView, C::ViewManager, {10, 1, true}, true);
         addRow("built-in view: Edit View", Command::EditView, C::ViewManager, {10, 1, false}, false);
         addRow("built-in view: Create a View", Command::CreateView, C::ViewManager, {10, 1, false}, true);
@@ -190,6 +191,78 @@ private slots:
         QFETCH(QVariant, context);
         QFETCH(bool, enabled);
         QCOMPARE(CommandEnabled(command, context.value<CommandContext>()), enabled);
+    }
+
+    void enablingByViewState()
+    {
+        // One row per command, one column per state of the view manager: movies and persons, each
+        // with records and empty. A command that acts on records has nothing to do in an empty
+        // view; one that serves movies or media only has nothing to do with persons.
+        enum Col { Movies, EmptyMovies, Persons, EmptyPersons };
+        const State states[] = {
+            {10, 1, false, true}, {10, 1, false, false}, {30, 1, false, true}, {30, 1, false, false}};
+        const struct
+        {
+            Command command;
+            bool expected[4];
+        } table[] = {
+            // Work on records.
+            {Command::Edit, {true, false, true, false}},
+            {Command::Delete, {true, false, true, false}},
+            {Command::Print, {true, false, true, false}},
+            {Command::SelectAll, {true, false, true, false}},
+            {Command::RandomSelection, {true, false, true, false}},
+            {Command::Play, {true, false, true, false}},
+            {Command::PlayMovie, {true, false, true, false}},
+            {Command::ExportData, {true, false, true, false}},
+            {Command::SetRating, {true, false, true, false}},
+            {Command::LastWatchedToday, {true, false, true, false}},
+            {Command::OpenContainingFolder, {true, false, true, false}},
+            {Command::DownloadInfo, {false, false, true, false}},
+            // Work on records of movies or media.
+            {Command::UpdateCoverArt, {true, false, false, false}},
+            {Command::DownloadCoverArt, {true, false, false, false}},
+            {Command::CoverFromClipboard, {true, false, false, false}},
+            {Command::CoverFromFile, {true, false, false, false}},
+            {Command::ExportCoverArt, {true, false, false, false}},
+            {Command::MovieImdbPage, {true, false, false, false}},
+            {Command::RottenTomatoesPage, {true, false, false, false}},
+            {Command::FindAll, {true, false, false, false}},
+            {Command::EditAllSelected, {true, false, false, false}},
+            {Command::NewLoan, {true, false, false, false}},
+            {Command::AutoUpdateMovieInfo, {true, false, false, false}},
+            {Command::MoveMovie, {true, false, false, false}},
+            {Command::DefineMovieGroup, {true, false, false, false}},
+            {Command::MobileExport, {true, false, false, false}},
+            // Ways to fill an empty view or to look at it differently stay.
+            {Command::AddMovies, {true, true, true, true}},
+            {Command::New, {true, true, true, true}},
+            {Command::ShowAll, {true, true, true, true}},
+            {Command::InstantSearch, {true, true, true, true}},
+            {Command::Sort, {true, true, true, true}},
+            {Command::CreateView, {true, true, true, true}},
+            {Command::CustomizeColumns, {true, true, true, true}},
+            {Command::RenumberAllMedia, {true, true, false, false}},
+            {Command::Duplicates, {true, true, false, false}},
+        };
+        for (const auto &row : table) {
+            for (int col : {Movies, EmptyMovies, Persons, EmptyPersons}) {
+                CommandContext context;
+                context.content = ContentKind::ViewManager;
+                context.viewKind = states[col].kind;
+                context.layout = states[col].layout;
+                context.viewHasRows = states[col].rows;
+                QVERIFY2(CommandEnabled(row.command, context) == row.expected[col],
+                         qPrintable(CommandInfoOf(row.command).caption + QStringLiteral(" in state ") +
+                                    QString::number(col)));
+            }
+        }
+        // The drop-down items follow their button: nothing to rate or date in an empty view.
+        CommandContext empty;
+        empty.content = ContentKind::ViewManager;
+        empty.viewKind = 10;
+        QVERIFY(!CommandItemEnabled({Command::SetRating, 7}, empty));
+        QVERIFY(!CommandItemEnabled({Command::FindAll, 1}, empty));
     }
 
     void ribbonLayout()
@@ -307,6 +380,7 @@ private slots:
         context.content = ContentKind(content);
         context.viewKind = kind;
         context.layout = ViewType::List;
+        context.viewHasRows = true; // the items act on a focused record
         QCOMPARE(CommandItemEnabled({Command(command), argument}, context), enabled);
     }
 

@@ -21,6 +21,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
@@ -312,7 +313,6 @@ private slots:
         open(m_fixture);
         WriteSettingBool(QStringLiteral("HomepageStartup"), QString(), false);
         WriteSettingInteger(QStringLiteral("View"), QStringLiteral("Startup\\") + fileName(m_b), 1);
-        const QString fourRecords = QStringLiteral("4 ") + GetText(16);
         {
             TMainFormRNZ_frm window;
             window.show();
@@ -325,7 +325,7 @@ private slots:
                     window.layoutAction(layout)->trigger();
                     QCOMPARE(window.viewManager()->viewCurrentType(), layout);
                     QVERIFY(window.layoutAction(layout)->isChecked());
-                    QCOMPARE(window.recordCountText(), fourRecords);
+                    QCOMPARE(window.recordCountText(), CountOfKind(4, ViewKind(node * 10)));
                     QVERIFY(!window.optimizedIndicatorShown());
                 }
             }
@@ -336,13 +336,13 @@ private slots:
             window.ChangeViewIndex(4);
             QCOMPARE(window.recordCountText(), QStringLiteral("2 ") + GetText(16));
 
-            // From the persons to an empty collection: the start node stored for it, an empty
-            // count.
+            // From the persons to an empty collection: the start node stored for it, a count of
+            // none.
             window.ChangeViewIndex(3);
             QVERIFY(window.SwitchDatabase(m_b));
             QCOMPARE(window.selectedViewIndex(), 1);
             QCOMPARE(window.viewManager()->viewCurrentTable(), 10);
-            QCOMPARE(window.recordCountText(), QString());
+            QCOMPARE(window.recordCountText(), CountOfKind(0, ViewKind::Movies));
             // Loans stay loans across a switch.
             window.ChangeViewIndex(4);
             QVERIFY(window.SwitchDatabase(m_fixture));
@@ -362,7 +362,7 @@ private slots:
         window.ChangeViewIndex(1);
         QCOMPARE(window.viewManager()->viewCurrentType(), 3);
         // The optimized mode counts through the database and says so.
-        QCOMPARE(window.recordCountText(), fourRecords);
+        QCOMPARE(window.recordCountText(), CountOfKind(4, ViewKind::Movies));
         QVERIFY(window.optimizedIndicatorShown());
         window.close();
     }
@@ -436,6 +436,8 @@ private slots:
         QListWidget *list = window.backstage()->databaseList();
         QCOMPARE(list->count(), 1);
         QCOMPARE(list->item(0)->text(), m_b);
+        // The open collection is named above the others.
+        QVERIFY(window.backstage()->openNowText().contains(QFileInfo(m_a).fileName()));
         QVERIFY(!window.backstage()->openButton()->isEnabled());
         list->setCurrentRow(0);
         window.backstage()->openButton()->click();
@@ -445,6 +447,17 @@ private slots:
         QCOMPARE(list->item(0)->text(), m_a);
         QVERIFY(window.backstage()->versionText().startsWith(QStringLiteral("Version: ")));
         QCOMPARE(window.backstage()->languageText(), QStringLiteral("Active Language: ") + GetLanguageName());
+
+        // "Browse..." opens a collection file from anywhere; a cancelled dialog changes nothing.
+        QString answer;
+        window.backstage()->chooseExistingFile = [&](const QString &, const QString &) { return answer; };
+        window.ShowBackstage(true);
+        window.backstage()->browseButton()->click();
+        QCOMPARE(m_dm->MainConnection.databaseName(), m_b);
+        answer = m_a;
+        window.backstage()->browseButton()->click();
+        QCOMPARE(m_dm->MainConnection.databaseName(), m_a);
+        QVERIFY(window.backstage()->openNowText().contains(QFileInfo(m_a).fileName()));
         window.close();
     }
 

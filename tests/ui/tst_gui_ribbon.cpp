@@ -34,8 +34,10 @@ namespace {
 QStringList buttonNames(const QWidget *group)
 {
     QStringList names;
-    for (const QToolButton *button : group->findChildren<QToolButton *>())
-        names << button->objectName();
+    for (const QToolButton *button : group->findChildren<QToolButton *>()) {
+        if (!button->property("ribbonFold").toBool())
+            names << button->objectName();
+    }
     return names;
 }
 
@@ -124,6 +126,9 @@ private slots:
     void tabsGroupsAndButtons()
     {
         openWindow(HomepageNode);
+        // Wide enough for every group whole.
+        window().resize(1920, 900);
+        QTest::qWait(0);
         Ribbon *ribbon = window().ribbon();
         QTabBar *tabs = ribbon->tabBar();
         QCOMPARE(tabs->count(), 4);
@@ -195,6 +200,77 @@ private slots:
         QCOMPARE(quick.last()->text(), QStringLiteral("About Reelnest"));
     }
 
+    void everyCommandStaysReachableWhenNarrow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1920") << 1920;
+        QTest::newRow("1024") << 1024;
+        QTest::newRow("900") << 900;
+        QTest::newRow("640") << 640;
+    }
+
+    void everyCommandStaysReachableWhenNarrow()
+    {
+        // Each command of every group is either a button showing its whole caption inside the
+        // ribbon, or an entry of its group's folded drop-down.
+        QFETCH(int, width);
+        openWindow(MoviesNode);
+        window().resize(width, 700);
+        QTest::qWait(0);
+        Ribbon *ribbon = window().ribbon();
+        bool anyFolded = false;
+        for (const QString &tab : RibbonTabs()) {
+            if (!ribbon->tabShown(tab))
+                continue;
+            ribbon->activateTab(tab);
+            QApplication::processEvents();
+            QWidget *panel = ribbon->groupsPanel();
+            for (const RibbonGroup &group : RibbonGroups()) {
+                if (group.tab != tab)
+                    continue;
+                const bool folded = ribbon->groupFold(tab, group.caption) == Ribbon::GroupFold::Folded;
+                anyFolded = anyFolded || folded;
+                QToolButton *foldedButton = ribbon->foldedButton(tab, group.caption);
+                QCOMPARE(foldedButton->isVisible(), folded);
+                for (const QList<Command> &block : group.blocks) {
+                    for (Command command : block) {
+                        const QByteArray name = (tab + QLatin1Char('/') + CommandInfoOf(command).caption).toUtf8();
+                        if (folded) {
+                            QVERIFY2(foldedButton->menu()->actions().contains(action(command)), name.constData());
+                            continue;
+                        }
+                        QToolButton *button = ribbon->button(command);
+                        QVERIFY2(button->isVisible(), name.constData());
+                        const QRect inPanel(button->mapTo(panel, QPoint(0, 0)), button->size());
+                        QVERIFY2(panel->rect().contains(inPanel), name.constData());
+                        // A caption shown is never cut: the button has the room its text asks for.
+                        QVERIFY2(button->width() >= button->sizeHint().width(),
+                                 (name + ' ' + QByteArray::number(button->width()) + " < " +
+                                  QByteArray::number(button->sizeHint().width()))
+                                     .constData());
+                    }
+                }
+            }
+        }
+        // A wide window shows every group whole; at the first start's width the common commands
+        // keep their buttons.
+        if (width >= 1920)
+            QVERIFY(!anyFolded);
+        if (width >= 1024)
+            QVERIFY(ribbon->groupFold(QStringLiteral("Home"), QStringLiteral("Entry")) != Ribbon::GroupFold::Folded);
+        // A folded group's drop-down lists its drop-downs as sub-menus and splits "New" out.
+        window().resize(400, 700);
+        QTest::qWait(0);
+        ribbon->activateTab(QStringLiteral("Home"));
+        QApplication::processEvents();
+        QCOMPARE(ribbon->groupFold(QStringLiteral("Home"), QStringLiteral("Entry")), Ribbon::GroupFold::Folded);
+        const QList<QAction *> entry =
+            ribbon->foldedButton(QStringLiteral("Home"), QStringLiteral("Entry"))->menu()->actions();
+        QVERIFY(entry.first()->menu());
+        QVERIFY(entry.contains(action(Command::NewPerson)));
+        QVERIFY(entry.contains(action(Command::AutoUpdateMovieInfo)));
+    }
+
     void commandWithoutHandlerIsDisabled()
     {
         openWindow(MoviesNode);
@@ -232,7 +308,11 @@ private slots:
         };
         row("movies list: Edit", MoviesNode, list, true, false, Command::Edit, NoArgument, true);
         row("empty view: Edit", MoviesNode, list, false, false, Command::Edit, NoArgument, false);
-        row("empty view: Delete", MoviesNode, list, false, false, Command::Delete, NoArgument, true);
+        row("empty view: Delete", MoviesNode, list, false, false, Command::Delete, NoArgument, false);
+        row("empty view: Update Cover Art", MoviesNode, list, false, false, Command::UpdateCoverArt, NoArgument, false);
+        row("persons list: Update Cover Art", PersonsNode, list, true, false, Command::UpdateCoverArt, NoArgument,
+            false);
+        row("persons list: Movie IMDb Page", PersonsNode, list, true, false, Command::MovieImdbPage, NoArgument, false);
         row("movies list: Group By Studio", MoviesNode, list, true, false, Command::GroupBy, 11, false);
         row("movies list: Small", MoviesNode, list, true, false, Command::ThumbnailSize, 5, false);
         row("movies thumbnails: Small", MoviesNode, thumbs, true, false, Command::ThumbnailSize, 5, true);

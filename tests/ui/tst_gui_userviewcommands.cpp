@@ -5,6 +5,7 @@
 #include "database/DM1_u.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/UserViewCommands.h"
+#include "views/CalculatedFields.h"
 #include "views/FilterFixture.h"
 #include "views/UserViews.h"
 #include "views/windows/NewView.h"
@@ -92,7 +93,7 @@ private slots:
         QCOMPARE(vm->viewCurrentTable(), kind);
         QCOMPARE(vm->viewCurrentType(), layout);
         QVERIFY(window().layoutAction(layout)->isChecked());
-        QCOMPARE(window().recordCountText(), QStringLiteral("%1 %2").arg(records).arg(GetText(16)));
+        QCOMPARE(window().recordCountText(), CountOfKind(records, ViewKind(kind)));
         QVERIFY(window().commandAction(Command::EditView)->isEnabled());
         QVERIFY(m_ui.messages.isEmpty());
     }
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(window().selectedViewIndex(), 15);
         QCOMPARE(window().viewManager()->viewUserViewName(), QStringLiteral("Stars"));
         QCOMPARE(window().viewManager()->viewCurrentType(), 1);
-        QCOMPARE(window().recordCountText(), QStringLiteral("2 ") + GetText(16));
+        QCOMPARE(window().recordCountText(), CountOfKind(2, ViewKind::Movies));
 
         // Renamed: the tree shows the new name and the view opens again.
         commands().runViewDialog = [](TNewView_frm &dialog) {

@@ -133,7 +133,7 @@ private slots:
         row("Move item(s) to Movies section", ContentKind::ViewManager, false);
         // Only the view manager and the loans form can enable grouping; their layout decides the rest.
         row("Group By", ContentKind::ViewManager, true);
-        row("Group By", ContentKind::WantList, false);
+        row("Group By", ContentKind::WantList, true); // by priority or release date
         row("&Movie", ContentKind::WantList, false);
         row("Options", ContentKind::Homepage, true);
     }
@@ -156,6 +156,10 @@ private slots:
         QCOMPARE(DatabaseList(listFile).entries(), QStringList{current});
 
         QCOMPARE(DatabaseSelectorItemText(current), QStringLiteral("My Films.fdb  :  ") + current);
+        // The window names the open collection, a server's as well.
+        QCOMPARE(MainWindowTitle(current), QStringLiteral("My Films - Reelnest"));
+        QCOMPARE(MainWindowTitle(QStringLiteral("nas/3051:/srv/Films.FDB")), QStringLiteral("Films - Reelnest"));
+        QCOMPARE(MainWindowTitle(QString()), QStringLiteral("Reelnest"));
         QCOMPARE(DatabaseSelectorItemText(QStringLiteral("nas/3051:/srv/Films.fdb")),
                  QStringLiteral("Films.fdb  :  nas/3051:/srv/Films.fdb"));
         QCOMPARE(DatabaseStringFileName(QStringLiteral("server:films.fdb")), QStringLiteral("films.fdb"));

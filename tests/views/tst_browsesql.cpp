@@ -291,9 +291,19 @@ private slots:
 
     void recordCountText()
     {
-        QCOMPARE(RecordCountText(0, 0), QString());
-        QCOMPARE(RecordCountText(4, 1), QStringLiteral("4 records"));
-        QCOMPARE(RecordCountText(4, 3), QStringLiteral("4 records (3 selected)"));
+        // An empty view still says what it holds; one record takes the singular.
+        QCOMPARE(RecordCountText(0, 0, ViewKind::Movies), QStringLiteral("0 movies"));
+        QCOMPARE(RecordCountText(1, 1, ViewKind::Movies), QStringLiteral("1 movie"));
+        QCOMPARE(RecordCountText(1, 0, ViewKind::Media), QStringLiteral("1 medium"));
+        QCOMPARE(RecordCountText(4, 1, ViewKind::Media), QStringLiteral("4 media"));
+        QCOMPARE(RecordCountText(4, 3, ViewKind::Persons), QStringLiteral("4 people (3 selected)"));
+        QCOMPARE(CountOfKind(1, ViewKind::Persons), QStringLiteral("1 person"));
+        QCOMPARE(RecordCountText(1, 0), QStringLiteral("1 record"));
+        QCOMPARE(RecordCountText(0, 0), QStringLiteral("0 records"));
+        // The list says a running time as the thumbnails do.
+        QCOMPARE(ListCellText(QStringLiteral("MOVIETIME"), 118, QStringLiteral("118")), HoursText(118));
+        QCOMPARE(ListCellText(QStringLiteral("MOVIETIME"), 0, QStringLiteral("0")), QString());
+        QCOMPARE(ListCellText(QStringLiteral("SEQNUMBER"), 118, QStringLiteral("118")), QStringLiteral("118"));
     }
 
     void fieldValueTexts()

@@ -6,6 +6,7 @@
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "views/BrowseQuery.h"
+#include "views/CalculatedFields.h"
 #include "views/ViewDatasets.h"
 #include "views/ViewHost.h"
 #include "views/ViewProxyModels.h"
@@ -167,7 +168,7 @@ private slots:
                                           : kind == ViewKind::Persons ? QStringLiteral("Amy Director")
                                                                       : QStringLiteral("Alpha");
                     QTest::addRow("%s kind %d type %d", empty ? "empty" : "fixture", int(kind), type)
-                        << empty << kind << type << (empty ? QString() : QStringLiteral("4 records")) << first;
+                        << empty << kind << type << CountOfKind(empty ? 0 : 4, kind) << first;
                 }
             }
         }
@@ -223,7 +224,7 @@ private slots:
         open(vm, ViewKind::Movies, ViewType::List);
         QVERIFY(host.optimized);
         QVERIFY(ViewDatasetsOf(*dm).qry_Movie.onDemand());
-        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
         QVERIFY(vm.instantSearchBox()->isVisible());
         QVERIFY(!vm.findPanel()->isVisible());
         // The grid sorts through SQL: a header click changes the order line.
@@ -249,14 +250,14 @@ private slots:
         QAbstractItemView *view = vm.focusedGridView();
         view->selectAll();
         QCOMPARE(vm.selectedRows().size(), 4);
-        QCOMPARE(host.countText, QStringLiteral("4 records (4 selected)"));
+        QCOMPARE(host.countText, RecordCountText(4, 4, ViewKind(host.kind)));
         view->clearSelection();
-        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
 
         // The find panel filters the records in memory and the count follows.
         vm.findPanel()->setText(QStringLiteral("ta"));
         QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
-        QCOMPARE(host.countText, QStringLiteral("2 records"));
+        QCOMPARE(host.countText, CountOfKind(2, ViewKind(host.kind)));
     }
 
     void findTextStaysWithItsKind()
@@ -275,7 +276,7 @@ private slots:
         open(vm, ViewKind::Persons, ViewType::List);
         QVERIFY(vm.findPanel()->text().isEmpty());
         QCOMPARE(shownTitles(vm).size(), 4);
-        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
     }
 
     void switchLayoutAndRestoreAfterRestart()
@@ -288,7 +289,7 @@ private slots:
             vm.SwitchLayout(ViewType::List);
             QCOMPARE(vm.ViewCurrentType(), int(ViewType::List));
             QCOMPARE(vm.focusedGridView()->objectName(), QStringLiteral("grid_ViewEntryDBTableView1"));
-            QCOMPARE(host.countText, QStringLiteral("4 records"));
+            QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
             QCOMPARE(StoredViewType(ViewKind::Movies), int(ViewType::Thumbnails)); // the layout left
 
             auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
@@ -347,7 +348,7 @@ private slots:
         QVERIFY(ui->messages.first().text.contains(QStringLiteral("NOSUCHCOLUMN")));
         QCOMPARE(ViewDatasetsOf(*dm).qry_Media.SQL.lines(),
                  (QStringList{BaseSelectLine(ViewKind::Media), BuiltInOrderLine(ViewKind::Media)}));
-        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
         QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Alpha"));
     }
 
@@ -371,7 +372,7 @@ private slots:
                                                             "values (5, 15, 'Aardvark', 'Aardvark')"));
         vm.RefreshViewDatasets();
         QCOMPARE(vm.GetSelectedMovieID(), 14.0);
-        QCOMPARE(host.countText, QStringLiteral("5 records"));
+        QCOMPARE(host.countText, CountOfKind(5, ViewKind(host.kind)));
         QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Aardvark"));
         dm->MainConnection.rollbackRetaining();
     }
@@ -405,7 +406,7 @@ private slots:
                  GetText(21));
         QCOMPARE(shownTitles(vm), (QStringList{"Gamma", "Beta", "Alpha", "Delta"}));
         QVERIFY(groups->index(4, 0).data().toString().contains(QStringLiteral("DVD (2)")));
-        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
         view->selectAll();
         QCOMPARE(vm.selectedRows().size(), 4);
         groups->toggleCollapsed(4);
@@ -475,7 +476,7 @@ private slots:
 
         QCOMPARE(shownTitles(vm), titles);
         QCOMPARE(titleAt(vm, vm.focusedRow()), titles.first()); // the top row after a sort
-        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
         QStringList marks;
         for (const QString &name : query.fieldNames()) {
             if (header->isSortMarked(query.fieldColumn(name)))
@@ -516,7 +517,7 @@ private slots:
         vm.GroupBy(QStringLiteral("MEDIATYPE_TEXT"));
         emit header->sectionClicked(query.fieldColumn(QStringLiteral("MOVIETIME")));
         QCOMPARE(query.SQL.lastLine(), BuiltInOrderLine(ViewKind::Movies));
-        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
         vm.GroupBy(QString());
     }
 
@@ -558,7 +559,7 @@ private slots:
         query.SQL.endRebuild(kept);
         vm.RefreshViewDatasets();
         QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta"}));
-        QCOMPARE(host.countText, QStringLiteral("2 records"));
+        QCOMPARE(host.countText, CountOfKind(2, ViewKind(host.kind)));
 
         QVERIFY(vm.ApplySortOrder(QStringLiteral("order by TITLESORT ASC")));
         QCOMPARE(query.SQL.lines(), (QStringList{BaseSelectLine(ViewKind::Movies), "where lower(TITLE) like '%ta%'",
@@ -589,7 +590,7 @@ private slots:
         vm.InstantSearchButtonClick();
         QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta"}));
         QCOMPARE(query.SQL.lastLine(), QStringLiteral("order by MOVIETIME DESC"));
-        QCOMPARE(host.countText, GetTextWithArg(57, QStringLiteral("2")));
+        QCOMPARE(host.countText, GetTextWithArg(57, CountOfKind(2, ViewKind::Movies)));
         vm.InstantSearchButtonClick();
         QVERIFY(vm.instantSearchBox()->text().isEmpty());
         QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta", "Alpha", "Gamma"}));
@@ -719,7 +720,7 @@ private slots:
         QCOMPARE(vm.ViewUserViewName(), QStringLiteral("Two persons"));
         QCOMPARE(vm.focusedGridViewName(), QStringLiteral("grid_ViewPersonDBTableView2"));
         QCOMPARE(shownTitles(vm), (QStringList{"Zed Director", "Wes Writer"}));
-        QCOMPARE(host.countText, QStringLiteral("2 records"));
+        QCOMPARE(host.countText, CountOfKind(2, ViewKind(host.kind)));
         auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
         QVERIFY(table->horizontalHeader()->isSectionHidden(
             ViewDatasetsOf(*dm).qry_Person.fieldColumn(QStringLiteral("BIO"))));
@@ -753,7 +754,7 @@ private slots:
         list = qobject_cast<QListView *>(vm.focusedGridView());
         QVERIFY(list->visualRect(list->model()->index(0, list->modelColumn())).height() > medium);
         QCOMPARE(FbQuery::scalar(dm->MainConnection, QStringLiteral("select THUMBNAILSIZE from DB_INFO")).toInt(), 24);
-        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
         vm.UpdateThumbnailHeight(0);
         QCOMPARE(vm.thumbnailSize(), 1);
         vm.UpdateThumbnailHeight(12);
@@ -783,7 +784,7 @@ private slots:
             QTest::mouseClick(boxes->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
         }
         QCOMPARE(vm.selectedRows().size(), 2);
-        QCOMPARE(host.countText, QStringLiteral("4 records (2 selected)"));
+        QCOMPARE(host.countText, RecordCountText(4, 2, ViewKind(host.kind)));
         QTest::mouseClick(boxes->viewport(), Qt::LeftButton, Qt::NoModifier, boxes->checkBoxRect(0).center());
         QCOMPARE(vm.selectedRows().size(), 1);
 
@@ -822,10 +823,10 @@ private slots:
         useDatabase(emptyPath);
         open(vm, ViewKind::Movies, ViewType::Cards);
         QVERIFY(ui->messages.isEmpty());
-        QCOMPARE(host.countText, QString());
+        QCOMPARE(host.countText, CountOfKind(0, ViewKind::Movies));
         useDatabase(fixturePath);
         open(vm, ViewKind::Movies, ViewType::Cards);
-        QCOMPARE(host.countText, QStringLiteral("4 records"));
+        QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
     }
 };
 

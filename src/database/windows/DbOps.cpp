@@ -148,45 +148,52 @@ void TDbOps_frm::addAndSelect(const QString &databaseString)
     updateEnabled();
 }
 
-void TDbOps_frm::reconnectOpenDatabase()
+QString TDbOps_frm::CreateCollection(const QString &chosen, bool demoData)
 {
-    TDM1 &dm = DM1();
-    if (dm.MainConnection.databaseName() == m_openDatabase && dm.MainConnection.isConnected())
-        return;
-    dm.MainConnection.disconnect();
-    dm.MainConnection.setDatabaseName(m_openDatabase);
-    QString error;
-    if (!m_openDatabase.isEmpty() && !dm.ConnectMainDatabase(&error))
-        userInterface().showApplicationError(error);
-}
-
-void TDbOps_frm::NewClick()
-{
-    const QString chosen = chooseNewFile(GetDatabaseFolder(), fileFilter());
     if (chosen.isEmpty())
-        return;
+        return QString();
     if (QFileInfo(chosen).fileName().contains(QLatin1Char('\'')) &&
         userInterface().showMessage(MessageKind::Warning, GetText(Txt::ApostropheInDatabaseName),
                                     MessageButtons::YesNo) != MessageAnswer::Yes)
-        return;
+        return QString();
     const QString path = NewDatabasePath(chosen);
     if (path.isEmpty()) {
         userInterface().showMessage(MessageKind::Information, GetText(Txt::NoDatabaseNameLeft), MessageButtons::Ok);
-        return;
+        return QString();
     }
     if (QFileInfo::exists(path)) {
         userInterface().showMessage(MessageKind::Information, GetTextWithArg(Txt::DatabaseFileExists, path),
                                     MessageButtons::Ok);
-        return;
+        return QString();
     }
+    TDM1 &dm = DM1();
+    const QString open = dm.MainConnection.databaseName();
     bool created = false;
     {
         BusyCursor busy;
-        created = DM1().CreateRNZDB(path, m_demoData->isChecked(), true, true);
+        created = dm.CreateRNZDB(path, demoData, true, true);
     }
-    reconnectOpenDatabase();
-    if (created)
-        addAndSelect(path);
+    // The creation leaves the new collection connected: the open one is connected again.
+    if (dm.MainConnection.databaseName() != open || !dm.MainConnection.isConnected()) {
+        dm.MainConnection.disconnect();
+        dm.MainConnection.setDatabaseName(open);
+        QString error;
+        if (!open.isEmpty() && !dm.ConnectMainDatabase(&error))
+            userInterface().showApplicationError(error);
+    }
+    return created ? path : QString();
+}
+
+QString TDbOps_frm::CollectionFileFilter()
+{
+    return fileFilter();
+}
+
+void TDbOps_frm::NewClick()
+{
+    const QString created = CreateCollection(chooseNewFile(GetDatabaseFolder(), fileFilter()), m_demoData->isChecked());
+    if (!created.isEmpty())
+        addAndSelect(created);
 }
 
 void TDbOps_frm::AddClick()

@@ -37,6 +37,13 @@ public:
 
     void done(int result) override;
 
+    // Creates an empty collection at the chosen file (".fdb" added when missing), after the checks
+    // the "New" button makes; the open collection stays open. The new file's path, or empty when
+    // the user declined or the creation failed (the user has been told).
+    static QString CreateCollection(const QString &chosen, bool demoData);
+    // The file-dialog filter of collection files.
+    static QString CollectionFileFilter();
+
 private slots:
     void NewClick();
     void AddClick();
@@ -47,8 +54,6 @@ private slots:
 private:
     void addAndSelect(const QString &databaseString);
     void updateEnabled();
-    // The open collection is connected again after a creation, which leaves the new one connected.
-    void reconnectOpenDatabase();
 
     QString m_openDatabase;
     QString m_openEntry;

@@ -4,10 +4,12 @@
 #include "core/Help.h"
 #include "core/LanguageTexts.h"
 #include "core/TextNumbers.h"
+#include "database/windows/DbOps.h"
 #include "ui/DatabaseChoice.h"
 #include "ui/Icons.h"
 #include "ui/MainFormSettings.h"
 
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +22,10 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     : QWidget(parent)
     , m_tabs(new QTabWidget(this))
     , m_databases(new QListWidget(this))
+    , m_openNow(new QLabel(this))
     , m_open(new QPushButton(AppIconFor(AppIcon::Open), QStringLiteral("Open"), this))
+    , m_new(new QPushButton(CommandIcon(Command::DatabaseOperations), QString(), this))
+    , m_browse(new QPushButton(AppIconFor(AppIcon::Open), QString(), this))
     , m_backupRestore(new QPushButton(CommandIcon(Command::BackupRestore), QString(), this))
     , m_databaseOperations(new QPushButton(CommandIcon(Command::DatabaseOperations), QString(), this))
     , m_back(new QPushButton(AppIconFor(AppIcon::Back), QString(), this))
@@ -48,15 +53,31 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     connect(m_open, &QPushButton::clicked, this, &TBackstage_frm::openSelected);
     connect(m_databases, &QListWidget::itemDoubleClicked, this, &TBackstage_frm::openSelected);
     connect(m_databases, &QListWidget::currentRowChanged, this, [this](int row) { m_open->setEnabled(row >= 0); });
+    m_openNow->setObjectName(QStringLiteral("lOpenNow"));
+    m_openNow->setTextFormat(Qt::RichText);
+    m_openNow->setWordWrap(true);
+    m_new->setObjectName(QStringLiteral("bNew"));
+    connect(m_new, &QPushButton::clicked, this, &TBackstage_frm::newCollection);
+    m_browse->setObjectName(QStringLiteral("bBrowse"));
+    connect(m_browse, &QPushButton::clicked, this, &TBackstage_frm::browseCollection);
+    chooseNewFile = [this](const QString &folder, const QString &filter) {
+        return QFileDialog::getSaveFileName(this, GetText(Txt::NewCollectionTitle), folder, filter);
+    };
+    chooseExistingFile = [this](const QString &folder, const QString &filter) {
+        return QFileDialog::getOpenFileName(this, GetText(Txt::OpenCollectionTitle), folder, filter);
+    };
     m_backupRestore->setObjectName(QStringLiteral("bBackupRestore"));
     connect(m_backupRestore, &QPushButton::clicked, this, &TBackstage_frm::backupRestoreRequested);
     m_databaseOperations->setObjectName(QStringLiteral("bDatabaseOperations"));
     connect(m_databaseOperations, &QPushButton::clicked, this, &TBackstage_frm::databaseOperationsRequested);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_open);
+    buttons->addWidget(m_new);
+    buttons->addWidget(m_browse);
     buttons->addStretch(1);
     buttons->addWidget(m_backupRestore);
     buttons->addWidget(m_databaseOperations);
+    databasesLayout->addWidget(m_openNow);
     databasesLayout->addWidget(m_databases, 1);
     databasesLayout->addLayout(buttons);
 
@@ -102,6 +123,8 @@ void TBackstage_frm::translate()
         m_helpFile->setText(GetText(Txt::HelpFileButton));
         m_onlineSupport->setText(GetText(Txt::OnlineSupportButton));
         m_homePage->setText(GetText(Txt::HomePageButton));
+        m_new->setText(GetText(Txt::BackstageNew));
+        m_browse->setText(GetText(Txt::BackstageBrowse));
     }
     m_version->setText(ProgramVersionText());
     m_language->setText(ActiveLanguageText());
@@ -111,11 +134,36 @@ void TBackstage_frm::translate()
 void TBackstage_frm::refillDatabaseList(const QString &listFile, const QString &currentDatabase)
 {
     m_databases->clear();
+    m_openNow->setText(currentDatabase.isEmpty() ? QString()
+                                                 : QStringLiteral("%1 <b>%2</b><br>%3")
+                                                       .arg(GetText(Txt::BackstageOpenNow).toHtmlEscaped(),
+                                                            DatabaseStringFileName(currentDatabase).toHtmlEscaped(),
+                                                            currentDatabase.toHtmlEscaped()));
     for (const QString &entry : BackstageDatabaseEntries(listFile, currentDatabase)) {
         auto *item = new QListWidgetItem(AppIconFor(AppIcon::Database), entry, m_databases);
         item->setData(Qt::UserRole, entry);
     }
     m_open->setEnabled(false);
+}
+
+QString TBackstage_frm::openNowText() const
+{
+    return m_openNow->text();
+}
+
+void TBackstage_frm::newCollection()
+{
+    const QString created =
+        TDbOps_frm::CreateCollection(chooseNewFile(GetDatabaseFolder(), TDbOps_frm::CollectionFileFilter()), false);
+    if (!created.isEmpty())
+        emit openDatabaseRequested(created);
+}
+
+void TBackstage_frm::browseCollection()
+{
+    const QString chosen = chooseExistingFile(GetDatabaseFolder(), TDbOps_frm::CollectionFileFilter());
+    if (!chosen.isEmpty())
+        emit openDatabaseRequested(chosen);
 }
 
 QString TBackstage_frm::versionText() const

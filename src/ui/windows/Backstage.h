@@ -2,13 +2,16 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
 
-// The "File" page of the main window: the known databases to open and the program's version and
-// language. It covers the window's working area until the user goes back.
+// The "File" page of the main window: the open collection, the known ones to open, a new one to
+// create or a collection file to browse for, and the program's version and language. It covers
+// the window's working area until the user goes back.
 class TBackstage_frm : public QWidget
 {
     Q_OBJECT
@@ -22,6 +25,13 @@ public:
 
     QListWidget *databaseList() const { return m_databases; }
     QPushButton *openButton() const { return m_open; }
+    QPushButton *newButton() const { return m_new; }
+    QPushButton *browseButton() const { return m_browse; }
+    QString openNowText() const;
+
+    // How the page asks for a new and for an existing collection file; tests put their answers here.
+    std::function<QString(const QString &folder, const QString &filter)> chooseNewFile;
+    std::function<QString(const QString &folder, const QString &filter)> chooseExistingFile;
     QPushButton *backupRestoreButton() const { return m_backupRestore; }
     QPushButton *databaseOperationsButton() const { return m_databaseOperations; }
     QTabWidget *tabs() const { return m_tabs; }
@@ -40,10 +50,15 @@ protected:
 
 private:
     void openSelected();
+    void newCollection();
+    void browseCollection();
 
     QTabWidget *m_tabs;
     QListWidget *m_databases;
+    QLabel *m_openNow;
     QPushButton *m_open;
+    QPushButton *m_new;
+    QPushButton *m_browse;
     QPushButton *m_backupRestore;
     QPushButton *m_databaseOperations;
     QPushButton *m_back;

@@ -23,6 +23,7 @@
 #include "import/windows/ImportWizard.h"
 #include "loans/windows/LendMacro.h"
 #include "loans/windows/NewLoan.h"
+#include "loans/windows/RecordGrids.h"
 #include "loans/windows/WantList.h"
 #include "loans/windows/WantedItem.h"
 #include "loans/windows/lend.h"
@@ -486,7 +487,7 @@ bool TMainFormRNZ_frm::LoadTranslation()
 
 void TMainFormRNZ_frm::translate()
 {
-    setWindowTitle(QStringLiteral("Reelnest"));
+    setWindowTitle(MainWindowTitle(currentDatabase()));
     for (int i = 0; i < std::min<qsizetype>(m_nodes.size(), FixedNodeCount); ++i)
         m_nodes.at(i)->setText(0, GetText(FixedNavigationNodes().at(i).captionText));
     m_backstage->translate();
@@ -992,8 +993,11 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
             form->GroupBy(GroupByField(item));
         else if (TLend_frm *loans = lendForm())
             loans->groupBy(GroupByField(item));
+        else if (TWantList_frm *wishList = wishListForm())
+            wishList->grids()->groupBy(GroupByField(item));
     });
-    m_commands->setAvailability(Command::GroupBy, [this] { return viewManagerForm() != nullptr || lendForm(); });
+    m_commands->setAvailability(Command::GroupBy,
+                                [this] { return viewManagerForm() != nullptr || lendForm() || wishListForm(); });
     m_commands->connectCommand(Command::CustomizeColumns, [this] {
         if (TViewManager_frm *form = viewManagerForm())
             form->CustomizeColumns();
@@ -1218,6 +1222,7 @@ void TMainFormRNZ_frm::RefreshDatabaseSelector()
     m_databaseSelector->setCurrentIndex(selected);
     m_databaseSelector->setToolTip(m_databaseSelector->currentText());
     m_fillingSelector = false;
+    setWindowTitle(MainWindowTitle(current));
     m_backstage->refillDatabaseList(DatabaseList::defaultFilePath(), current);
 }
 

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolBar>
@@ -127,6 +129,8 @@ Ribbon::Ribbon(CommandActions &actions, QWidget *parent)
     for (const QString &tab : RibbonTabs())
         m_pages->addWidget(buildPage(tab));
     m_pages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // The height of the whole groups; folded ones are no taller.
+    m_pages->setFixedHeight(m_pages->sizeHint().height());
     m_layout->addWidget(m_pages);
 
     m_popup = new QFrame(this, Qt::Popup);
@@ -166,44 +170,59 @@ QWidget *Ribbon::buildPage(const QString &tab)
             row->addWidget(verticalBar(page));
         first = false;
         row->addWidget(buildGroup(group, page));
+        m_groups.last().page = page;
         m_groupCaptions[tab].append(group.caption);
     }
     row->addStretch(1);
-    // A page narrower than the window is cut off at the right rather than squeezing its buttons.
-    page->setMinimumWidth(page->minimumSizeHint().width());
     return page;
 }
 
 QWidget *Ribbon::buildGroup(const RibbonGroup &group, QWidget *parent)
 {
+    GroupParts parts;
+    parts.tab = group.tab;
+    parts.caption = group.caption;
     auto *box = new QWidget(parent);
     box->setObjectName(group.tab + QLatin1Char('/') + group.caption);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *blocks = new QHBoxLayout;
+    parts.content = new QWidget(box);
+    auto *blocks = new QHBoxLayout(parts.content);
+    blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(2);
     for (int b = 0; b < group.blocks.size(); ++b) {
         const QList<Command> &block = group.blocks.at(b);
         if (b > 0)
-            blocks->addWidget(verticalBar(box));
-        blocks->addWidget(makeButton(block.first(), true, box), 0, Qt::AlignTop);
+            blocks->addWidget(verticalBar(parts.content));
+        QToolButton *large = makeButton(block.first(), true, parts.content);
+        parts.largeButtons.append(large);
+        parts.smallButtons.append(QList<QToolButton *>());
+        blocks->addWidget(large, 0, Qt::AlignTop);
         if (block.size() == 1)
             continue;
         auto *small = new QGridLayout;
         small->setSpacing(0);
-        for (int i = 1; i < block.size(); ++i)
-            small->addWidget(makeButton(block.at(i), false, box), (i - 1) % kSmallRows, (i - 1) / kSmallRows);
+        for (int i = 1; i < block.size(); ++i) {
+            QToolButton *button = makeButton(block.at(i), false, parts.content);
+            parts.smallButtons.last().append(button);
+            small->addWidget(button, (i - 1) % kSmallRows, (i - 1) / kSmallRows);
+        }
         small->setRowStretch(kSmallRows, 1);
         blocks->addLayout(small);
     }
-    column->addLayout(blocks, 1);
+    column->addWidget(parts.content, 1);
+    parts.folded = makeFoldedButton(group, box);
+    column->addWidget(parts.folded, 1, Qt::AlignTop);
     auto *caption = new QLabel(group.caption, box);
     caption->setAlignment(Qt::AlignCenter);
     QPalette muted = caption->palette();
     muted.setColor(QPalette::WindowText, QColor(110, 110, 110));
     caption->setPalette(muted);
     column->addWidget(caption);
+    parts.captionLabel = caption;
+    m_groups.append(parts);
+    setFold(int(m_groups.size()) - 1, GroupFold::Full);
     return box;
 }
 
@@ -222,6 +241,34 @@ bool Ribbon::addGroupWidget(const QString &tab, const QString &group, QWidget *w
     return true;
 }
 
+// The one button a folded group shows: its menu holds the group's commands in the ribbon's order,
+// the drop-downs as sub-menus.
+QToolButton *Ribbon::makeFoldedButton(const RibbonGroup &group, QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    for (int b = 0; b < group.blocks.size(); ++b) {
+        if (b > 0)
+            menu->addSeparator();
+        for (Command command : group.blocks.at(b)) {
+            menu->addAction(m_actions.action(command));
+            if (IsSplitButton(command))
+                menu->addActions(m_actions.dropDownMenu(command)->actions());
+        }
+    }
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("Folded ") + group.caption);
+    button->setProperty("ribbonFold", true);
+    button->setText(twoLineCaption(group.caption));
+    button->setToolTip(group.caption);
+    button->setIcon(m_actions.action(group.blocks.first().first())->icon());
+    button->setIconSize(QSize(kLargeIcon, kLargeIcon));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::InstantPopup);
+    return button;
+}
+
 QToolButton *Ribbon::makeButton(Command command, bool large, QWidget *parent)
 {
     QAction *action = m_actions.action(command);
@@ -231,10 +278,6 @@ QToolButton *Ribbon::makeButton(Command command, bool large, QWidget *parent)
     button->setObjectName(action->text());
     button->setDefaultAction(action);
     button->setAutoRaise(true);
-    button->setToolButtonStyle(large ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
-    button->setIconSize(large ? QSize(kLargeIcon, kLargeIcon) : QSize(kSmallIcon, kSmallIcon));
-    // Buttons keep their full captions; a ribbon wider than the window is cut off at the right.
-    button->setSizePolicy(large ? QSizePolicy::Fixed : QSizePolicy::Minimum, QSizePolicy::Fixed);
     if (large) {
         // Room for the widest caption line and the drop-down arrow, which styles take out of the
         // label's width and would otherwise cut the caption short.
@@ -242,7 +285,7 @@ QToolButton *Ribbon::makeButton(Command command, bool large, QWidget *parent)
         for (const QString &line : action->iconText().split(QLatin1Char('\n')))
             textWidth = std::max(textWidth, button->fontMetrics().horizontalAdvance(line));
         const int arrow = HasDropDown(command) ? 10 : 0;
-        button->setMinimumWidth(std::max(44, textWidth + 8 + arrow));
+        button->setProperty("captionWidth", std::max(44, textWidth + 8 + arrow));
     }
     if (IsSplitButton(command)) {
         button->setMenu(m_actions.dropDownMenu(command));
@@ -253,6 +296,180 @@ QToolButton *Ribbon::makeButton(Command command, bool large, QWidget *parent)
     if (!m_buttons.contains(int(command)))
         m_buttons.insert(int(command), button);
     return button;
+}
+
+void Ribbon::setFold(int groupIndex, GroupFold fold)
+{
+    GroupParts &parts = m_groups[groupIndex];
+    parts.fold = fold;
+    for (QToolButton *button : parts.largeButtons) {
+        const bool full = fold == GroupFold::Full || fold == GroupFold::IconsOnly;
+        button->setToolButtonStyle(full ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        button->setIconSize(full ? QSize(kLargeIcon, kLargeIcon) : QSize(kSmallIcon, kSmallIcon));
+        button->setMinimumWidth(full ? button->property("captionWidth").toInt() : 0);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    for (const QList<QToolButton *> &block : parts.smallButtons) {
+        for (QToolButton *button : block) {
+            button->setToolButtonStyle(fold == GroupFold::Full ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+            button->setIconSize(QSize(kSmallIcon, kSmallIcon));
+            button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        }
+    }
+    parts.content->setVisible(fold != GroupFold::Folded);
+    parts.folded->setVisible(fold == GroupFold::Folded);
+    parts.captionLabel->setVisible(fold != GroupFold::Folded);
+    // The group's box and its page lay out again with the new sizes.
+    parts.content->updateGeometry();
+    QWidget *box = parts.content->parentWidget();
+    box->layout()->invalidate();
+    box->updateGeometry();
+}
+
+// The width a group asks for at its fold, added up from its buttons' own sizes: the layouts keep
+// the sizes they saw last until they run again, which is too late for choosing the fold.
+int Ribbon::groupWidth(const GroupParts &parts) const
+{
+    if (parts.fold == GroupFold::Folded)
+        return parts.folded->sizeHint().width();
+    const auto widthOf = [](const QToolButton *button) {
+        return std::max(button->sizeHint().width(), button->minimumWidth());
+    };
+    constexpr int blockSpacing = 2;
+    constexpr int barWidth = 3;
+    int width = 0;
+    for (int b = 0; b < parts.largeButtons.size(); ++b) {
+        if (b > 0)
+            width += barWidth + 2 * blockSpacing;
+        width += widthOf(parts.largeButtons.at(b));
+        const QList<QToolButton *> &small = parts.smallButtons.at(b);
+        for (int column = 0; column * kSmallRows < small.size(); ++column) {
+            int widest = 0;
+            for (int i = column * kSmallRows; i < std::min<qsizetype>(small.size(), (column + 1) * kSmallRows); ++i)
+                widest = std::max(widest, widthOf(small.at(i)));
+            width += (column == 0 ? blockSpacing : 0) + widest;
+        }
+    }
+    return std::max(width, parts.captionLabel->sizeHint().width());
+}
+
+// Folds the groups of every tab until each tab fits the width: one step at a time from the
+// rightmost group, so the groups at the left, where the common commands are, keep their captions
+// longest.
+void Ribbon::fitGroups(int width)
+{
+    // Each group's width at each fold, measured once: a button asked again after a change of
+    // style does not always answer with its new size at once.
+    const QList<GroupFold> folds = {GroupFold::Full, GroupFold::IconsOnly, GroupFold::Small, GroupFold::Folded};
+    if (m_widths.size() != m_groups.size()) {
+        m_widths.clear();
+        for (int i = 0; i < m_groups.size(); ++i) {
+            QList<int> widths;
+            for (GroupFold fold : folds) {
+                setFold(i, fold);
+                widths.append(groupWidth(m_groups.at(i)));
+            }
+            m_widths.append(widths);
+        }
+    }
+    for (int i = 0; i < m_groups.size(); ++i)
+        m_groups[i].fold = GroupFold::Full;
+    // The groups of a page side by side, with a bar and the row's spacing between them and a
+    // little room to spare.
+    const auto fits = [&](const QWidget *page) {
+        constexpr int between = 3 + 2 * 2;
+        constexpr int spare = 8;
+        int needed = spare;
+        bool first = true;
+        for (int i = 0; i < m_groups.size(); ++i) {
+            if (m_groups.at(i).page != page)
+                continue;
+            needed += m_widths.at(i).at(int(folds.indexOf(m_groups.at(i).fold))) + (first ? 0 : between);
+            first = false;
+        }
+        return needed <= width;
+    };
+    for (GroupFold fold : {GroupFold::IconsOnly, GroupFold::Small, GroupFold::Folded}) {
+        for (int i = int(m_groups.size()) - 1; i >= 0; --i) {
+            if (!fits(m_groups.at(i).page))
+                m_groups[i].fold = fold;
+        }
+    }
+    QSet<QWidget *> pages;
+    for (int i = 0; i < m_groups.size(); ++i) {
+        setFold(i, m_groups.at(i).fold);
+        pages.insert(m_groups.at(i).page);
+    }
+    // Laid out at once, so that no button shows squeezed until the next pass of the event loop.
+    for (QWidget *page : std::as_const(pages)) {
+        for (QLayout *layout : page->findChildren<QLayout *>())
+            layout->invalidate();
+        page->layout()->invalidate();
+        page->layout()->activate();
+        for (QWidget *box : page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (box->layout())
+                box->layout()->activate();
+        }
+    }
+}
+
+Ribbon::GroupFold Ribbon::groupFold(const QString &tab, const QString &group) const
+{
+    for (const GroupParts &parts : m_groups) {
+        if (parts.tab == tab && parts.caption == group)
+            return parts.fold;
+    }
+    return GroupFold::Full;
+}
+
+QToolButton *Ribbon::foldedButton(const QString &tab, const QString &group) const
+{
+    for (const GroupParts &parts : m_groups) {
+        if (parts.tab == tab && parts.caption == group)
+            return parts.folded;
+    }
+    return nullptr;
+}
+
+void Ribbon::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // Only a new width refits: folding never changes the ribbon's height, so the window's layout
+    // does not answer it with another resize.
+    if (width() != m_fittedWidth)
+        scheduleFit();
+}
+
+void Ribbon::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The buttons know their final sizes only once shown with the window's style and font.
+    scheduleFit();
+}
+
+void Ribbon::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_widths.clear();
+        scheduleFit();
+    }
+}
+
+void Ribbon::scheduleFit()
+{
+    if (m_fitScheduled)
+        return;
+    m_fitScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitScheduled = false;
+            m_fittedWidth = width();
+            const QMargins margins = m_layout->contentsMargins();
+            fitGroups(width() - margins.left() - margins.right());
+        },
+        Qt::QueuedConnection);
 }
 
 QWidget *Ribbon::groupsPanel() const

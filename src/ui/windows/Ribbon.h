@@ -19,7 +19,9 @@ class QVBoxLayout;
 // their key tips and, under them, the groups of the current tab laid out from the command table
 // (a large button for the first command of a block, small ones for the rest, a bar between
 // blocks, the group's caption underneath). Minimized, only the tabs stay; a click on a tab then
-// shows its groups as a pop-up panel.
+// shows its groups as a pop-up panel. When the window is too narrow for a tab's groups, the groups
+// give up room from the right: first their small buttons lose their captions, then the large ones
+// turn small, and last a group folds into one drop-down button that lists its commands.
 class Ribbon : public QWidget
 {
     Q_OBJECT
@@ -43,6 +45,12 @@ public:
     // The group captions of a tab, in order.
     QStringList groupCaptions(const QString &tab) const;
 
+    // How much room a group gives up for a narrow window.
+    enum class GroupFold { Full, IconsOnly, Small, Folded };
+    GroupFold groupFold(const QString &tab, const QString &group) const;
+    // The drop-down button of a folded group; null when the group has none.
+    QToolButton *foldedButton(const QString &tab, const QString &group) const;
+
     void setMinimized(bool minimized);
     bool isMinimized() const { return m_minimized; }
     bool popupShown() const;
@@ -62,11 +70,18 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *buildPage(const QString &tab);
     QWidget *buildGroup(const RibbonGroup &group, QWidget *parent);
     QToolButton *makeButton(Command command, bool large, QWidget *parent);
+    QToolButton *makeFoldedButton(const RibbonGroup &group, QWidget *parent);
+    void setFold(int groupIndex, GroupFold fold);
+    void fitGroups(int width);
+    void scheduleFit();
     void tabClicked(int index);
     void showPopup();
     void hidePopup();
@@ -85,8 +100,25 @@ private:
     QFrame *m_popup;
     QVBoxLayout *m_popupLayout;
     QHash<int, QToolButton *> m_buttons;
+    struct GroupParts
+    {
+        QString tab;
+        QString caption;
+        QWidget *page = nullptr;
+        QWidget *content = nullptr;
+        QWidget *captionLabel = nullptr;
+        QToolButton *folded = nullptr;
+        QList<QToolButton *> largeButtons;        // the first button of each block
+        QList<QList<QToolButton *>> smallButtons; // the other buttons of each block
+        GroupFold fold = GroupFold::Full;
+    };
+    QList<GroupParts> m_groups;
+    QList<QList<int>> m_widths; // per group, its width at each fold
+    int groupWidth(const GroupParts &parts) const;
     QHash<QString, QStringList> m_groupCaptions;
     QList<QLabel *> m_keyTips;
+    int m_fittedWidth = -1;
+    bool m_fitScheduled = false;
     bool m_minimized = false;
     bool m_keyTipsShown = false;
     bool m_altDown = false;

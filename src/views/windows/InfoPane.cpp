@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -695,7 +696,9 @@ void TInfoPane_frm::showMovie(const MoviePane &pane)
     lTBTitle->setText(pane.title);
     lTBTitle->setToolTip(pane.title);
     lTBAwards->setText(pane.shown ? GetText(Txt::AwardsCaption) + QStringLiteral(": ") + pane.awards : QString());
-    lTBIMDb->setText(pane.shown ? QStringLiteral("IMDb ") + pane.imdbRating : QString());
+    // A movie without an IMDb rating says nothing about it rather than "IMDb 0.0".
+    const bool rated = pane.shown && QLocale().toDouble(pane.imdbRating) > 0;
+    lTBIMDb->setText(rated ? QStringLiteral("IMDb ") + pane.imdbRating : QString());
     lTBIMDb->setToolTip(GetText(Txt::ImdbRatingCaption));
     imgRotten->setVisible(pane.review.icon != ReviewIcon::None);
     if (pane.review.icon != ReviewIcon::None)
@@ -703,7 +706,7 @@ void TInfoPane_frm::showMovie(const MoviePane &pane)
     lTBRotten->setText(pane.review.text);
     lTBLength->setText(pane.length);
     imgRating->setPixmap(pane.shown ? ViewIcons::starsPixmap(pane.userRating) : QPixmap());
-    lRatingValue->setText(pane.shown ? QString::number(pane.userRating) : QStringLiteral("0"));
+    lRatingValue->setText(pane.shown ? QString::number(pane.userRating) : QString());
     lTBGroup->setText(GetTextWithArg(Txt::PartOfMovieGroup, pane.group));
     lTBGroup->setVisible(!pane.group.isEmpty());
     lTBSeries->setText(GetText(Txt::SeriesNameCaption) + QStringLiteral(": ") + pane.series);
@@ -712,6 +715,7 @@ void TInfoPane_frm::showMovie(const MoviePane &pane)
     lOnLoanTo->setToolTip(pane.onLoan ? LoanHintText(pane.lendTo) : QString());
     pOnLoan->setVisible(pane.onLoan);
     bBackCover->setEnabled(pane.shown);
+    bBackCover->setVisible(pane.shown);
     memo_Plot->setPlainText(pane.plot);
     memoTrivia->setPlainText(pane.trivia);
 

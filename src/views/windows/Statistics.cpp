@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace {
 
 const QString GridSection = QStringLiteral("Statistics\\Grid");
@@ -105,6 +107,15 @@ void TStatistics_frm::build()
     m_levels = new QTabWidget(this);
     m_levels->setTabPosition(QTabWidget::South);
     layout->addWidget(m_levels, 1);
+    m_emptyGuidance = new QLabel(this);
+    m_emptyGuidance->setObjectName(QStringLiteral("EmptyStatisticsGuidance"));
+    m_emptyGuidance->setAlignment(Qt::AlignCenter);
+    m_emptyGuidance->setWordWrap(true);
+    m_emptyGuidance->setText(QStringLiteral("<p style=\"font-size:13pt\"><b>%1</b></p><p>%2</p>")
+                                 .arg(GetText(Txt::EmptyStatisticsTitle).toHtmlEscaped(),
+                                      GetText(Txt::EmptyStatisticsHint).toHtmlEscaped()));
+    m_emptyGuidance->hide();
+    layout->addWidget(m_emptyGuidance, 1);
     m_model = new QStandardItemModel(0, 2, this);
     m_model->setHorizontalHeaderLabels({GetText(Txt::ItemCaption), GetText(Txt::CountCaption)});
     m_grid = new QTableView(this);
@@ -214,6 +225,13 @@ void TStatistics_frm::UpdateStatistics(bool readFromRegistry)
     FCurrentStat = chosen;
     fillGrid();
     updateChart();
+    // Only an empty collection has nothing to count; a statistic that finds nothing in a filled
+    // one shows its empty grid.
+    const bool nothingCounted =
+        std::all_of(m_rows.cbegin(), m_rows.cend(), [](const StatisticRow &row) { return row.count <= 0; }) &&
+        CountRows(m_db, QStringLiteral("select MOVIE_ID from MOVIE")) <= 0;
+    m_levels->setVisible(!nothingCounted);
+    m_emptyGuidance->setVisible(nothingCounted);
 }
 
 void TStatistics_frm::fillGrid()
@@ -223,6 +241,7 @@ void TStatistics_frm::fillGrid()
     for (const StatisticRow &row : m_rows) {
         auto *count = new QStandardItem;
         count->setData(row.count, Qt::DisplayRole);
+        count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_model->appendRow({new QStandardItem(row.value), count});
     }
     m_grid->setSortingEnabled(true);

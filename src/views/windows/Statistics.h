@@ -75,6 +75,8 @@ private:
     QToolButton *btnNextPage = nullptr;
     QLabel *lPage = nullptr;
     QTabWidget *m_levels = nullptr;
+    // Instead of the grid and the chart while there is nothing to count.
+    QLabel *m_emptyGuidance = nullptr;
     QTableView *m_grid = nullptr;
     QStandardItemModel *m_model = nullptr;
     QChartView *m_chartView = nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "views/BrowseQuery.h"
+#include "views/CalculatedFields.h"
 #include "views/ViewFields.h"
 #include "views/ViewProxyModels.h"
 #include "views/windows/SortHeader.h"
@@ -116,10 +117,17 @@ void TListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->fillRect(cell, sortBackground(option.palette));
 
     const QString field = index.data(BrowseQuery::FieldNameRole).toString();
-    const QString text = index.data(Qt::DisplayRole).toString();
+    const QString text =
+        ListCellText(field, index.data(BrowseQuery::RawValueRole), index.data(Qt::DisplayRole).toString());
     switch (FieldDrawingOf(field)) {
     case FieldDrawing::Image:
+        painter->save();
+        // The media-type icons are pictures on white: multiplied, the white takes the row's colour
+        // instead of standing as a box in a selected row.
+        if (selected && field == QLatin1String("ICON_BLOB"))
+            painter->setCompositionMode(QPainter::CompositionMode_Multiply);
         drawFittedImage(painter, cell.adjusted(2, 1, -2, -1), index.data(BrowseQuery::ImageRole).value<QImage>());
+        painter->restore();
         break;
     case FieldDrawing::Alert:
         if (!text.isEmpty())
@@ -139,7 +147,8 @@ void TListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         const QRect textRect = cell.adjusted(4, 0, -4, 0);
         const QString shown = option.fontMetrics.elidedText(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')),
                                                             Qt::ElideRight, textRect.width());
-        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
+        const Qt::Alignment side = FieldAlignsRight(field) ? Qt::AlignRight : Qt::AlignLeft;
+        painter->drawText(textRect, Qt::AlignVCenter | side | Qt::TextSingleLine, shown);
         painter->restore();
         break;
     }
@@ -212,6 +221,7 @@ void TCheckBoxHeader::paintSection(QPainter *painter, const QRect &rect, int log
 TCardDelegate::TCardDelegate(QListView *view, ViewKind kind, Mode mode)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_kind(kind)
     , m_mode(mode)
     , m_allFields(ViewFieldNames(kind))
 {
@@ -314,7 +324,7 @@ void TCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
         const int column = int(m_allFields.indexOf(cover));
         const QImage image = index.sibling(index.row(), column).data(BrowseQuery::ImageRole).value<QImage>();
         if (image.isNull())
-            ViewIcons::drawEmptyCover(painter, coverRect, palette);
+            ViewIcons::drawEmptyCover(painter, coverRect, palette, m_kind == ViewKind::Persons);
         else
             drawFittedImage(painter, coverRect, image);
     }
@@ -324,19 +334,42 @@ void TCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     bool first = true;
     QFont bold = option.font;
     bold.setBold(true);
+    QStringList yearsShown;
     for (const QString &field : m_fields) {
         if (field == cover)
             continue;
+        const int column = int(m_allFields.indexOf(field));
+        const QModelIndex cell = index.sibling(index.row(), column);
+        const QString text = column >= 0 ? ListCellText(field, cell.data(BrowseQuery::RawValueRole),
+                                                        cell.data(Qt::DisplayRole).toString())
+                                         : QString();
+        // A card reads as the entry, not as a form: it leaves out what is empty and says a year
+        // once, however many of its dates fall in it.
+        const bool isTitle = field == QLatin1String("TITLE") || field == QLatin1String("NAME");
+        if (m_mode == Mode::Card && !isTitle) {
+            if (text.trimmed().isEmpty())
+                continue;
+            if (field.endsWith(QLatin1String("YEAR"))) {
+                if (yearsShown.contains(text))
+                    continue;
+                yearsShown << text;
+            }
+        }
         const int lines = linesOf(field);
         const QRect row(textArea.left(), y, textArea.width(), lines * line);
         y += lines * line;
         if (row.top() > card.bottom())
             break;
-        const int column = int(m_allFields.indexOf(field));
-        const QString text =
-            column >= 0 ? index.sibling(index.row(), column).data(Qt::DisplayRole).toString() : QString();
         QRect valueRect = row;
         painter->setPen(palette.color(QPalette::Text));
+        if (m_mode == Mode::Card && isTitle) {
+            // The title heads the card in bold, without a caption.
+            painter->setFont(bold);
+            painter->drawText(row, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                              QFontMetrics(bold).elidedText(text, Qt::ElideRight, row.width()));
+            first = false;
+            continue;
+        }
         if (m_mode == Mode::Card) {
             painter->setFont(bold);
             const QString caption = FieldCaption(field) + QLatin1Char(':');

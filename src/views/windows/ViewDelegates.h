@@ -84,6 +84,7 @@ private:
     QString coverField() const;
 
     QListView *m_view;
+    ViewKind m_kind;
     Mode m_mode;
     QStringList m_fields;
     QStringList m_allFields;

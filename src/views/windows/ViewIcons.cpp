@@ -1,5 +1,7 @@
 #include "views/windows/ViewIcons.h"
 
+#include <algorithm>
+
 #include "core/StarShape.h"
 
 #include "views/BrowseSql.h"
@@ -135,12 +137,30 @@ void drawCheckBox(QPainter *painter, const QRect &box, bool checked, const QPale
     painter->restore();
 }
 
-void drawEmptyCover(QPainter *painter, const QRect &rect, const QPalette &palette)
+void drawEmptyCover(QPainter *painter, const QRect &rect, const QPalette &palette, bool person)
 {
     painter->save();
-    painter->setPen(QPen(palette.color(QPalette::Mid), 1, Qt::DashLine));
-    painter->setBrush(palette.color(QPalette::AlternateBase));
-    painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor fill = palette.color(QPalette::Window);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(fill);
+    painter->drawRect(rect);
+    const QColor mark = fill.darker(118);
+    const double edge = std::min(rect.width(), rect.height()) * 0.5;
+    if (edge >= 8) {
+        const QPointF c = QRectF(rect).center();
+        painter->setBrush(mark);
+        if (person) {
+            painter->drawEllipse(QPointF(c.x(), c.y() - edge * 0.22), edge * 0.2, edge * 0.2);
+            painter->drawChord(QRectF(c.x() - edge * 0.38, c.y() + edge * 0.05, edge * 0.76, edge * 0.7), 0, 180 * 16);
+        } else {
+            painter->setPen(QPen(mark, std::max(1.5, edge / 16)));
+            painter->setBrush(Qt::NoBrush);
+            const QRectF frame(c.x() - edge * 0.3, c.y() - edge * 0.4, edge * 0.6, edge * 0.8);
+            painter->drawRoundedRect(frame, 2, 2);
+            painter->drawLine(QPointF(frame.left(), c.y()), QPointF(frame.right(), c.y()));
+        }
+    }
     painter->restore();
 }
 

@@ -28,8 +28,9 @@ int starsWidth();
 QRect checkBoxRect(const QRect &cell);
 void drawCheckBox(QPainter *painter, const QRect &box, bool checked, const QPalette &palette);
 
-// A cover that is missing or no picture: an empty frame.
-void drawEmptyCover(QPainter *painter, const QRect &rect, const QPalette &palette);
+// A cover or a photo that is missing: a quiet grey card with the outline of a film frame, or of a
+// head and shoulders for a person.
+void drawEmptyCover(QPainter *painter, const QRect &rect, const QPalette &palette, bool person = false);
 
 // The icons of the three layout buttons (ViewType values).
 QIcon layoutIcon(int viewType);

@@ -18,7 +18,9 @@
 #include "views/windows/ViewDelegates.h"
 #include "views/windows/ViewIcons.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -40,12 +42,20 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
     , m_stack(new QStackedWidget(this))
+    , m_emptyGuidance(new QLabel(m_stack))
     , m_findPanel(new QLineEdit(this))
     , m_instantSearch(new QLineEdit(this))
     , m_sortProxy(new ViewSortFilterProxy(this))
     , m_groupProxy(new GroupProxyModel(this))
 {
     setObjectName(QStringLiteral("TViewManager_frm"));
+    m_emptyGuidance->setObjectName(QStringLiteral("EmptyViewGuidance"));
+    m_emptyGuidance->setAlignment(Qt::AlignCenter);
+    m_emptyGuidance->setWordWrap(true);
+    m_emptyGuidance->setTextFormat(Qt::RichText);
+    m_emptyGuidance->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_emptyGuidance->hide();
+    m_stack->installEventFilter(this);
     for (const QString &name : GridViewNames()) {
         ViewKind kind = ViewKind::Movies;
         int viewType = ViewType::List;
@@ -430,12 +440,32 @@ void TViewManager_frm::UpdateRecordCount()
     BrowseQuery *query = m_dataControllerInUse;
     if (!query || !query->Active()) {
         m_host->setRecordCountText(QString());
+        updateEmptyGuidance(-1);
         return;
     }
     const int count = query->onDemand() ? query->RecordCount() : m_sortProxy->rowCount();
+    updateEmptyGuidance(count);
     const int selected = int(selectedRows().size());
     m_lastSelectedCount = selected;
-    m_host->setRecordCountText(RecordCountText(count, selected));
+    m_host->setRecordCountText(RecordCountText(count, selected, query->viewKind()));
+}
+
+void TViewManager_frm::updateEmptyGuidance(int count)
+{
+    const BrowseQuery *query = m_dataControllerInUse;
+    if (count != 0 || !query) {
+        m_emptyGuidance->hide();
+        return;
+    }
+    // Condition lines or the find panel's text narrow the view; without them the kind is empty.
+    const bool narrowed = query->SQL.count() > 2 || !m_findPanel->text().trimmed().isEmpty();
+    const EmptyViewText text = EmptyViewGuidance(query->viewKind(), narrowed);
+    m_emptyGuidance->setText(QStringLiteral("<p style=\"font-size:13pt\"><b>%1</b></p><p>%2</p>")
+                                 .arg(text.title.toHtmlEscaped(), text.hint.toHtmlEscaped()));
+    const int margin = std::max(24, m_stack->width() / 6);
+    m_emptyGuidance->setGeometry(m_stack->rect().adjusted(margin, 0, -margin, 0));
+    m_emptyGuidance->raise();
+    m_emptyGuidance->show();
 }
 
 QString TViewManager_frm::LastSqlLine() const
@@ -474,8 +504,11 @@ void TViewManager_frm::fetchFailed(const QString &message)
 void TViewManager_frm::selectionChanged()
 {
     const int selected = int(selectedRows().size());
-    if (const GridView *g = focusedGrid(); g && g->checkBoxes && g->checkBoxes->isVisible())
+    if (const GridView *g = focusedGrid(); g && g->checkBoxes && g->checkBoxes->isVisible()) {
         g->checkBoxes->viewport()->update(); // the check boxes follow the selection
+        if (g->selectAllBox)
+            g->selectAllBox->update();
+    }
     if (selected == m_lastSelectedCount)
         return;
     UpdateRecordCount();

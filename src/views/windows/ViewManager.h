@@ -32,6 +32,8 @@ class QItemSelection;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QAbstractButton;
+class QLabel;
 class QStackedWidget;
 class QTableView;
 class QToolButton;
@@ -132,6 +134,7 @@ public:
     bool applyAdvancedFind(const FilterRowSet &captions);
     // Shows the record count of the open view in the host's first status panel.
     void UpdateRecordCount();
+    void updateEmptyGuidance(int count);
     // The last line of the open query's SQL (its order line), as stored under "Sort\Default".
     QString LastSqlLine() const;
     // Closes the form's state: order line, layouts, settings, then the browse queries. Runs once;
@@ -323,6 +326,7 @@ private:
         QAbstractItemView *widget = nullptr;
         TListCellDelegate *listDelegate = nullptr;
         TCheckBoxHeader *checkBoxes = nullptr;
+        QAbstractButton *selectAllBox = nullptr; // the corner above the check boxes
         TCardDelegate *cardDelegate = nullptr;
         GridLayout layout;
         bool layoutLoaded = false;
@@ -380,6 +384,8 @@ private:
     ViewHost *m_host;
     std::array<GridView, 9> m_grids;
     QStackedWidget *m_stack;
+    // Over the grid while the view is empty: how to fill it, or how to see everything again.
+    QLabel *m_emptyGuidance;
     std::array<QToolButton *, 3> m_layoutButtons{};
     QLineEdit *m_findPanel;
     QLineEdit *m_instantSearch;

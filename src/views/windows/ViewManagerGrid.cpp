@@ -7,7 +7,9 @@
 #include "views/ViewProxyModels.h"
 #include "views/windows/SortHeader.h"
 #include "views/windows/ViewDelegates.h"
+#include "views/windows/ViewIcons.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -17,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTableView>
@@ -81,12 +84,18 @@ void TViewManager_frm::createWidget(GridView &g)
         table->setSelectionBehavior(QAbstractItemView::SelectRows);
         table->setShowGrid(false);
         table->setWordWrap(false);
-        table->setCornerButtonEnabled(false);
         table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         g.checkBoxes = new TCheckBoxHeader(table);
         table->setVerticalHeader(g.checkBoxes);
         g.checkBoxes->setDefaultSectionSize(table->fontMetrics().height() + 6);
         g.checkBoxes->setVisible(m_checkBoxes);
+        // The check-box column's heading: a box that selects every row and shows when all are.
+        table->setCornerButtonEnabled(true);
+        g.selectAllBox = table->findChild<QAbstractButton *>();
+        if (g.selectAllBox) {
+            g.selectAllBox->setToolTip(QStringLiteral("Select All"));
+            g.selectAllBox->installEventFilter(this);
+        }
         table->setHorizontalHeader(new TSortHeader(table));
         QHeaderView *header = table->horizontalHeader();
         header->setSectionsMovable(true);
@@ -534,6 +543,11 @@ bool TViewManager_frm::checkBoxClicked(GridView &g, const QPoint &pos)
 
 bool TViewManager_frm::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_stack && event->type() == QEvent::Resize && m_emptyGuidance->isVisible()) {
+        const int margin = std::max(24, m_stack->width() / 6);
+        m_emptyGuidance->setGeometry(m_stack->rect().adjusted(margin, 0, -margin, 0));
+        return QWidget::eventFilter(watched, event);
+    }
     if ((watched == m_findPanel || watched == m_instantSearch) &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         if (searchBoxFocusChanged)
@@ -551,6 +565,17 @@ bool TViewManager_frm::eventFilter(QObject *watched, QEvent *event)
                 emit recordActivated(m_dataControllerInUse->viewKind(), m_dataControllerInUse->keyValue(row));
             return true;
         }
+    }
+    if (g->selectAllBox && watched == g->selectAllBox && event->type() == QEvent::Paint) {
+        auto *table = static_cast<QTableView *>(g->widget);
+        const int rows = table->model() ? table->model()->rowCount() : 0;
+        const bool all =
+            rows > 0 && table->selectionModel() && int(table->selectionModel()->selectedRows().size()) == rows;
+        QPainter painter(g->selectAllBox);
+        painter.fillRect(g->selectAllBox->rect(), table->palette().color(QPalette::Button));
+        ViewIcons::drawCheckBox(&painter, ViewIcons::checkBoxRect(g->selectAllBox->rect().adjusted(1, 0, -3, 0)), all,
+                                table->palette());
+        return true;
     }
     if (g->checkBoxes && watched == g->checkBoxes->viewport() && event->type() == QEvent::MouseButtonPress)
         return checkBoxClicked(*g, static_cast<QMouseEvent *>(event)->position().toPoint());

@@ -6,6 +6,7 @@
 #include "core/UserInterface.h"
 #include "database/FbError.h"
 #include "views/BrowseQuery.h"
+#include "views/CalculatedFields.h"
 #include "views/FilterRows.h"
 #include "views/ViewHost.h"
 #include "views/ViewProxyModels.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int kTypingDelayMs = 750;
 constexpr int kTextSearchFailed = 295;
-constexpr int kTextRecordsFound = 57;
 
 bool accentInsensitive()
 {
@@ -130,7 +130,8 @@ bool TViewManager_frm::openSearch(const QString &selectLine, const QStringList &
     m_lastSelectedCount = -1;
     UpdateRecordCount();
     if (opened && m_host)
-        m_host->setRecordCountText(GetTextWithArg(kTextRecordsFound, QString::number(query->RecordCount())));
+        m_host->setRecordCountText(
+            GetTextWithArg(Txt::RecordsFound, CountOfKind(query->RecordCount(), query->viewKind())));
     emit focusedRecordChanged(m_kind, focusedKey());
     return opened;
 }
