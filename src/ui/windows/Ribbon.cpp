@@ -228,17 +228,20 @@ QWidget *Ribbon::buildGroup(const RibbonGroup &group, QWidget *parent)
 
 bool Ribbon::addGroupWidget(const QString &tab, const QString &group, QWidget *widget)
 {
-    auto *box = m_pages->findChild<QWidget *>(tab + QLatin1Char('/') + group);
-    auto *column = box ? qobject_cast<QVBoxLayout *>(box->layout()) : nullptr;
-    auto *blocks = column && column->count() > 0 ? qobject_cast<QHBoxLayout *>(column->itemAt(0)->layout()) : nullptr;
-    if (!blocks)
-        return false;
-    widget->setParent(box);
-    blocks->addWidget(verticalBar(box));
-    blocks->addWidget(widget, 0, Qt::AlignTop);
-    QWidget *page = box->parentWidget();
-    page->setMinimumWidth(page->minimumSizeHint().width());
-    return true;
+    for (GroupParts &parts : m_groups) {
+        if (parts.tab != tab || parts.caption != group)
+            continue;
+        auto *blocks = qobject_cast<QHBoxLayout *>(parts.content->layout());
+        widget->setParent(parts.content);
+        blocks->addWidget(verticalBar(parts.content));
+        blocks->addWidget(widget, 0, Qt::AlignTop);
+        parts.extras.append(widget);
+        // Measured again with the new control, then folded to the present width.
+        m_widths.clear();
+        scheduleFit();
+        return true;
+    }
+    return false;
 }
 
 // The one button a folded group shows: its menu holds the group's commands in the ribbon's order,
@@ -350,6 +353,8 @@ int Ribbon::groupWidth(const GroupParts &parts) const
             width += (column == 0 ? blockSpacing : 0) + widest;
         }
     }
+    for (const QWidget *extra : parts.extras)
+        width += barWidth + 2 * blockSpacing + extra->sizeHint().width();
     return std::max(width, parts.captionLabel->sizeHint().width());
 }
 

@@ -110,6 +110,7 @@ private:
         QToolButton *folded = nullptr;
         QList<QToolButton *> largeButtons;        // the first button of each block
         QList<QList<QToolButton *>> smallButtons; // the other buttons of each block
+        QList<QWidget *> extras;                  // controls that are no command buttons
         GroupFold fold = GroupFold::Full;
     };
     QList<GroupParts> m_groups;
