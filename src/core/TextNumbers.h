@@ -604,7 +604,12 @@
     X(HelpNotInstalled, 3253, true)                                                                                    \
     X(HelpFileButton, 3254, false)                                                                                     \
     X(OnlineSupportButton, 3255, false)                                                                                \
-    X(HomePageButton, 3256, false)
+    X(HomePageButton, 3256, false)                                                                                     \
+    X(DownloadMethodCaption, 3350, false)                                                                              \
+    X(DownloadMethodQuick, 3351, false)                                                                                \
+    X(DownloadMethodQuickHint, 3352, false)                                                                            \
+    X(DownloadMethodFull, 3353, false)                                                                                 \
+    X(DownloadMethodFullHint, 3354, false)
 
 namespace Txt {
 

@@ -24,22 +24,16 @@ QLabel *Explanation(const QString &text, QWidget *parent)
 
 TDownloadMethod_frm::TDownloadMethod_frm(QWidget *parent)
     : QDialog(parent)
-    , FQuick(new QRadioButton(QStringLiteral("How fast information downloads"), this))
-    , FFull(new QRadioButton(QStringLiteral("The amount of information downloaded"), this))
+    , FQuick(new QRadioButton(GetText(Txt::DownloadMethodQuick), this))
+    , FFull(new QRadioButton(GetText(Txt::DownloadMethodFull), this))
 {
     setObjectName(QStringLiteral("DownloadMethod"));
-    setWindowTitle(QStringLiteral("What matters most to you?"));
+    setWindowTitle(GetText(Txt::DownloadMethodCaption));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(FQuick);
-    layout->addWidget(Explanation(QStringLiteral("Titles are added in seconds with their main details from a quick "
-                                                 "source; cast pictures, awards and other extras are left out."),
-                                  this));
+    layout->addWidget(Explanation(GetText(Txt::DownloadMethodQuickHint), this));
     layout->addWidget(FFull);
-    layout->addWidget(Explanation(QStringLiteral("Every title page is read: plot, cast and crew with pictures, awards, "
-                                                 "technical data, soundtrack, keywords and more. This takes longer."),
-                                  this));
-    // The quick source is not offered yet: every download reads the full title pages.
-    FQuick->setEnabled(false);
+    layout->addWidget(Explanation(GetText(Txt::DownloadMethodFullHint), this));
     FFull->setChecked(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(GetText(Txt::Ok));
