@@ -171,10 +171,10 @@ private:
     // way; it is available while the content shown has a handler for it.
     struct ContentHandlers
     {
-        std::function<void(EmbeddedViewManager &)> views;
-        std::function<void(TLend_frm &)> loans;
-        std::function<void(TWantList_frm &)> wishList;
-        std::function<void(TReportManager_frm &)> reports; // only while the report's data can be filtered
+        std::function<void(EmbeddedViewManager &)> views = {};
+        std::function<void(TLend_frm &)> loans = {};
+        std::function<void(TWantList_frm &)> wishList = {};
+        std::function<void(TReportManager_frm &)> reports = {}; // only while the report's data can be filtered
     };
     void connectContentCommand(Command command, ContentHandlers handlers);
     void connectLoanCommands();
