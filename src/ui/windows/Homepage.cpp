@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
+#include "core/TextNumbers.h"
 #include "database/Backup.h"
 #include "database/DM1_u.h"
 #include "database/ImageStore.h"
@@ -168,9 +169,13 @@ THomepage_frm::THomepage_frm(QWidget *parent)
         m_additionTitles << title;
         m_additionLinks << more;
     }
+    m_noAdditions = new QLabel(GetText(Txt::EmptyMoviesHint), additions);
+    m_noAdditions->setWordWrap(true);
+    additionsLayout->addWidget(m_noAdditions, 4, 0, 1, 4);
     info->addWidget(additions);
 
     QFrame *spotlight = section(body);
+    m_spotlightSection = spotlight;
     auto *spotlightLayout = new QGridLayout(spotlight);
     spotlightLayout->addWidget(header(QStringLiteral("lPersonSpotlightHeader"), 1635), 0, 0, 1, 2);
     m_spotlightPicture = new QLabel(spotlight);
@@ -224,7 +229,8 @@ THomepage_frm::THomepage_frm(QWidget *parent)
         m_news << item;
         newsLayout->addWidget(item);
     }
-    news->setVisible(ReadOptionBool(Option::ShowRss));
+    // No feed is built in: without an address the section would only ever be a heading.
+    news->setVisible(ReadOptionBool(Option::ShowRss) && !ReadOptionString(Option::RssFeed).isEmpty());
     info->addWidget(news);
     info->addStretch(1);
     columns->addLayout(info, 1);
@@ -303,6 +309,7 @@ void THomepage_frm::RefreshInfo()
         m_additionTitles.at(n)->setVisible(shown);
         m_additionLinks.at(n)->setVisible(shown);
     }
+    m_noAdditions->setVisible(latest.isEmpty());
 
     QStringList lines = BriefStatisticsLines(ReadCollectionSummary(db), ReadOptionString(Option::CurrencyString));
     lines.removeAll(QString());
@@ -329,6 +336,7 @@ void THomepage_frm::showSpotlight()
     m_spotlightBio->setText(person.biography);
     m_spotlightPicture->setPixmap(pictureOf(person.picture, kPersonSize));
     m_spotlightMore->setVisible(shown);
+    m_spotlightSection->setVisible(shown);
 }
 
 void THomepage_frm::loadNews()

@@ -64,6 +64,8 @@ private:
     QList<QLabel *> m_additionTitles;
     QList<double> m_additionMedia;
     QList<QByteArray> m_additionCovers;
+    QLabel *m_noAdditions = nullptr;
+    QWidget *m_spotlightSection = nullptr;
     QLabel *m_spotlightPicture = nullptr;
     QLabel *m_spotlightName = nullptr;
     QLabel *m_spotlightBirth = nullptr;
