@@ -582,7 +582,77 @@
     X(HelpNotInstalled, 3253, true)                                                                                    \
     X(HelpFileButton, 3254, false)                                                                                     \
     X(OnlineSupportButton, 3255, false)                                                                                \
-    X(HomePageButton, 3256, false)
+    X(HomePageButton, 3256, false)                                                                                     \
+    X(OptionsCaption, 84, false)                                                                                       \
+    X(OptionsSortingTab, 1256, false)                                                                                  \
+    X(OptionsBackupGroup, 241, false)                                                                                  \
+    X(ThemeColourful, 1824, false)                                                                                     \
+    X(ThemeWhite, 1781, false)                                                                                         \
+    X(ThemeDarkGrey, 1783, false)                                                                                      \
+    X(OptionsPopularTab, 3280, false)                                                                                  \
+    X(OptionsMailTab, 3281, false)                                                                                     \
+    X(OptionsProxyBackupTab, 3282, false)                                                                              \
+    X(OptionsTheme, 3283, false)                                                                                       \
+    X(OptionsDefaultCurrency, 3284, false)                                                                             \
+    X(OptionsCurrencySymbol, 3285, false)                                                                              \
+    X(OptionsShowSplash, 3286, false)                                                                                  \
+    X(OptionsUseAutoFormat, 3287, false)                                                                               \
+    X(OptionsUseAutoCounter, 3288, false)                                                                              \
+    X(OptionsMinimumValue, 3289, false)                                                                                \
+    X(OptionsThumbnailHeight, 3290, false)                                                                             \
+    X(OptionsFont, 3291, false)                                                                                        \
+    X(OptionsMailBody, 3292, false)                                                                                    \
+    X(OptionsMailSignature, 3293, false)                                                                               \
+    X(OptionsShowRss, 3294, false)                                                                                     \
+    X(OptionsRssFeed, 3295, false)                                                                                     \
+    X(OptionsProxyGroup, 3296, false)                                                                                  \
+    X(OptionsProxyIp, 3297, false)                                                                                     \
+    X(OptionsProxyPort, 3298, false)                                                                                   \
+    X(OptionsProxyUserName, 3299, false)                                                                               \
+    X(OptionsProxyPassword, 3300, false)                                                                               \
+    X(OptionsUseAutoBackup, 3301, false)                                                                               \
+    X(OptionsBackupFolder, 3302, false)                                                                                \
+    X(OptionsBackupCount, 3303, false)                                                                                 \
+    X(OptionsSortWords, 3304, false)                                                                                   \
+    X(OptionsDownloadGroup, 3305, false)                                                                               \
+    X(OptionsMaxCast, 3306, false)                                                                                     \
+    X(OptionsPeopleImageHeight, 3307, false)                                                                           \
+    X(OptionsCoverArtShop, 3308, false)                                                                                \
+    X(OptionsShowDownloadProgress, 3309, false)                                                                        \
+    X(OptionsPlaylistFormatGroup, 3310, false)                                                                         \
+    X(OptionsMovieDblClickPlay, 3311, false)                                                                           \
+    X(OptionsSeriesDblClickPlay, 3312, false)                                                                          \
+    X(OptionsHidePreviewSettings, 3313, false)                                                                         \
+    X(OptionsTranslateTexts, 3314, false)                                                                              \
+    X(OptionsLastWatchedToDuplicates, 3315, false)                                                                     \
+    X(OptionsColumnLines, 3316, false)                                                                                 \
+    X(OptionsOptimizedMode, 3317, false)                                                                               \
+    X(OptionsAlwaysUsePlaylist, 3318, false)                                                                           \
+    X(OptionsOriginalTitleAsTitle, 3319, false)                                                                        \
+    X(OptionsAccentInsensitive, 3320, false)                                                                           \
+    X(OptionsOddRowColor, 3321, false)                                                                                 \
+    X(OptionsLastWatchedOnPlay, 3322, false)                                                                           \
+    X(OptionsUnicodePlaylists, 3323, false)                                                                            \
+    X(OptionsQuickAddHarddrive, 3324, false)                                                                           \
+    X(OptionsCheckboxMultiselect, 3325, false)                                                                         \
+    X(DownloadTrailer, 3326, false)                                                                                    \
+    X(DownloadMpaa, 3327, false)                                                                                       \
+    X(DownloadRuntime, 3328, false)                                                                                    \
+    X(DownloadRating, 3329, false)                                                                                     \
+    X(DownloadLeadRoles, 3330, false)                                                                                  \
+    X(DownloadSoundtracks, 3331, false)                                                                                \
+    X(DownloadRottenTomatoes, 3332, false)                                                                             \
+    X(ShopUsa, 3333, false)                                                                                            \
+    X(ShopUnitedKingdom, 3334, false)                                                                                  \
+    X(ShopGermany, 3335, false)                                                                                        \
+    X(ShopFrance, 3336, false)                                                                                         \
+    X(ShopCanada, 3337, false)                                                                                         \
+    X(ShopItaly, 3338, false)                                                                                          \
+    X(PlaylistWpl, 3339, false)                                                                                        \
+    X(PlaylistXspf, 3340, false)                                                                                       \
+    X(PlaylistPls, 3341, false)                                                                                        \
+    X(PlaylistMpcpl, 3342, false)                                                                                      \
+    X(PlaylistZpl, 3343, false)
 
 namespace Txt {
 
