@@ -652,7 +652,14 @@
     X(PlaylistXspf, 3340, false)                                                                                       \
     X(PlaylistPls, 3341, false)                                                                                        \
     X(PlaylistMpcpl, 3342, false)                                                                                      \
-    X(PlaylistZpl, 3343, false)
+    X(PlaylistZpl, 3343, false)                                                                                        \
+    X(RenameFinished, 1663, false)                                                                                     \
+    X(FilesRenamed, 3344, true)                                                                                        \
+    X(FilesSkipped, 3345, true)                                                                                        \
+    X(MovieFilesNotStored, 3346, false)                                                                                \
+    X(AllFilesFilter, 1598, false)                                                                                     \
+    X(TextFileFilter, 3347, false)                                                                                     \
+    X(CsvFileFilter, 3348, false)
 
 namespace Txt {
 
