@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LanguageTexts.h"
 #include "core/OptionTable.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
@@ -11,13 +12,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontComboBox>
 #include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTabWidget>
 
 // The options dialog reads and writes every option it shows (the options table names them, their
 // kinds and defaults), keeps out-of-range values out, and edits the sort words so that Cancel
@@ -234,6 +239,46 @@ private slots:
         dialog.accept();
         for (Option option : {Option::ProxyIp, Option::ProxyPort, Option::ProxyUserName, Option::ProxyPassword})
             QVERIFY(!OptionExists(option));
+    }
+
+    // Every caption the dialog shows is a text of the language file, so a translation reaches all
+    // of it; a form label may add its colon.
+    void everyCaptionIsALanguageText()
+    {
+        QSet<QString> texts;
+        for (int n = 1; n < LanguageTexts::instance().lineCount(); ++n) {
+            QString text;
+            if (LanguageTexts::instance().text(n, &text) && !text.isEmpty())
+                texts.insert(text);
+        }
+        MainWindowOptions window;
+        TOptions_frm dialog(nullptr, db(), window);
+        QStringList captions{dialog.windowTitle()};
+        auto *pages = dialog.findChild<QTabWidget *>(QStringLiteral("pcOptions"));
+        for (int i = 0; i < pages->count(); ++i)
+            captions << pages->tabText(i);
+        for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                captions << label->text();
+        }
+        for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+            if (button->objectName() != QLatin1String("bBrowseBackupFolder") && !button->text().isEmpty())
+                captions << button->text();
+        }
+        for (const QGroupBox *group : dialog.findChildren<QGroupBox *>())
+            captions << group->title();
+        for (const QComboBox *combo : dialog.findChildren<QComboBox *>()) {
+            if (combo->objectName() == QLatin1String("cbLanguage") || qobject_cast<const QFontComboBox *>(combo))
+                continue; // language names and font families are not texts
+            for (int i = 0; i < combo->count(); ++i)
+                captions << combo->itemText(i);
+        }
+        QVERIFY(captions.size() > 60);
+        for (QString caption : std::as_const(captions)) {
+            if (caption.endsWith(QLatin1Char(':')))
+                caption.chop(1);
+            QVERIFY2(texts.contains(caption), qPrintable(caption));
+        }
     }
 
     void sortWordEdits()

@@ -330,9 +330,10 @@ void TImportWizard_frm::NextClick()
 
 void TImportWizard_frm::BrowseFileClick()
 {
-    const QString file =
-        QFileDialog::getOpenFileName(this, GetText(Txt::ImportSelectFile), FTextFile->text(),
-                                     QStringLiteral("Text File (*.txt);;CSV File (*.csv);;All Files (*)"));
+    const QString file = QFileDialog::getOpenFileName(this, GetText(Txt::ImportSelectFile), FTextFile->text(),
+                                                      GetText(Txt::TextFileFilter) + QStringLiteral(" (*.txt);;") +
+                                                          GetText(Txt::CsvFileFilter) + QStringLiteral(" (*.csv);;") +
+                                                          GetText(Txt::AllFilesFilter) + QStringLiteral(" (*)"));
     if (file.isEmpty())
         return;
     FTextFile->setText(QDir::toNativeSeparators(file));

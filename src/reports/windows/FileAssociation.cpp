@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/MediaInfo.h"
+#include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/FbError.h"
 
@@ -203,7 +204,7 @@ void TFileAssociation_frm::accept()
     try {
         WriteMovieFiles(m_db, m_movieId, details(), files);
     } catch (const FbError &error) {
-        ShowErrorBox(QStringLiteral("The movie's files could not be stored."), QString(), error.message());
+        ShowErrorBox(GetText(Txt::MovieFilesNotStored), QString(), error.message());
         return;
     }
     QDialog::accept();

@@ -1,6 +1,7 @@
 #include "reports/windows/RenameVideoFiles.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "reports/VideoFiles.h"
 
@@ -124,8 +125,9 @@ void TRenameVideoFiles_frm::run()
         else if (result.status == RenameResult::Skipped)
             skipped << result.from + QStringLiteral(": ") + result.reason;
     }
-    m_progressLabel->setText(GetText(1663) +
-                             QStringLiteral(" %1 renamed, %2 skipped.").arg(renamed).arg(skipped.size()));
+    m_progressLabel->setText(GetText(Txt::RenameFinished) + QLatin1Char(' ') +
+                             GetTextWithArg(Txt::FilesRenamed, QString::number(renamed)) + QLatin1Char(' ') +
+                             GetTextWithArg(Txt::FilesSkipped, QString::number(skipped.size())));
     m_preview->setPlainText(skipped.join(QLatin1Char('\n')));
     m_cancel->setText(GetText(64));
     m_cancel->setEnabled(true);

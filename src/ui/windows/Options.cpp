@@ -1,6 +1,7 @@
 #include "ui/windows/Options.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
 #include "core/windows/WindowPlacement.h"
@@ -41,68 +42,69 @@ namespace {
 
 const WindowBoundsSettings kBounds{QStringLiteral("Options"), KeptBounds::PositionAndSize, QSize(660, 680)};
 
-// The download parts in the order of their check boxes.
-constexpr Option kDownloadParts[] = {
-    Option::DownloadTrailer,
-    Option::DownloadTrivia,
-    Option::DownloadCoverArt,
-    Option::DownloadGenres,
-    Option::DownloadCountry,
-    Option::DownloadLanguage,
-    Option::DownloadTagline,
-    Option::DownloadMpaa,
-    Option::DownloadPlotOutline,
-    Option::DownloadPlot,
-    Option::DownloadRuntime,
-    Option::DownloadRating,
-    Option::DownloadFilmingLocations,
-    Option::DownloadTechnicalData,
-    Option::DownloadAwards,
-    Option::DownloadCrew,
-    Option::DownloadCast,
-    Option::DownloadLeadRoles,
-    Option::DownloadSoundtracks,
-    Option::DownloadTheatreDate,
-    Option::DownloadRottenTomatoes,
-    Option::DownloadKeywords,
-};
-
-const char *const kAmazonSites[] = {"USA", "United Kingdom", "Germany", "France", "Canada", "Italy"};
-
-struct AdvancedFlag
+struct CaptionedOption
 {
     Option option;
-    const char *caption;
+    Txt::Number caption;
 };
-constexpr AdvancedFlag kAdvancedFlags[] = {
-    {Option::MovieDblClickPlay, "Play movie instead of opening properties on double-click"},
-    {Option::SeriesDblClickPlay, "Play tv-series instead of opening properties on double-click"},
-    {Option::ReportsDoNotShowDialog, "Hide the Preview Settings dialog before report previews"},
-    {Option::TranslateTexts, "Try to translate texts into local language"},
-    {Option::ApplyLastWatchedToDuplicates, "Apply 'last watched' setting to all occurrences of a movie"},
-    {Option::ColumnLines, "Show lines between columns in the views"},
-    {Option::UseOptimizedMode, "Use Optimized Mode with large databases (recommended)"},
-    {Option::AlwaysPlayUsingPlaylistFile, "Play using playlist even if the movie only consists of one file."},
-    {Option::UseOriginalTitleAsTitle, "Use Original Title as Title when downloading information"},
-    {Option::AccentInsensitivity, "Use accent insensitive searching (slows down searching)"},
-    {Option::OddRowColor, "Alter the color of every other row in the list views"},
-    {Option::AutoUpdateLastWatchedOnPlay, "Automatically update Last Watched when playing a movie"},
-    {Option::UnicodePlaylists, "Use Unicode encoded playlist files"},
-    {Option::QuickAddHarddrive, "Scan hard drive instead of adding by title when clicking Add Movies"},
-    {Option::CheckboxMultiselect, "Use checkboxes for multi-select in list views"},
+
+// The download parts in the order of their check boxes.
+constexpr CaptionedOption kDownloadParts[] = {
+    {Option::DownloadTrailer, Txt::DownloadTrailer},
+    {Option::DownloadTrivia, Txt::TriviaCaption},
+    {Option::DownloadCoverArt, Txt::CoverArtCaption},
+    {Option::DownloadGenres, Txt::Genres},
+    {Option::DownloadCountry, Txt::CountryList},
+    {Option::DownloadLanguage, Txt::LanguageCaption},
+    {Option::DownloadTagline, Txt::TaglineCaption},
+    {Option::DownloadMpaa, Txt::DownloadMpaa},
+    {Option::DownloadPlotOutline, Txt::PlotOutline},
+    {Option::DownloadPlot, Txt::PlotCaption},
+    {Option::DownloadRuntime, Txt::DownloadRuntime},
+    {Option::DownloadRating, Txt::DownloadRating},
+    {Option::DownloadFilmingLocations, Txt::FilmingLocationsCaption},
+    {Option::DownloadTechnicalData, Txt::TechnicalDataCaption},
+    {Option::DownloadAwards, Txt::AwardsCaption},
+    {Option::DownloadCrew, Txt::Crew},
+    {Option::DownloadCast, Txt::Cast},
+    {Option::DownloadLeadRoles, Txt::DownloadLeadRoles},
+    {Option::DownloadSoundtracks, Txt::DownloadSoundtracks},
+    {Option::DownloadTheatreDate, Txt::TheatreDate},
+    {Option::DownloadRottenTomatoes, Txt::DownloadRottenTomatoes},
+    {Option::DownloadKeywords, Txt::KeywordsCaption},
+};
+
+// The shops in the order of the stored index.
+constexpr Txt::Number kAmazonSites[] = {Txt::ShopUsa,    Txt::ShopUnitedKingdom, Txt::ShopGermany,
+                                        Txt::ShopFrance, Txt::ShopCanada,        Txt::ShopItaly};
+
+constexpr CaptionedOption kAdvancedFlags[] = {
+    {Option::MovieDblClickPlay, Txt::OptionsMovieDblClickPlay},
+    {Option::SeriesDblClickPlay, Txt::OptionsSeriesDblClickPlay},
+    {Option::ReportsDoNotShowDialog, Txt::OptionsHidePreviewSettings},
+    {Option::TranslateTexts, Txt::OptionsTranslateTexts},
+    {Option::ApplyLastWatchedToDuplicates, Txt::OptionsLastWatchedToDuplicates},
+    {Option::ColumnLines, Txt::OptionsColumnLines},
+    {Option::UseOptimizedMode, Txt::OptionsOptimizedMode},
+    {Option::AlwaysPlayUsingPlaylistFile, Txt::OptionsAlwaysUsePlaylist},
+    {Option::UseOriginalTitleAsTitle, Txt::OptionsOriginalTitleAsTitle},
+    {Option::AccentInsensitivity, Txt::OptionsAccentInsensitive},
+    {Option::OddRowColor, Txt::OptionsOddRowColor},
+    {Option::AutoUpdateLastWatchedOnPlay, Txt::OptionsLastWatchedOnPlay},
+    {Option::UnicodePlaylists, Txt::OptionsUnicodePlaylists},
+    {Option::QuickAddHarddrive, Txt::OptionsQuickAddHarddrive},
+    {Option::CheckboxMultiselect, Txt::OptionsCheckboxMultiselect},
 };
 
 struct PlaylistChoice
 {
     PlaylistFormat format;
-    const char *caption;
+    Txt::Number caption;
 };
 constexpr PlaylistChoice kPlaylistChoices[] = {
-    {PlaylistFormat::Wpl, "WPL (Windows Media Player)"},
-    {PlaylistFormat::Xspf, "XSPF (VLC, etc)"},
-    {PlaylistFormat::Pls, "PLS (SMPlayer, KMPlayer, VLC, etc)"},
-    {PlaylistFormat::Mpcpl, "MPCPL (Media Player Classic)"},
-    {PlaylistFormat::Zpl, "ZPL (Zoom Player)"},
+    {PlaylistFormat::Wpl, Txt::PlaylistWpl}, {PlaylistFormat::Xspf, Txt::PlaylistXspf},
+    {PlaylistFormat::Pls, Txt::PlaylistPls}, {PlaylistFormat::Mpcpl, Txt::PlaylistMpcpl},
+    {PlaylistFormat::Zpl, Txt::PlaylistZpl},
 };
 
 QString systemCurrency()
@@ -118,6 +120,12 @@ QString storedFolder(const QString &folder)
 #else
     return folder;
 #endif
+}
+
+// A form label: the text with its colon.
+QString labelText(Txt::Number text)
+{
+    return GetText(text) + QLatin1Char(':');
 }
 
 QWidget *scrolled(QWidget *page)
@@ -139,18 +147,18 @@ TOptions_frm::TOptions_frm(QWidget *parent, FbConnection &db, MainWindowOptions 
     , m_pages(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("TOptions_frm"));
-    setWindowTitle(QStringLiteral("Options"));
+    setWindowTitle(GetText(Txt::OptionsCaption));
     m_pages->setObjectName(QStringLiteral("pcOptions"));
-    m_pages->addTab(popularPage(), QStringLiteral("Popular"));
-    m_pages->addTab(mailPage(), QStringLiteral("Email / Web"));
-    m_pages->addTab(proxyBackupPage(), QStringLiteral("Proxy / Backup"));
-    m_pages->addTab(sortingPage(), QStringLiteral("Sorting"));
-    m_pages->addTab(downloadPage(), QStringLiteral("Downloading"));
-    m_pages->addTab(advancedPage(), QStringLiteral("Advanced"));
+    m_pages->addTab(popularPage(), GetText(Txt::OptionsPopularTab));
+    m_pages->addTab(mailPage(), GetText(Txt::OptionsMailTab));
+    m_pages->addTab(proxyBackupPage(), GetText(Txt::OptionsProxyBackupTab));
+    m_pages->addTab(sortingPage(), GetText(Txt::OptionsSortingTab));
+    m_pages->addTab(downloadPage(), GetText(Txt::Downloading));
+    m_pages->addTab(advancedPage(), GetText(Txt::AdvancedCaption));
 
     auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(GetText(1), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("bOK"));
-    buttons->addButton(GetText(2), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("bCancel"));
+    buttons->addButton(GetText(Txt::Ok), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("bOK"));
+    buttons->addButton(GetText(Txt::Cancel), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("bCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &TOptions_frm::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TOptions_frm::reject);
     auto *layout = new QVBoxLayout(this);
@@ -202,15 +210,15 @@ QWidget *TOptions_frm::popularPage()
         m_language->addItem(flag.isEmpty() ? QIcon() : QIcon(flag), language.name);
     }
     m_controls.insert(Option::Language, m_language);
-    form->addRow(QStringLiteral("Language:"), m_language);
+    form->addRow(labelText(Txt::LanguageCaption), m_language);
 
     auto *theme = new QComboBox;
     theme->setObjectName(QStringLiteral("Theme"));
-    theme->addItems({GetText(1824), GetText(1781), GetText(1783)});
+    theme->addItems({GetText(Txt::ThemeColourful), GetText(Txt::ThemeWhite), GetText(Txt::ThemeDarkGrey)});
     m_controls.insert(Option::Theme, theme);
-    form->addRow(QStringLiteral("Theme:"), theme);
+    form->addRow(labelText(Txt::OptionsTheme), theme);
 
-    QCheckBox *defaultCurrency = checkBox(Option::DefaultCurrency, QStringLiteral("Use default currency"));
+    QCheckBox *defaultCurrency = checkBox(Option::DefaultCurrency, GetText(Txt::OptionsDefaultCurrency));
     QLineEdit *currency = lineEdit(Option::CurrencyString);
     connect(defaultCurrency, &QCheckBox::toggled, this, [currency](bool on) {
         currency->setEnabled(!on);
@@ -218,19 +226,19 @@ QWidget *TOptions_frm::popularPage()
             currency->setText(systemCurrency());
     });
     form->addRow(defaultCurrency);
-    form->addRow(QStringLiteral("Currency symbol:"), currency);
-    form->addRow(checkBox(Option::ShowSplash, QStringLiteral("Show Splash screen on startup")));
-    form->addRow(checkBox(Option::UseAutoFormat, QStringLiteral("Use AutoFormat")));
-    QCheckBox *autoCounter = checkBox(Option::UseAutoCounter, QStringLiteral("Use AutoCounter"));
+    form->addRow(labelText(Txt::OptionsCurrencySymbol), currency);
+    form->addRow(checkBox(Option::ShowSplash, GetText(Txt::OptionsShowSplash)));
+    form->addRow(checkBox(Option::UseAutoFormat, GetText(Txt::OptionsUseAutoFormat)));
+    QCheckBox *autoCounter = checkBox(Option::UseAutoCounter, GetText(Txt::OptionsUseAutoCounter));
     QSpinBox *minimum = spinBox(Option::MinAutoCounter);
     connect(autoCounter, &QCheckBox::toggled, minimum, &QWidget::setEnabled);
     form->addRow(autoCounter);
-    form->addRow(QStringLiteral("Minimum Value:"), minimum);
+    form->addRow(labelText(Txt::OptionsMinimumValue), minimum);
 
     m_thumbnailHeight = new QSpinBox;
     m_thumbnailHeight->setObjectName(QStringLiteral("seThumbnailHeight"));
     m_thumbnailHeight->setRange(1, 25);
-    form->addRow(QStringLiteral("Thumbnail Height:"), m_thumbnailHeight);
+    form->addRow(labelText(Txt::OptionsThumbnailHeight), m_thumbnailHeight);
 
     auto *fontName = new QFontComboBox;
     fontName->setObjectName(QStringLiteral("cbFontName"));
@@ -238,7 +246,7 @@ QWidget *TOptions_frm::popularPage()
     auto *fontRow = new QHBoxLayout;
     fontRow->addWidget(fontName, 1);
     fontRow->addWidget(spinBox(Option::ViewFontSize));
-    form->addRow(QStringLiteral("Font:"), fontRow);
+    form->addRow(labelText(Txt::OptionsFont), fontRow);
     return scrolled(page);
 }
 
@@ -246,21 +254,21 @@ QWidget *TOptions_frm::mailPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    for (const auto &[option, caption] :
-         {std::pair{Option::MailBody, "&E-mail body:"}, std::pair{Option::MailSignature, "E-&mail signature:"}}) {
+    for (const auto &[option, caption] : {std::pair{Option::MailBody, Txt::OptionsMailBody},
+                                          std::pair{Option::MailSignature, Txt::OptionsMailSignature}}) {
         auto *edit = new QPlainTextEdit;
         edit->setObjectName(OptionInfoOf(option).name);
         m_controls.insert(option, edit);
-        auto *label = new QLabel(QString::fromLatin1(caption));
+        auto *label = new QLabel(labelText(caption));
         label->setBuddy(edit);
         layout->addWidget(label);
         layout->addWidget(edit);
     }
-    layout->addWidget(checkBox(Option::ShowRss, QStringLiteral("Show latest movie news in Collection Info")));
+    layout->addWidget(checkBox(Option::ShowRss, GetText(Txt::OptionsShowRss)));
     auto *feedRow = new QFormLayout;
     QLineEdit *feed = lineEdit(Option::RssFeed);
     feed->setPlaceholderText(QStringLiteral("https://…/feed.xml"));
-    feedRow->addRow(QStringLiteral("News feed address (RSS):"), feed);
+    feedRow->addRow(labelText(Txt::OptionsRssFeed), feed);
     layout->addLayout(feedRow);
     return page;
 }
@@ -269,24 +277,24 @@ QWidget *TOptions_frm::proxyBackupPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *proxy = new QGroupBox(QStringLiteral("Proxy"));
+    auto *proxy = new QGroupBox(GetText(Txt::OptionsProxyGroup));
     auto *proxyForm = new QFormLayout(proxy);
     const auto digitsAndDots = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
     QLineEdit *ip = lineEdit(Option::ProxyIp);
     ip->setValidator(digitsAndDots);
-    proxyForm->addRow(QStringLiteral("IP:"), ip);
+    proxyForm->addRow(labelText(Txt::OptionsProxyIp), ip);
     QLineEdit *port = lineEdit(Option::ProxyPort);
     port->setValidator(digitsAndDots);
-    proxyForm->addRow(QStringLiteral("Port:"), port);
-    proxyForm->addRow(QStringLiteral("&User Name:"), lineEdit(Option::ProxyUserName));
+    proxyForm->addRow(labelText(Txt::OptionsProxyPort), port);
+    proxyForm->addRow(labelText(Txt::OptionsProxyUserName), lineEdit(Option::ProxyUserName));
     QLineEdit *password = lineEdit(Option::ProxyPassword);
     password->setEchoMode(QLineEdit::Password);
-    proxyForm->addRow(QStringLiteral("Password:"), password);
+    proxyForm->addRow(labelText(Txt::OptionsProxyPassword), password);
     layout->addWidget(proxy);
 
-    auto *backup = new QGroupBox(GetText(241));
+    auto *backup = new QGroupBox(GetText(Txt::OptionsBackupGroup));
     auto *backupForm = new QFormLayout(backup);
-    backupForm->addRow(checkBox(Option::UseAutoBackup, QStringLiteral("Enable Auto&Backup")));
+    backupForm->addRow(checkBox(Option::UseAutoBackup, GetText(Txt::OptionsUseAutoBackup)));
     QLineEdit *folder = lineEdit(Option::BackupFolder);
     folder->setReadOnly(true);
     auto *browse = new QPushButton(QStringLiteral("..."));
@@ -295,8 +303,8 @@ QWidget *TOptions_frm::proxyBackupPage()
     auto *folderRow = new QHBoxLayout;
     folderRow->addWidget(folder, 1);
     folderRow->addWidget(browse);
-    backupForm->addRow(QStringLiteral("Target Directory:"), folderRow);
-    backupForm->addRow(QStringLiteral("Number of Backups to keep:"), spinBox(Option::BackupCount));
+    backupForm->addRow(labelText(Txt::OptionsBackupFolder), folderRow);
+    backupForm->addRow(labelText(Txt::OptionsBackupCount), spinBox(Option::BackupCount));
     layout->addWidget(backup);
     layout->addStretch(1);
     return page;
@@ -306,17 +314,17 @@ QWidget *TOptions_frm::sortingPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Words left out at the start or end of titles when sorting:")));
+    layout->addWidget(new QLabel(labelText(Txt::OptionsSortWords)));
     m_sortWords = new QListWidget;
     m_sortWords->setObjectName(QStringLiteral("lbSortWords"));
     layout->addWidget(m_sortWords, 1);
     auto *row = new QHBoxLayout;
     m_sortWordInput = new QLineEdit;
     m_sortWordInput->setObjectName(QStringLiteral("eSortWord"));
-    m_addSortWord = new QPushButton(GetText(114));
+    m_addSortWord = new QPushButton(GetText(Txt::AddButton));
     m_addSortWord->setObjectName(QStringLiteral("bAddSortWord"));
     m_addSortWord->setEnabled(false);
-    m_removeSortWord = new QPushButton(GetText(145));
+    m_removeSortWord = new QPushButton(GetText(Txt::Remove));
     m_removeSortWord->setObjectName(QStringLiteral("bRemoveSortWord"));
     m_removeSortWord->setEnabled(false);
     row->addWidget(m_sortWordInput, 1);
@@ -340,25 +348,25 @@ QWidget *TOptions_frm::downloadPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *parts = new QGroupBox(QStringLiteral("Download"));
+    auto *parts = new QGroupBox(GetText(Txt::OptionsDownloadGroup));
     auto *grid = new QGridLayout(parts);
     int i = 0;
-    for (Option option : kDownloadParts) {
-        grid->addWidget(checkBox(option, OptionInfoOf(option).name), i / 3, i % 3);
+    for (const CaptionedOption &part : kDownloadParts) {
+        grid->addWidget(checkBox(part.option, GetText(part.caption)), i / 3, i % 3);
         ++i;
     }
     layout->addWidget(parts);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Max number of cast members:"), spinBox(Option::MaxCast));
-    form->addRow(QStringLiteral("People image max height:"), spinBox(Option::PeopleImageSizeY));
+    form->addRow(labelText(Txt::OptionsMaxCast), spinBox(Option::MaxCast));
+    form->addRow(labelText(Txt::OptionsPeopleImageHeight), spinBox(Option::PeopleImageSizeY));
     auto *amazon = new QComboBox;
     amazon->setObjectName(QStringLiteral("cbAmazonSite"));
-    for (const char *site : kAmazonSites)
-        amazon->addItem(QString::fromLatin1(site));
+    for (Txt::Number site : kAmazonSites)
+        amazon->addItem(GetText(site));
     m_controls.insert(Option::AmazonSite, amazon);
-    form->addRow(QStringLiteral("Cover art shop:"), amazon);
+    form->addRow(labelText(Txt::OptionsCoverArtShop), amazon);
     layout->addLayout(form);
-    layout->addWidget(checkBox(Option::ShowDownloadDebugText, QStringLiteral("Show progress text during download")));
+    layout->addWidget(checkBox(Option::ShowDownloadDebugText, GetText(Txt::OptionsShowDownloadProgress)));
     layout->addStretch(1);
     return scrolled(page);
 }
@@ -367,13 +375,13 @@ QWidget *TOptions_frm::advancedPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    for (const AdvancedFlag &flag : kAdvancedFlags)
-        layout->addWidget(checkBox(flag.option, QString::fromLatin1(flag.caption)));
-    auto *formats = new QGroupBox(QStringLiteral("Playlist format for movies split over several files"));
+    for (const CaptionedOption &flag : kAdvancedFlags)
+        layout->addWidget(checkBox(flag.option, GetText(flag.caption)));
+    auto *formats = new QGroupBox(GetText(Txt::OptionsPlaylistFormatGroup));
     auto *formatLayout = new QVBoxLayout(formats);
     m_playlistFormats = new QButtonGroup(this);
     for (const PlaylistChoice &choice : kPlaylistChoices) {
-        auto *button = new QRadioButton(QString::fromLatin1(choice.caption));
+        auto *button = new QRadioButton(GetText(choice.caption));
         button->setObjectName(QStringLiteral("rb") + PlaylistFormatName(choice.format));
         m_playlistFormats->addButton(button, int(choice.format));
         formatLayout->addWidget(button);
