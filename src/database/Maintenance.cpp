@@ -1,5 +1,6 @@
 #include "database/Maintenance.h"
 
+#include "core/FileSystemCase.h"
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/MediaInfo.h"
@@ -14,12 +15,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-#ifdef Q_OS_WIN
-constexpr bool kPathsIgnoreCase = true;
-#else
-constexpr bool kPathsIgnoreCase = false;
-#endif
 
 bool isNetworkPath(const QString &path)
 {
@@ -135,11 +130,11 @@ bool ReplaceFilePaths(FbConnection &db, const QString &find, const QString &repl
     static const QList<QPair<QString, QString>> columns = {{QStringLiteral("MOVIE"), QStringLiteral("CLIPPATH")},
                                                            {QStringLiteral("MOVIEFILES"), QStringLiteral("FILEPATH")},
                                                            {QStringLiteral("TVSERIES"), QStringLiteral("FILEPATH")}};
-    const QString findText = kPathsIgnoreCase ? find.toLower() : find;
-    const QString replaceText = kPathsIgnoreCase ? replace.toLower() : replace;
+    const QString findText = FileSystemIgnoresCase() ? find.toLower() : find;
+    const QString replaceText = FileSystemIgnoresCase() ? replace.toLower() : replace;
     try {
         for (const auto &[table, column] : columns) {
-            if (kPathsIgnoreCase)
+            if (FileSystemIgnoresCase())
                 FbQuery::execute(db, QStringLiteral("update %1 set %2 = lower(%2)").arg(table, column));
             FbQuery::execute(db, QStringLiteral("update %1 set %2 = replace(%2, %3, %4) where %2 containing %3")
                                      .arg(table, column, QuotedStr(findText), QuotedStr(replaceText)));

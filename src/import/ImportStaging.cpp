@@ -1,5 +1,6 @@
 #include "import/ImportStaging.h"
 
+#include "core/FileSystemCase.h"
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/MediaInfo.h"
@@ -17,12 +18,6 @@
 #include <cmath>
 
 namespace {
-
-#ifdef Q_OS_WIN
-constexpr bool kPathsIgnoreCase = true;
-#else
-constexpr bool kPathsIgnoreCase = false;
-#endif
 
 constexpr int kTitleLength = 150;
 constexpr int kPathLength = 500;
@@ -360,7 +355,7 @@ void RemoveVideoFileType(FbConnection &db, const QString &name)
 QString StoredFilePath(const QString &path)
 {
     const QString native = QDir::toNativeSeparators(path);
-    return kPathsIgnoreCase ? native.toLower() : native;
+    return FileSystemIgnoresCase() ? native.toLower() : native;
 }
 
 QString FileKey(const QString &path)

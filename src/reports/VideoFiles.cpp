@@ -1,5 +1,6 @@
 #include "reports/VideoFiles.h"
 
+#include "core/FileSystemCase.h"
 #include "core/GlobalFunctions.h"
 #include "core/MediaInfo.h"
 #include "core/OptionTable.h"
@@ -19,15 +20,6 @@
 #include <cmath>
 
 namespace {
-
-bool fileSystemIgnoresCase()
-{
-#ifdef Q_OS_WIN
-    return true;
-#else
-    return false;
-#endif
-}
 
 QString numberText(const QVariant &value)
 {
@@ -69,14 +61,14 @@ QString partMarker(int part, int parts)
 
 QString sameCase(const QString &path)
 {
-    return fileSystemIgnoresCase() ? path.toLower() : path;
+    return FileSystemIgnoresCase() ? path.toLower() : path;
 }
 
 } // namespace
 
 QString StoredVideoFilePath(const QString &path)
 {
-    return fileSystemIgnoresCase() ? path.toLower() : path;
+    return FileSystemIgnoresCase() ? path.toLower() : path;
 }
 
 bool ReadMovieFiles(FbConnection &db, double movieId, MovieFileDetails *details, QStringList *files)
@@ -384,7 +376,7 @@ bool IsUsableFileName(const QString &name)
     // A separator would move the file into another folder; "\" is one in the paths the collection
     // keeps from Windows.
     QString refused = QStringLiteral("/\\");
-    if (fileSystemIgnoresCase())
+    if (FileSystemIgnoresCase())
         refused += QStringLiteral("<>:\"|?*");
     for (const QChar c : name) {
         if (c.unicode() < 32 || refused.contains(c))
