@@ -165,6 +165,12 @@ private slots:
                                   TAdvancedFind_frm::Use::Find);
         QCOMPARE(persons.cbx_Field[0]->currentText(), GetText(117));
         QCOMPARE(persons.cbx_Field[0]->count(), 7);
+        // The rows after it name no field until the user picks one, and take no value meanwhile.
+        persons.cbx_Condition->setCurrentText(GetText(290));
+        QCOMPARE(persons.cbx_Field[1]->currentText(), QString());
+        QVERIFY(!persons.txt_Value[1]->isEnabled());
+        persons.cbx_Field[1]->setCurrentText(GetText(117));
+        QVERIFY(persons.txt_Value[1]->isEnabled());
     }
 
     void lookupRowsStoreNamesAndPositions()

@@ -66,6 +66,9 @@ TAdvancedFind_frm::TAdvancedFind_frm(FbConnection &db, ViewKind kind, FilterRowS
     for (int i = 0; i < Rows; ++i) {
         cbx_Field[i] = new QComboBox(this);
         cbx_Field[i]->setObjectName(QStringLiteral("cbx_Field%1").arg(i + 1));
+        // The rows after the first may stay unused: an empty field leaves them out of the search.
+        if (i > 0)
+            cbx_Field[i]->addItem(QString());
         cbx_Field[i]->addItems(fields);
         cbx_Operator[i] = new QComboBox(this);
         cbx_Operator[i]->setObjectName(QStringLiteral("cbx_Operator%1").arg(i + 1));
@@ -129,7 +132,10 @@ TAdvancedFind_frm::TAdvancedFind_frm(FbConnection &db, ViewKind kind, FilterRowS
     showSet();
 
     for (int i = 0; i < Rows; ++i) {
-        connect(cbx_Field[i], &QComboBox::currentIndexChanged, this, [this, i] { FieldLeave(i); });
+        connect(cbx_Field[i], &QComboBox::currentIndexChanged, this, [this, i] {
+            FieldLeave(i);
+            OperatorChange(i);
+        });
         connect(cbx_Operator[i], &QComboBox::currentIndexChanged, this, [this, i] { OperatorChange(i); });
     }
     connect(cbx_Condition, &QComboBox::currentIndexChanged, this, &TAdvancedFind_frm::cbx_ConditionChange);
@@ -218,7 +224,8 @@ void TAdvancedFind_frm::FieldLeave(int row)
 
 void TAdvancedFind_frm::OperatorChange(int row)
 {
-    const bool valueUsed = rowUsed(row) && !isEmptyTest(cbx_Operator[row]->currentText());
+    const bool valueUsed =
+        rowUsed(row) && !cbx_Field[row]->currentText().isEmpty() && !isEmptyTest(cbx_Operator[row]->currentText());
     if (!valueUsed) {
         txt_Value[row]->clear();
         cbx_Lookup[row]->setCurrentIndex(-1);
