@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -265,7 +266,13 @@ void TNewMovie_frm::buildWindow()
     FTabs->addTab(buildTechDataTab(), QStringLiteral("Tech Data"));
     FTabs->addTab(buildCommentsTab(), QStringLiteral("Comments"));
     mainLayout->addWidget(FTabs, 1);
-    FSplitter->addWidget(main);
+    // On a small screen the fields scroll instead of pushing the window past the screen's edge.
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("EditorScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(main);
+    FSplitter->addWidget(scroll);
     FSplitter->setStretchFactor(1, 1);
     FSplitter->setSizes({158, 800});
     layout->addWidget(FSplitter, 1);
