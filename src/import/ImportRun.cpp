@@ -12,6 +12,7 @@
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/MovieDownloadLoop.h"
+#include "reports/VideoFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -133,7 +134,7 @@ void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
                          QStringLiteral("insert into MOVIEFILES (MOVIE_ID, LISTINDEX, FILEPATH) values (%1, %2, %3)")
                              .arg(SqlKey(movieId))
                              .arg(++listIndex)
-                             .arg(QuotedStr(StoredFilePath(path))));
+                             .arg(QuotedStr(StoredVideoFilePath(path))));
     }
 }
 

@@ -1,6 +1,5 @@
 #include "import/ImportStaging.h"
 
-#include "core/FileSystemCase.h"
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/MediaInfo.h"
@@ -8,6 +7,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "reports/VideoFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -352,12 +352,6 @@ void RemoveVideoFileType(FbConnection &db, const QString &name)
     db.commitRetaining();
 }
 
-QString StoredFilePath(const QString &path)
-{
-    const QString native = QDir::toNativeSeparators(path);
-    return FileSystemIgnoresCase() ? native.toLower() : native;
-}
-
 QString FileKey(const QString &path)
 {
     return nativeKey(path);
@@ -520,7 +514,7 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
             if (number == 0 && options.grouped)
                 number = FolderNfoImdbNumber(folder, known);
             title = FirstCharacters(CapitalizeWords(title.trimmed()), kTitleLength).trimmed();
-            const QString storedPath = FirstCharacters(StoredFilePath(path), kPathLength).trimmed();
+            const QString storedPath = FirstCharacters(StoredVideoFilePath(path), kPathLength).trimmed();
             if (opened) {
                 sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
                                      "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "

@@ -64,9 +64,6 @@ QStringList VideoFileTypes(FbConnection &db);
 QString AddVideoFileType(FbConnection &db, const QString &input);
 void RemoveVideoFileType(FbConnection &db, const QString &name);
 
-// A path as the collection stores it: lower-cased where the file system ignores case; elsewhere
-// the case is kept, or the file could not be opened again.
-QString StoredFilePath(const QString &path);
 // The key files are compared by: the path in native separators, lower-cased.
 QString FileKey(const QString &path);
 // The keys of the files the collection lists already (MOVIEFILES), with and without drive letter.

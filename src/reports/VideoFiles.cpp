@@ -59,16 +59,12 @@ QString partMarker(int part, int parts)
     return parts > 1 ? QStringLiteral(" - part %1 of %2").arg(part).arg(parts) : QString();
 }
 
-QString sameCase(const QString &path)
-{
-    return FileSystemIgnoresCase() ? path.toLower() : path;
-}
-
 } // namespace
 
 QString StoredVideoFilePath(const QString &path)
 {
-    return FileSystemIgnoresCase() ? path.toLower() : path;
+    const QString native = QDir::toNativeSeparators(path);
+    return FileSystemIgnoresCase() ? native.toLower() : native;
 }
 
 bool ReadMovieFiles(FbConnection &db, double movieId, MovieFileDetails *details, QStringList *files)
@@ -446,9 +442,9 @@ QString renameTarget(const QString &source, const QString &name, bool toLower, c
     };
     const auto occupied = [&](const QString &path) {
         // The file itself, renamed only in letter case, is no other file.
-        if (sameCase(path) == sameCase(source))
+        if (StoredVideoFilePath(path) == StoredVideoFilePath(source))
             return false;
-        return QFileInfo::exists(path) || taken.contains(sameCase(path));
+        return QFileInfo::exists(path) || taken.contains(StoredVideoFilePath(path));
     };
     QString target = pathOf(name);
     for (int k = 0; occupied(target); ++k)
@@ -506,7 +502,7 @@ QList<RenameResult> RenameVideoFiles(FbConnection &db, const QList<RenameSource>
                     break;
                 }
                 moves << Move{source.filePath, target};
-                taken.insert(sameCase(target));
+                taken.insert(StoredVideoFilePath(target));
                 result.status = RenameResult::Renamed;
             }
         }

@@ -18,8 +18,8 @@ class FbConnection;
 // files directly or through a playlist, the watched mark on playing, and renaming every file of
 // the collection after a naming pattern.
 
-// How a path is kept in MOVIEFILES: lower case where the file system ignores case, as it is
-// elsewhere (lower-casing a path there would lose the file).
+// How a path is kept in MOVIEFILES, and compared: native separators, lower case where the file
+// system ignores case, as it is elsewhere (lower-casing a path there would lose the file).
 QString StoredVideoFilePath(const QString &path);
 
 // The technical details of a movie's video (the FILE_ columns of MOVIE), as the file dialog
