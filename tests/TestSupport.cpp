@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QUuid>
 
 namespace {
@@ -122,11 +123,17 @@ QMap<QString, int> TableRowCounts(FbConnection &db)
     return counts;
 }
 
-CliRun RunCli(const QStringList &arguments)
+CliRun RunCli(const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
+    QSignalSpy finished(&process, &QProcess::finished);
     process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
-    process.waitForFinished(300000);
+    if (!finished.wait(300000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, QString(), QStringLiteral("reelnest-cli did not end")};
+    }
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }

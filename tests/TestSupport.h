@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QList>
 #include <QMap>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -28,14 +29,17 @@ QVariantMap SelectRow(FbConnection &db, const QString &select);
 // them), by table name: what a run wrote anywhere shows in it.
 QMap<QString, int> TableRowCounts(FbConnection &db);
 
-// reelnest-cli from the program folder, run to its end, with what it wrote to each stream.
+// reelnest-cli from the program folder, run to its end, with what it wrote to each stream. The
+// event loop runs meanwhile, so a fixture server in this process answers the tool; a run that has
+// not ended after five minutes is killed and reported with exit code -1.
 struct CliRun
 {
-    int exitCode;
+    int exitCode = -1;
     QString out;
     QString err;
 };
-CliRun RunCli(const QStringList &arguments);
+CliRun RunCli(const QStringList &arguments,
+              const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 struct RecordedMessage
 {

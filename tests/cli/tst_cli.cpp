@@ -16,27 +16,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace {
-
-struct Run
-{
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Run cli(const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
-    process.waitForFinished(120000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-} // namespace
-
 class TestCli : public QObject
 {
     Q_OBJECT
@@ -45,9 +24,9 @@ private slots:
     void createThenInfo()
     {
         const QString path = TestDatabasePath(QStringLiteral("cli"));
-        const Run created = cli({QStringLiteral("create"), path});
+        const CliRun created = RunCli({QStringLiteral("create"), path});
         QVERIFY2(created.exitCode == 0, qPrintable(created.err));
-        const Run info = cli({QStringLiteral("info"), path});
+        const CliRun info = RunCli({QStringLiteral("info"), path});
         QVERIFY2(info.exitCode == 0, qPrintable(info.err));
         const QStringList lines = info.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.value(0), QStringLiteral("version 20208"));
@@ -95,7 +74,7 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
-        const Run run = cli(arguments);
+        const CliRun run = RunCli(arguments);
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
@@ -114,7 +93,7 @@ private slots:
     void helpListsEveryCommand()
     {
         QFETCH(QStringList, arguments);
-        const Run run = cli(arguments);
+        const CliRun run = RunCli(arguments);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         const QStringList lines = run.out.split(QLatin1Char('\n'));
@@ -156,7 +135,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("FIREBIRD_LOCK"));
         environment.insert(QStringLiteral("TMPDIR"), temp.path());
-        const Run created = cli({QStringLiteral("create"), TestDatabasePath(QStringLiteral("stale"))}, environment);
+        const CliRun created =
+            RunCli({QStringLiteral("create"), TestDatabasePath(QStringLiteral("stale"))}, environment);
 
         QCOMPARE(created.exitCode, 0);
         QCOMPARE(QFile::exists(staleFile), otherUser);
@@ -169,7 +149,7 @@ private slots:
         const QString path = TestDatabasePath(QStringLiteral("noruntime"));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        const Run created = cli({QStringLiteral("create"), path}, environment);
+        const CliRun created = RunCli({QStringLiteral("create"), path}, environment);
         QCOMPARE(created.exitCode, 0);
         QVERIFY2(created.err.isEmpty(), qPrintable(created.err));
     }
@@ -205,7 +185,7 @@ private slots:
             db.startTransaction();
             QCOMPARE(CollectionDefect(db), QString());
         } else {
-            const Run created = cli({QStringLiteral("create"), path});
+            const CliRun created = RunCli({QStringLiteral("create"), path});
             QVERIFY2(created.exitCode == 0, qPrintable(created.err));
         }
     }
@@ -242,7 +222,7 @@ private slots:
             QVERIFY(RunScript(db, afterwards).isEmpty());
             db.commit();
         }
-        const Run info = cli({QStringLiteral("info"), path});
+        const CliRun info = RunCli({QStringLiteral("info"), path});
         QVERIFY(info.exitCode != 0);
         QVERIFY2(info.err.contains(QStringLiteral("is incomplete")), qPrintable(info.err));
         QVERIFY2(info.err.contains(expected), qPrintable(info.err));
@@ -253,7 +233,7 @@ private slots:
     void aCollectionInUseIsSaidSoAndWaitedFor()
     {
         const QString path = TestDatabasePath(QStringLiteral("held"));
-        const Run created = cli({QStringLiteral("create"), path});
+        const CliRun created = RunCli({QStringLiteral("create"), path});
         QVERIFY2(created.exitCode == 0, qPrintable(created.err));
         QProcess holder;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -267,7 +247,7 @@ private slots:
         holder.write("select VERSION from DB_INFO;\n");
         QVERIFY(holder.waitForReadyRead(60000));
 
-        const Run refused = cli({QStringLiteral("info"), path});
+        const CliRun refused = RunCli({QStringLiteral("info"), path});
         QVERIFY(refused.exitCode != 0);
         QVERIFY2(refused.err.contains(QStringLiteral("in use by another program")), qPrintable(refused.err));
 
@@ -288,9 +268,9 @@ private slots:
         if (server.isEmpty())
             QSKIP("REELNEST_FB_SERVER is not set (scripts/test starts a server)");
         const QString address = server + QLatin1Char(':') + TestDatabasePath(QStringLiteral("served"));
-        const Run created = cli({QStringLiteral("create"), address});
+        const CliRun created = RunCli({QStringLiteral("create"), address});
         QVERIFY2(created.exitCode == 0, qPrintable(created.err));
-        const Run info = cli({QStringLiteral("info"), address});
+        const CliRun info = RunCli({QStringLiteral("info"), address});
         QVERIFY2(info.exitCode == 0, qPrintable(info.err));
         QVERIFY(info.out.startsWith(QStringLiteral("version 20208\n")));
         QVERIFY(info.out.contains(QStringLiteral("LANGUAGELIST 47")));

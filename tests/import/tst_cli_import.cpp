@@ -4,9 +4,6 @@
 #include "database/FbQuery.h"
 #include "online/OnlineTestSupport.h"
 
-#include <QProcess>
-#include <QSignalSpy>
-
 // reelnest-cli import against the fixture server, which answers from this process while the tool
 // runs; the collection is read back once the tool has ended.
 class TestCliImport : public QObject
@@ -16,24 +13,10 @@ class TestCliImport : public QObject
     std::unique_ptr<FixtureServer> server;
     QString definitions;
 
-    CliRun cli(const QStringList &arguments)
-    {
-        QProcess process;
-        QSignalSpy finished(&process, &QProcess::finished);
-        process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
-        if (!finished.wait(180000)) {
-            process.kill();
-            process.waitForFinished();
-            return {-1, QString(), QStringLiteral("timed out")};
-        }
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
     QString freshDatabase(const QString &stem)
     {
         const QString path = TestDatabasePath(stem);
-        const CliRun created = cli({QStringLiteral("create"), path});
+        const CliRun created = RunCli({QStringLiteral("create"), path});
         if (created.exitCode != 0)
             qFatal("%s", qPrintable(created.err));
         return path;
@@ -86,9 +69,9 @@ private slots:
         const QString database = freshDatabase(QStringLiteral("cli-list"));
         const QString list = TestHome() + QStringLiteral("/list.csv");
         write(list, "1987;The Bell Tower\n2001;Nothing Here\n\n");
-        const CliRun run = cli({QStringLiteral("import"), database, QStringLiteral("--list"), list,
-                                QStringLiteral("--field"), QStringLiteral("2"), QStringLiteral("--download"),
-                                QStringLiteral("full"), QStringLiteral("--definitions"), definitions});
+        const CliRun run = RunCli({QStringLiteral("import"), database, QStringLiteral("--list"), list,
+                                   QStringLiteral("--field"), QStringLiteral("2"), QStringLiteral("--download"),
+                                   QStringLiteral("full"), QStringLiteral("--definitions"), definitions});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral("staged line 1/3 The Bell Tower")), qPrintable(run.out));
         QVERIFY2(run.out.contains(QStringLiteral("2 staged, 2 stored, 1 matched, 1 No Match")), qPrintable(run.out));
@@ -117,7 +100,7 @@ private slots:
                                     QStringLiteral("none"),
                                     QStringLiteral("--definitions"),
                                     definitions};
-        const CliRun run = cli(arguments);
+        const CliRun run = RunCli(arguments);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral("found 3 new video files")), qPrintable(run.out));
         QCOMPARE(
@@ -126,13 +109,13 @@ private slots:
             (QStringList{"Alien|1|" + QDir::toNativeSeparators(root + QStringLiteral("/Alien/cd1.avi")),
                          "Alien|2|" + QDir::toNativeSeparators(root + QStringLiteral("/Alien/cd2.avi")),
                          "Heat|1|" + QDir::toNativeSeparators(root + QStringLiteral("/Heat/heat.mkv"))}));
-        const CliRun again = cli(arguments);
+        const CliRun again = RunCli(arguments);
         QVERIFY2(again.out.contains(QStringLiteral("found 0 new video files")), qPrintable(again.out));
         QCOMPARE(column(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"2"});
 
-        QCOMPARE(cli({QStringLiteral("import"), database}).exitCode, 2);
-        QCOMPARE(cli({QStringLiteral("import"), database, QStringLiteral("--scan"), root, QStringLiteral("--field"),
-                      QStringLiteral("1")})
+        QCOMPARE(RunCli({QStringLiteral("import"), database}).exitCode, 2);
+        QCOMPARE(RunCli({QStringLiteral("import"), database, QStringLiteral("--scan"), root, QStringLiteral("--field"),
+                         QStringLiteral("1")})
                      .exitCode,
                  2);
     }

@@ -10,17 +10,6 @@
 
 #include <csignal>
 
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-} // namespace
-
 // reelnest-cli add against the fixture server, which answers from this process while the tool
 // runs; the collection is read back here once the tool has ended.
 class TestCliAdd : public QObject
@@ -31,36 +20,19 @@ class TestCliAdd : public QObject
     QString definitions;
     QString database;
 
-    Run cli(const QStringList &arguments)
+    CliRun add(const QString &title, const QStringList &more = {}, const QString &definitionsFile = QString())
     {
-        QProcess process;
-        QSignalSpy finished(&process, &QProcess::finished);
-        process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
-        Run run;
-        if (!finished.wait(180000)) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
-
-    Run add(const QString &title, const QStringList &more = {}, const QString &definitionsFile = QString())
-    {
-        return cli(QStringList{QStringLiteral("add"), title, QStringLiteral("--database"), database,
-                               QStringLiteral("--definitions"),
-                               definitionsFile.isEmpty() ? definitions : definitionsFile} +
-                   more);
+        return RunCli(QStringList{QStringLiteral("add"), title, QStringLiteral("--database"), database,
+                                  QStringLiteral("--definitions"),
+                                  definitionsFile.isEmpty() ? definitions : definitionsFile} +
+                      more);
     }
 
     // A new, empty collection made by the tool.
     QString freshDatabase(const QString &stem)
     {
         const QString path = TestDatabasePath(stem);
-        const Run created = cli({QStringLiteral("create"), path});
+        const CliRun created = RunCli({QStringLiteral("create"), path});
         if (created.exitCode != 0)
             qFatal("%s", qPrintable(created.err));
         return path;
@@ -96,13 +68,13 @@ private slots:
         definitions = TestHome() + QStringLiteral("/fixture-mdd2e.txt");
         WriteEnciphered(definitions, FixtureDefinitions(*server));
         database = TestDatabasePath(QStringLiteral("cliadd"));
-        const Run created = cli({QStringLiteral("create"), database});
+        const CliRun created = RunCli({QStringLiteral("create"), database});
         QVERIFY2(created.exitCode == 0, qPrintable(created.err));
     }
 
     void storesTheBestHit()
     {
-        const Run run = add(QStringLiteral("The Bell Tower"));
+        const CliRun run = add(QStringLiteral("The Bell Tower"));
         QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
         QVERIFY2(run.out.contains(QStringLiteral("queued tt0300003 The Bell Tower as number 1")), qPrintable(run.out));
         QVERIFY(run.out.contains(QStringLiteral("progress 2/2")));
@@ -116,7 +88,7 @@ private slots:
 
     void storesTheChosenHitWithTheNextNumber()
     {
-        const Run run = add(QStringLiteral("The Bell Tower"), {QStringLiteral("--id"), QStringLiteral("tt0500005")});
+        const CliRun run = add(QStringLiteral("The Bell Tower"), {QStringLiteral("--id"), QStringLiteral("tt0500005")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
         QCOMPARE(row(QStringLiteral("select m.TITLE, d.SEQNUMBER from MOVIE m join MEDIA d on d.MEDIA_ID = m.MEDIA_ID "
                                     "where m.IMDBID = 500005")),
@@ -150,7 +122,7 @@ private slots:
                                                                            server->baseUrl() + searchPage}}));
         }
         const QString before = row(QStringLiteral("select count(*) from MOVIE"));
-        const Run run = add(title, more, definitionsFile);
+        const CliRun run = add(title, more, definitionsFile);
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QCOMPARE(row(QStringLiteral("select count(*) from MOVIE")), before);
@@ -183,9 +155,9 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, stored);
         const QString collection = freshDatabase(QStringLiteral("match"));
-        const Run run = cli(QStringList{QStringLiteral("add"), title, QStringLiteral("--database"), collection,
-                                        QStringLiteral("--definitions"), definitions} +
-                            more);
+        const CliRun run = RunCli(QStringList{QStringLiteral("add"), title, QStringLiteral("--database"), collection,
+                                              QStringLiteral("--definitions"), definitions} +
+                                  more);
         QVERIFY2(run.exitCode == exitCode, qPrintable(run.err + run.out));
         QCOMPARE(rowOf(collection, QStringLiteral("select list(IMDBID) from MOVIE")), stored);
         // Every hit is listed, a year only where there is one.
@@ -202,12 +174,12 @@ private slots:
         const QStringList add{QStringLiteral("add"),           QStringLiteral("The Bell Tower"),
                               QStringLiteral("--database"),    collection,
                               QStringLiteral("--definitions"), definitions};
-        QCOMPARE(cli(add).exitCode, 0);
-        const Run again = cli(add);
+        QCOMPARE(RunCli(add).exitCode, 0);
+        const CliRun again = RunCli(add);
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         QVERIFY2(again.out.contains(QStringLiteral("skipped tt0300003 The Bell Tower (1987)")), qPrintable(again.out));
         QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from MOVIE")), QStringLiteral("1"));
-        const Run duplicate = cli(add + QStringList{QStringLiteral("--duplicate")});
+        const CliRun duplicate = RunCli(add + QStringList{QStringLiteral("--duplicate")});
         QVERIFY2(duplicate.exitCode == 0, qPrintable(duplicate.err));
         QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from MOVIE where IMDBID = 300003")),
                  QStringLiteral("2"));
@@ -221,7 +193,7 @@ private slots:
         FixtureServer::Response response;
         response.body = page.readAll().replace("The Glass Harbor", "The \x1b[31mGlass\x07 Harbor\x1b]0;x\x07");
         server->setRoute(QStringLiteral("/find/"), response);
-        const Run run = add(QStringLiteral("Glass"));
+        const CliRun run = add(QStringLiteral("Glass"));
         server->removeRoute(QStringLiteral("/find/"));
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.out.contains(QStringLiteral("found tt0100001 The [31mGlass Harbor]0;x (2011)")),
@@ -297,8 +269,8 @@ private slots:
         const QString title = QStringLiteral("The Glass Harbor");
         const QString movies = row(QStringLiteral("select count(*) from MOVIE"));
 
-        QCOMPARE(cli({QStringLiteral("api-key"), QString()}).exitCode, 0);
-        Run run = add(title, {QStringLiteral("--quick"), QStringLiteral("--duplicate")}, refusing);
+        QCOMPARE(RunCli({QStringLiteral("api-key"), QString()}).exitCode, 0);
+        CliRun run = add(title, {QStringLiteral("--quick"), QStringLiteral("--duplicate")}, refusing);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("API key")), qPrintable(run.err));
         run = add(title, {QStringLiteral("--duplicate")}, refusing);
@@ -306,18 +278,18 @@ private slots:
         QVERIFY2(run.err.contains(QStringLiteral("--quick")), qPrintable(run.err));
         QCOMPARE(row(QStringLiteral("select count(*) from MOVIE")), movies);
 
-        QCOMPARE(cli({QStringLiteral("api-key"), QStringLiteral("k3y")}).exitCode, 0);
+        QCOMPARE(RunCli({QStringLiteral("api-key"), QStringLiteral("k3y")}).exitCode, 0);
         run = add(title, {QStringLiteral("--quick"), QStringLiteral("--duplicate")}, refusing);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
         QVERIFY2(run.out.contains(QStringLiteral("from the open movie data service")), qPrintable(run.out));
         QCOMPARE(row(QStringLiteral("select TITLE, PRODUCTIONYEAR, IMDBID from MOVIE order by MOVIE_ID desc")),
                  QStringLiteral("The Glass Harbor|1998|100001"));
-        QCOMPARE(cli({QStringLiteral("api-key"), QString()}).exitCode, 0);
+        QCOMPARE(RunCli({QStringLiteral("api-key"), QString()}).exitCode, 0);
     }
 
     void addNeedsADatabase()
     {
-        const Run run = cli({QStringLiteral("add"), QStringLiteral("The Bell Tower")});
+        const CliRun run = RunCli({QStringLiteral("add"), QStringLiteral("The Bell Tower")});
         QCOMPARE(run.exitCode, 2);
         QVERIFY(run.err.contains(QStringLiteral("usage")));
     }

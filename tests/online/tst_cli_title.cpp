@@ -2,20 +2,8 @@
 
 #include "OnlineTestSupport.h"
 
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSignalSpy>
-
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-} // namespace
 
 // reelnest-cli title against the fixture server, which answers from this process: the test keeps
 // its event loop running while the tool waits for pages.
@@ -25,25 +13,6 @@ class TestCliTitle : public QObject
 
     std::unique_ptr<FixtureServer> server;
     QString definitions;
-
-    Run cli(const QStringList &arguments,
-            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-    {
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        QSignalSpy finished(&process, &QProcess::finished);
-        process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
-        Run run;
-        if (!finished.wait(120000)) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
 
 private slots:
     void initTestCase()
@@ -55,8 +24,8 @@ private slots:
 
     void printsTheFieldsOfATitle()
     {
-        const Run run =
-            cli({QStringLiteral("title"), QStringLiteral("tt0300003"), QStringLiteral("--definitions"), definitions});
+        const CliRun run = RunCli(
+            {QStringLiteral("title"), QStringLiteral("tt0300003"), QStringLiteral("--definitions"), definitions});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString &expected :
@@ -89,7 +58,7 @@ private slots:
         environment.insert(QStringLiteral("REELNEST_PROGRAM_FOLDER"), program);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
 
-        const Run run = cli({QStringLiteral("title"), QStringLiteral("tt0300003")}, environment);
+        const CliRun run = RunCli({QStringLiteral("title"), QStringLiteral("tt0300003")}, environment);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.out.contains(QStringLiteral("Title: The Bell Tower\n")));
         QVERIFY(QFileInfo::exists(data + QStringLiteral("/Reelnest/Temp/mdd2e.txt")));
@@ -106,8 +75,8 @@ private slots:
                             .replace("The Bell Tower", "The \x1b]0;owned\x07"
                                                        "Bell\x1b[2J\r Tower\xc2\x9b");
         server->setRoute(QStringLiteral("/title/tt0300003/"), response);
-        const Run run =
-            cli({QStringLiteral("title"), QStringLiteral("tt0300003"), QStringLiteral("--definitions"), definitions});
+        const CliRun run = RunCli(
+            {QStringLiteral("title"), QStringLiteral("tt0300003"), QStringLiteral("--definitions"), definitions});
         server->removeRoute(QStringLiteral("/title/tt0300003/"));
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         // The page's carriage return reads as a blank; the controls around it are gone.
@@ -149,7 +118,7 @@ private slots:
     {
         QFETCH(QString, id);
         QFETCH(QStringList, expected);
-        const Run run = cli({QStringLiteral("title"), id, QStringLiteral("--definitions"), definitions});
+        const CliRun run = RunCli({QStringLiteral("title"), id, QStringLiteral("--definitions"), definitions});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         const QStringList lines = run.out.split(QLatin1Char('\n'));
         for (QString line : expected) {
@@ -177,7 +146,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
         arguments.replaceInStrings(QStringLiteral("@defs"), definitions);
-        const Run run = cli(arguments);
+        const CliRun run = RunCli(arguments);
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());

@@ -5,20 +5,6 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 
-#include <QProcess>
-#include <QSignalSpy>
-
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-} // namespace
-
 // reelnest-cli update against the fixture server, which answers from this process while the tool
 // runs; the collection is prepared and read back here while the tool is not running.
 class TestCliUpdate : public QObject
@@ -29,27 +15,10 @@ class TestCliUpdate : public QObject
     QString definitions;
     QString database;
 
-    Run cli(const QStringList &arguments)
+    CliRun update(const QStringList &more = {})
     {
-        QProcess process;
-        QSignalSpy finished(&process, &QProcess::finished);
-        process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
-        Run run;
-        if (!finished.wait(180000)) {
-            process.kill();
-            process.waitForFinished();
-            return run;
-        }
-        run.exitCode = process.exitCode();
-        run.out = QString::fromUtf8(process.readAllStandardOutput());
-        run.err = QString::fromUtf8(process.readAllStandardError());
-        return run;
-    }
-
-    Run update(const QStringList &more = {})
-    {
-        return cli(QStringList{QStringLiteral("update"), database, QStringLiteral("--definitions"), definitions} +
-                   more);
+        return RunCli(QStringList{QStringLiteral("update"), database, QStringLiteral("--definitions"), definitions} +
+                      more);
     }
 
     // Runs statements, or reads the first column of a query as "value|value|...", on the collection.
@@ -90,7 +59,7 @@ private slots:
         definitions = TestHome() + QStringLiteral("/fixture-mdd2e.txt");
         WriteEnciphered(definitions, FixtureDefinitions(*server));
         database = TestDatabasePath(QStringLiteral("cliupdate"));
-        const Run created = cli({QStringLiteral("create"), database});
+        const CliRun created = RunCli({QStringLiteral("create"), database});
         QVERIFY2(created.exitCode == 0, qPrintable(created.err));
     }
 
@@ -99,7 +68,7 @@ private slots:
     void updatesAllAndMarksTheFailingOne()
     {
         addMovies({100001, 999999, 200002});
-        const Run run = update();
+        const CliRun run = update();
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.out.contains(QStringLiteral("updated movie 1\nupdated movie 3\n")), qPrintable(run.out));
         QVERIFY(run.out.contains(QStringLiteral("2 updated, 1 failed")));
@@ -113,7 +82,7 @@ private slots:
     void updatesOneMovie()
     {
         addMovies({100001, 100001});
-        const Run run = update({QStringLiteral("--movie"), QStringLiteral("2")});
+        const CliRun run = update({QStringLiteral("--movie"), QStringLiteral("2")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
         QVERIFY(run.out.contains(QStringLiteral("1 updated, 0 failed")));
         QCOMPARE(onCollection({}, QStringLiteral("select TAGLINE from MOVIE order by MOVIE_ID")),
@@ -137,7 +106,7 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         addMovies({100001});
-        const Run run = update(arguments);
+        const CliRun run = update(arguments);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(onCollection({}, QStringLiteral("select TAGLINE from MOVIE")), QString());
