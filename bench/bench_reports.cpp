@@ -58,6 +58,26 @@ bool measure(int size, const QString &cache, const QDir &home)
         }
         step.restart();
         {
+            // A report with a detail pipeline: the cast under each movie.
+            const ReportTemplate withCast =
+                LoadReportTemplate(QDir(ShippedReportsFolder()).filePath(QStringLiteral("Movies With Cast.rtm")));
+            ReportQueries queries;
+            queries.applyGroupOrder(withCast);
+            CollectionReportData data(dm.MainConnection, queries);
+            ReportGenerator generator(withCast, data);
+            while (generator.finishedPages() < 1 && generator.step()) {
+            }
+            const QImage page = RenderReportPage(generator.document(), 0, 96);
+            report(size, "movies with cast: first page shown", step.nsecsElapsed() / 1e6, "ms");
+            if (page.isNull())
+                return false;
+            step.restart();
+            while (generator.step()) {
+            }
+            report(size, "movies with cast: the other pages laid out", step.nsecsElapsed() / 1e6, "ms");
+        }
+        step.restart();
+        {
             // The data alone, as the layout below reads it again.
             ReportQueries queries;
             CollectionReportData data(dm.MainConnection, queries);

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
+#include <QSet>
 
 #include <algorithm>
 
@@ -26,13 +27,15 @@ const QImage &measureDevice()
     return device;
 }
 
-// The rows of a detail pipeline by the text of their link value.
+// The rows of a detail pipeline by the text of their link value: all of them, or those of the
+// batch of master rows being laid out when the source reads them by link.
 struct DetailRows
 {
     QString pipeline;
     ReportRows rows;
     QHash<QString, QVector<int>> byLink;
     int linkColumn = -1;
+    bool perBatch = false;
 };
 
 QString keyText(const QVariant &value)
@@ -450,28 +453,86 @@ std::unique_ptr<ReportRowStream> ReportDataSource::open(const QString &pipeline,
     return std::make_unique<BufferedRowStream>(read(pipeline, fields));
 }
 
+std::optional<ReportRows> ReportDataSource::readLinked(const QString &, const QStringList &, const QVariantList &)
+{
+    return std::nullopt;
+}
+
+// Detail rows are read with their master rows for this many master rows, enough for the first
+// pages of the preview.
+constexpr int RowsBeforeWholeDetails = 500;
+
 struct ReportGenerator::Private
 {
-    explicit Private(const ReportTemplate &report)
+    Private(const ReportTemplate &report, ReportDataSource &data)
         : report(report)
         , layout(this->report)
+        , data(data)
     {}
+
+    // Takes the rows of a detail pipeline and indexes them by their link value.
+    void setDetailRows(DetailRows &detail, ReportRows rows)
+    {
+        checkColumns(rows, detail.pipeline, fields.value(detail.pipeline));
+        detail.rows = std::move(rows);
+        detail.linkColumn = detail.rows.column(data.linkField(detail.pipeline));
+        detail.byLink.clear();
+        for (int i = 0; i < detail.rows.rows.size(); ++i)
+            detail.byLink[keyText(detail.rows.rows.at(i).at(detail.linkColumn))].append(i);
+    }
+
+    // The detail rows of the master rows waiting to be laid out, for the pipelines read by link.
+    // Past the first pages the whole pipeline is read once: the engine reads it far faster than
+    // many key lists.
+    void readDetailsOfWaitingRows()
+    {
+        const bool whole = laidOutRows + waiting.size() > RowsBeforeWholeDetails;
+        laidOutRows += int(waiting.size());
+        for (DetailRows &detail : details) {
+            if (!detail.perBatch)
+                continue;
+            if (whole) {
+                detail.perBatch = false;
+                setDetailRows(detail, data.read(detail.pipeline, fields.value(detail.pipeline)));
+                continue;
+            }
+            const int masterColumn = int(mainColumns.indexOf(data.linkField(detail.pipeline)));
+            QVariantList links;
+            QSet<QString> seen;
+            for (const QVector<QVariant> &row : std::as_const(waiting)) {
+                const QVariant link = row.value(masterColumn);
+                if (!link.isNull() && !seen.contains(keyText(link))) {
+                    seen.insert(keyText(link));
+                    links << link;
+                }
+            }
+            std::optional<ReportRows> rows = data.readLinked(detail.pipeline, fields.value(detail.pipeline), links);
+            if (!rows)
+                throw ReportError{
+                    QStringLiteral("The rows of the data pipeline \"%1\" cannot be read.").arg(detail.pipeline)};
+            setDetailRows(detail, std::move(*rows));
+        }
+    }
 
     const ReportTemplate report; // the layout points into its bands
     Layout layout;
+    ReportDataSource &data;
+    QHash<QString, QStringList> fields;
     std::unique_ptr<ReportRowStream> main;
+    QStringList mainColumns;
     QList<DetailRows> details;
     QVector<QVector<QVariant>> waiting; // read, not laid out yet
+    int laidOutRows = 0;
     bool finished = false;
 };
 
 ReportGenerator::ReportGenerator(const ReportTemplate &report, ReportDataSource &data)
-    : d(std::make_unique<Private>(report))
+    : d(std::make_unique<Private>(report, data))
 {
-    const QHash<QString, QStringList> fields = fieldsByPipeline(report, data);
-    d->main = data.open(report.pipeline, fields.value(report.pipeline));
-    const QStringList columns = d->main->columns();
-    checkColumns(ReportRows{columns, {}}, report.pipeline, fields.value(report.pipeline));
+    d->fields = fieldsByPipeline(report, data);
+    d->main = data.open(report.pipeline, d->fields.value(report.pipeline));
+    d->mainColumns = d->main->columns();
+    checkColumns(ReportRows{d->mainColumns, {}}, report.pipeline, d->fields.value(report.pipeline));
     for (const ReportBand &band : report.bands) {
         if (band.kind != BandKind::SubDetail ||
             std::any_of(d->details.cbegin(), d->details.cend(),
@@ -479,16 +540,15 @@ ReportGenerator::ReportGenerator(const ReportTemplate &report, ReportDataSource 
             continue;
         DetailRows detail;
         detail.pipeline = band.pipeline;
-        detail.rows = data.read(band.pipeline, fields.value(band.pipeline));
-        checkColumns(detail.rows, band.pipeline, fields.value(band.pipeline));
-        detail.linkColumn = detail.rows.column(data.linkField(band.pipeline));
-        for (int i = 0; i < detail.rows.rows.size(); ++i)
-            detail.byLink[keyText(detail.rows.rows.at(i).at(detail.linkColumn))].append(i);
+        // Asking for no links tells whether the source reads by link, at the cost of one empty read.
+        std::optional<ReportRows> none = data.readLinked(band.pipeline, d->fields.value(band.pipeline), {});
+        detail.perBatch = none.has_value();
+        d->setDetailRows(detail, none ? std::move(*none) : data.read(band.pipeline, d->fields.value(band.pipeline)));
         d->details.append(std::move(detail));
     }
     // The title and the page headers print from the first row, so it is read before the first page.
     d->main->fetch(d->waiting, 1);
-    d->layout.begin(columns, d->details, d->waiting.isEmpty() ? nullptr : &d->waiting.front());
+    d->layout.begin(d->mainColumns, d->details, d->waiting.isEmpty() ? nullptr : &d->waiting.front());
 }
 
 ReportGenerator::~ReportGenerator() = default;
@@ -505,6 +565,7 @@ bool ReportGenerator::step(int rows)
         d->finished = true;
         return false;
     }
+    d->readDetailsOfWaitingRows();
     for (const QVector<QVariant> &row : std::as_const(d->waiting))
         d->layout.add(row);
     d->waiting.clear();

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The rows of one pipeline, in the order the report prints them.
 struct ReportRows
@@ -49,6 +50,11 @@ public:
     virtual std::unique_ptr<ReportRowStream> open(const QString &pipeline, const QStringList &fields);
     // The field a detail pipeline shares with its master; empty for a pipeline of its own.
     virtual QString linkField(const QString &pipeline) = 0;
+    // The rows of a detail pipeline whose link field holds one of `links` (the columns alone for
+    // none), or nothing when this source cannot select them: the layout then reads the whole
+    // pipeline before the first page instead of the rows of each batch with the batch.
+    virtual std::optional<ReportRows> readLinked(const QString &pipeline, const QStringList &fields,
+                                                 const QVariantList &links);
 };
 
 // What a generated page holds, in millimetres from the top left corner of the paper.

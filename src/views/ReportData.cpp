@@ -222,6 +222,35 @@ private:
     int m_read = 0;
 };
 
+ReportRows readAll(ReportRowStream &stream)
+{
+    ReportRows rows;
+    rows.columns = stream.columns();
+    while (stream.fetch(rows.rows, 1000) > 0) {
+    }
+    return rows;
+}
+
+// A pipeline's lines restricted to the rows whose link field holds one of the values; no value
+// selects no row. The condition joins the select's own "where" when it has one (the detail
+// pipelines' own conditions are all joined by "and"). Link fields are keys, so the values are
+// numbers.
+QStringList withLinkCondition(QStringList lines, const QString &linkField, const QVariantList &links)
+{
+    QStringList keys;
+    for (const QVariant &link : links)
+        keys << SqlKey(link.toDouble());
+    const QString condition =
+        keys.isEmpty() ? QStringLiteral("1 = 0")
+                       : linkField + QStringLiteral(" in (") + keys.join(QLatin1Char(',')) + QLatin1Char(')');
+    static const QRegularExpression where(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QString order = lines.takeLast();
+    lines << (lines.join(QLatin1Char(' ')).contains(where) ? QStringLiteral("and ") : QStringLiteral("where ")) +
+                 condition;
+    lines << order;
+    return lines;
+}
+
 } // namespace
 
 QStringList ReportStoredColumns(const ReportPipelineDefinition &pipeline, const QStringList &fields)
@@ -251,7 +280,8 @@ CollectionReportData::CollectionReportData(FbConnection &connection, const Repor
     , m_queries(queries)
 {}
 
-std::unique_ptr<ReportRowStream> CollectionReportData::open(const QString &pipeline, const QStringList &fields)
+const ReportPipelineDefinition &CollectionReportData::checkedPipeline(const QString &pipeline,
+                                                                      const QStringList &fields) const
 {
     const ReportPipelineDefinition *definition = FindReportPipeline(pipeline);
     if (!definition)
@@ -262,19 +292,46 @@ std::unique_ptr<ReportRowStream> CollectionReportData::open(const QString &pipel
             throw ReportError{QStringLiteral("The report uses the field \"%1\", which the data pipeline \"%2\" does "
                                              "not have.")
                                   .arg(field, pipeline)};
-    const QString sql =
-        withColumns(m_queries.lines(pipeline), ReportStoredColumns(*definition, fields)).join(QLatin1Char('\n'));
-    return std::make_unique<CollectionRowStream>(m_connection, sql, *definition,
-                                                 fields.isEmpty() ? definition->fields : fields);
+    return *definition;
+}
+
+std::unique_ptr<ReportRowStream> CollectionReportData::openLines(const ReportPipelineDefinition &definition,
+                                                                 const QStringList &lines, const QStringList &fields)
+{
+    const QString sql = withColumns(lines, ReportStoredColumns(definition, fields)).join(QLatin1Char('\n'));
+    return std::make_unique<CollectionRowStream>(m_connection, sql, definition,
+                                                 fields.isEmpty() ? definition.fields : fields);
+}
+
+std::unique_ptr<ReportRowStream> CollectionReportData::open(const QString &pipeline, const QStringList &fields)
+{
+    return openLines(checkedPipeline(pipeline, fields), m_queries.lines(pipeline), fields);
 }
 
 ReportRows CollectionReportData::read(const QString &pipeline, const QStringList &fields)
 {
-    const std::unique_ptr<ReportRowStream> stream = open(pipeline, fields);
+    return readAll(*open(pipeline, fields));
+}
+
+std::optional<ReportRows> CollectionReportData::readLinked(const QString &pipeline, const QStringList &fields,
+                                                           const QVariantList &links)
+{
+    const ReportPipelineDefinition &definition = checkedPipeline(pipeline, fields);
+    if (definition.linkField.isEmpty())
+        return std::nullopt;
+    // The engine takes a limited number of values in one "in" list; every link's rows stay in one
+    // read, so the order within a link is the pipeline's.
+    constexpr int LinksPerRead = 1000;
     ReportRows rows;
-    rows.columns = stream->columns();
-    while (stream->fetch(rows.rows, 1000) > 0) {
-    }
+    int next = 0;
+    do {
+        const QVariantList some = links.mid(next, LinksPerRead);
+        ReportRows read = readAll(
+            *openLines(definition, withLinkCondition(m_queries.lines(pipeline), definition.linkField, some), fields));
+        rows.columns = read.columns;
+        rows.rows.append(std::move(read.rows));
+        next += LinksPerRead;
+    } while (next < links.size());
     return rows;
 }
 

@@ -20,8 +20,15 @@ public:
     // The same rows a batch at a time; the query stays open until the last row is read.
     std::unique_ptr<ReportRowStream> open(const QString &pipeline, const QStringList &fields) override;
     QString linkField(const QString &pipeline) override;
+    // A detail pipeline's rows for the link values, by a condition on its link field.
+    std::optional<ReportRows> readLinked(const QString &pipeline, const QStringList &fields,
+                                         const QVariantList &links) override;
 
 private:
+    const ReportPipelineDefinition &checkedPipeline(const QString &pipeline, const QStringList &fields) const;
+    std::unique_ptr<ReportRowStream> openLines(const ReportPipelineDefinition &definition, const QStringList &lines,
+                                               const QStringList &fields);
+
     FbConnection &m_connection;
     const ReportQueries &m_queries;
 };

@@ -372,6 +372,42 @@ private slots:
         db().rollbackRetaining();
     }
 
+    // Detail rows are read with each batch of master rows for the first pages, then all at once;
+    // the pages are those of reading the detail pipeline whole before the first page.
+    void detailRowsReadWithTheirMastersPrintAsWhole()
+    {
+        for (int i = 0; i < 520; ++i) {
+            ViewsFixture::addMediumWithMovie(db(), 1000 + i, QStringLiteral("Cast %1").arg(i, 3, 10, QLatin1Char('0')),
+                                             QStringLiteral("Shelf S"));
+            if (i % 50 == 0 || i == 519)
+                FbQuery::execute(db(), QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, "
+                                                      "LEADROLE) values (%1, %2, 0, 1, 0)")
+                                           .arg(1100 + i)
+                                           .arg(i == 519 ? 202 : 201));
+        }
+        // The collection's data with the reading by link refused.
+        class WholeDetails : public CollectionReportData
+        {
+        public:
+            using CollectionReportData::CollectionReportData;
+            std::optional<ReportRows> readLinked(const QString &, const QStringList &, const QVariantList &) override
+            {
+                return std::nullopt;
+            }
+        };
+        const ReportTemplate report =
+            LoadReportTemplate(QDir(ShippedReportsFolder()).filePath(QStringLiteral("Movies With Cast.rtm")));
+        ReportQueries queries;
+        queries.applyGroupOrder(report);
+        CollectionReportData byLink(db(), queries);
+        WholeDetails whole(db(), queries);
+        const QString text = ReportAsText(GenerateReport(report, byLink));
+        QCOMPARE(text, ReportAsText(GenerateReport(report, whole)));
+        QCOMPARE(text.count(QStringLiteral("Cara Cast")), 2 + 11);
+        QVERIFY(text.indexOf(QStringLiteral("Lee Lead"), text.indexOf(QStringLiteral("Cast 519"))) > 0);
+        db().rollbackRetaining();
+    }
+
     void groupsAndDetails()
     {
         ReportTemplate report = smallPageReport();
