@@ -1,5 +1,6 @@
 #include "editing/windows/FormFillers.h"
 
+#include "core/GlobalFunctions.h"
 #include "database/DM1_u.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
@@ -19,6 +20,11 @@ void replaceChoices(QComboBox *field, const QStringList &values, bool emptyFirst
 }
 
 } // namespace
+
+QString FieldCaption(Txt::Number text)
+{
+    return GetText(text) + QLatin1Char(':');
+}
 
 void FillDistinctValues(QComboBox *field, const QString &table, const QString &column)
 {

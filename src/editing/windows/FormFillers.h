@@ -1,11 +1,16 @@
 #pragma once
 
+#include "core/TextNumbers.h"
+
 #include <QString>
 #include <QVariant>
 
 class QComboBox;
 class QLabel;
 class QWidget;
+
+// A field's caption on a form: the language text with its colon.
+QString FieldCaption(Txt::Number text);
 
 // Fills the controls of the forms from the collection; the values come from the record helpers.
 

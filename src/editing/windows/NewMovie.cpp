@@ -73,7 +73,7 @@ TNewMovie_frm::TNewMovie_frm(const MovieEditorOptions &options, QWidget *parent)
 {
     theEditor = this;
     setObjectName(QStringLiteral("TNewMovie_frm"));
-    setWindowTitle(QStringLiteral("Media Properties"));
+    setWindowTitle(GetText(Txt::EntryProperties));
     setSizeGripEnabled(true);
     buildActions();
     buildWindow();

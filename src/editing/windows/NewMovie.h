@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "editing/EntryEditor.h"
 #include "editing/windows/EditorDialogs.h"
@@ -121,8 +122,8 @@ private:
     QWidget *buildAwardsTab();
     QWidget *buildTechDataTab();
     QWidget *buildCommentsTab();
-    QWidget *buildListBox(const QString &caption, QListWidget *&list, EditorDialog addDialog, const QString &table,
-                          bool withLookupEditor);
+    QWidget *buildListBox(Txt::Number caption, const QString &name, QListWidget *&list, EditorDialog addDialog,
+                          const QString &table, bool withLookupEditor);
     QPushButton *dialogButton(const QString &text, EditorDialog dialog, const QString &table = QString());
     QTableWidget *detailGrid(const QString &name, const QStringList &headers, EditorDialog dialog);
     QVBoxLayout *detailButtons(EditorDialog dialog);
