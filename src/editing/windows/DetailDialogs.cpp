@@ -140,6 +140,7 @@ TAddAwards_frm::TAddAwards_frm(double movieId, int autoIndex, bool useAutoFormat
     edYear = new QLineEdit;
     edYear->setObjectName(QStringLiteral("edYear"));
     edYear->setMaxLength(4);
+    edYear->setMaximumWidth(edYear->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     cbCategory = dropDown(80, useAutoFormat);
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     edNote = textField(150, useAutoFormat);
@@ -185,6 +186,15 @@ TAddAwards_frm::TAddAwards_frm(double movieId, int autoIndex, bool useAutoFormat
     layout->addWidget(okCancel(this, &btnOK));
     resize(520, 420);
 
+    // A recipient's commands act on the chosen row: without one there is nothing to open or remove.
+    const auto chosenRecipient = [this, properties, remove] {
+        const bool chosen = grdRecipients->currentRow() >= 0 && grdRecipients->rowCount() > 0;
+        properties->setEnabled(chosen);
+        remove->setEnabled(chosen);
+    };
+    chosenRecipient();
+    connect(grdRecipients, &QTableWidget::currentCellChanged, this, chosenRecipient);
+    connect(grdRecipients->model(), &QAbstractItemModel::rowsRemoved, this, chosenRecipient);
     connect(add, &QPushButton::clicked, this, &TAddAwards_frm::AddRecipientClick);
     connect(properties, &QPushButton::clicked, this, &TAddAwards_frm::RecipientPropertiesClick);
     connect(remove, &QPushButton::clicked, this, &TAddAwards_frm::RemoveRecipientClick);
@@ -495,6 +505,9 @@ TAddEpisode_frm::TAddEpisode_frm(double movieId, int episodeId, bool useAutoForm
     edAirDate->setObjectName(QStringLiteral("edAirDate"));
     edLastWatched = new QLineEdit;
     edLastWatched->setObjectName(QStringLiteral("edLastWatched"));
+    // Dates and numbers keep their own width; the name, the plot and the file take the rest.
+    for (QLineEdit *date : {edAirDate, edLastWatched})
+        ShapeDateField(date);
     spRating = new QSpinBox;
     spRating->setRange(0, 10);
     mmPlot = new QPlainTextEdit;
@@ -519,6 +532,7 @@ TAddEpisode_frm::TAddEpisode_frm(double movieId, int episodeId, bool useAutoForm
         b->setAutoDefault(false);
 
     auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     form->addRow(FieldCaption(Txt::EpisodeNumber), spEpisode);
     form->addRow(FieldCaption(Txt::EpisodeNameCaption), edName);
     form->addRow(FieldCaption(Txt::RunningTime), spMinutes);

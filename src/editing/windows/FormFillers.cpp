@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 
 namespace {
@@ -24,6 +25,13 @@ void replaceChoices(QComboBox *field, const QStringList &values, bool emptyFirst
 QString FieldCaption(Txt::Number text)
 {
     return GetText(text) + QLatin1Char(':');
+}
+
+void ShapeDateField(QLineEdit *field)
+{
+    field->setPlaceholderText(DateFieldFormat().toLower());
+    const QString longest = FormatDateField(QDate(2000, 12, 28));
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(longest + QStringLiteral("MM")) + 12);
 }
 
 void FillDistinctValues(QComboBox *field, const QString &table, const QString &column)

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QList>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -126,7 +128,7 @@ private:
                           const QString &table, bool withLookupEditor);
     QPushButton *dialogButton(const QString &text, EditorDialog dialog, const QString &table = QString());
     QTableWidget *detailGrid(const QString &name, const QStringList &headers, EditorDialog dialog);
-    QVBoxLayout *detailButtons(EditorDialog dialog);
+    QVBoxLayout *detailButtons(EditorDialog dialog, QTableWidget *grid);
     void fillDropDowns();
     void watchChanges();
     void autoFormat(QLineEdit *edit);
@@ -295,6 +297,8 @@ private:
     QTableWidget *grdEpisodes = nullptr;
 
     QList<QPushButton *> FDialogButtons;
+    // Enable the "Properties" and "Delete" buttons of each detail grid by its chosen row.
+    QList<std::function<void()>> FDetailButtonStates;
 
     QAction *actSave = nullptr;
     QAction *actSaveAndClose = nullptr;

@@ -84,10 +84,7 @@ QLineEdit *textField(int maxLength)
 QLineEdit *dateField()
 {
     auto *edit = new QLineEdit;
-    edit->setPlaceholderText(DateFieldFormat().toLower());
-    // Wide enough for the longest date of the format, with room for the frame.
-    const QString longest = FormatDateField(QDate(2000, 12, 28));
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(longest + QStringLiteral("MM")) + 12);
+    ShapeDateField(edit);
     return edit;
 }
 
@@ -710,21 +707,29 @@ QTableWidget *TNewMovie_frm::detailGrid(const QString &name, const QStringList &
     return grid;
 }
 
-// "&New...", "P&roperties" and "Delete" beside a detail grid.
-QVBoxLayout *TNewMovie_frm::detailButtons(EditorDialog dialog)
+// "&New...", "P&roperties" and "Delete" beside a detail grid; the last two act on the grid's
+// chosen row, so without one they are disabled.
+QVBoxLayout *TNewMovie_frm::detailButtons(EditorDialog dialog, QTableWidget *grid)
 {
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(dialogButton(GetText(Txt::BackstageNew), dialog));
     auto *properties = new QPushButton(GetText(Txt::PropertiesCaption));
-    properties->setProperty("editorDialog", static_cast<int>(dialog));
-    properties->setEnabled(HasEditorDialog(dialog));
-    FDialogButtons << properties;
+    properties->setObjectName(QStringLiteral("btnProperties%1").arg(static_cast<int>(dialog)));
     connect(properties, &QPushButton::clicked, this, [this, dialog] { detailPropertiesClick(dialog); });
     buttons->addWidget(properties);
     auto *remove = new QPushButton(GetText(Txt::DeleteCaption));
     remove->setObjectName(QStringLiteral("btnDelete%1").arg(static_cast<int>(dialog)));
     connect(remove, &QPushButton::clicked, this, [this, dialog] { detailDeleteClick(dialog); });
     buttons->addWidget(remove);
+    const auto update = [dialog, grid, properties, remove] {
+        const bool chosen = grid->currentRow() >= 0;
+        properties->setEnabled(chosen && HasEditorDialog(dialog));
+        remove->setEnabled(chosen);
+    };
+    FDetailButtonStates << update;
+    connect(grid, &QTableWidget::currentCellChanged, this, update);
+    connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, update);
+    update();
     return buttons;
 }
 
@@ -756,7 +761,7 @@ QWidget *TNewMovie_frm::buildSeriesTab()
     menuAction(GetText(Txt::BackstageNew), [this] { runDialog(EditorDialog::Episodes, QString(), nullptr); });
     menuAction(GetText(Txt::DeleteCaption), [this] { detailDeleteClick(EditorDialog::Episodes); });
     menuAction(GetText(Txt::PlayEpisode), [this] { PlayEpisodeClick(); });
-    auto *buttons = detailButtons(EditorDialog::Episodes);
+    auto *buttons = detailButtons(EditorDialog::Episodes, grdEpisodes);
     auto *folder = new QPushButton(GetText(Txt::SelectFolder));
     folder->setObjectName(QStringLiteral("btnSelectFolder"));
     connect(folder, &QPushButton::clicked, this, &TNewMovie_frm::SelectFolderClick);
@@ -791,7 +796,7 @@ QWidget *TNewMovie_frm::buildAwardsTab()
     connect(grdRecipients, &QTableWidget::cellDoubleClicked, this, &TNewMovie_frm::RecipientDoubleClick);
     layout->addWidget(grdAwards, 3);
     layout->addWidget(grdRecipients, 1);
-    auto *buttons = detailButtons(EditorDialog::Awards);
+    auto *buttons = detailButtons(EditorDialog::Awards, grdAwards);
     buttons->addStretch();
     layout->addLayout(buttons);
     return page;
@@ -807,7 +812,7 @@ QWidget *TNewMovie_frm::buildTechDataTab()
     auto *techLayout = columnLayout<QHBoxLayout>(techData);
     grdTechData = detailGrid(QStringLiteral("grdTechData"), {GetText(Txt::TypeCaption), GetText(Txt::ValueCaption)},
                              EditorDialog::TechnicalData);
-    auto *buttons = detailButtons(EditorDialog::TechnicalData);
+    auto *buttons = detailButtons(EditorDialog::TechnicalData, grdTechData);
     buttons->addWidget(dialogButton(GetText(Txt::ReadFromVideoFile), EditorDialog::VideoFileData));
     buttons->addStretch();
     techLayout->addWidget(grdTechData, 1);

@@ -144,6 +144,8 @@ TNewPerson_frm::TNewPerson_frm(double personId, bool commitAtOnce, bool useAutoF
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    buttons->button(QDialogButtonBox::Ok)->setText(GetText(Txt::Ok));
+    buttons->button(QDialogButtonBox::Cancel)->setText(GetText(Txt::Cancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &TNewPerson_frm::OKClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
