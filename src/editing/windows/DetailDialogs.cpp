@@ -833,12 +833,15 @@ void TAddAudioFormat_frm::AddClick()
 QString AskListText(QWidget *parent, const QString &table, const QString &current)
 {
     const bool feature = table == QLatin1String("FEATURES");
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        parent, GetText(feature ? Txt::SpecialFeatureCaption : Txt::FilmingLocationsCaption),
-        GetText(feature ? Txt::SpecialFeaturePrompt : Txt::FilmingLocationPrompt) + QLatin1Char(':'), QLineEdit::Normal,
-        current, &ok);
-    return ok ? text.trimmed() : QString();
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(GetText(feature ? Txt::SpecialFeatureCaption : Txt::FilmingLocationsCaption));
+    dialog.setLabelText(GetText(feature ? Txt::SpecialFeaturePrompt : Txt::FilmingLocationPrompt) + QLatin1Char(':'));
+    dialog.setTextValue(current);
+    dialog.setOkButtonText(GetText(Txt::Ok));
+    dialog.setCancelButtonText(GetText(Txt::Cancel));
+    // Room for a whole feature's or place's name, which the default width cuts.
+    dialog.resize(420, dialog.sizeHint().height());
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue().trimmed() : QString();
 }
 
 void RegisterEditorListDialogs()
