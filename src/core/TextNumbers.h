@@ -686,7 +686,66 @@
     X(DownloadMethodQuick, 3351, false)                                                                                \
     X(DownloadMethodQuickHint, 3352, false)                                                                            \
     X(DownloadMethodFull, 3353, false)                                                                                 \
-    X(DownloadMethodFullHint, 3354, false)
+    X(DownloadMethodFullHint, 3354, false)                                                                             \
+    X(ImdbIdCaption, 1655, false)                                                                                      \
+    X(MovieGroupCaption, 1771, false)                                                                                  \
+    X(DiscNumberCaption, 339, false)                                                                                   \
+    X(NumberOfDiscsCaption, 340, false)                                                                                \
+    X(EditionCaption, 49, false)                                                                                       \
+    X(LengthCaption, 170, false)                                                                                       \
+    X(BudgetCaption, 173, false)                                                                                       \
+    X(GrossRevenueCaption, 1779, false)                                                                                \
+    X(DeckCaption, 448, false)                                                                                         \
+    X(SlotCaption, 449, false)                                                                                         \
+    X(OwnerCaption, 1646, false)                                                                                       \
+    X(OrigLanguageCaption, 1647, false)                                                                                \
+    X(OfficialSiteCaption, 178, false)                                                                                 \
+    X(SubtitlesCaption, 183, false)                                                                                    \
+    X(CommentsCaption, 162, false)                                                                                     \
+    X(EditorGeneralTab, 3355, false)                                                                                   \
+    X(EditorAdditionalTab, 3356, false)                                                                                \
+    X(EditorCastTab, 3357, false)                                                                                      \
+    X(EditorSeriesTab, 3358, false)                                                                                    \
+    X(EditorTechDataTab, 3359, false)                                                                                  \
+    X(NewContent, 3360, false)                                                                                         \
+    X(SaveAndClose, 3361, false)                                                                                       \
+    X(SaveAndNew, 3362, false)                                                                                         \
+    X(OpenPrevious, 3363, false)                                                                                       \
+    X(OpenNext, 3364, false)                                                                                           \
+    X(ContentsPane, 3365, false)                                                                                       \
+    X(SeriesPage, 3366, false)                                                                                         \
+    X(VisitImdbPage, 3367, false)                                                                                      \
+    X(RemoveImdbAssociation, 3368, false)                                                                              \
+    X(VisitRottenPage, 3369, false)                                                                                    \
+    X(BackCoverArt, 3370, false)                                                                                       \
+    X(CopyMovieToClipboard, 3371, false)                                                                               \
+    X(AboutReelnest, 3372, false)                                                                                      \
+    X(MoreCommands, 3373, false)                                                                                       \
+    X(MediaTitleCaption, 3374, false)                                                                                  \
+    X(RegionCaption, 3375, false)                                                                                      \
+    X(PriceCaption, 3376, false)                                                                                       \
+    X(UpcCaption, 3377, false)                                                                                         \
+    X(AddItem, 3378, true)                                                                                             \
+    X(ChangeItem, 3379, true)                                                                                          \
+    X(PasteItem, 3380, true)                                                                                           \
+    X(RemoveItem, 3381, true)                                                                                          \
+    X(CopyItem, 3382, true)                                                                                            \
+    X(MovieFilesCaption, 3383, false)                                                                                  \
+    X(DiscChanger, 3384, false)                                                                                        \
+    X(DigitalDownload, 3385, false)                                                                                    \
+    X(CodeCaption, 3386, false)                                                                                        \
+    X(FeaturesWatched, 3387, false)                                                                                    \
+    X(SpecialFeaturesCaption, 3388, false)                                                                             \
+    X(SelectFolder, 3389, false)                                                                                       \
+    X(ReadFromVideoFile, 3390, false)                                                                                  \
+    X(MapButton, 3391, false)                                                                                          \
+    X(ShowLocationOnMap, 3392, false)                                                                                  \
+    X(ResultCaption, 3393, false)                                                                                      \
+    X(TypeCaption, 3394, false)                                                                                        \
+    X(NoteCaption, 3395, false)                                                                                        \
+    X(EpisodeNameCaption, 3396, false)                                                                                 \
+    X(SelectPicture, 3397, false)                                                                                      \
+    X(RecipientNote, 3398, false)
 
 namespace Txt {
 

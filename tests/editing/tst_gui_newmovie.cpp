@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LanguageTexts.h"
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
+#include "core/windows/ReflowGrid.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
@@ -17,6 +19,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -24,8 +28,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 
 namespace {
 
@@ -682,6 +691,121 @@ private slots:
         QVERIFY(editor.SaveClick());
         editor.close();
         EntryFixture::CompareUnchanged(EntryFixture::Read(dm.MainConnection, mediaId), before);
+    }
+
+    // From the default width down to a small screen's, no tab needs the sideways scroll bar: the
+    // medium's fields and the tabs' columns reflow. A wide window puts the fields side by side.
+    void fieldsReflowToTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("medium");
+        QTest::newRow("default width") << 1000 << 60;
+        QTest::newRow("small screen") << 800 << 61;
+    }
+    void fieldsReflowToTheWindowWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, medium);
+        const double mediaId = fixtureMedium(medium, QStringLiteral("Narrow Window"));
+        TNewMovie_frm editor(options);
+        editor.FMediaID = mediaId;
+        editor.show();
+        editor.resize(width, 680);
+        auto *tabs = field<QTabWidget>(editor, "EditorTabs");
+        QScrollBar *sideways = field<QScrollArea>(editor, "EditorScroll")->horizontalScrollBar();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            QVERIFY2(sideways->maximum() == 0, qPrintable(tabs->tabText(tab)));
+        }
+        editor.resize(1800, 900);
+        QCoreApplication::processEvents();
+        QVERIFY(field<QWidget>(editor, "MediumPanel")->findChild<ReflowGrid *>()->columnCount() > 1);
+        editor.close();
+    }
+
+    // Every caption the editor shows is a text of the language file (a form label may add its
+    // colon, a command its ellipsis), so a translation reaches all of it. A text with a value in
+    // it matches with any text of the file as the value.
+    void everyCaptionIsALanguageText()
+    {
+        QSet<QString> texts;
+        QList<QRegularExpression> withValue;
+        for (int n = 1; n < LanguageTexts::instance().lineCount(); ++n) {
+            QString text;
+            if (!LanguageTexts::instance().text(n, &text) || text.isEmpty())
+                continue;
+            text.remove(QLatin1Char('&'));
+            if (text.contains(QLatin1String("%s"))) {
+                QStringList parts = text.split(QStringLiteral("%s"));
+                for (QString &part : parts)
+                    part = QRegularExpression::escape(part);
+                withValue << QRegularExpression(QLatin1Char('^') + parts.join(QStringLiteral("(.+)")) +
+                                                QLatin1Char('$'));
+            }
+            texts.insert(text);
+        }
+        const auto isText = [&](QString caption) {
+            caption.remove(QLatin1Char('&'));
+            for (const QString &end : {QStringLiteral(":"), QStringLiteral("...")}) {
+                if (caption.endsWith(end) && !texts.contains(caption))
+                    caption.chop(end.size());
+            }
+            if (texts.contains(caption))
+                return true;
+            for (const QRegularExpression &pattern : std::as_const(withValue)) {
+                const QRegularExpressionMatch match = pattern.match(caption);
+                if (match.hasMatch() && texts.contains(match.captured(1)))
+                    return true;
+            }
+            return false;
+        };
+        const double mediaId = fixtureMedium(62, QStringLiteral("Captions"));
+        TNewMovie_frm editor(options);
+        editor.FMediaID = mediaId;
+        editor.show();
+        QStringList captions;
+        auto *tabs = field<QTabWidget>(editor, "EditorTabs");
+        for (int i = 0; i < tabs->count(); ++i)
+            captions << tabs->tabText(i);
+        for (const QAction *action : editor.findChildren<QAction *>()) {
+            if (!action->isSeparator() && !action->text().isEmpty())
+                captions << action->text();
+        }
+        // Labels that show values rather than name them: the IMDb number, the currency, the status bar.
+        const QSet<QString> values{QStringLiteral("lblImdb"), QStringLiteral("GroupPanel"),
+                                   QStringLiteral("DatesPanel")};
+        for (const QLabel *label : editor.findChildren<QLabel *>()) {
+            if (!label->text().isEmpty() && !values.contains(label->objectName()) &&
+                label->text() != options.currencySymbol)
+                captions << label->text();
+        }
+        // Buttons named by a symbol ("...", "#", "+") need no words.
+        const QRegularExpression words(QStringLiteral("[A-Za-z]{2}"));
+        for (const QAbstractButton *button : editor.findChildren<QAbstractButton *>()) {
+            if (button->text().contains(words))
+                captions << button->text();
+        }
+        for (const QGroupBox *group : editor.findChildren<QGroupBox *>()) {
+            if (!group->title().isEmpty())
+                captions << group->title();
+        }
+        for (const QTableWidget *grid : editor.findChildren<QTableWidget *>()) {
+            for (int c = 0; c < grid->columnCount(); ++c) {
+                if (grid->horizontalHeaderItem(c) && grid->horizontalHeaderItem(c)->text() != QLatin1String("#"))
+                    captions << grid->horizontalHeaderItem(c)->text();
+            }
+        }
+        for (const QTreeWidget *tree : editor.findChildren<QTreeWidget *>()) {
+            for (int c = 0; c < tree->columnCount(); ++c) {
+                if (!tree->headerItem()->text(c).isEmpty())
+                    captions << tree->headerItem()->text(c);
+            }
+        }
+        QVERIFY(captions.size() > 80);
+        for (const QString &caption : std::as_const(captions))
+            QVERIFY2(isText(caption), qPrintable(caption));
+        editor.close();
     }
 
     void deleteRemovesTheEntry()

@@ -96,9 +96,9 @@ public:
         case Name:
             return GetText(Txt::PersonName);
         case BirthYear:
-            return QStringLiteral("Birth Year");
+            return GetText(Txt::BirthYearCaption);
         case ImdbNumber:
-            return QStringLiteral("IMDb");
+            return GetText(Txt::ImdbIdCaption);
         default:
             return QVariant();
         }
@@ -181,13 +181,13 @@ TAddCastCrew_frm::TAddCastCrew_frm(CastGroup group, double movieId, bool useAuto
     edCharacterName->setObjectName(QStringLiteral("edCharacterName"));
     edCharacterName->setMaxLength(CharacterNameLength);
     InstallTypingRule(edCharacterName, useAutoFormat);
-    chkLeadRole = new QCheckBox(QStringLiteral("Lead Role"));
+    chkLeadRole = new QCheckBox(GetText(Txt::LeadRole));
     chkLeadRole->setObjectName(QStringLiteral("chkLeadRole"));
 
     btnAdd = new QPushButton(GetText(Txt::AddButton));
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnAdd->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("Close"));
+    auto *close = new QPushButton(GetText(Txt::Close));
     close->setObjectName(QStringLiteral("btnClose"));
     close->setAutoDefault(false);
 
@@ -195,12 +195,12 @@ TAddCastCrew_frm::TAddCastCrew_frm(CastGroup group, double movieId, bool useAuto
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(cbName, 1);
     nameRow->addWidget(btnNewPerson);
-    form->addRow(QStringLiteral("Name:"), nameRow);
+    form->addRow(FieldCaption(Txt::PersonName), nameRow);
     auto *roleRow = new QHBoxLayout;
     roleRow->addWidget(cbRole, 1);
     roleRow->addWidget(btnRoles);
-    form->addRow(QStringLiteral("Role:"), roleRow);
-    form->addRow(QStringLiteral("Character Name:"), edCharacterName);
+    form->addRow(FieldCaption(Txt::RoleCaption), roleRow);
+    form->addRow(FieldCaption(Txt::CharacterName), edCharacterName);
     form->addRow(QString(), chkLeadRole);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -8,6 +8,7 @@
 #include "database/ImageStore.h"
 #include "editing/MovieEditor.h"
 #include "editing/windows/AddCastCrew.h"
+#include "editing/windows/FormFillers.h"
 #include "editing/windows/NewPerson.h"
 
 #include <QAction>
@@ -60,8 +61,8 @@ TCastCredits::TCastCredits(bool useAutoFormat, QWidget *parent)
     , FUseAutoFormat(useAutoFormat)
 {
     setObjectName(QStringLiteral("CastCredits"));
+    // The margins of the editor's other tabs, so that the panes do not touch the tab's frame.
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     FSplitter = new QSplitter(Qt::Horizontal);
     FSplitter->setObjectName(QStringLiteral("CreditsSplitter"));
     FSplitter->setChildrenCollapsible(false);
@@ -81,7 +82,7 @@ QWidget *TCastCredits::buildPane(CastGroup group)
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new QLabel(cast ? QStringLiteral("Cast:") : QStringLiteral("Credits:")));
+    layout->addWidget(new QLabel(FieldCaption(cast ? Txt::Cast : Txt::Crew)));
 
     p.grid = new QTreeWidget;
     p.grid->setObjectName(QStringLiteral("grid") + prefix);
@@ -90,22 +91,22 @@ QWidget *TCastCredits::buildPane(CastGroup group)
     p.grid->setContextMenuPolicy(Qt::CustomContextMenu);
     if (cast) {
         p.grid->setHeaderLabels(
-            {QString(), QStringLiteral("Name"), QStringLiteral("Character Name"), QStringLiteral("Lead Role")});
+            {QString(), GetText(Txt::PersonName), GetText(Txt::CharacterName), GetText(Txt::LeadRole)});
         p.grid->setRootIsDecorated(false);
         p.grid->setIconSize(kPictureSize);
         p.grid->header()->resizeSection(CastPicture, kPictureSize.width() + 12);
         p.grid->header()->resizeSection(CastName, 170);
         p.grid->header()->resizeSection(CastCharacter, 170);
     } else {
-        p.grid->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Role")});
+        p.grid->setHeaderLabels({GetText(Txt::PersonName), GetText(Txt::RoleCaption)});
     }
     layout->addWidget(p.grid, 1);
 
-    auto *add = new QPushButton(QStringLiteral("&New..."));
+    auto *add = new QPushButton(GetText(Txt::BackstageNew));
     add->setObjectName(QStringLiteral("btnNew") + prefix);
-    p.properties = new QPushButton(QStringLiteral("P&roperties"));
+    p.properties = new QPushButton(GetText(Txt::PropertiesCaption));
     p.properties->setObjectName(QStringLiteral("btnProperties") + prefix);
-    p.remove = new QPushButton(QStringLiteral("Delete"));
+    p.remove = new QPushButton(GetText(Txt::DeleteCaption));
     p.remove->setObjectName(QStringLiteral("btnDelete") + prefix);
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {add, p.properties, p.remove}) {
@@ -115,9 +116,10 @@ QWidget *TCastCredits::buildPane(CastGroup group)
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    p.copy = new QAction(cast ? QStringLiteral("Copy Cast") : QStringLiteral("Copy Crew"), this);
+    const QString members = GetText(cast ? Txt::Cast : Txt::Crew);
+    p.copy = new QAction(GetTextWithArg(Txt::CopyItem, members), this);
     p.copy->setObjectName(QStringLiteral("actCopy") + prefix);
-    p.paste = new QAction(cast ? QStringLiteral("Paste Cast") : QStringLiteral("Paste Crew"), this);
+    p.paste = new QAction(GetTextWithArg(Txt::PasteItem, members), this);
     p.paste->setObjectName(QStringLiteral("actPaste") + prefix);
 
     connect(add, &QPushButton::clicked, this, [this, group] { NewClick(group); });
@@ -259,19 +261,20 @@ void TCastCredits::showMenu(CastGroup group, const QPoint &pos)
     Pane &p = pane(group);
     const bool hasRow = selectedRow(group) >= 0;
     QMenu menu(this);
-    menu.addAction(QStringLiteral("Open"), this, [this, group] { PropertiesClick(group); })->setEnabled(hasRow);
-    menu.addAction(QStringLiteral("Person Properties"), this, [this, group] { PersonPropertiesClick(group); })
+    menu.addAction(GetText(Txt::OpenCaption), this, [this, group] { PropertiesClick(group); })->setEnabled(hasRow);
+    menu.addAction(GetText(Txt::PersonProperties), this, [this, group] { PersonPropertiesClick(group); })
         ->setEnabled(hasRow);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("New"), this, [this, group] { NewClick(group); })->setEnabled(FCurrentMovieID >= 0);
-    menu.addAction(QStringLiteral("Delete"), this, [this, group] { DeleteClick(group); })->setEnabled(hasRow);
+    menu.addAction(GetText(Txt::BackstageNew), this, [this, group] { NewClick(group); })
+        ->setEnabled(FCurrentMovieID >= 0);
+    menu.addAction(GetText(Txt::DeleteCaption), this, [this, group] { DeleteClick(group); })->setEnabled(hasRow);
     menu.addSeparator();
     menu.addAction(p.copy);
     menu.addAction(p.paste);
     if (group == CastGroup::Cast) {
         menu.addSeparator();
-        menu.addAction(QStringLiteral("Move Up"), this, [this] { MoveCastClick(true); })->setEnabled(hasRow);
-        menu.addAction(QStringLiteral("Move Down"), this, [this] { MoveCastClick(false); })->setEnabled(hasRow);
+        menu.addAction(GetText(Txt::MoveUpCaption), this, [this] { MoveCastClick(true); })->setEnabled(hasRow);
+        menu.addAction(GetText(Txt::MoveDownCaption), this, [this] { MoveCastClick(false); })->setEnabled(hasRow);
     }
     menu.exec(p.grid->viewport()->mapToGlobal(pos));
 }

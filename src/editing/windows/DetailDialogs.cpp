@@ -102,7 +102,7 @@ QPushButton *addAndCloseRow(QDialog *dialog, QFormLayout *form, QPushButton **ad
     *add = new QPushButton(GetText(Txt::AddButton));
     (*add)->setObjectName(QStringLiteral("btnAdd"));
     (*add)->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("Close"));
+    auto *close = new QPushButton(GetText(Txt::Close));
     close->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -140,6 +140,7 @@ TAddAwards_frm::TAddAwards_frm(double movieId, int autoIndex, bool useAutoFormat
     edYear = new QLineEdit;
     edYear->setObjectName(QStringLiteral("edYear"));
     edYear->setMaxLength(4);
+    edYear->setMaximumWidth(edYear->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     cbCategory = dropDown(80, useAutoFormat);
     cbCategory->setObjectName(QStringLiteral("cbCategory"));
     edNote = textField(150, useAutoFormat);
@@ -149,28 +150,28 @@ TAddAwards_frm::TAddAwards_frm(double movieId, int autoIndex, bool useAutoFormat
     rbNominated->setChecked(true);
     grdRecipients = new QTableWidget(0, 2);
     grdRecipients->setObjectName(QStringLiteral("grdRecipients"));
-    grdRecipients->setHorizontalHeaderLabels({GetText(Txt::NameCaption), QStringLiteral("Note")});
+    grdRecipients->setHorizontalHeaderLabels({GetText(Txt::NameCaption), GetText(Txt::NoteCaption)});
     grdRecipients->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRecipients->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRecipients->verticalHeader()->hide();
     grdRecipients->horizontalHeader()->setStretchLastSection(true);
-    auto *add = new QPushButton(QStringLiteral("&Add..."));
-    auto *properties = new QPushButton(QStringLiteral("Properties"));
-    auto *remove = new QPushButton(QStringLiteral("Remove"));
+    auto *add = new QPushButton(GetText(Txt::AddButton) + QStringLiteral("..."));
+    auto *properties = new QPushButton(GetText(Txt::PropertiesCaption));
+    auto *remove = new QPushButton(GetText(Txt::Remove));
     for (QPushButton *b : {add, properties, remove})
         b->setAutoDefault(false);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Organization:"), cbOrganization);
-    form->addRow(QStringLiteral("Award Name:"), cbName);
-    form->addRow(QStringLiteral("Year:"), edYear);
-    form->addRow(QStringLiteral("Category:"), cbCategory);
-    form->addRow(QStringLiteral("Notes:"), edNote);
+    form->addRow(FieldCaption(Txt::OrganizationCaption), cbOrganization);
+    form->addRow(FieldCaption(Txt::AwardNameCaption), cbName);
+    form->addRow(FieldCaption(Txt::YearCaption), edYear);
+    form->addRow(FieldCaption(Txt::CategoryCaption), cbCategory);
+    form->addRow(FieldCaption(Txt::NoteCaption), edNote);
     auto *result = new QHBoxLayout;
     result->addWidget(rbNominated);
     result->addWidget(rbWon);
     result->addStretch();
-    form->addRow(QStringLiteral("Result:"), result);
+    form->addRow(FieldCaption(Txt::ResultCaption), result);
     auto *recipientButtons = new QVBoxLayout;
     recipientButtons->addWidget(add);
     recipientButtons->addWidget(properties);
@@ -185,6 +186,15 @@ TAddAwards_frm::TAddAwards_frm(double movieId, int autoIndex, bool useAutoFormat
     layout->addWidget(okCancel(this, &btnOK));
     resize(520, 420);
 
+    // A recipient's commands act on the chosen row: without one there is nothing to open or remove.
+    const auto chosenRecipient = [this, properties, remove] {
+        const bool chosen = grdRecipients->currentRow() >= 0 && grdRecipients->rowCount() > 0;
+        properties->setEnabled(chosen);
+        remove->setEnabled(chosen);
+    };
+    chosenRecipient();
+    connect(grdRecipients, &QTableWidget::currentCellChanged, this, chosenRecipient);
+    connect(grdRecipients->model(), &QAbstractItemModel::rowsRemoved, this, chosenRecipient);
     connect(add, &QPushButton::clicked, this, &TAddAwards_frm::AddRecipientClick);
     connect(properties, &QPushButton::clicked, this, &TAddAwards_frm::RecipientPropertiesClick);
     connect(remove, &QPushButton::clicked, this, &TAddAwards_frm::RemoveRecipientClick);
@@ -339,8 +349,8 @@ TAddAwardsPerson_frm::TAddAwardsPerson_frm(double movieId, int autoIndex, double
     edNote->setObjectName(QStringLiteral("edNote"));
     edNote->setText(note);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Name:"), cbName);
-    form->addRow(QStringLiteral("Notes:"), edNote);
+    form->addRow(FieldCaption(Txt::PersonName), cbName);
+    form->addRow(FieldCaption(Txt::NoteCaption), edNote);
     QPushButton *close = addAndCloseRow(this, form, &btnAdd);
     setMinimumWidth(420);
     connect(btnAdd, &QPushButton::clicked, this, &TAddAwardsPerson_frm::AddClick);
@@ -425,8 +435,8 @@ TAddTechData_frm::TAddTechData_frm(double movieId, int autoIndex, QWidget *paren
     cbValue = dropDown(100, false);
     cbValue->setObjectName(QStringLiteral("cbValue"));
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Type:"), cbType);
-    form->addRow(QStringLiteral("Value:"), cbValue);
+    form->addRow(FieldCaption(Txt::TypeCaption), cbType);
+    form->addRow(FieldCaption(Txt::ValueCaption), cbValue);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(okCancel(this, &btnOK));
@@ -495,6 +505,9 @@ TAddEpisode_frm::TAddEpisode_frm(double movieId, int episodeId, bool useAutoForm
     edAirDate->setObjectName(QStringLiteral("edAirDate"));
     edLastWatched = new QLineEdit;
     edLastWatched->setObjectName(QStringLiteral("edLastWatched"));
+    // Dates and numbers keep their own width; the name, the plot and the file take the rest.
+    for (QLineEdit *date : {edAirDate, edLastWatched})
+        ShapeDateField(date);
     spRating = new QSpinBox;
     spRating->setRange(0, 10);
     mmPlot = new QPlainTextEdit;
@@ -510,7 +523,7 @@ TAddEpisode_frm::TAddEpisode_frm(double movieId, int episodeId, bool useAutoForm
     btnPrevious->setToolTip(GetText(Txt::PreviousEpisode));
     btnNext = new QPushButton(QStringLiteral(">"));
     btnNext->setToolTip(GetText(Txt::NextEpisode));
-    btnSaveAndNew = new QPushButton(QStringLiteral("Save and New"));
+    btnSaveAndNew = new QPushButton(GetText(Txt::SaveAndNew));
     btnSaveAndNew->setObjectName(QStringLiteral("btnSaveAndNew"));
     btnOK = new QPushButton(GetText(Txt::Ok));
     btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -519,18 +532,19 @@ TAddEpisode_frm::TAddEpisode_frm(double movieId, int episodeId, bool useAutoForm
         b->setAutoDefault(false);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Episode #:"), spEpisode);
-    form->addRow(QStringLiteral("Episode Name:"), edName);
-    form->addRow(QStringLiteral("Running Time:"), spMinutes);
-    form->addRow(QStringLiteral("Air Date:"), edAirDate);
-    form->addRow(QStringLiteral("Last Watched:"), edLastWatched);
-    form->addRow(QStringLiteral("Rating:"), spRating);
-    form->addRow(QStringLiteral("Plot:"), mmPlot);
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    form->addRow(FieldCaption(Txt::EpisodeNumber), spEpisode);
+    form->addRow(FieldCaption(Txt::EpisodeNameCaption), edName);
+    form->addRow(FieldCaption(Txt::RunningTime), spMinutes);
+    form->addRow(FieldCaption(Txt::AirDate), edAirDate);
+    form->addRow(FieldCaption(Txt::LastWatchedCaption), edLastWatched);
+    form->addRow(FieldCaption(Txt::DownloadRating), spRating);
+    form->addRow(FieldCaption(Txt::PlotCaption), mmPlot);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(edFile, 1);
     fileRow->addWidget(browse);
     fileRow->addWidget(play);
-    form->addRow(QStringLiteral("Filename:"), fileRow);
+    form->addRow(FieldCaption(Txt::Filename), fileRow);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnPrevious);
     buttons->addWidget(btnNext);
@@ -764,11 +778,11 @@ TAddAudioFormat_frm::TAddAudioFormat_frm(QStringList *items, QWidget *parent)
     auto *languageRow = new QHBoxLayout;
     languageRow->addWidget(cbLanguage, 1);
     languageRow->addWidget(languages);
-    form->addRow(QStringLiteral("Language"), languageRow);
+    form->addRow(FieldCaption(Txt::LanguageCaption), languageRow);
     auto *formatRow = new QHBoxLayout;
     formatRow->addWidget(cbAudioFormat, 1);
     formatRow->addWidget(formats);
-    form->addRow(QStringLiteral("Audio Format to Add:"), formatRow);
+    form->addRow(FieldCaption(Txt::AddAudioFormatCaption), formatRow);
     QPushButton *close = addAndCloseRow(this, form, &btnAdd);
     setMinimumWidth(400);
     connect(btnAdd, &QPushButton::clicked, this, &TAddAudioFormat_frm::AddClick);
@@ -819,12 +833,15 @@ void TAddAudioFormat_frm::AddClick()
 QString AskListText(QWidget *parent, const QString &table, const QString &current)
 {
     const bool feature = table == QLatin1String("FEATURES");
-    bool ok = false;
-    const QString text = QInputDialog::getText(
-        parent, GetText(feature ? Txt::SpecialFeatureCaption : Txt::FilmingLocationsCaption),
-        GetText(feature ? Txt::SpecialFeaturePrompt : Txt::FilmingLocationPrompt) + QLatin1Char(':'), QLineEdit::Normal,
-        current, &ok);
-    return ok ? text.trimmed() : QString();
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(GetText(feature ? Txt::SpecialFeatureCaption : Txt::FilmingLocationsCaption));
+    dialog.setLabelText(GetText(feature ? Txt::SpecialFeaturePrompt : Txt::FilmingLocationPrompt) + QLatin1Char(':'));
+    dialog.setTextValue(current);
+    dialog.setOkButtonText(GetText(Txt::Ok));
+    dialog.setCancelButtonText(GetText(Txt::Cancel));
+    // Room for a whole feature's or place's name, which the default width cuts.
+    dialog.resize(420, dialog.sizeHint().height());
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue().trimmed() : QString();
 }
 
 void RegisterEditorListDialogs()

@@ -40,9 +40,9 @@ TEditLookup_frm::TEditLookup_frm(QWidget *parent)
     edDescription->setObjectName(QStringLiteral("edDescription"));
     edDescription->setMaxLength(255);
     lblDescription = new QLabel(GetText(Txt::DescriptionCaption));
-    btnAdd = new QPushButton(QStringLiteral("&Add >>"));
+    btnAdd = new QPushButton(GetText(Txt::AddButton) + QStringLiteral(" >>"));
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnRemove = new QPushButton(QStringLiteral("<< &Remove"));
+    btnRemove = new QPushButton(QStringLiteral("<< ") + GetText(Txt::Remove));
     btnRemove->setObjectName(QStringLiteral("btnRemove"));
     btnAdd->setEnabled(false);
     btnRemove->setEnabled(false);

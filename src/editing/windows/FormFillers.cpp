@@ -1,11 +1,13 @@
 #include "editing/windows/FormFillers.h"
 
+#include "core/GlobalFunctions.h"
 #include "database/DM1_u.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 
 namespace {
@@ -19,6 +21,18 @@ void replaceChoices(QComboBox *field, const QStringList &values, bool emptyFirst
 }
 
 } // namespace
+
+QString FieldCaption(Txt::Number text)
+{
+    return GetText(text) + QLatin1Char(':');
+}
+
+void ShapeDateField(QLineEdit *field)
+{
+    field->setPlaceholderText(DateFieldFormat().toLower());
+    const QString longest = FormatDateField(QDate(2000, 12, 28));
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(longest + QStringLiteral("MM")) + 12);
+}
 
 void FillDistinctValues(QComboBox *field, const QString &table, const QString &column)
 {

@@ -1,11 +1,20 @@
 #pragma once
 
+#include "core/TextNumbers.h"
+
 #include <QString>
 #include <QVariant>
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QWidget;
+
+// A field's caption on a form: the language text with its colon.
+QString FieldCaption(Txt::Number text);
+// Gives a date field the user's date format as its placeholder and the width of the longest date
+// of that format, with room for the frame.
+void ShapeDateField(QLineEdit *field);
 
 // Fills the controls of the forms from the collection; the values come from the record helpers.
 

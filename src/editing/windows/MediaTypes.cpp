@@ -224,8 +224,9 @@ bool TMediaTypes_frm::loadIconFile(const QString &fileName)
 
 void TMediaTypes_frm::ChangeIconClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select Picture"), QString(),
-                                                      QStringLiteral("JPEG Image File (*.jpg *.jpeg)"));
+    const QString file =
+        QFileDialog::getOpenFileName(this, GetText(Txt::SelectPicture), QString(),
+                                     GetText(Txt::DesignerPicture) + QStringLiteral(" (*.jpg *.jpeg)"));
     if (!file.isEmpty())
         loadIconFile(file);
 }

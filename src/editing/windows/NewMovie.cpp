@@ -73,7 +73,7 @@ TNewMovie_frm::TNewMovie_frm(const MovieEditorOptions &options, QWidget *parent)
 {
     theEditor = this;
     setObjectName(QStringLiteral("TNewMovie_frm"));
-    setWindowTitle(QStringLiteral("Media Properties"));
+    setWindowTitle(GetText(Txt::EntryProperties));
     setSizeGripEnabled(true);
     buildActions();
     buildWindow();
@@ -242,6 +242,8 @@ void TNewMovie_frm::updateCommandStates()
     btnPlay->setEnabled(!edMovieFiles->text().isEmpty());
     for (QPushButton *button : FDialogButtons)
         button->setEnabled(HasEditorDialog(static_cast<EditorDialog>(button->property("editorDialog").toInt())));
+    for (const std::function<void()> &update : std::as_const(FDetailButtonStates))
+        update();
 }
 
 // --- Moving between contents ---

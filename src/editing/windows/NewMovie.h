@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "editing/EntryEditor.h"
 #include "editing/windows/EditorDialogs.h"
@@ -7,6 +8,8 @@
 #include <QDialog>
 #include <QImage>
 #include <QList>
+
+#include <functional>
 
 class QAction;
 class QCheckBox;
@@ -121,11 +124,11 @@ private:
     QWidget *buildAwardsTab();
     QWidget *buildTechDataTab();
     QWidget *buildCommentsTab();
-    QWidget *buildListBox(const QString &caption, QListWidget *&list, EditorDialog addDialog, const QString &table,
-                          bool withLookupEditor);
+    QWidget *buildListBox(Txt::Number caption, const QString &name, QListWidget *&list, EditorDialog addDialog,
+                          const QString &table, bool withLookupEditor);
     QPushButton *dialogButton(const QString &text, EditorDialog dialog, const QString &table = QString());
     QTableWidget *detailGrid(const QString &name, const QStringList &headers, EditorDialog dialog);
-    QVBoxLayout *detailButtons(EditorDialog dialog);
+    QVBoxLayout *detailButtons(EditorDialog dialog, QTableWidget *grid);
     void fillDropDowns();
     void watchChanges();
     void autoFormat(QLineEdit *edit);
@@ -294,6 +297,8 @@ private:
     QTableWidget *grdEpisodes = nullptr;
 
     QList<QPushButton *> FDialogButtons;
+    // Enable the "Properties" and "Delete" buttons of each detail grid by its chosen row.
+    QList<std::function<void()>> FDetailButtonStates;
 
     QAction *actSave = nullptr;
     QAction *actSaveAndClose = nullptr;

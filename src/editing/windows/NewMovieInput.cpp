@@ -1,6 +1,7 @@
 #include "editing/windows/NewMovie.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "core/windows/WindowPlacement.h"
 #include "editing/windows/CastCredits.h"
 #include "editing/windows/NewMovieControls.h"
@@ -191,8 +192,9 @@ void TNewMovie_frm::addCoverClick(bool front)
     QString folder = ReadSettingString(QStringLiteral("LastManualImageDir"), SettingsSection);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = GetTempFolder();
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select Picture"), folder,
-                                                      QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
+    const QString file = QFileDialog::getOpenFileName(this, GetText(Txt::SelectPicture), folder,
+                                                      GetText(Txt::DesignerPicture) +
+                                                          QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     if (loadCoverFile(front, file))

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
+#include "core/windows/ReflowGrid.h"
 #include "database/DM1_u.h"
 #include "editing/windows/CastCredits.h"
 #include "editing/windows/FormFillers.h"
@@ -38,9 +39,19 @@ using namespace EditorControls;
 
 namespace {
 
-QComboBox *distinctDropDown(int maxLength)
+// A drop-down whose width follows its column, not its longest value, so that a long stored value
+// cannot widen the window.
+QComboBox *dropDown()
 {
     auto *box = new QComboBox;
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(10);
+    return box;
+}
+
+QComboBox *distinctDropDown(int maxLength)
+{
+    auto *box = dropDown();
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->lineEdit()->setMaxLength(maxLength);
@@ -49,7 +60,7 @@ QComboBox *distinctDropDown(int maxLength)
 
 QComboBox *lookupDropDown()
 {
-    auto *box = new QComboBox;
+    auto *box = dropDown();
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
@@ -73,10 +84,7 @@ QLineEdit *textField(int maxLength)
 QLineEdit *dateField()
 {
     auto *edit = new QLineEdit;
-    edit->setPlaceholderText(DateFieldFormat().toLower());
-    // Wide enough for the longest date of the format, with room for the frame.
-    const QString longest = FormatDateField(QDate(2000, 12, 28));
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(longest + QStringLiteral("MM")) + 12);
+    ShapeDateField(edit);
     return edit;
 }
 
@@ -92,6 +100,30 @@ QWidget *row(std::initializer_list<QWidget *> widgets, bool stretch = false)
     return box;
 }
 
+// A tab page filled by a grid of columns that reflow with its width.
+ReflowGrid *reflowingColumns(QWidget *page, int maxColumns)
+{
+    auto *layout = new QVBoxLayout(page);
+    auto *columns = new ReflowGrid(maxColumns);
+    layout->addWidget(columns, 1);
+    return columns;
+}
+
+// One column of such a page: a widget whose layout has no margins of its own.
+template <typename Layout> Layout *columnLayout(QWidget *&column)
+{
+    column = new QWidget;
+    auto *layout = new Layout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+// An amount field behind the currency symbol, when there is one.
+QWidget *amountRow(const QString &currencySymbol, QLineEdit *amount)
+{
+    return currencySymbol.isEmpty() ? row({amount}) : row({new QLabel(currencySymbol), amount});
+}
+
 QPushButton *smallButton(const QString &text)
 {
     auto *button = new QPushButton(text);
@@ -99,16 +131,10 @@ QPushButton *smallButton(const QString &text)
     return button;
 }
 
-QString captionOf(const QString &caption)
-{
-    QString text = caption;
-    text.remove(QLatin1Char('&'));
-    if (text.endsWith(QLatin1Char(':')))
-        text.chop(1);
-    return text;
-}
+// A cover box: the size of a small cover, so that two fit beside the medium's fields at the
+// editor's default width.
+constexpr QSize kCoverSize(92, 130);
 
-// The region code list: the position is what is stored.
 } // namespace
 
 void TNewMovie_frm::buildActions()
@@ -125,46 +151,44 @@ void TNewMovie_frm::buildActions()
         return action;
     };
     actSave = make(
-        QStringLiteral("Save"), QStringLiteral("actSave"), [this] { SaveClick(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
+        GetText(Txt::SaveCaption), QStringLiteral("actSave"), [this] { SaveClick(); },
+        QKeySequence(Qt::CTRL | Qt::Key_S));
     actSaveAndClose =
-        make(QStringLiteral("&Save and Close"), QStringLiteral("actSaveAndClose"), &TNewMovie_frm::SaveAndCloseClick);
-    actSaveAndNew =
-        make(QStringLiteral("Save and New"), QStringLiteral("actSaveAndNew"), &TNewMovie_frm::SaveAndNewClick);
-    actNewEntry = make(QStringLiteral("New Entry"), QStringLiteral("actNewEntry"), &TNewMovie_frm::NewEntryClick,
+        make(GetText(Txt::SaveAndClose), QStringLiteral("actSaveAndClose"), &TNewMovie_frm::SaveAndCloseClick);
+    actSaveAndNew = make(GetText(Txt::SaveAndNew), QStringLiteral("actSaveAndNew"), &TNewMovie_frm::SaveAndNewClick);
+    actNewEntry = make(GetText(Txt::NewEntry), QStringLiteral("actNewEntry"), &TNewMovie_frm::NewEntryClick,
                        QKeySequence(Qt::CTRL | Qt::Key_N));
-    actDelete = make(QStringLiteral("Delete"), QStringLiteral("actDelete"), &TNewMovie_frm::DeleteClick,
+    actDelete = make(GetText(Txt::DeleteCaption), QStringLiteral("actDelete"), &TNewMovie_frm::DeleteClick,
                      QKeySequence(Qt::CTRL | Qt::Key_D));
     actOpenPrevious =
-        make(QStringLiteral("Open Previous"), QStringLiteral("actOpenPrevious"), &TNewMovie_frm::OpenPreviousClick);
-    actOpenNext = make(QStringLiteral("Open Next"), QStringLiteral("actOpenNext"), &TNewMovie_frm::OpenNextClick);
-    actNewContent =
-        make(QStringLiteral("New Content"), QStringLiteral("actNewContent"), &TNewMovie_frm::NewContentClick);
-    actContentsPane = make(QStringLiteral("Contents Pane"), QStringLiteral("actContentsPane"),
+        make(GetText(Txt::OpenPrevious), QStringLiteral("actOpenPrevious"), &TNewMovie_frm::OpenPreviousClick);
+    actOpenNext = make(GetText(Txt::OpenNext), QStringLiteral("actOpenNext"), &TNewMovie_frm::OpenNextClick);
+    actNewContent = make(GetText(Txt::NewContent), QStringLiteral("actNewContent"), &TNewMovie_frm::NewContentClick);
+    actContentsPane = make(GetText(Txt::ContentsPane), QStringLiteral("actContentsPane"),
                            [this](bool on) { FContentsPane->setVisible(on); });
     actContentsPane->setCheckable(true);
-    actSeriesPage = make(QStringLiteral("TV-Series Page"), QStringLiteral("actSeriesPage"), [this](bool on) {
+    actSeriesPage = make(GetText(Txt::SeriesPage), QStringLiteral("actSeriesPage"), [this](bool on) {
         const int index = FTabs->indexOf(FSeriesTab);
         FTabs->setTabVisible(index, on);
     });
     actSeriesPage->setCheckable(true);
-    actVisitImdb = make(QStringLiteral("Visit IMDB Page"), QStringLiteral("actVisitImdb"),
+    actVisitImdb = make(GetText(Txt::VisitImdbPage), QStringLiteral("actVisitImdb"),
                         [this] { linkClick(EditorDialog::ImdbPage); });
-    actRemoveImdb = make(QStringLiteral("Remove IMDb association"), QStringLiteral("actRemoveImdb"),
-                         &TNewMovie_frm::RemoveImdbClick);
-    actVisitRotten = make(QStringLiteral("Visit Rotten Tomatoes page"), QStringLiteral("actVisitRotten"),
+    actRemoveImdb =
+        make(GetText(Txt::RemoveImdbAssociation), QStringLiteral("actRemoveImdb"), &TNewMovie_frm::RemoveImdbClick);
+    actVisitRotten = make(GetText(Txt::VisitRottenPage), QStringLiteral("actVisitRotten"),
                           [this] { linkClick(EditorDialog::RottenPage); });
-    actRemoveFront = make(QStringLiteral("Remove Cover Art"), QStringLiteral("actRemoveFront"),
-                          [this] { setCover(true, QImage()); });
-    actRemoveBack = make(QStringLiteral("Remove Back Cover Art"), QStringLiteral("actRemoveBack"),
+    actRemoveFront = make(GetTextWithArg(Txt::RemoveItem, GetText(Txt::CoverArtCaption)),
+                          QStringLiteral("actRemoveFront"), [this] { setCover(true, QImage()); });
+    actRemoveBack = make(GetTextWithArg(Txt::RemoveItem, GetText(Txt::BackCoverArt)), QStringLiteral("actRemoveBack"),
                          [this] { setCover(false, QImage()); });
-    actCopyToClipboard = make(QStringLiteral("Copy Movie to Clipboard"), QStringLiteral("actCopyToClipboard"),
+    actCopyToClipboard = make(GetText(Txt::CopyMovieToClipboard), QStringLiteral("actCopyToClipboard"),
                               &TNewMovie_frm::CopyToClipboardClick);
-    actMovieGroup = make(QStringLiteral("Movie Group..."), QStringLiteral("actMovieGroup"),
+    actMovieGroup = make(GetText(Txt::MovieGroupCaption) + QStringLiteral("..."), QStringLiteral("actMovieGroup"),
                          [this] { runDialog(EditorDialog::MovieGroup, QString(), nullptr); });
-    actHelp = make(QStringLiteral("Reelnest Help"), QStringLiteral("actHelp"), &TNewMovie_frm::HelpClick,
-                   QKeySequence(Qt::Key_F1));
-    actAbout = make(QStringLiteral("About Reelnest"), QStringLiteral("actAbout"), &TNewMovie_frm::AboutClick);
-    actClose = make(QStringLiteral("Close"), QStringLiteral("actClose"), [this] { close(); });
+    actHelp = make(GetText(Txt::Help), QStringLiteral("actHelp"), &TNewMovie_frm::HelpClick, QKeySequence(Qt::Key_F1));
+    actAbout = make(GetText(Txt::AboutReelnest), QStringLiteral("actAbout"), &TNewMovie_frm::AboutClick);
+    actClose = make(GetText(Txt::Close), QStringLiteral("actClose"), [this] { close(); });
 
     actVisitImdb->setEnabled(false);
     actVisitRotten->setEnabled(HasEditorDialog(EditorDialog::RottenPage));
@@ -201,7 +225,7 @@ void TNewMovie_frm::buildWindow()
     bar->addAction(actContentsPane);
     bar->addAction(actSeriesPage);
     auto *more = new QToolButton;
-    more->setText(QStringLiteral("More"));
+    more->setText(GetText(Txt::MoreCommands));
     more->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(more);
     for (QAction *a : {actVisitImdb, actVisitRotten, actRemoveImdb})
@@ -230,9 +254,9 @@ void TNewMovie_frm::buildWindow()
     FContentsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FContentsList->setTextElideMode(Qt::ElideRight);
     paneLayout->addWidget(FContentsList);
-    auto *addContent = new QPushButton(QStringLiteral("New Content"));
+    auto *addContent = new QPushButton(GetText(Txt::NewContent));
     addContent->setObjectName(QStringLiteral("btnNewContent"));
-    auto *removeContent = new QPushButton(QStringLiteral("Delete"));
+    auto *removeContent = new QPushButton(GetText(Txt::DeleteCaption));
     removeContent->setObjectName(QStringLiteral("btnDeleteContent"));
     paneLayout->addWidget(row({addContent, removeContent}));
     connect(addContent, &QPushButton::clicked, this, &TNewMovie_frm::NewContentClick);
@@ -240,8 +264,8 @@ void TNewMovie_frm::buildWindow()
     connect(FContentsList, &QListWidget::currentRowChanged, this, &TNewMovie_frm::contentRowChanged);
     connect(FContentsList, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu popup(this);
-        popup.addAction(QStringLiteral("&Move Up"), this, &TNewMovie_frm::MoveUpClick);
-        popup.addAction(QStringLiteral("&Move Down"), this, &TNewMovie_frm::MoveDownClick);
+        popup.addAction(GetText(Txt::MoveUpCaption), this, &TNewMovie_frm::MoveUpClick);
+        popup.addAction(GetText(Txt::MoveDownCaption), this, &TNewMovie_frm::MoveDownClick);
         popup.exec(FContentsList->viewport()->mapToGlobal(pos));
     });
     FSplitter->addWidget(FContentsPane);
@@ -256,15 +280,15 @@ void TNewMovie_frm::buildWindow()
 
     FTabs = new QTabWidget;
     FTabs->setObjectName(QStringLiteral("EditorTabs"));
-    FTabs->addTab(buildGeneralTab(), QStringLiteral("General"));
-    FTabs->addTab(buildAdditionalTab(), QStringLiteral("Additional"));
-    FTabs->addTab(buildPlotTab(), QStringLiteral("Plot"));
-    FTabs->addTab(buildCastTab(), QStringLiteral("Cast and Credits"));
+    FTabs->addTab(buildGeneralTab(), GetText(Txt::EditorGeneralTab));
+    FTabs->addTab(buildAdditionalTab(), GetText(Txt::EditorAdditionalTab));
+    FTabs->addTab(buildPlotTab(), GetText(Txt::PlotCaption));
+    FTabs->addTab(buildCastTab(), GetText(Txt::EditorCastTab));
     FSeriesTab = buildSeriesTab();
-    FTabs->addTab(FSeriesTab, QStringLiteral("TV-Series"));
-    FTabs->addTab(buildAwardsTab(), QStringLiteral("Awards"));
-    FTabs->addTab(buildTechDataTab(), QStringLiteral("Tech Data"));
-    FTabs->addTab(buildCommentsTab(), QStringLiteral("Comments"));
+    FTabs->addTab(FSeriesTab, GetText(Txt::EditorSeriesTab));
+    FTabs->addTab(buildAwardsTab(), GetText(Txt::AwardsCaption));
+    FTabs->addTab(buildTechDataTab(), GetText(Txt::EditorTechDataTab));
+    FTabs->addTab(buildCommentsTab(), GetText(Txt::CommentsCaption));
     mainLayout->addWidget(FTabs, 1);
     // On a small screen the fields scroll instead of pushing the window past the screen's edge.
     auto *scroll = new QScrollArea;
@@ -292,27 +316,30 @@ QWidget *TNewMovie_frm::buildMediumPanel()
 {
     auto *box = new QGroupBox;
     box->setObjectName(QStringLiteral("MediumPanel"));
-    auto *grid = new QGridLayout(box);
-    grid->setHorizontalSpacing(8);
+    auto *boxLayout = new QVBoxLayout(box);
+    auto *grid = new ReflowGrid(3);
+    boxLayout->addWidget(grid);
 
     edMediaTitle = textField(100);
     edMediaTitle->setObjectName(QStringLiteral("edMediaTitle"));
     spLength = spin(EntryRange::Length, MediumForm().length);
     spLength->setObjectName(QStringLiteral("spLength"));
-    lblLength = new QLabel(QStringLiteral("Length:"));
+    lblLength = new QLabel(FieldCaption(Txt::LengthCaption));
     cbEdition = distinctDropDown(50);
     cbEdition->setObjectName(QStringLiteral("cbEdition"));
     edSeqNumber = textField(9);
     edSeqNumber->setObjectName(QStringLiteral("edSeqNumber"));
+    edSeqNumber->setFixedWidth(edSeqNumber->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 16);
     auto *seqButton = smallButton(QStringLiteral("#"));
     seqButton->setObjectName(QStringLiteral("btnSeqNumber"));
     connect(seqButton, &QPushButton::clicked, this, &TNewMovie_frm::SeqNumberButtonClick);
-    cbRegion = new QComboBox;
+    cbRegion = dropDown();
     cbRegion->setObjectName(QStringLiteral("cbRegion"));
     cbRegion->addItems(RegionCodeItems());
     edUPC = textField(13);
     edUPC->setObjectName(QStringLiteral("edUPC"));
-    cbMediaType = new QComboBox;
+    edUPC->setMinimumWidth(edUPC->fontMetrics().horizontalAdvance(QStringLiteral("0000000000000")) + 16);
+    cbMediaType = dropDown();
     cbMediaType->setObjectName(QStringLiteral("cbMediaType"));
     auto *mediaTypeButton = dialogButton(QStringLiteral("..."), EditorDialog::MediaTypes);
     spDiscs = spin(EntryRange::Discs, 1);
@@ -323,46 +350,31 @@ QWidget *TNewMovie_frm::buildMediumPanel()
     edBuyDate->setObjectName(QStringLiteral("edBuyDate"));
     edPrice = textField(20);
     edPrice->setObjectName(QStringLiteral("edPrice"));
+    edPrice->setFixedWidth(edPrice->fontMetrics().horizontalAdvance(QStringLiteral("000 000.00")) + 16);
     edPrice->installEventFilter(this);
     cbStatus = distinctDropDown(25);
     cbStatus->setObjectName(QStringLiteral("cbStatus"));
 
-    auto label = [](const QString &text, QWidget *buddy) {
-        auto *caption = new QLabel(text);
+    auto label = [](Txt::Number text, QWidget *buddy) {
+        auto *caption = new QLabel(FieldCaption(text));
         caption->setBuddy(buddy);
         return caption;
     };
     lblLength->setBuddy(spLength);
-    grid->addWidget(label(QStringLiteral("Media Title:"), edMediaTitle), 0, 0);
-    grid->addWidget(edMediaTitle, 0, 1, 1, 3);
-    grid->addWidget(lblLength, 0, 4);
-    grid->addWidget(spLength, 0, 5);
-    grid->addWidget(label(QStringLiteral("Edition:"), cbEdition), 1, 0);
-    grid->addWidget(cbEdition, 1, 1);
-    grid->addWidget(label(QStringLiteral("Seq. Number:"), edSeqNumber), 1, 2);
-    grid->addWidget(row({edSeqNumber, seqButton}), 1, 3);
-    grid->addWidget(label(QStringLiteral("Region:"), cbRegion), 1, 4);
-    grid->addWidget(cbRegion, 1, 5);
-    grid->addWidget(label(QStringLiteral("Media Type:"), cbMediaType), 2, 0);
-    grid->addWidget(row({cbMediaType, mediaTypeButton}), 2, 1);
-    grid->addWidget(label(QStringLiteral("Discs:"), spDiscs), 2, 2);
-    grid->addWidget(spDiscs, 2, 3);
-    grid->addWidget(label(QStringLiteral("UPC:"), edUPC), 2, 4);
-    grid->addWidget(edUPC, 2, 5);
-    grid->addWidget(label(QStringLiteral("L&ocation:"), cbLocation), 3, 0);
-    grid->addWidget(cbLocation, 3, 1);
-    grid->addWidget(label(QStringLiteral("&Date Purchased:"), edBuyDate), 3, 2);
-    grid->addWidget(edBuyDate, 3, 3);
-    grid->addWidget(label(QStringLiteral("&Price:"), edPrice), 3, 4);
-    auto *currency = new QLabel(FOptions.currencySymbol);
-    grid->addWidget(row({currency, edPrice}), 3, 5);
-    grid->addWidget(label(QStringLiteral("Stat&us:"), cbStatus), 4, 0);
-    grid->addWidget(cbStatus, 4, 1);
-    for (QComboBox *box : {cbEdition, cbMediaType, cbLocation, cbStatus})
-        box->setMinimumWidth(170);
-    grid->setColumnStretch(1, 3);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 2);
+    // Short fields keep their own width; the drop-downs share what a column has left.
+    grid->addFullRow(label(Txt::MediaTitleCaption, edMediaTitle), edMediaTitle);
+    grid->addRow(label(Txt::EditionCaption, cbEdition), cbEdition);
+    grid->addRow(label(Txt::SeqNumber, edSeqNumber), row({edSeqNumber, seqButton}), Qt::AlignLeft);
+    grid->addRow(label(Txt::RegionCaption, cbRegion), cbRegion);
+    grid->addRow(label(Txt::MediaType, cbMediaType), row({cbMediaType, mediaTypeButton}));
+    grid->addRow(label(Txt::NumberOfDiscsCaption, spDiscs), spDiscs, Qt::AlignLeft);
+    grid->addRow(label(Txt::UpcCaption, edUPC), edUPC, Qt::AlignLeft);
+    grid->addRow(label(Txt::LocationCaption, cbLocation), cbLocation);
+    grid->addRow(label(Txt::PurchaseDateCaption, edBuyDate), edBuyDate, Qt::AlignLeft);
+    grid->addRow(label(Txt::PriceCaption, edPrice), amountRow(FOptions.currencySymbol, edPrice), Qt::AlignLeft);
+    grid->addRow(label(Txt::StatusCaption, cbStatus), cbStatus);
+    grid->addRow(lblLength, spLength, Qt::AlignLeft);
+    grid->setMinimumFieldWidth(130);
 
     connect(edMediaTitle, &QLineEdit::editingFinished, this, &TNewMovie_frm::MediaTitleExit);
     connect(spDiscs, &QSpinBox::editingFinished, this, &TNewMovie_frm::DiscsExit);
@@ -387,24 +399,28 @@ QWidget *TNewMovie_frm::buildCoverPanel()
         auto *column = new QVBoxLayout;
         auto *image = new QLabel;
         image->setObjectName(front ? QStringLiteral("imgFront") : QStringLiteral("imgBack"));
-        image->setFixedSize(100, 142);
+        image->setFixedSize(kCoverSize);
         image->setFrameShape(QFrame::StyledPanel);
         image->setAlignment(Qt::AlignCenter);
         image->setAcceptDrops(true);
         image->setContextMenuPolicy(Qt::CustomContextMenu);
         image->installEventFilter(this);
-        auto *add = new QPushButton(QStringLiteral("Add Cover Art"));
+        auto *add = new QPushButton(GetTextWithArg(Txt::AddItem, GetText(Txt::CoverArtCaption)));
+        add->setMaximumWidth(kCoverSize.width());
         add->setObjectName(front ? QStringLiteral("btnAddFront") : QStringLiteral("btnAddBack"));
         connect(add, &QPushButton::clicked, this, [this, front] { addCoverClick(front); });
         connect(image, &QWidget::customContextMenuRequested, this, [this, image, front](const QPoint &pos) {
             QMenu popup(this);
-            popup.addAction(QStringLiteral("Change Picture..."), this, [this, front] { addCoverClick(front); });
-            popup.addAction(QStringLiteral("Paste Picture"), this, [this, front] { pasteCover(front); });
-            popup.addAction(QStringLiteral("Remove Picture"), this, [this, front] { setCover(front, QImage()); });
+            const QString picture = GetText(Txt::DesignerPicture);
+            popup.addAction(GetTextWithArg(Txt::ChangeItem, picture), this, [this, front] { addCoverClick(front); });
+            popup.addAction(GetTextWithArg(Txt::PasteItem, picture), this, [this, front] { pasteCover(front); });
+            popup.addAction(GetTextWithArg(Txt::RemoveItem, picture), this,
+                            [this, front] { setCover(front, QImage()); });
             popup.exec(image->mapToGlobal(pos));
         });
         column->addWidget(image);
         column->addWidget(add);
+        column->addStretch();
         layout->addLayout(column);
         (front ? imgFront : imgBack) = image;
         (front ? btnAddFront : btnAddBack) = add;
@@ -426,13 +442,17 @@ QPushButton *TNewMovie_frm::dialogButton(const QString &text, EditorDialog dialo
 
 QWidget *TNewMovie_frm::buildGeneralTab()
 {
+    // The content's own fields and those of its copy stand side by side, or one above the other on
+    // a narrow window.
     auto *page = new QWidget;
-    auto *columns = new QHBoxLayout(page);
-    auto *left = new QFormLayout;
-    auto *right = new QFormLayout;
-    columns->addLayout(left, 3);
-    columns->addSpacing(12);
-    columns->addLayout(right, 2);
+    ReflowGrid *columns = reflowingColumns(page, 2);
+    QWidget *leftColumn = nullptr;
+    auto *left = columnLayout<QFormLayout>(leftColumn);
+    QWidget *rightColumn = nullptr;
+    auto *right = columnLayout<QFormLayout>(rightColumn);
+    right->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    columns->addWidget(leftColumn, 3);
+    columns->addWidget(rightColumn, 2);
 
     edMovieTitle = textField(100);
     edMovieTitle->setObjectName(QStringLiteral("edMovieTitle"));
@@ -463,6 +483,8 @@ QWidget *TNewMovie_frm::buildGeneralTab()
     edBudget->setObjectName(QStringLiteral("edBudget"));
     edGross = textField(20);
     edGross->setObjectName(QStringLiteral("edGross"));
+    for (QLineEdit *amount : {edBudget, edGross})
+        amount->setFixedWidth(amount->fontMetrics().horizontalAdvance(QStringLiteral("000 000 000 000")) + 16);
     spDisc = spin({1, 1}, 1);
     spDisc->setObjectName(QStringLiteral("spDisc"));
     edProductionYear = textField(4);
@@ -494,40 +516,43 @@ QWidget *TNewMovie_frm::buildGeneralTab()
     spSlot->setObjectName(QStringLiteral("spSlot"));
     cbOwner = distinctDropDown(25);
     cbOwner->setObjectName(QStringLiteral("cbOwner"));
-    chkWatched = new QCheckBox(QStringLiteral("Movie has been watched"));
+    cbOwner->setMinimumWidth(150);
+    chkWatched = new QCheckBox(GetText(Txt::MovieHasBeenWatched));
     chkWatched->setObjectName(QStringLiteral("chkWatched"));
-    chkFeaturesWatched = new QCheckBox(QStringLiteral("Special Features has been watched"));
+    chkFeaturesWatched = new QCheckBox(GetText(Txt::FeaturesWatched));
     chkFeaturesWatched->setObjectName(QStringLiteral("chkFeaturesWatched"));
 
-    auto *minutes = new QLabel(QStringLiteral("min"));
-    left->addRow(QStringLiteral("Movie Title:"), edMovieTitle);
-    left->addRow(QStringLiteral("Tagline:"), edTagline);
-    left->addRow(QStringLiteral("Original Title:"), edOrigTitle);
-    left->addRow(QStringLiteral("Running Time:"), row({spRunningTime, minutes}, true));
-    left->addRow(QStringLiteral("Release Date:"),
-                 row({edReleaseDate, new QLabel(QStringLiteral("Theatre Date:")), edTheatreDate}, true));
-    left->addRow(QStringLiteral("Studio:"), cbStudio);
-    left->addRow(QStringLiteral("Certification:"),
+    auto *minutes = new QLabel(GetText(Txt::MinutesShort));
+    left->addRow(FieldCaption(Txt::MovieTitle), edMovieTitle);
+    left->addRow(FieldCaption(Txt::TaglineCaption), edTagline);
+    left->addRow(FieldCaption(Txt::OriginalTitle), edOrigTitle);
+    left->addRow(FieldCaption(Txt::RunningTime), row({spRunningTime, minutes}, true));
+    left->addRow(FieldCaption(Txt::ReleaseDate),
+                 row({edReleaseDate, new QLabel(FieldCaption(Txt::TheatreDate)), edTheatreDate}, true));
+    left->addRow(FieldCaption(Txt::StudioCaption), cbStudio);
+    left->addRow(FieldCaption(Txt::CertificationList),
                  row({cbCertification, dialogButton(QStringLiteral("..."), EditorDialog::LookupEditor,
                                                     QStringLiteral("CERTIFICATIONLIST"))}));
-    left->addRow(QStringLiteral("IMDb:"), lblImdb);
-    left->addRow(QStringLiteral("Trailer:"), row({edTrailer, browse, playTrailer}));
-    left->addRow(QStringLiteral("Movie File(s):"), row({edMovieFiles, btnMovieFiles, btnPlay}));
+    left->addRow(FieldCaption(Txt::ImdbIdCaption), lblImdb);
+    left->addRow(FieldCaption(Txt::DownloadTrailer), row({edTrailer, browse, playTrailer}));
+    left->addRow(FieldCaption(Txt::MovieFilesCaption), row({edMovieFiles, btnMovieFiles, btnPlay}));
 
-    right->addRow(QStringLiteral("Budget:"), row({new QLabel(FOptions.currencySymbol), edBudget}));
-    right->addRow(QStringLiteral("Gross Revenue:"), row({new QLabel(FOptions.currencySymbol), edGross}));
-    right->addRow(QStringLiteral("Disc:"), row({spDisc}, true));
-    right->addRow(QStringLiteral("Production Year:"), row({edProductionYear}, true));
-    right->addRow(QStringLiteral("Last Watched:"), row({edLastWatched}, true));
-    right->addRow(QStringLiteral("Rating:"), row({spRating}, true));
-    auto *changer = new QGroupBox(QStringLiteral("Disc Changer"));
+    right->addRow(FieldCaption(Txt::BudgetCaption), amountRow(FOptions.currencySymbol, edBudget));
+    right->addRow(FieldCaption(Txt::GrossRevenueCaption), amountRow(FOptions.currencySymbol, edGross));
+    right->addRow(FieldCaption(Txt::DiscNumberCaption), spDisc);
+    right->addRow(FieldCaption(Txt::ProductionYearCaption), edProductionYear);
+    right->addRow(FieldCaption(Txt::LastWatchedCaption), edLastWatched);
+    right->addRow(FieldCaption(Txt::DownloadRating), spRating);
+    auto *changer = new QGroupBox(GetText(Txt::DiscChanger));
     auto *changerLayout = new QHBoxLayout(changer);
-    changerLayout->addWidget(new QLabel(QStringLiteral("Deck:")));
+    changerLayout->addWidget(new QLabel(FieldCaption(Txt::DeckCaption)));
     changerLayout->addWidget(spDeck);
-    changerLayout->addWidget(new QLabel(QStringLiteral("Slot:")));
+    changerLayout->addSpacing(12);
+    changerLayout->addWidget(new QLabel(FieldCaption(Txt::SlotCaption)));
     changerLayout->addWidget(spSlot);
+    changerLayout->addStretch();
     right->addRow(changer);
-    right->addRow(QStringLiteral("Owner:"), cbOwner);
+    right->addRow(FieldCaption(Txt::OwnerCaption), cbOwner);
     right->addRow(chkWatched);
     right->addRow(chkFeaturesWatched);
 
@@ -543,16 +568,17 @@ QWidget *TNewMovie_frm::buildGeneralTab()
     return page;
 }
 
-QWidget *TNewMovie_frm::buildListBox(const QString &caption, QListWidget *&list, EditorDialog addDialog,
-                                     const QString &table, bool withLookupEditor)
+QWidget *TNewMovie_frm::buildListBox(Txt::Number caption, const QString &name, QListWidget *&list,
+                                     EditorDialog addDialog, const QString &table, bool withLookupEditor)
 {
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *head = new QHBoxLayout;
-    head->addWidget(new QLabel(caption), 1);
+    head->addWidget(new QLabel(FieldCaption(caption)), 1);
     list = new QListWidget;
-    list->setObjectName(QStringLiteral("lst") + captionOf(caption).remove(QLatin1Char(' ')));
+    list->setObjectName(name);
+    list->setMinimumHeight(list->fontMetrics().height() * 4);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QListWidget *target = list;
     auto *add = smallButton(QStringLiteral("+"));
@@ -582,9 +608,11 @@ QWidget *TNewMovie_frm::buildListBox(const QString &caption, QListWidget *&list,
 
 QWidget *TNewMovie_frm::buildAdditionalTab()
 {
+    // The fields beside the lists, and the lists in as many columns as the room holds.
     auto *page = new QWidget;
-    auto *columns = new QHBoxLayout(page);
-    auto *left = new QFormLayout;
+    ReflowGrid *columns = reflowingColumns(page, 2);
+    QWidget *leftColumn = nullptr;
+    auto *left = columnLayout<QFormLayout>(leftColumn);
     cbOrigLanguage = lookupDropDown();
     cbOrigLanguage->setObjectName(QStringLiteral("cbOrigLanguage"));
     edOfficialSite = textField(200);
@@ -610,43 +638,37 @@ QWidget *TNewMovie_frm::buildAdditionalTab()
     chk4K = new QCheckBox(QStringLiteral("4K"));
     chk4K->setObjectName(QStringLiteral("chk4K"));
 
-    left->addRow(QStringLiteral("Original Language:"),
+    left->addRow(FieldCaption(Txt::OrigLanguageCaption),
                  row({cbOrigLanguage, dialogButton(QStringLiteral("..."), EditorDialog::LookupEditor,
                                                    QStringLiteral("LANGUAGELIST"))}));
-    left->addRow(QStringLiteral("Official Site:"), row({edOfficialSite, openSite}));
-    left->addRow(QStringLiteral("Country:"),
+    left->addRow(FieldCaption(Txt::OfficialSiteCaption), row({edOfficialSite, openSite}));
+    left->addRow(FieldCaption(Txt::CountryList),
                  row({cbCountry,
                       dialogButton(QStringLiteral("..."), EditorDialog::LookupEditor, QStringLiteral("COUNTRYLIST"))}));
-    auto *download = new QGroupBox(QStringLiteral("Digital Download"));
+    auto *download = new QGroupBox(GetText(Txt::DigitalDownload));
     auto *downloadLayout = new QFormLayout(download);
-    downloadLayout->addRow(QStringLiteral("Type:"), cbDownloadType);
-    downloadLayout->addRow(QStringLiteral("Code:"), edDownloadCode);
+    downloadLayout->addRow(FieldCaption(Txt::TypeCaption), cbDownloadType);
+    downloadLayout->addRow(FieldCaption(Txt::CodeCaption), edDownloadCode);
     left->addRow(download);
-    left->addRow(QStringLiteral("Rotten Tomatoes:"), row({spRotten}, true));
-    left->addRow(QStringLiteral("IMDb rating:"), row({spImdbRating}, true));
+    left->addRow(FieldCaption(Txt::DownloadRottenTomatoes), row({spRotten}, true));
+    left->addRow(FieldCaption(Txt::ImdbRatingCaption), row({spImdbRating}, true));
     left->addRow(row({chk3D, chk4K}, true));
-    columns->addLayout(left, 2);
+    columns->addWidget(leftColumn, 2);
 
-    auto *lists = new QGridLayout;
-    lists->addWidget(
-        buildListBox(QStringLiteral("Genres:"), lstGenres, EditorDialog::PickList, QStringLiteral("GENRELIST"), true),
-        0, 0);
-    lists->addWidget(buildListBox(QStringLiteral("Video Formats:"), lstFormats, EditorDialog::PickList,
-                                  QStringLiteral("FORMATLIST"), true),
-                     0, 1);
-    lists->addWidget(buildListBox(QStringLiteral("Special Features:"), lstFeatures, EditorDialog::ListText,
-                                  QStringLiteral("FEATURES"), false),
-                     0, 2);
-    lists->addWidget(buildListBox(QStringLiteral("Audio Formats:"), lstLanguages, EditorDialog::AudioFormat,
-                                  QStringLiteral("LANGUAGE"), false),
-                     1, 0);
-    lists->addWidget(buildListBox(QStringLiteral("Subtitles:"), lstSubtitles, EditorDialog::PickList,
-                                  QStringLiteral("LANGUAGELIST"), true),
-                     1, 1);
-    lists->addWidget(buildListBox(QStringLiteral("Keywords:"), lstKeywords, EditorDialog::PickList,
-                                  QStringLiteral("KEYWORDLIST"), true),
-                     1, 2);
-    columns->addLayout(lists, 3);
+    auto *lists = new ReflowGrid(3);
+    lists->addWidget(buildListBox(Txt::Genres, QStringLiteral("lstGenres"), lstGenres, EditorDialog::PickList,
+                                  QStringLiteral("GENRELIST"), true));
+    lists->addWidget(buildListBox(Txt::VideoFormatList, QStringLiteral("lstVideoFormats"), lstFormats,
+                                  EditorDialog::PickList, QStringLiteral("FORMATLIST"), true));
+    lists->addWidget(buildListBox(Txt::SpecialFeaturesCaption, QStringLiteral("lstSpecialFeatures"), lstFeatures,
+                                  EditorDialog::ListText, QStringLiteral("FEATURES"), false));
+    lists->addWidget(buildListBox(Txt::AudioFormatList, QStringLiteral("lstAudioFormats"), lstLanguages,
+                                  EditorDialog::AudioFormat, QStringLiteral("LANGUAGE"), false));
+    lists->addWidget(buildListBox(Txt::SubtitlesCaption, QStringLiteral("lstSubtitles"), lstSubtitles,
+                                  EditorDialog::PickList, QStringLiteral("LANGUAGELIST"), true));
+    lists->addWidget(buildListBox(Txt::KeywordList, QStringLiteral("lstKeywords"), lstKeywords, EditorDialog::PickList,
+                                  QStringLiteral("KEYWORDLIST"), true));
+    columns->addWidget(lists, 3);
     autoFormat(cbDownloadType->lineEdit());
     return page;
 }
@@ -659,8 +681,8 @@ QWidget *TNewMovie_frm::buildPlotTab()
     edPlotOutline->setObjectName(QStringLiteral("edPlotOutline"));
     mmPlot = new QPlainTextEdit;
     mmPlot->setObjectName(QStringLiteral("mmPlot"));
-    layout->addRow(QStringLiteral("Plot Outline:"), edPlotOutline);
-    layout->addRow(QStringLiteral("Plot:"), mmPlot);
+    layout->addRow(FieldCaption(Txt::PlotOutline), edPlotOutline);
+    layout->addRow(FieldCaption(Txt::PlotCaption), mmPlot);
     return page;
 }
 
@@ -685,21 +707,29 @@ QTableWidget *TNewMovie_frm::detailGrid(const QString &name, const QStringList &
     return grid;
 }
 
-// "&New...", "P&roperties" and "Delete" beside a detail grid.
-QVBoxLayout *TNewMovie_frm::detailButtons(EditorDialog dialog)
+// "&New...", "P&roperties" and "Delete" beside a detail grid; the last two act on the grid's
+// chosen row, so without one they are disabled.
+QVBoxLayout *TNewMovie_frm::detailButtons(EditorDialog dialog, QTableWidget *grid)
 {
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(dialogButton(QStringLiteral("&New..."), dialog));
-    auto *properties = new QPushButton(QStringLiteral("P&roperties"));
-    properties->setProperty("editorDialog", static_cast<int>(dialog));
-    properties->setEnabled(HasEditorDialog(dialog));
-    FDialogButtons << properties;
+    buttons->addWidget(dialogButton(GetText(Txt::BackstageNew), dialog));
+    auto *properties = new QPushButton(GetText(Txt::PropertiesCaption));
+    properties->setObjectName(QStringLiteral("btnProperties%1").arg(static_cast<int>(dialog)));
     connect(properties, &QPushButton::clicked, this, [this, dialog] { detailPropertiesClick(dialog); });
     buttons->addWidget(properties);
-    auto *remove = new QPushButton(QStringLiteral("Delete"));
+    auto *remove = new QPushButton(GetText(Txt::DeleteCaption));
     remove->setObjectName(QStringLiteral("btnDelete%1").arg(static_cast<int>(dialog)));
     connect(remove, &QPushButton::clicked, this, [this, dialog] { detailDeleteClick(dialog); });
     buttons->addWidget(remove);
+    const auto update = [dialog, grid, properties, remove] {
+        const bool chosen = grid->currentRow() >= 0;
+        properties->setEnabled(chosen && HasEditorDialog(dialog));
+        remove->setEnabled(chosen);
+    };
+    FDetailButtonStates << update;
+    connect(grid, &QTableWidget::currentCellChanged, this, update);
+    connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, update);
+    update();
     return buttons;
 }
 
@@ -712,13 +742,13 @@ QWidget *TNewMovie_frm::buildSeriesTab()
     cbSeriesName->setObjectName(QStringLiteral("cbSeriesName"));
     spSeason = spin(EntryRange::Season, 0);
     spSeason->setObjectName(QStringLiteral("spSeason"));
-    fields->addRow(QStringLiteral("Series Name:"), cbSeriesName);
-    fields->addRow(QStringLiteral("Season:"), row({spSeason}, true));
+    fields->addRow(FieldCaption(Txt::SeriesNameCaption), cbSeriesName);
+    fields->addRow(FieldCaption(Txt::Season), row({spSeason}, true));
     layout->addLayout(fields);
     grdEpisodes = detailGrid(QStringLiteral("grdEpisodes"),
-                             {QStringLiteral("#"), QStringLiteral("Name"), QStringLiteral("Running Time"),
-                              QStringLiteral("Last Watched"), QStringLiteral("File"), QStringLiteral("Plot"),
-                              GetText(Txt::AirDate), QStringLiteral("Rating")},
+                             {QStringLiteral("#"), GetText(Txt::PersonName), GetText(Txt::RunningTime),
+                              GetText(Txt::LastWatchedCaption), GetText(Txt::Filename), GetText(Txt::PlotCaption),
+                              GetText(Txt::AirDate), GetText(Txt::DownloadRating)},
                              EditorDialog::Episodes);
     grdEpisodes->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdEpisodes->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -727,12 +757,12 @@ QWidget *TNewMovie_frm::buildSeriesTab()
         connect(act, &QAction::triggered, this, slot);
         grdEpisodes->addAction(act);
     };
-    menuAction(QStringLiteral("Open"), [this] { detailPropertiesClick(EditorDialog::Episodes); });
-    menuAction(QStringLiteral("New"), [this] { runDialog(EditorDialog::Episodes, QString(), nullptr); });
-    menuAction(QStringLiteral("Delete"), [this] { detailDeleteClick(EditorDialog::Episodes); });
-    menuAction(QStringLiteral("Play Episode"), [this] { PlayEpisodeClick(); });
-    auto *buttons = detailButtons(EditorDialog::Episodes);
-    auto *folder = new QPushButton(QStringLiteral("Select Folder"));
+    menuAction(GetText(Txt::OpenCaption), [this] { detailPropertiesClick(EditorDialog::Episodes); });
+    menuAction(GetText(Txt::BackstageNew), [this] { runDialog(EditorDialog::Episodes, QString(), nullptr); });
+    menuAction(GetText(Txt::DeleteCaption), [this] { detailDeleteClick(EditorDialog::Episodes); });
+    menuAction(GetText(Txt::PlayEpisode), [this] { PlayEpisodeClick(); });
+    auto *buttons = detailButtons(EditorDialog::Episodes, grdEpisodes);
+    auto *folder = new QPushButton(GetText(Txt::SelectFolder));
     folder->setObjectName(QStringLiteral("btnSelectFolder"));
     connect(folder, &QPushButton::clicked, this, &TNewMovie_frm::SelectFolderClick);
     buttons->addWidget(folder);
@@ -749,15 +779,16 @@ QWidget *TNewMovie_frm::buildAwardsTab()
 {
     auto *page = new QWidget;
     auto *layout = new QHBoxLayout(page);
-    grdAwards = detailGrid(QStringLiteral("grdAwards"),
-                           {GetText(Txt::OrganizationCaption), QStringLiteral("Award Name"), GetText(Txt::YearCaption),
-                            QStringLiteral("Result"), GetText(Txt::CategoryCaption), QStringLiteral("Note")},
-                           EditorDialog::Awards);
+    grdAwards =
+        detailGrid(QStringLiteral("grdAwards"),
+                   {GetText(Txt::OrganizationCaption), GetText(Txt::AwardNameCaption), GetText(Txt::YearCaption),
+                    GetText(Txt::ResultCaption), GetText(Txt::CategoryCaption), GetText(Txt::NoteCaption)},
+                   EditorDialog::Awards);
     grdAwards->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(grdAwards, &QTableWidget::currentCellChanged, this, [this] { reloadRecipients(); });
     grdRecipients = new QTableWidget(0, 2);
     grdRecipients->setObjectName(QStringLiteral("grdRecipients"));
-    grdRecipients->setHorizontalHeaderLabels({GetText(Txt::NameCaption), QStringLiteral("Note")});
+    grdRecipients->setHorizontalHeaderLabels({GetText(Txt::NameCaption), GetText(Txt::NoteCaption)});
     grdRecipients->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdRecipients->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdRecipients->verticalHeader()->hide();
@@ -765,7 +796,7 @@ QWidget *TNewMovie_frm::buildAwardsTab()
     connect(grdRecipients, &QTableWidget::cellDoubleClicked, this, &TNewMovie_frm::RecipientDoubleClick);
     layout->addWidget(grdAwards, 3);
     layout->addWidget(grdRecipients, 1);
-    auto *buttons = detailButtons(EditorDialog::Awards);
+    auto *buttons = detailButtons(EditorDialog::Awards, grdAwards);
     buttons->addStretch();
     layout->addLayout(buttons);
     return page;
@@ -773,26 +804,32 @@ QWidget *TNewMovie_frm::buildAwardsTab()
 
 QWidget *TNewMovie_frm::buildTechDataTab()
 {
+    // The technical data with its buttons, the filming locations and the soundtrack side by side,
+    // or the lists below on a narrow window.
     auto *page = new QWidget;
-    auto *layout = new QHBoxLayout(page);
-    grdTechData = detailGrid(QStringLiteral("grdTechData"), {QStringLiteral("Type"), QStringLiteral("Value")},
+    ReflowGrid *columns = reflowingColumns(page, 3);
+    QWidget *techData = nullptr;
+    auto *techLayout = columnLayout<QHBoxLayout>(techData);
+    grdTechData = detailGrid(QStringLiteral("grdTechData"), {GetText(Txt::TypeCaption), GetText(Txt::ValueCaption)},
                              EditorDialog::TechnicalData);
-    auto *buttons = detailButtons(EditorDialog::TechnicalData);
-    buttons->addWidget(dialogButton(QStringLiteral("Read from Video File..."), EditorDialog::VideoFileData));
+    auto *buttons = detailButtons(EditorDialog::TechnicalData, grdTechData);
+    buttons->addWidget(dialogButton(GetText(Txt::ReadFromVideoFile), EditorDialog::VideoFileData));
     buttons->addStretch();
-    layout->addWidget(grdTechData, 2);
-    layout->addLayout(buttons);
-    auto *locations = buildListBox(QStringLiteral("Filming Locations:"), lstFilmingLocations, EditorDialog::ListText,
-                                   QStringLiteral("FILMINGLOCATION"), false);
-    auto *map = new QPushButton(QStringLiteral("Map"));
+    techLayout->addWidget(grdTechData, 1);
+    techLayout->addLayout(buttons);
+    columns->addWidget(techData, 2);
+    auto *locations =
+        buildListBox(Txt::FilmingLocationsCaption, QStringLiteral("lstFilmingLocations"), lstFilmingLocations,
+                     EditorDialog::ListText, QStringLiteral("FILMINGLOCATION"), false);
+    auto *map = new QPushButton(GetText(Txt::MapButton));
     map->setObjectName(QStringLiteral("btnShowOnMap"));
-    map->setToolTip(QStringLiteral("Show location on map"));
+    map->setToolTip(GetText(Txt::ShowLocationOnMap));
     connect(map, &QPushButton::clicked, this, &TNewMovie_frm::ShowOnMapClick);
     qobject_cast<QBoxLayout *>(locations->layout()->itemAt(0)->layout())->insertWidget(1, map);
-    layout->addWidget(locations, 1);
-    layout->addWidget(buildListBox(QStringLiteral("Soundtrack:"), lstSoundtrack, EditorDialog::SoundtrackTrack,
-                                   QStringLiteral("SOUNDTRACK"), false),
-                      1);
+    columns->addWidget(locations, 1);
+    columns->addWidget(buildListBox(Txt::SoundtrackCaption, QStringLiteral("lstSoundtrack"), lstSoundtrack,
+                                    EditorDialog::SoundtrackTrack, QStringLiteral("SOUNDTRACK"), false),
+                       1);
     return page;
 }
 
@@ -804,8 +841,8 @@ QWidget *TNewMovie_frm::buildCommentsTab()
     mmComments->setObjectName(QStringLiteral("mmComments"));
     mmTrivia = new QPlainTextEdit;
     mmTrivia->setObjectName(QStringLiteral("mmTrivia"));
-    layout->addRow(QStringLiteral("Comments:"), mmComments);
-    layout->addRow(QStringLiteral("Trivia:"), mmTrivia);
+    layout->addRow(FieldCaption(Txt::CommentsCaption), mmComments);
+    layout->addRow(FieldCaption(Txt::TriviaCaption), mmTrivia);
     return page;
 }
 

@@ -11,6 +11,7 @@
 #include "database/FbError.h"
 #include "editing/CastCrew.h"
 #include "editing/EntryEditor.h"
+#include "editing/windows/FormFillers.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/PictureBox.h"
 #include "editing/windows/TypingRule.h"
@@ -115,33 +116,36 @@ TNewPerson_frm::TNewPerson_frm(double personId, bool commitAtOnce, bool useAutoF
     setWindowTitle(GetText(Txt::NewPersonCaption));
     setSizeGripEnabled(true);
     choosePictureFile = [this](const QString &startFolder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Select Picture"), startFolder,
-                                            QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
+        return QFileDialog::getOpenFileName(this, GetText(Txt::SelectPicture), startFolder,
+                                            GetText(Txt::DesignerPicture) +
+                                                QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif)"));
     };
 
     FTabs = new QTabWidget;
     FTabs->setObjectName(QStringLiteral("PersonTabs"));
-    FTabs->addTab(buildGeneralTab(), QStringLiteral("General"));
+    FTabs->addTab(buildGeneralTab(), GetText(Txt::EditorGeneralTab));
     mmTrivia = new QPlainTextEdit;
     mmTrivia->setObjectName(QStringLiteral("mmTrivia"));
-    FTabs->addTab(mmTrivia, QStringLiteral("Trivia"));
-    tvFilmography = grid("tvFilmography", {{QStringLiteral("Title"), 250},
-                                           {QStringLiteral("Production Year"), 110},
-                                           {QStringLiteral("Role"), 120},
-                                           {QStringLiteral("Character Name"), 150}});
-    FTabs->addTab(tvFilmography, QStringLiteral("Filmography"));
-    tvAwards = grid("tvAwards", {{QStringLiteral("Organization"), 190},
-                                 {QStringLiteral("Award"), 110},
-                                 {QStringLiteral("Year"), 50},
-                                 {QStringLiteral("Result"), 80},
-                                 {QStringLiteral("Category"), 120},
-                                 {QStringLiteral("Note"), 100},
-                                 {QStringLiteral("Recipient Note"), 100}});
+    FTabs->addTab(mmTrivia, GetText(Txt::TriviaCaption));
+    tvFilmography = grid("tvFilmography", {{GetText(Txt::Title), 250},
+                                           {GetText(Txt::ProductionYearCaption), 110},
+                                           {GetText(Txt::RoleCaption), 120},
+                                           {GetText(Txt::CharacterName), 150}});
+    FTabs->addTab(tvFilmography, GetText(Txt::Filmography));
+    tvAwards = grid("tvAwards", {{GetText(Txt::OrganizationCaption), 190},
+                                 {GetText(Txt::AwardNameCaption), 110},
+                                 {GetText(Txt::YearCaption), 50},
+                                 {GetText(Txt::ResultCaption), 80},
+                                 {GetText(Txt::CategoryCaption), 120},
+                                 {GetText(Txt::NoteCaption), 100},
+                                 {GetText(Txt::RecipientNote), 100}});
     tvAwards->setRootIsDecorated(true);
-    FTabs->addTab(tvAwards, QStringLiteral("Awards"));
+    FTabs->addTab(tvAwards, GetText(Txt::AwardsCaption));
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
+    buttons->button(QDialogButtonBox::Ok)->setText(GetText(Txt::Ok));
+    buttons->button(QDialogButtonBox::Cancel)->setText(GetText(Txt::Cancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &TNewPerson_frm::OKClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -172,12 +176,13 @@ QWidget *TNewPerson_frm::buildGeneralTab()
     imgPicture->installEventFilter(this);
     connect(imgPicture, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         QMenu popup(this);
-        popup.addAction(QStringLiteral("Change Picture..."), this, &TNewPerson_frm::AddPictureClick);
-        popup.addAction(QStringLiteral("Paste Picture"), this, &TNewPerson_frm::PastePictureClick);
-        popup.addAction(QStringLiteral("Remove Picture"), this, &TNewPerson_frm::RemovePictureClick);
+        const QString picture = GetText(Txt::DesignerPicture);
+        popup.addAction(GetTextWithArg(Txt::ChangeItem, picture), this, &TNewPerson_frm::AddPictureClick);
+        popup.addAction(GetTextWithArg(Txt::PasteItem, picture), this, &TNewPerson_frm::PastePictureClick);
+        popup.addAction(GetTextWithArg(Txt::RemoveItem, picture), this, &TNewPerson_frm::RemovePictureClick);
         popup.exec(imgPicture->mapToGlobal(pos));
     });
-    btnAddPicture = new QPushButton(QStringLiteral("Add Picture"));
+    btnAddPicture = new QPushButton(GetTextWithArg(Txt::AddItem, GetText(Txt::DesignerPicture)));
     btnAddPicture->setObjectName(QStringLiteral("btnAddPicture"));
     btnAddPicture->setAutoDefault(false);
     connect(btnAddPicture, &QPushButton::clicked, this, &TNewPerson_frm::AddPictureClick);
@@ -195,7 +200,7 @@ QWidget *TNewPerson_frm::buildGeneralTab()
     edBirthYear->setObjectName(QStringLiteral("edBirthYear"));
     edBirthYear->setMaxLength(BirthYearLength);
     edBirthYear->setMaximumWidth(70);
-    btnDownload = new QPushButton(QStringLiteral("Download Info"));
+    btnDownload = new QPushButton(GetText(Txt::DownloadInfo));
     btnDownload->setObjectName(QStringLiteral("btnDownload"));
     btnDownload->setAutoDefault(false);
     connect(btnDownload, &QPushButton::clicked, this, &TNewPerson_frm::DownloadInfoClick);
@@ -205,9 +210,9 @@ QWidget *TNewPerson_frm::buildGeneralTab()
     yearRow->addWidget(btnDownload);
     mmBio = new QPlainTextEdit;
     mmBio->setObjectName(QStringLiteral("mmBio"));
-    fields->addRow(QStringLiteral("Name:"), edName);
-    fields->addRow(QStringLiteral("Birth Year:"), yearRow);
-    fields->addRow(QStringLiteral("Biography:"), mmBio);
+    fields->addRow(FieldCaption(Txt::PersonName), edName);
+    fields->addRow(FieldCaption(Txt::BirthYearCaption), yearRow);
+    fields->addRow(FieldCaption(Txt::BiographyCaption), mmBio);
     lblStatus = new QLabel;
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setVisible(false);

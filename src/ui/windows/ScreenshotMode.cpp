@@ -47,6 +47,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -72,6 +73,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     const int editorTab = qEnvironmentVariable("REELNEST_EDITOR").toInt(&ok);
     if (ok && editorTab >= 1 && editorTab <= 8)
         request.editorTab = editorTab;
+    request.editorDialog = qEnvironmentVariable("REELNEST_EDITOR_DIALOG");
     const QStringList person = qEnvironmentVariable("REELNEST_PERSON").split(QLatin1Char(','));
     const double personId = person.value(0).toDouble(&ok);
     if (ok && personId >= 0) {
@@ -163,6 +165,50 @@ void screenshotEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &request
             editor->close();
         },
         [window] { EditMedia(window, firstMovieMedium(), StoredMovieEditorOptions()); });
+}
+
+// The editor's button named by its object name, or the first that opens the editor dialog of that
+// number.
+QPushButton *editorButton(TNewMovie_frm *editor, const QString &name)
+{
+    bool isNumber = false;
+    const int dialog = name.toInt(&isNumber);
+    for (QPushButton *button : editor->findChildren<QPushButton *>()) {
+        const QVariant opens = button->property("editorDialog");
+        if (isNumber ? opens.isValid() && opens.toInt() == dialog : button->objectName() == name)
+            return button;
+    }
+    return nullptr;
+}
+
+// The editor at its tab; a click on one of its buttons opens a dialog, which is pictured and
+// cancelled, and the editor closes without saving.
+void screenshotEditorDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    bool saved = false;
+    QTimer::singleShot(500, window, [&saved, request] {
+        auto *editor = qobject_cast<TNewMovie_frm *>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        if (auto *tabs = editor->findChild<QTabWidget *>(QStringLiteral("EditorTabs")))
+            tabs->setCurrentIndex(request.editorTab - 1);
+        QTimer::singleShot(500, editor, [&saved, request, editor] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog == editor)
+                return;
+            saved = savePicture(dialog, request.output);
+            dialog->reject();
+        });
+        if (QPushButton *button = editorButton(editor, request.editorDialog))
+            button->click();
+        else
+            std::fprintf(stderr, "The editor has no button %s.\n", qPrintable(request.editorDialog));
+        editor->ChangesMadeToCurrentEntry = false;
+        editor->close();
+    });
+    EditMedia(window, firstMovieMedium(), StoredMovieEditorOptions());
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
 }
 
 void screenshotPerson(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
@@ -469,6 +515,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (request.backstage)
             window->ShowBackstage(true);
+        if (request.editorTab > 0 && !request.editorDialog.isEmpty()) {
+            screenshotEditorDialog(window, request);
+            return;
+        }
         if (request.editorTab > 0) {
             screenshotEditor(window, request);
             return;
