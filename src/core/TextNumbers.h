@@ -686,7 +686,11 @@
     X(DownloadMethodQuick, 3351, false)                                                                                \
     X(DownloadMethodQuickHint, 3352, false)                                                                            \
     X(DownloadMethodFull, 3353, false)                                                                                 \
-    X(DownloadMethodFullHint, 3354, false)
+    X(DownloadMethodFullHint, 3354, false)                                                                             \
+    X(CountLoan, 3400, false)                                                                                          \
+    X(CountLoans, 3401, false)                                                                                         \
+    X(CountWantedItem, 3402, false)                                                                                    \
+    X(CountWantedItems, 3403, false)
 
 namespace Txt {
 

@@ -161,7 +161,7 @@ private slots:
         QCOMPARE(window.embeddedContent(), ContentKind::Loans);
         QPointer<TLend_frm> loans = qobject_cast<TLend_frm *>(window.EmbeddedForm.data());
         QVERIFY(loans);
-        QCOMPARE(window.recordCountText(), QStringLiteral("3 ") + GetText(16));
+        QCOMPARE(window.recordCountText(), QStringLiteral("3 loans"));
         QVERIFY(enabled(Command::ReturnLoan));
         QVERIFY(enabled(Command::ShowAll));
         QVERIFY(enabled(Command::Edit));
@@ -189,7 +189,7 @@ private slots:
         QVERIFY(!loans);
         QPointer<TWantList_frm> wishList = qobject_cast<TWantList_frm *>(window.EmbeddedForm.data());
         QVERIFY(wishList);
-        QCOMPARE(window.recordCountText(), QStringLiteral("2 ") + GetText(16));
+        QCOMPARE(window.recordCountText(), QStringLiteral("2 wanted items"));
         QVERIFY(enabled(Command::MoveToMovies));
         QVERIFY(enabled(Command::Delete));
         QVERIFY(enabled(Command::Edit));
@@ -224,7 +224,7 @@ private slots:
         RecordListModel *model = loans.model();
         TRecordGrids *grids = loans.grids();
         QCOMPARE(shownTitles(grids, model), (QStringList{"Alpha", "Beta", "Gamma"}));
-        QCOMPARE(host.recordCount, QStringLiteral("3 ") + GetText(16));
+        QCOMPARE(host.recordCount, QStringLiteral("3 loans"));
         // Only the loan whose due date has passed is drawn as overdue; not the one without due date.
         for (const QString &title : {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}) {
             const QModelIndex cell = grids->sortProxy()->mapFromSource(model->index(rowOf(model, title), 3));
@@ -288,7 +288,7 @@ private slots:
         list->selectionModel()->select(list->model()->index(2, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(grids->selectedRows().size(), 2);
-        QCOMPARE(host.recordCount, QStringLiteral("3 %1 (%2)").arg(GetText(16), GetTextWithArg(1651, "2")));
+        QCOMPARE(host.recordCount, QStringLiteral("3 loans (%1)").arg(GetTextWithArg(1651, "2")));
         loans.findChild<QPushButton *>(QStringLiteral("btnReturn"))->click();
         QCOMPARE(shownTitles(grids, loans.model()), QStringList{"Beta"});
         for (int id : {1, 3}) {

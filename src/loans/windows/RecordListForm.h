@@ -1,11 +1,13 @@
 #pragma once
 
 #include "loans/windows/RecordGrids.h"
+#include "views/CalculatedFields.h"
 
 #include <QWidget>
 
 #include <array>
 
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class RecordListModel;
@@ -33,9 +35,10 @@ signals:
     void commandStateChanged();
 
 protected:
-    // initTypeSection: where the layout choice is kept ("InitType").
+    // initTypeSection: where the layout choice is kept ("InitType"); nouns: what the record count
+    // calls the records.
     TRecordListForm(ViewHost *host, const QStringList &fields, const TRecordGrids::Config &config,
-                    const QString &initTypeSection, QWidget *parent);
+                    const QString &initTypeSection, CountNouns nouns, QWidget *parent);
 
     // The column above the grids (for bars that go there) and the information bar beside them.
     QVBoxLayout *listLayout() const { return m_listLayout; }
@@ -53,9 +56,11 @@ protected:
 
 private:
     QString m_initTypeSection;
+    CountNouns m_nouns;
     RecordListModel *m_model;
     TRecordGrids *m_grids;
     std::array<QToolButton *, 3> m_layoutButtons{};
     QVBoxLayout *m_listLayout;
+    QScrollArea *m_barScroll;
     QWidget *m_bar;
 };

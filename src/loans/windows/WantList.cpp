@@ -111,7 +111,8 @@ QString wantText(const QString &field, const QVariantMap &record)
 } // namespace
 
 TWantList_frm::TWantList_frm(ViewHost *host, QWidget *parent)
-    : TRecordListForm(host, wantFields(), gridConfig(), kInitType, parent)
+    : TRecordListForm(host, wantFields(), gridConfig(), kInitType, {Txt::CountWantedItem, Txt::CountWantedItems},
+                      parent)
     , m_quickFilterSlot(new QWidget(this))
 {
     setObjectName(QStringLiteral("TWantList_frm"));

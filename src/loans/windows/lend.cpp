@@ -70,7 +70,7 @@ QPushButton *actionButton(QWidget *parent, const QString &objectName, const QStr
 } // namespace
 
 TLend_frm::TLend_frm(ViewHost *host, QWidget *parent)
-    : TRecordListForm(host, loanFields(), gridConfig(), kInitType, parent)
+    : TRecordListForm(host, loanFields(), gridConfig(), kInitType, {Txt::CountLoan, Txt::CountLoans}, parent)
 {
     setObjectName(QStringLiteral("TLend_frm"));
     openAddress = OpenWithSystem;

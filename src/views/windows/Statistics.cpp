@@ -227,11 +227,12 @@ void TStatistics_frm::UpdateStatistics(bool readFromRegistry)
     updateChart();
     // Only an empty collection has nothing to count; a statistic that finds nothing in a filled
     // one shows its empty grid.
-    const bool nothingCounted =
+    m_nothingCounted =
         std::all_of(m_rows.cbegin(), m_rows.cend(), [](const StatisticRow &row) { return row.count <= 0; }) &&
         CountRows(m_db, QStringLiteral("select MOVIE_ID from MOVIE")) <= 0;
-    m_levels->setVisible(!nothingCounted);
-    m_emptyGuidance->setVisible(nothingCounted);
+    m_levels->setVisible(!m_nothingCounted);
+    m_emptyGuidance->setVisible(m_nothingCounted);
+    emit countsChanged();
 }
 
 void TStatistics_frm::fillGrid()
