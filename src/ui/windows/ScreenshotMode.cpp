@@ -148,6 +148,8 @@ void screenshotModal(TMainFormRNZ_frm *window, const ScreenshotRequest &request,
                 continue;
             if (auto *tabs = modal->template findChild<QTabWidget *>(tabsName))
                 tabs->setCurrentIndex(tab - 1);
+            // The page shown lays itself out first, as it would before the user sees it.
+            QCoreApplication::processEvents();
             saved = savePicture(modal, request.output);
             close(modal);
         }
