@@ -690,7 +690,13 @@
     X(CountLoan, 3400, false)                                                                                          \
     X(CountLoans, 3401, false)                                                                                         \
     X(CountWantedItem, 3402, false)                                                                                    \
-    X(CountWantedItems, 3403, false)
+    X(CountWantedItems, 3403, false)                                                                                   \
+    X(EmptyLoansTitle, 3404, false)                                                                                    \
+    X(EmptyLoansHint, 3405, false)                                                                                     \
+    X(EmptyWishListTitle, 3406, false)                                                                                 \
+    X(EmptyWishListHint, 3407, false)                                                                                  \
+    X(BackstageOtherCollections, 3408, false)                                                                          \
+    X(BackstageNoOtherCollections, 3409, false)
 
 namespace Txt {
 

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -215,6 +216,32 @@ private slots:
         window.ChangeViewIndex(4);
         QCOMPARE(qobject_cast<TLend_frm *>(window.EmbeddedForm.data())->viewType(), 3);
         window.close();
+    }
+
+    // An empty list says what fills it; one that a filter empties says how to see everything again.
+    void emptyListsGuideTheUser()
+    {
+        Host host;
+        const auto guidance = [](QWidget *form) {
+            auto *label = form->findChild<QLabel *>(QStringLiteral("EmptyListGuidance"));
+            return label && !label->isHidden() ? label->text() : QString();
+        };
+        {
+            TLend_frm loans(&host, nullptr);
+            QVERIFY(guidance(&loans).isEmpty());
+            // Nothing overdue (a loan without due date counts as overdue): the filter empties the list.
+            exec(QStringLiteral("update MEDIA set LEND_RETURNDATE = %1").arg(SqlDate(today.addDays(3))));
+            loans.ShowOverdueLoans();
+            QVERIFY(guidance(&loans).contains(GetText(Txt::NoMatchTitle)));
+            exec(QStringLiteral("update MEDIA set LEND_ID = -1"));
+            loans.ShowAll();
+            QVERIFY(guidance(&loans).contains(GetText(Txt::EmptyLoansTitle)));
+            QCOMPARE(host.recordCount, QStringLiteral("0 loans"));
+        }
+        exec(QStringLiteral("delete from WANTLIST"));
+        TWantList_frm wishList(&host, nullptr);
+        QVERIFY(guidance(&wishList).contains(GetText(Txt::EmptyWishListTitle)));
+        QCOMPARE(host.recordCount, QStringLiteral("0 wanted items"));
     }
 
     void overdueLoansAndFilters()

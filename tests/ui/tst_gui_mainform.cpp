@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -502,6 +504,28 @@ private slots:
         window.backstage()->browseButton()->click();
         QCOMPARE(m_dm->MainConnection.databaseName(), m_a);
         QVERIFY(window.backstage()->openNowText().contains(QFileInfo(m_a).fileName()));
+        window.close();
+    }
+
+    // With no other collection the page says how to get one instead of showing an empty list.
+    void backstageWithoutOtherCollections()
+    {
+        writeDatabaseList({m_a});
+        TMainFormRNZ_frm window;
+        useFakeViews(window);
+        window.show();
+        window.ShowBackstage(true);
+        auto *caption = window.backstage()->findChild<QLabel *>(QStringLiteral("lOtherCollections"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), GetText(Txt::BackstageNoOtherCollections));
+        QVERIFY(!window.backstage()->databaseList()->isVisible());
+        QVERIFY(!window.backstage()->openButton()->isEnabled());
+
+        writeDatabaseList({m_a, m_b});
+        window.ShowBackstage(false);
+        window.ShowBackstage(true);
+        QCOMPARE(caption->text(), GetText(Txt::BackstageOtherCollections));
+        QVERIFY(window.backstage()->databaseList()->isVisible());
         window.close();
     }
 

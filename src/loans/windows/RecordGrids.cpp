@@ -8,12 +8,15 @@
 #include <QCollator>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStackedWidget>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -89,6 +92,42 @@ bool isMarkField(const QString &field)
 {
     return field == QLatin1String("ALERT") || field == QLatin1String("ORDEREDALERT");
 }
+
+// The header of a mark column shows the mark its cells show, as the views do; the caption, too
+// long for the narrow column, is its tooltip.
+class TMarkHeader : public QHeaderView
+{
+public:
+    explicit TMarkHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const QString field =
+            model() ? model()->headerData(logicalIndex, Qt::Horizontal, RecordListModel::FieldNameRole).toString()
+                    : QString();
+        if (!isMarkField(field))
+            return;
+        option->text.clear();
+        option->icon = markIcon(field);
+        option->iconAlignment = Qt::AlignCenter;
+    }
+
+private:
+    static QIcon markIcon(const QString &field)
+    {
+        const int side = ViewIcons::IconSize + 6;
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        drawWishMark(&painter, QRect(-1, 0, side, side), field);
+        painter.end();
+        return QIcon(pixmap);
+    }
+};
 
 } // namespace
 
@@ -317,6 +356,7 @@ TRecordGrids::TRecordGrids(RecordListModel *model, const Config &config, QWidget
     , m_groups(new RecordGroupProxy(this))
     , m_findPanel(new QLineEdit(this))
     , m_stack(new QStackedWidget(this))
+    , m_emptyGuidance(new QLabel(m_stack))
     , m_list(new QTableView(m_stack))
     , m_checkBoxes(new TCheckBoxHeader(m_list))
     , m_listDelegate(new TRecordCellDelegate(m_list))
@@ -326,6 +366,13 @@ TRecordGrids::TRecordGrids(RecordListModel *model, const Config &config, QWidget
     , m_cardDelegate(new TRecordCardDelegate(m_cards, model, true))
 {
     m_sort->setSortCompanions(config.sortCompanions);
+    m_emptyGuidance->setObjectName(QStringLiteral("EmptyListGuidance"));
+    m_emptyGuidance->setAlignment(Qt::AlignCenter);
+    m_emptyGuidance->setWordWrap(true);
+    m_emptyGuidance->setTextFormat(Qt::RichText);
+    m_emptyGuidance->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_emptyGuidance->hide();
+    m_stack->installEventFilter(this);
     m_groups->setSourceModel(m_sort);
 
     auto *layout = new QVBoxLayout(this);
@@ -353,6 +400,7 @@ TRecordGrids::TRecordGrids(RecordListModel *model, const Config &config, QWidget
     m_checkBoxes->setDefaultSectionSize(std::max(22, m_list->fontMetrics().height() + 6));
     m_checkBoxes->viewport()->installEventFilter(this);
     m_list->setItemDelegate(m_listDelegate);
+    m_list->setHorizontalHeader(new TMarkHeader(m_list));
     QHeaderView *header = m_list->horizontalHeader();
     header->setSectionsMovable(true);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -611,8 +659,29 @@ void TRecordGrids::saveLayouts() const
     WriteSettingString(kLayoutValue, section, QString::fromLatin1(m_list->horizontalHeader()->saveState().toBase64()));
 }
 
+void TRecordGrids::setEmptyGuidance(const QString &title, const QString &hint)
+{
+    if (title.isEmpty()) {
+        m_emptyGuidance->hide();
+        return;
+    }
+    m_emptyGuidance->setText(QStringLiteral("<p style=\"font-size:13pt\"><b>%1</b></p><p>%2</p>")
+                                 .arg(title.toHtmlEscaped(), hint.toHtmlEscaped()));
+    placeEmptyGuidance();
+    m_emptyGuidance->raise();
+    m_emptyGuidance->show();
+}
+
+void TRecordGrids::placeEmptyGuidance()
+{
+    const int margin = std::max(24, m_stack->width() / 6);
+    m_emptyGuidance->setGeometry(m_stack->rect().adjusted(margin, 0, -margin, 0));
+}
+
 bool TRecordGrids::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_stack && event->type() == QEvent::Resize)
+        placeEmptyGuidance();
     if (watched == m_checkBoxes->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
         const int row = m_checkBoxes->logicalIndexAt(pos.y());

@@ -13,6 +13,7 @@
 
 class GroupProxyModel;
 class QAbstractItemView;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QStackedWidget;
@@ -141,6 +142,9 @@ public:
     // The column chooser of the list.
     void customizeColumns();
 
+    // Guidance shown over the empty grids, as the views show it; an empty title hides it.
+    void setEmptyGuidance(const QString &title, const QString &hint);
+
     // The layouts as stored under the grid views' names.
     void restoreLayouts();
     void saveLayouts() const;
@@ -160,6 +164,7 @@ private:
     QModelIndex viewIndexOf(int sourceRow) const;
     void currentChanged();
     void headerMenu(const QPoint &pos);
+    void placeEmptyGuidance();
 
     RecordListModel *m_model;
     Config m_config;
@@ -167,6 +172,7 @@ private:
     GroupProxyModel *m_groups;
     QLineEdit *m_findPanel;
     QStackedWidget *m_stack;
+    QLabel *m_emptyGuidance;
     QTableView *m_list;
     TCheckBoxHeader *m_checkBoxes;
     TRecordCellDelegate *m_listDelegate;

@@ -89,9 +89,23 @@ void TRecordListForm::setViewType(int viewType)
 
 void TRecordListForm::updateRecordCount()
 {
+    updateEmptyGuidance();
     if (m_host)
         m_host->setRecordCountText(
             RecordCountText(m_grids->shownCount(), int(m_grids->selectedRows().size()), m_nouns));
+}
+
+void TRecordListForm::updateEmptyGuidance()
+{
+    if (m_grids->shownCount() > 0) {
+        m_grids->setEmptyGuidance(QString(), QString());
+        return;
+    }
+    // Records the grids' find panel hides, or the form's filter, narrow the list.
+    const EmptyViewText text = m_model->recordCount() > 0 || listNarrowed()
+                                   ? EmptyViewText{GetText(Txt::NoMatchTitle), GetText(Txt::NoMatchHint)}
+                                   : emptyListText();
+    m_grids->setEmptyGuidance(text.title, text.hint);
 }
 
 void TRecordListForm::showFindPanel()

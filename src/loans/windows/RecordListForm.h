@@ -48,6 +48,10 @@ protected:
     void restoreListSettings();
     void storeListSettings() const;
     void updateRecordCount();
+    // A filter of the form's own narrows the list (an empty list then says how to see all again).
+    virtual bool listNarrowed() const = 0;
+    // What the list says in its middle while the form has no record at all.
+    virtual EmptyViewText emptyListText() const = 0;
     // The focused record changed; Enter or a double click on a record.
     virtual void focusedRecordChanged() = 0;
     virtual void recordActivated() = 0;
@@ -55,6 +59,8 @@ protected:
     ViewHost *m_host;
 
 private:
+    void updateEmptyGuidance();
+
     QString m_initTypeSection;
     CountNouns m_nouns;
     RecordListModel *m_model;
