@@ -309,13 +309,17 @@ void TRecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     int y = textArea.top();
     bool first = true;
     for (const QString &field : m_fields) {
+        const QString text = m_model->text(source.row(), field);
+        // A card leads with its title, without caption, and shows only the fields that have a value.
+        if (m_cards && !first && text.isEmpty() && field != QLatin1String("USERRATING"))
+            continue;
         const QRect row(textArea.left(), y, textArea.width(), line);
         y += line;
         if (row.top() > card.bottom())
             break;
         QRect valueRect = row;
         painter->setPen(palette.color(QPalette::Text));
-        if (m_cards) {
+        if (m_cards && !first) {
             painter->setFont(bold);
             const QString caption = m_model->caption(field) + QLatin1Char(':');
             const int captionWidth = std::min(row.width() / 3, 130);
@@ -323,9 +327,8 @@ void TRecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                               QFontMetrics(bold).elidedText(caption, Qt::ElideRight, captionWidth));
             valueRect.setLeft(row.left() + captionWidth + 6);
         }
-        painter->setFont(!m_cards && first ? bold : option.font);
+        painter->setFont(first ? bold : option.font);
         first = false;
-        const QString text = m_model->text(source.row(), field);
         if (field == QLatin1String("USERRATING")) {
             ViewIcons::drawStars(painter, QRect(valueRect.left() - 2, valueRect.top(), 90, line),
                                  m_model->value(source.row(), field).toInt());

@@ -84,6 +84,8 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     databasesLayout->addSpacing(8);
     databasesLayout->addWidget(m_othersCaption);
     databasesLayout->addWidget(m_databases, 1);
+    // Takes the room of a hidden list, so that the lines above stay at the top.
+    databasesLayout->addStretch();
     databasesLayout->addLayout(buttons);
 
     auto *helpPage = new QWidget(m_tabs);

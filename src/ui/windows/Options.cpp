@@ -190,6 +190,8 @@ QSpinBox *TOptions_frm::spinBox(Option option)
     auto *box = new QSpinBox;
     box->setObjectName(info.name);
     box->setRange(info.minimum, info.maximum);
+    // As wide as its numbers, not as the page.
+    box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 16);
     m_controls.insert(option, box);
     return box;
 }
