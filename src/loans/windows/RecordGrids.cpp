@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "loans/RecordList.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/EmptyGuidance.h"
 #include "views/windows/ViewIcons.h"
 
 #include <QCollator>
@@ -359,7 +360,7 @@ TRecordGrids::TRecordGrids(RecordListModel *model, const Config &config, QWidget
     , m_groups(new RecordGroupProxy(this))
     , m_findPanel(new QLineEdit(this))
     , m_stack(new QStackedWidget(this))
-    , m_emptyGuidance(new QLabel(m_stack))
+    , m_emptyGuidance(NewEmptyGuidanceLabel(m_stack, QStringLiteral("EmptyListGuidance")))
     , m_list(new QTableView(m_stack))
     , m_checkBoxes(new TCheckBoxHeader(m_list))
     , m_listDelegate(new TRecordCellDelegate(m_list))
@@ -369,12 +370,6 @@ TRecordGrids::TRecordGrids(RecordListModel *model, const Config &config, QWidget
     , m_cardDelegate(new TRecordCardDelegate(m_cards, model, true))
 {
     m_sort->setSortCompanions(config.sortCompanions);
-    m_emptyGuidance->setObjectName(QStringLiteral("EmptyListGuidance"));
-    m_emptyGuidance->setAlignment(Qt::AlignCenter);
-    m_emptyGuidance->setWordWrap(true);
-    m_emptyGuidance->setTextFormat(Qt::RichText);
-    m_emptyGuidance->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_emptyGuidance->hide();
     m_stack->installEventFilter(this);
     m_groups->setSourceModel(m_sort);
 
@@ -662,29 +657,18 @@ void TRecordGrids::saveLayouts() const
     WriteSettingString(kLayoutValue, section, QString::fromLatin1(m_list->horizontalHeader()->saveState().toBase64()));
 }
 
-void TRecordGrids::setEmptyGuidance(const QString &title, const QString &hint)
+void TRecordGrids::setEmptyGuidance(const std::optional<EmptyViewText> &text)
 {
-    if (title.isEmpty()) {
+    if (text)
+        ShowEmptyGuidance(m_emptyGuidance, *text);
+    else
         m_emptyGuidance->hide();
-        return;
-    }
-    m_emptyGuidance->setText(QStringLiteral("<p style=\"font-size:13pt\"><b>%1</b></p><p>%2</p>")
-                                 .arg(title.toHtmlEscaped(), hint.toHtmlEscaped()));
-    placeEmptyGuidance();
-    m_emptyGuidance->raise();
-    m_emptyGuidance->show();
-}
-
-void TRecordGrids::placeEmptyGuidance()
-{
-    const int margin = std::max(24, m_stack->width() / 6);
-    m_emptyGuidance->setGeometry(m_stack->rect().adjusted(margin, 0, -margin, 0));
 }
 
 bool TRecordGrids::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_stack && event->type() == QEvent::Resize)
-        placeEmptyGuidance();
+        PlaceEmptyGuidance(m_emptyGuidance);
     if (watched == m_checkBoxes->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
         const int row = m_checkBoxes->logicalIndexAt(pos.y());

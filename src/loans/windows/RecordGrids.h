@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/CalculatedFields.h"
 #include "views/windows/ViewDelegates.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class GroupProxyModel;
 class QAbstractItemView;
@@ -142,8 +144,8 @@ public:
     // The column chooser of the list.
     void customizeColumns();
 
-    // Guidance shown over the empty grids, as the views show it; an empty title hides it.
-    void setEmptyGuidance(const QString &title, const QString &hint);
+    // Guidance shown over the empty grids, as the views show it; none hides it.
+    void setEmptyGuidance(const std::optional<EmptyViewText> &text);
 
     // The layouts as stored under the grid views' names.
     void restoreLayouts();
@@ -164,7 +166,6 @@ private:
     QModelIndex viewIndexOf(int sourceRow) const;
     void currentChanged();
     void headerMenu(const QPoint &pos);
-    void placeEmptyGuidance();
 
     RecordListModel *m_model;
     Config m_config;

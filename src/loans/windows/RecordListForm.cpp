@@ -98,14 +98,14 @@ void TRecordListForm::updateRecordCount()
 void TRecordListForm::updateEmptyGuidance()
 {
     if (m_grids->shownCount() > 0) {
-        m_grids->setEmptyGuidance(QString(), QString());
+        m_grids->setEmptyGuidance(std::nullopt);
         return;
     }
     // Records the grids' find panel hides, or the form's filter, narrow the list.
     const EmptyViewText text = m_model->recordCount() > 0 || listNarrowed()
                                    ? EmptyViewText{GetText(Txt::NoMatchTitle), GetText(Txt::NoMatchHint)}
                                    : emptyListText();
-    m_grids->setEmptyGuidance(text.title, text.hint);
+    m_grids->setEmptyGuidance(text);
 }
 
 void TRecordListForm::showFindPanel()
