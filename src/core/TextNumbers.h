@@ -687,21 +687,21 @@
     X(DownloadMethodQuickHint, 3352, false)                                                                            \
     X(DownloadMethodFull, 3353, false)                                                                                 \
     X(DownloadMethodFullHint, 3354, false)                                                                             \
-    X(ImdbIdCaption, 1655, false)                                                                                      \
-    X(MovieGroupCaption, 1771, false)                                                                                  \
-    X(DiscNumberCaption, 339, false)                                                                                   \
-    X(NumberOfDiscsCaption, 340, false)                                                                                \
     X(EditionCaption, 49, false)                                                                                       \
+    X(CommentsCaption, 162, false)                                                                                     \
     X(LengthCaption, 170, false)                                                                                       \
     X(BudgetCaption, 173, false)                                                                                       \
-    X(GrossRevenueCaption, 1779, false)                                                                                \
+    X(OfficialSiteCaption, 178, false)                                                                                 \
+    X(SubtitlesCaption, 183, false)                                                                                    \
+    X(DiscNumberCaption, 339, false)                                                                                   \
+    X(NumberOfDiscsCaption, 340, false)                                                                                \
     X(DeckCaption, 448, false)                                                                                         \
     X(SlotCaption, 449, false)                                                                                         \
     X(OwnerCaption, 1646, false)                                                                                       \
     X(OrigLanguageCaption, 1647, false)                                                                                \
-    X(OfficialSiteCaption, 178, false)                                                                                 \
-    X(SubtitlesCaption, 183, false)                                                                                    \
-    X(CommentsCaption, 162, false)                                                                                     \
+    X(ImdbIdCaption, 1655, false)                                                                                      \
+    X(MovieGroupCaption, 1771, false)                                                                                  \
+    X(GrossRevenueCaption, 1779, false)                                                                                \
     X(EditorGeneralTab, 3355, false)                                                                                   \
     X(EditorAdditionalTab, 3356, false)                                                                                \
     X(EditorCastTab, 3357, false)                                                                                      \
@@ -745,7 +745,17 @@
     X(NoteCaption, 3395, false)                                                                                        \
     X(EpisodeNameCaption, 3396, false)                                                                                 \
     X(SelectPicture, 3397, false)                                                                                      \
-    X(RecipientNote, 3398, false)
+    X(RecipientNote, 3398, false)                                                                                      \
+    X(CountLoan, 3400, false)                                                                                          \
+    X(CountLoans, 3401, false)                                                                                         \
+    X(CountWantedItem, 3402, false)                                                                                    \
+    X(CountWantedItems, 3403, false)                                                                                   \
+    X(EmptyLoansTitle, 3404, false)                                                                                    \
+    X(EmptyLoansHint, 3405, false)                                                                                     \
+    X(EmptyWishListTitle, 3406, false)                                                                                 \
+    X(EmptyWishListHint, 3407, false)                                                                                  \
+    X(BackstageOtherCollections, 3408, false)                                                                          \
+    X(BackstageNoOtherCollections, 3409, false)
 
 namespace Txt {
 

@@ -121,7 +121,8 @@ QVariant RecordListModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
         return QVariant();
-    if (role == Qt::DisplayRole)
+    // The tooltip names a column too narrow for its caption or showing a mark.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return caption(m_fields.at(section));
     if (role == FieldNameRole)
         return m_fields.at(section);

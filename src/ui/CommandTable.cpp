@@ -174,7 +174,7 @@ const Entry entries[] = {
     {Command::LayoutList, "List", "", "", 0, VM, AnyKind, None, "", Check},
     {Command::LayoutThumbnails, "Thumbnails", "", "", 0, VM, AnyKind, None, "", Check},
     {Command::LayoutCards, "Cards", "", "", 0, VM, AnyKind, None, "", Check},
-    {Command::MoveToMovies, "Move item(s) to Movies section", "", "", 0, Want, AnyKind, None},
+    {Command::MoveToMovies, "Move item(s) to Movies section", "", "", 0, Want, AnyKind, Rows},
     {Command::ColumnLines, "Column Lines", "", "", 0, VM | Loans | Want, AnyKind, ListLayout, "", Check},
     {Command::Exit, "Exit", "", "", 0, AnyContent, AnyKind, None},
 };
@@ -240,8 +240,11 @@ bool CommandEnabled(Command command, const CommandContext &context)
             return false;
         if ((e.needs & FormCards) && context.layout == ViewType::List)
             return false;
-        return true;
+        // Every record of the loan manager is on loan.
+        return !(e.needs & (Rows | OnLoan)) || context.viewHasRows;
     }
+    if (context.content == ContentKind::Statistics)
+        return !(e.needs & Rows) || context.viewHasRows;
     if (context.content != ContentKind::ViewManager)
         return true;
     // Commands for every kind stay enabled before the kind is known.
@@ -600,6 +603,8 @@ std::optional<Command> ShortcutOwner(const QString &shortcut, const std::functio
 std::optional<Command> NewCommandTarget(ContentKind content)
 {
     switch (content) {
+    // The start page is where a new user adds the first movie.
+    case ContentKind::Homepage:
     case ContentKind::ViewManager:
     case ContentKind::Statistics:
         return Command::NewMovie;
@@ -609,7 +614,6 @@ std::optional<Command> NewCommandTarget(ContentKind content)
         return Command::NewPerson;
     case ContentKind::Reports:
         return Command::NewReport;
-    case ContentKind::Homepage:
     case ContentKind::None:
         break;
     }

@@ -145,7 +145,8 @@ struct CommandContext
     int viewKind = 0;         // ViewCurrentTable: 10, 20 or 30
     int layout = 0;           // ViewCurrentType: 1 list, 2 thumbnails, 3 cards; loans and wish list: 1 list, else cards
     bool userView = false;    // a user-view node is open
-    bool viewHasRows = false; // the view's SQL returns at least one row
+    bool viewHasRows = false; // the view's SQL returns at least one row; the loans or wish list shows
+                              // a record; the statistics count something
     bool focusedOnLoan = false; // the info pane shows the focused record as on loan
 };
 
@@ -215,7 +216,7 @@ QList<Command> CommandsWithShortcut(const QString &shortcut);
 std::optional<Command> ShortcutOwner(const QString &shortcut, const std::function<bool(Command)> &enabled);
 
 // The commands that hand over to another by what the window shows.
-// "New": the entry that suits the content; none on the start page.
+// "New": the entry that suits the content; a movie on the start page.
 std::optional<Command> NewCommandTarget(ContentKind content);
 // "New" in the person view makes a person of the collection, which no command of the ribbon does.
 bool NewMakesPerson(ContentKind content, int viewKind);

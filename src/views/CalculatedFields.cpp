@@ -197,17 +197,25 @@ QString ListFieldSql(const QString &field, const QString &movieIds)
                .arg(ListFieldRole(field));
 }
 
+CountNouns CountNounsOf(std::optional<ViewKind> kind)
+{
+    if (kind == ViewKind::Movies)
+        return {Txt::CountMovie, Txt::CountMovies};
+    if (kind == ViewKind::Media)
+        return {Txt::CountMedium, Txt::CountMedia};
+    if (kind == ViewKind::Persons)
+        return {Txt::CountPerson, Txt::CountPersons};
+    return {Txt::CountRecord, Txt::Records};
+}
+
+QString CountOf(int count, CountNouns nouns)
+{
+    return QString::number(std::max(count, 0)) + QLatin1Char(' ') + GetText(count == 1 ? nouns.one : nouns.many);
+}
+
 QString CountOfKind(int count, std::optional<ViewKind> kind)
 {
-    const bool one = count == 1;
-    Txt::Number word = one ? Txt::CountRecord : Txt::Records;
-    if (kind == ViewKind::Movies)
-        word = one ? Txt::CountMovie : Txt::CountMovies;
-    else if (kind == ViewKind::Media)
-        word = one ? Txt::CountMedium : Txt::CountMedia;
-    else if (kind == ViewKind::Persons)
-        word = one ? Txt::CountPerson : Txt::CountPersons;
-    return QString::number(std::max(count, 0)) + QLatin1Char(' ') + GetText(word);
+    return CountOf(count, CountNounsOf(kind));
 }
 
 EmptyViewText EmptyViewGuidance(ViewKind kind, bool narrowed)
@@ -221,7 +229,12 @@ EmptyViewText EmptyViewGuidance(ViewKind kind, bool narrowed)
 
 QString RecordCountText(int count, int selectedCount, std::optional<ViewKind> kind)
 {
-    QString text = CountOfKind(count, kind);
+    return RecordCountText(count, selectedCount, CountNounsOf(kind));
+}
+
+QString RecordCountText(int count, int selectedCount, CountNouns nouns)
+{
+    QString text = CountOf(count, nouns);
     if (selectedCount > 1)
         text += QStringLiteral(" (") + GetTextWithArg(1651, QString::number(selectedCount)) + QLatin1Char(')');
     return text;

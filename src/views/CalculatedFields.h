@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/TextNumbers.h"
 #include "views/ViewKind.h"
 
 #include <QImage>
@@ -62,6 +63,16 @@ int ListFieldRole(const QString &field);
 // "in" list of keys.
 QString ListFieldSql(const QString &field, const QString &movieIds);
 
+// The words a count names its records by: `one` for a count of 1, `many` for any other.
+struct CountNouns
+{
+    Txt::Number one;
+    Txt::Number many;
+};
+// The nouns of a view kind ("movie", "medium", "person"); without a kind "record".
+CountNouns CountNounsOf(std::optional<ViewKind> kind);
+// A number of records named by their noun, singular for one: "1 loan", "0 wanted items".
+QString CountOf(int count, CountNouns nouns);
 // A number of records named by their kind, singular for one: "1 movie", "0 media", "3 people";
 // without a kind "1 record", "2 records".
 QString CountOfKind(int count, std::optional<ViewKind> kind);
@@ -77,6 +88,7 @@ EmptyViewText EmptyViewGuidance(ViewKind kind, bool narrowed);
 // The text of the record-count panel: the count named by the kind (an empty view says "0 movies"),
 // with the selected count added when more than one record is selected.
 QString RecordCountText(int count, int selectedCount, std::optional<ViewKind> kind = std::nullopt);
+QString RecordCountText(int count, int selectedCount, CountNouns nouns);
 
 // A JPEG picture decoded to fit maxSize (an invalid size keeps its own size). Anything that is
 // not a JPEG gives a null image.

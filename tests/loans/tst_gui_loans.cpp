@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -161,7 +162,7 @@ private slots:
         QCOMPARE(window.embeddedContent(), ContentKind::Loans);
         QPointer<TLend_frm> loans = qobject_cast<TLend_frm *>(window.EmbeddedForm.data());
         QVERIFY(loans);
-        QCOMPARE(window.recordCountText(), QStringLiteral("3 ") + GetText(16));
+        QCOMPARE(window.recordCountText(), QStringLiteral("3 loans"));
         QVERIFY(enabled(Command::ReturnLoan));
         QVERIFY(enabled(Command::ShowAll));
         QVERIFY(enabled(Command::Edit));
@@ -189,7 +190,7 @@ private slots:
         QVERIFY(!loans);
         QPointer<TWantList_frm> wishList = qobject_cast<TWantList_frm *>(window.EmbeddedForm.data());
         QVERIFY(wishList);
-        QCOMPARE(window.recordCountText(), QStringLiteral("2 ") + GetText(16));
+        QCOMPARE(window.recordCountText(), QStringLiteral("2 wanted items"));
         QVERIFY(enabled(Command::MoveToMovies));
         QVERIFY(enabled(Command::Delete));
         QVERIFY(enabled(Command::Edit));
@@ -217,6 +218,32 @@ private slots:
         window.close();
     }
 
+    // An empty list says what fills it; one that a filter empties says how to see everything again.
+    void emptyListsGuideTheUser()
+    {
+        Host host;
+        const auto guidance = [](QWidget *form) {
+            auto *label = form->findChild<QLabel *>(QStringLiteral("EmptyListGuidance"));
+            return label && !label->isHidden() ? label->text() : QString();
+        };
+        {
+            TLend_frm loans(&host, nullptr);
+            QVERIFY(guidance(&loans).isEmpty());
+            // Nothing overdue (a loan without due date counts as overdue): the filter empties the list.
+            exec(QStringLiteral("update MEDIA set LEND_RETURNDATE = %1").arg(SqlDate(today.addDays(3))));
+            loans.ShowOverdueLoans();
+            QVERIFY(guidance(&loans).contains(GetText(Txt::NoMatchTitle)));
+            exec(QStringLiteral("update MEDIA set LEND_ID = -1"));
+            loans.ShowAll();
+            QVERIFY(guidance(&loans).contains(GetText(Txt::EmptyLoansTitle)));
+            QCOMPARE(host.recordCount, QStringLiteral("0 loans"));
+        }
+        exec(QStringLiteral("delete from WANTLIST"));
+        TWantList_frm wishList(&host, nullptr);
+        QVERIFY(guidance(&wishList).contains(GetText(Txt::EmptyWishListTitle)));
+        QCOMPARE(host.recordCount, QStringLiteral("0 wanted items"));
+    }
+
     void overdueLoansAndFilters()
     {
         Host host;
@@ -224,7 +251,7 @@ private slots:
         RecordListModel *model = loans.model();
         TRecordGrids *grids = loans.grids();
         QCOMPARE(shownTitles(grids, model), (QStringList{"Alpha", "Beta", "Gamma"}));
-        QCOMPARE(host.recordCount, QStringLiteral("3 ") + GetText(16));
+        QCOMPARE(host.recordCount, QStringLiteral("3 loans"));
         // Only the loan whose due date has passed is drawn as overdue; not the one without due date.
         for (const QString &title : {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")}) {
             const QModelIndex cell = grids->sortProxy()->mapFromSource(model->index(rowOf(model, title), 3));
@@ -288,7 +315,7 @@ private slots:
         list->selectionModel()->select(list->model()->index(2, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
         QCOMPARE(grids->selectedRows().size(), 2);
-        QCOMPARE(host.recordCount, QStringLiteral("3 %1 (%2)").arg(GetText(16), GetTextWithArg(1651, "2")));
+        QCOMPARE(host.recordCount, QStringLiteral("3 loans (%1)").arg(GetTextWithArg(1651, "2")));
         loans.findChild<QPushButton *>(QStringLiteral("btnReturn"))->click();
         QCOMPARE(shownTitles(grids, loans.model()), QStringList{"Beta"});
         for (int id : {1, 3}) {

@@ -123,6 +123,18 @@ private slots:
         addRow("loans cards: Column Lines", Command::ColumnLines, C::Loans, {0, 3}, true);
         addRow("loans: Conditional Formatting", Command::ConditionalFormatting, C::Loans, none, true);
         addRow("loans: Advanced Find", Command::AdvancedFind, C::Loans, none, false);
+        // No loans, no wanted items, nothing counted: nothing to act on or print; ways to fill stay.
+        const State empty{0, 1, false, false};
+        addRow("no loans: Edit", Command::Edit, C::Loans, empty, false);
+        addRow("no loans: Return Loan", Command::ReturnLoan, C::Loans, empty, false);
+        addRow("no loans: Print", Command::Print, C::Loans, empty, false);
+        addRow("no loans: Export Data", Command::ExportData, C::Loans, empty, false);
+        addRow("no loans: Show All", Command::ShowAll, C::Loans, empty, true);
+        addRow("no wanted items: Delete", Command::Delete, C::WantList, empty, false);
+        addRow("no wanted items: Move to Movies", Command::MoveToMovies, C::WantList, empty, false);
+        addRow("no wanted items: Wanted Item", Command::NewWantedItem, C::WantList, empty, true);
+        addRow("nothing counted: Print", Command::Print, C::Statistics, empty, false);
+        addRow("nothing counted: Thumbnail Size", Command::ThumbnailSize, C::Statistics, empty, true);
 
         // Wish list: the kind-bound commands of the movie and media views are its own there.
         addRow("wish list: Trailer", Command::PlayTrailer, C::WantList, none, true);
@@ -428,7 +440,8 @@ private slots:
         QCOMPARE(NewCommandTarget(ContentKind::WantList), std::optional(Command::NewWantedItem));
         QCOMPARE(NewCommandTarget(ContentKind::Loans), std::optional(Command::NewPerson));
         QCOMPARE(NewCommandTarget(ContentKind::Reports), std::optional(Command::NewReport));
-        QCOMPARE(NewCommandTarget(ContentKind::Homepage), std::nullopt);
+        QCOMPARE(NewCommandTarget(ContentKind::Homepage), std::optional(Command::NewMovie));
+        QCOMPARE(NewCommandTarget(ContentKind::None), std::nullopt);
         // Only the person view makes a person with "New".
         QVERIFY(NewMakesPerson(ContentKind::ViewManager, 30));
         QVERIFY(!NewMakesPerson(ContentKind::ViewManager, 10));

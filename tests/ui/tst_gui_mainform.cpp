@@ -2,11 +2,13 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "loans/windows/RecordListForm.h"
 #include "ui/windows/Backstage.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/Ribbon.h"
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -334,7 +337,7 @@ private slots:
             window.layoutAction(1)->trigger();
             // The loan manager counts the fixture's two loans.
             window.ChangeViewIndex(4);
-            QCOMPARE(window.recordCountText(), QStringLiteral("2 ") + GetText(16));
+            QCOMPARE(window.recordCountText(), QStringLiteral("2 loans"));
 
             // From the persons to an empty collection: the start node stored for it, a count of
             // none.
@@ -364,6 +367,49 @@ private slots:
         // The optimized mode counts through the database and says so.
         QCOMPARE(window.recordCountText(), CountOfKind(4, ViewKind::Movies));
         QVERIFY(window.optimizedIndicatorShown());
+        window.close();
+    }
+
+    // The first-start window is 1024 x 700: no content of the tree, in none of its layouts, may ask
+    // the main window to be larger, filled or empty.
+    void everyViewFitsTheFirstStartSize_data()
+    {
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<int>("node");
+        QTest::addColumn<int>("layout"); // 0 for contents without layouts
+        for (const bool filled : {true, false}) {
+            for (int node = 0; node <= 7; ++node) {
+                const bool hasLayouts = node >= 1 && node <= 5;
+                for (int layout : hasLayouts ? QList<int>{1, 2, 3} : QList<int>{0}) {
+                    const QByteArray name = QByteArray(filled ? "filled" : "empty") + " node " +
+                                            QByteArray::number(node) + " layout " + QByteArray::number(layout);
+                    QTest::newRow(name.constData()) << filled << node << layout;
+                }
+            }
+        }
+    }
+
+    void everyViewFitsTheFirstStartSize()
+    {
+        QFETCH(bool, filled);
+        QFETCH(int, node);
+        QFETCH(int, layout);
+        open(filled ? m_fixture : m_a);
+        TMainFormRNZ_frm window;
+        window.show();
+        window.ChangeViewIndex(node);
+        // The loan manager and the wish list switch layouts with their own buttons.
+        if (auto *list = qobject_cast<TRecordListForm *>(window.EmbeddedForm.data()))
+            list->setViewType(layout);
+        else if (layout != 0)
+            window.layoutAction(layout)->trigger();
+        // The info pane shows its parts (the media view's list of movies) once it read the record.
+        if (auto *views = qobject_cast<TViewManager_frm *>(window.EmbeddedForm.data()))
+            QTRY_VERIFY(!views->infoPane()->refreshPending());
+        QApplication::processEvents();
+        const QSize least = window.minimumSizeHint().expandedTo(window.minimumSize());
+        QVERIFY2(least.width() <= 1024 && least.height() <= 700,
+                 qPrintable(QStringLiteral("%1 x %2").arg(least.width()).arg(least.height())));
         window.close();
     }
 
@@ -458,6 +504,28 @@ private slots:
         window.backstage()->browseButton()->click();
         QCOMPARE(m_dm->MainConnection.databaseName(), m_a);
         QVERIFY(window.backstage()->openNowText().contains(QFileInfo(m_a).fileName()));
+        window.close();
+    }
+
+    // With no other collection the page says how to get one instead of showing an empty list.
+    void backstageWithoutOtherCollections()
+    {
+        writeDatabaseList({m_a});
+        TMainFormRNZ_frm window;
+        useFakeViews(window);
+        window.show();
+        window.ShowBackstage(true);
+        auto *caption = window.backstage()->findChild<QLabel *>(QStringLiteral("lOtherCollections"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), GetText(Txt::BackstageNoOtherCollections));
+        QVERIFY(!window.backstage()->databaseList()->isVisible());
+        QVERIFY(!window.backstage()->openButton()->isEnabled());
+
+        writeDatabaseList({m_a, m_b});
+        window.ShowBackstage(false);
+        window.ShowBackstage(true);
+        QCOMPARE(caption->text(), GetText(Txt::BackstageOtherCollections));
+        QVERIFY(window.backstage()->databaseList()->isVisible());
         window.close();
     }
 

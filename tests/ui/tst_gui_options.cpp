@@ -20,6 +20,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -142,6 +144,26 @@ private slots:
     void cleanupTestCase() { m_dm.reset(); }
 
     void init() { clearSettings(); }
+
+    // Shown at its first size on a 700 pixels high screen, each page fits beside its scroll bar:
+    // nothing of it (the playlist formats' box) runs under the scroll bar.
+    void pagesFitBesideTheirScrollBars()
+    {
+        MainWindowOptions window;
+        TOptions_frm dialog(nullptr, db(), window);
+        dialog.resize(dialog.sizeHint().boundedTo(QSize(1024, 680)));
+        dialog.show();
+        auto *pages = dialog.findChild<QTabWidget *>(QStringLiteral("pcOptions"));
+        QVERIFY(pages);
+        for (int i = 0; i < pages->count(); ++i) {
+            pages->setCurrentIndex(i);
+            QApplication::processEvents();
+            auto *area = qobject_cast<QScrollArea *>(pages->widget(i));
+            if (!area)
+                continue;
+            QVERIFY2(area->widget()->width() <= area->viewport()->width(), qPrintable(pages->tabText(i)));
+        }
+    }
 
     // Every option shown: a value stored beforehand survives opening and confirming the dialog,
     // and a value set in the dialog is what it stores.

@@ -323,7 +323,10 @@ private slots:
         row("media list: not on loan", MediaNode, list, true, false, Command::ReturnLoan, NoArgument, false);
         row("start page: Edit", HomepageNode, list, true, false, Command::Edit, NoArgument, false);
         row("start page: Exit", HomepageNode, list, true, false, Command::Exit, NoArgument, true);
-        row("wish list: Delete", WantListNode, list, true, false, Command::Delete, NoArgument, true);
+        // No collection is open: the wish list has no item to delete, the loan manager none to return.
+        row("wish list: Delete", WantListNode, list, true, false, Command::Delete, NoArgument, false);
+        row("wish list: Wanted Item", WantListNode, list, true, false, Command::NewWantedItem, NoArgument, true);
+        row("loans: Return Loan", LoansNode, list, true, false, Command::ReturnLoan, NoArgument, false);
         row("loans: Delete", LoansNode, list, true, false, Command::Delete, NoArgument, false);
         row("persons thumbnails: Sort", PersonsNode, thumbs, true, false, Command::Sort, NoArgument, true);
         row("start page: Sort", HomepageNode, list, true, false, Command::Sort, NoArgument, false);
@@ -483,12 +486,12 @@ private slots:
         showNode(LoansNode);
         QVERIFY(action(Command::New)->isEnabled());
         QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
-        // The start page has nothing for "New" either.
+        // The start page makes a movie, where a new user adds the first one.
         showNode(HomepageNode);
+        QVERIFY(action(Command::New)->isEnabled());
         QTest::keyClick(&window(), Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(made,
-                 (QStringList{QStringLiteral("movie"), QStringLiteral("movie"), QStringLiteral("wanted"),
-                              QStringLiteral("wanted"), QStringLiteral("person"), QStringLiteral("title search")}));
+        QCOMPARE(made, (QStringList{QStringLiteral("movie"), QStringLiteral("movie"), QStringLiteral("wanted"),
+                                    QStringLiteral("wanted"), QStringLiteral("person"), QStringLiteral("movie")}));
         // In the person view "New" makes a person of the collection, by the menu and by Ctrl+N.
         showNode(PersonsNode);
         m_log.clear();

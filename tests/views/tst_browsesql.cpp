@@ -300,6 +300,13 @@ private slots:
         QCOMPARE(CountOfKind(1, ViewKind::Persons), QStringLiteral("1 person"));
         QCOMPARE(RecordCountText(1, 0), QStringLiteral("1 record"));
         QCOMPARE(RecordCountText(0, 0), QStringLiteral("0 records"));
+        // The loan manager and the wish list name their own records.
+        const CountNouns loans{Txt::CountLoan, Txt::CountLoans};
+        const CountNouns wanted{Txt::CountWantedItem, Txt::CountWantedItems};
+        QCOMPARE(RecordCountText(1, 0, loans), QStringLiteral("1 loan"));
+        QCOMPARE(RecordCountText(3, 2, loans), QStringLiteral("3 loans (2 selected)"));
+        QCOMPARE(RecordCountText(1, 1, wanted), QStringLiteral("1 wanted item"));
+        QCOMPARE(RecordCountText(0, 0, wanted), QStringLiteral("0 wanted items"));
         // The list says a running time as the thumbnails do.
         QCOMPARE(ListCellText(QStringLiteral("MOVIETIME"), 118, QStringLiteral("118")), HoursText(118));
         QCOMPARE(ListCellText(QStringLiteral("MOVIETIME"), 0, QStringLiteral("0")), QString());

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -376,6 +377,44 @@ private slots:
         QApplication::processEvents();
         QVERIFY(!pane->refreshPending());
         QVERIFY(ui->messages.isEmpty());
+    }
+
+    // A view that a search leaves empty shows nothing in the pane rather than empty tabs; a record
+    // found again brings them back.
+    void noRecordShowsNoTabs_data()
+    {
+        QTest::addColumn<ViewKind>("kind");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("movies") << ViewKind::Movies << QStringLiteral("pcMovieBar");
+        QTest::newRow("media") << ViewKind::Media << QStringLiteral("pcMovieBar");
+        QTest::newRow("persons") << ViewKind::Persons << QStringLiteral("lPIBName");
+    }
+
+    void noRecordShowsNoTabs()
+    {
+        QFETCH(ViewKind, kind);
+        QFETCH(QString, page);
+        open(kind);
+        QTRY_VERIFY(!pane->refreshPending());
+        QWidget *nothing = child<QWidget>("NoRecordPage");
+        QWidget *record = pane->findChild<QWidget *>(page);
+        QVERIFY(record);
+        QVERIFY(record->isVisible());
+        QVERIFY(!nothing->isVisible());
+
+        vm->instantSearchBox()->setText(QStringLiteral("no such entry anywhere"));
+        vm->InstantSearch();
+        QCOMPARE(vm->DataControllerInUse()->rowCount(), 0);
+        QTRY_VERIFY(!pane->refreshPending());
+        QVERIFY(std::isnan(pane->shownKey()));
+        QVERIFY(nothing->isVisible());
+        QVERIFY(!record->isVisible());
+
+        vm->cmd_ShowAllClick(QStringLiteral("*"));
+        QTRY_VERIFY(!pane->refreshPending());
+        QVERIFY(!std::isnan(pane->shownKey()));
+        QVERIFY(record->isVisible());
+        QVERIFY(!nothing->isVisible());
     }
 
     void personPane()

@@ -70,6 +70,8 @@ TLendMacro_frm::TLendMacro_frm(int lendId, QWidget *parent)
     numberButton->setToolTip(QStringLiteral("The lowest free number"));
     connect(numberButton, &QToolButton::clicked, this, &TLendMacro_frm::NumberButtonClick);
 
+    // Wide enough for a full name and an address without scrolling through them.
+    edName->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Na&me:"), edName);
     form->addRow(QStringLiteral("P&hone:"), edPhone);

@@ -3,17 +3,21 @@
 #include "core/GlobalFunctions.h"
 #include "loans/RecordList.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/EmptyGuidance.h"
 #include "views/windows/ViewIcons.h"
 
 #include <QCollator>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStackedWidget>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -89,6 +93,42 @@ bool isMarkField(const QString &field)
 {
     return field == QLatin1String("ALERT") || field == QLatin1String("ORDEREDALERT");
 }
+
+// The header of a mark column shows the mark its cells show, as the views do; the caption, too
+// long for the narrow column, is its tooltip.
+class TMarkHeader : public QHeaderView
+{
+public:
+    explicit TMarkHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const QString field =
+            model() ? model()->headerData(logicalIndex, Qt::Horizontal, RecordListModel::FieldNameRole).toString()
+                    : QString();
+        if (!isMarkField(field))
+            return;
+        option->text.clear();
+        option->icon = markIcon(field);
+        option->iconAlignment = Qt::AlignCenter;
+    }
+
+private:
+    static QIcon markIcon(const QString &field)
+    {
+        const int side = ViewIcons::IconSize + 6;
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        drawWishMark(&painter, QRect(-1, 0, side, side), field);
+        painter.end();
+        return QIcon(pixmap);
+    }
+};
 
 } // namespace
 
@@ -270,13 +310,17 @@ void TRecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     int y = textArea.top();
     bool first = true;
     for (const QString &field : m_fields) {
+        const QString text = m_model->text(source.row(), field);
+        // A card leads with its title, without caption, and shows only the fields that have a value.
+        if (m_cards && !first && text.isEmpty() && field != QLatin1String("USERRATING"))
+            continue;
         const QRect row(textArea.left(), y, textArea.width(), line);
         y += line;
         if (row.top() > card.bottom())
             break;
         QRect valueRect = row;
         painter->setPen(palette.color(QPalette::Text));
-        if (m_cards) {
+        if (m_cards && !first) {
             painter->setFont(bold);
             const QString caption = m_model->caption(field) + QLatin1Char(':');
             const int captionWidth = std::min(row.width() / 3, 130);
@@ -284,9 +328,8 @@ void TRecordCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                               QFontMetrics(bold).elidedText(caption, Qt::ElideRight, captionWidth));
             valueRect.setLeft(row.left() + captionWidth + 6);
         }
-        painter->setFont(!m_cards && first ? bold : option.font);
+        painter->setFont(first ? bold : option.font);
         first = false;
-        const QString text = m_model->text(source.row(), field);
         if (field == QLatin1String("USERRATING")) {
             ViewIcons::drawStars(painter, QRect(valueRect.left() - 2, valueRect.top(), 90, line),
                                  m_model->value(source.row(), field).toInt());
@@ -317,6 +360,7 @@ TRecordGrids::TRecordGrids(RecordListModel *model, const Config &config, QWidget
     , m_groups(new RecordGroupProxy(this))
     , m_findPanel(new QLineEdit(this))
     , m_stack(new QStackedWidget(this))
+    , m_emptyGuidance(NewEmptyGuidanceLabel(m_stack, QStringLiteral("EmptyListGuidance")))
     , m_list(new QTableView(m_stack))
     , m_checkBoxes(new TCheckBoxHeader(m_list))
     , m_listDelegate(new TRecordCellDelegate(m_list))
@@ -326,6 +370,7 @@ TRecordGrids::TRecordGrids(RecordListModel *model, const Config &config, QWidget
     , m_cardDelegate(new TRecordCardDelegate(m_cards, model, true))
 {
     m_sort->setSortCompanions(config.sortCompanions);
+    m_stack->installEventFilter(this);
     m_groups->setSourceModel(m_sort);
 
     auto *layout = new QVBoxLayout(this);
@@ -353,6 +398,7 @@ TRecordGrids::TRecordGrids(RecordListModel *model, const Config &config, QWidget
     m_checkBoxes->setDefaultSectionSize(std::max(22, m_list->fontMetrics().height() + 6));
     m_checkBoxes->viewport()->installEventFilter(this);
     m_list->setItemDelegate(m_listDelegate);
+    m_list->setHorizontalHeader(new TMarkHeader(m_list));
     QHeaderView *header = m_list->horizontalHeader();
     header->setSectionsMovable(true);
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -611,8 +657,18 @@ void TRecordGrids::saveLayouts() const
     WriteSettingString(kLayoutValue, section, QString::fromLatin1(m_list->horizontalHeader()->saveState().toBase64()));
 }
 
+void TRecordGrids::setEmptyGuidance(const std::optional<EmptyViewText> &text)
+{
+    if (text)
+        ShowEmptyGuidance(m_emptyGuidance, *text);
+    else
+        m_emptyGuidance->hide();
+}
+
 bool TRecordGrids::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_stack && event->type() == QEvent::Resize)
+        PlaceEmptyGuidance(m_emptyGuidance);
     if (watched == m_checkBoxes->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
         const int row = m_checkBoxes->logicalIndexAt(pos.y());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/CalculatedFields.h"
 #include "views/windows/ViewDelegates.h"
 
 #include <QHash>
@@ -10,9 +11,11 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class GroupProxyModel;
 class QAbstractItemView;
+class QLabel;
 class QLineEdit;
 class QListView;
 class QStackedWidget;
@@ -141,6 +144,9 @@ public:
     // The column chooser of the list.
     void customizeColumns();
 
+    // Guidance shown over the empty grids, as the views show it; none hides it.
+    void setEmptyGuidance(const std::optional<EmptyViewText> &text);
+
     // The layouts as stored under the grid views' names.
     void restoreLayouts();
     void saveLayouts() const;
@@ -167,6 +173,7 @@ private:
     GroupProxyModel *m_groups;
     QLineEdit *m_findPanel;
     QStackedWidget *m_stack;
+    QLabel *m_emptyGuidance;
     QTableView *m_list;
     TCheckBoxHeader *m_checkBoxes;
     TRecordCellDelegate *m_listDelegate;

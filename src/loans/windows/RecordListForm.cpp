@@ -8,14 +8,17 @@
 #include "views/ViewHost.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 TRecordListForm::TRecordListForm(ViewHost *host, const QStringList &fields, const TRecordGrids::Config &config,
-                                 const QString &initTypeSection, QWidget *parent)
+                                 const QString &initTypeSection, CountNouns nouns, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
     , m_initTypeSection(initTypeSection)
+    , m_nouns(nouns)
     , m_model(new RecordListModel(fields, this))
     , m_grids(new TRecordGrids(m_model, config, this))
 {
@@ -31,10 +34,16 @@ TRecordListForm::TRecordListForm(ViewHost *host, const QStringList &fields, cons
     m_listLayout->addWidget(m_grids, 1);
     m_grids->setParent(left);
 
-    m_bar = new QWidget(splitter);
+    // The bar scrolls rather than making the main window taller than a small screen.
+    m_barScroll = new QScrollArea(splitter);
+    m_barScroll->setFrameShape(QFrame::NoFrame);
+    m_barScroll->setWidgetResizable(true);
+    m_barScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_bar = new QWidget(m_barScroll);
     m_bar->setObjectName(QStringLiteral("InformationBar"));
+    m_barScroll->setWidget(m_bar);
     splitter->addWidget(left);
-    splitter->addWidget(m_bar);
+    splitter->addWidget(m_barScroll);
     splitter->setStretchFactor(0, 1);
     splitter->setStretchFactor(1, 0);
     splitter->setSizes({700, 240});
@@ -52,6 +61,9 @@ TRecordListForm::TRecordListForm(ViewHost *host, const QStringList &fields, cons
 
 void TRecordListForm::restoreListSettings()
 {
+    // Narrower than its buttons the bar would cut them, as it scrolls only up and down.
+    m_barScroll->setMinimumWidth(m_bar->minimumSizeHint().width() +
+                                 m_barScroll->verticalScrollBar()->sizeHint().width());
     m_grids->restoreLayouts();
     ApplyListOptions(m_grids);
     setViewType(StoredLayout(m_initTypeSection));
@@ -77,8 +89,23 @@ void TRecordListForm::setViewType(int viewType)
 
 void TRecordListForm::updateRecordCount()
 {
+    updateEmptyGuidance();
     if (m_host)
-        m_host->setRecordCountText(RecordCountText(m_grids->shownCount(), int(m_grids->selectedRows().size())));
+        m_host->setRecordCountText(
+            RecordCountText(m_grids->shownCount(), int(m_grids->selectedRows().size()), m_nouns));
+}
+
+void TRecordListForm::updateEmptyGuidance()
+{
+    if (m_grids->shownCount() > 0) {
+        m_grids->setEmptyGuidance(std::nullopt);
+        return;
+    }
+    // Records the grids' find panel hides, or the form's filter, narrow the list.
+    const EmptyViewText text = m_model->recordCount() > 0 || listNarrowed()
+                                   ? EmptyViewText{GetText(Txt::NoMatchTitle), GetText(Txt::NoMatchHint)}
+                                   : emptyListText();
+    m_grids->setEmptyGuidance(text);
 }
 
 void TRecordListForm::showFindPanel()

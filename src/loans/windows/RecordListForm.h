@@ -1,11 +1,13 @@
 #pragma once
 
 #include "loans/windows/RecordGrids.h"
+#include "views/CalculatedFields.h"
 
 #include <QWidget>
 
 #include <array>
 
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 class RecordListModel;
@@ -33,9 +35,10 @@ signals:
     void commandStateChanged();
 
 protected:
-    // initTypeSection: where the layout choice is kept ("InitType").
+    // initTypeSection: where the layout choice is kept ("InitType"); nouns: what the record count
+    // calls the records.
     TRecordListForm(ViewHost *host, const QStringList &fields, const TRecordGrids::Config &config,
-                    const QString &initTypeSection, QWidget *parent);
+                    const QString &initTypeSection, CountNouns nouns, QWidget *parent);
 
     // The column above the grids (for bars that go there) and the information bar beside them.
     QVBoxLayout *listLayout() const { return m_listLayout; }
@@ -45,6 +48,10 @@ protected:
     void restoreListSettings();
     void storeListSettings() const;
     void updateRecordCount();
+    // A filter of the form's own narrows the list (an empty list then says how to see all again).
+    virtual bool listNarrowed() const = 0;
+    // What the list says in its middle while the form has no record at all.
+    virtual EmptyViewText emptyListText() const = 0;
     // The focused record changed; Enter or a double click on a record.
     virtual void focusedRecordChanged() = 0;
     virtual void recordActivated() = 0;
@@ -52,10 +59,14 @@ protected:
     ViewHost *m_host;
 
 private:
+    void updateEmptyGuidance();
+
     QString m_initTypeSection;
+    CountNouns m_nouns;
     RecordListModel *m_model;
     TRecordGrids *m_grids;
     std::array<QToolButton *, 3> m_layoutButtons{};
     QVBoxLayout *m_listLayout;
+    QScrollArea *m_barScroll;
     QWidget *m_bar;
 };

@@ -111,7 +111,8 @@ QString wantText(const QString &field, const QVariantMap &record)
 } // namespace
 
 TWantList_frm::TWantList_frm(ViewHost *host, QWidget *parent)
-    : TRecordListForm(host, wantFields(), gridConfig(), kInitType, parent)
+    : TRecordListForm(host, wantFields(), gridConfig(), kInitType, {Txt::CountWantedItem, Txt::CountWantedItems},
+                      parent)
     , m_quickFilterSlot(new QWidget(this))
 {
     setObjectName(QStringLiteral("TWantList_frm"));
@@ -259,6 +260,18 @@ void TWantList_frm::setFilter(WantFilter filter, const QString &actionName)
     rebuild();
 }
 
+bool TWantList_frm::listNarrowed() const
+{
+    // The filters and the quick filter add conditions to the lines of the whole list.
+    return m_lines !=
+           WantListLines(WantFilter::All, QString(), QDate::currentDate(), m_lines.value(m_lines.size() - 1));
+}
+
+EmptyViewText TWantList_frm::emptyListText() const
+{
+    return {GetText(Txt::EmptyWishListTitle), GetText(Txt::EmptyWishListHint)};
+}
+
 WantFilter TWantList_frm::filter() const
 {
     return m_filters->checkedId() < 0 ? WantFilter::All : WantFilter(m_filters->checkedId());
@@ -357,7 +370,8 @@ void TWantList_frm::focusedRecordChanged()
         lTitle->clear();
         lTitle->setToolTip(QString());
         lReleaseDate->clear();
-        ShowCover(imgCover, QImage());
+        // No item, no cover frame either.
+        imgCover->clear();
         return;
     }
     QImage cover;

@@ -91,6 +91,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool listNarrowed() const override;
+    EmptyViewText emptyListText() const override;
     void focusedRecordChanged() override;
     void recordActivated() override { EditItem(); }
 

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
+#include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
@@ -70,7 +71,7 @@ QPushButton *actionButton(QWidget *parent, const QString &objectName, const QStr
 } // namespace
 
 TLend_frm::TLend_frm(ViewHost *host, QWidget *parent)
-    : TRecordListForm(host, loanFields(), gridConfig(), kInitType, parent)
+    : TRecordListForm(host, loanFields(), gridConfig(), kInitType, {Txt::CountLoan, Txt::CountLoans}, parent)
 {
     setObjectName(QStringLiteral("TLend_frm"));
     openAddress = OpenWithSystem;
@@ -102,26 +103,32 @@ void TLend_frm::buildInformationBar(QWidget *bar)
 {
     auto *layout = new QVBoxLayout(bar);
     layout->setContentsMargins(8, 8, 8, 8);
-    imgCover = CoverBox(bar, this);
-    layout->addWidget(imgCover, 0, Qt::AlignHCenter);
-    lTitle = InformationLabel(bar, QStringLiteral("lTitle"), true);
-    layout->addWidget(lTitle);
-    lLendDate = InformationLabel(bar, QStringLiteral("lLendDate"), false);
-    layout->addWidget(lLendDate);
-    lDueDate = InformationLabel(bar, QStringLiteral("lDueDate"), false);
-    layout->addWidget(lDueDate);
-    layout->addSpacing(6);
-    layout->addWidget(new QLabel(QStringLiteral("On Loan To:"), bar));
-    lLendTo = InformationLabel(bar, QStringLiteral("lLendTo"), true);
-    layout->addWidget(lLendTo);
-    lPhone = InformationLabel(bar, QStringLiteral("lPhone"), false);
-    layout->addWidget(lPhone);
-    lComments = InformationLabel(bar, QStringLiteral("lComments"), false);
-    layout->addWidget(lComments);
-    lMoreDetails = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(GetText(1579).toHtmlEscaped()), bar);
+    // The loan's details, hidden while there is no loan to show.
+    m_details = new QWidget(bar);
+    m_details->setObjectName(QStringLiteral("LoanDetails"));
+    auto *details = new QVBoxLayout(m_details);
+    details->setContentsMargins(0, 0, 0, 0);
+    imgCover = CoverBox(m_details, this);
+    details->addWidget(imgCover, 0, Qt::AlignHCenter);
+    lTitle = InformationLabel(m_details, QStringLiteral("lTitle"), true);
+    details->addWidget(lTitle);
+    lLendDate = InformationLabel(m_details, QStringLiteral("lLendDate"), false);
+    details->addWidget(lLendDate);
+    lDueDate = InformationLabel(m_details, QStringLiteral("lDueDate"), false);
+    details->addWidget(lDueDate);
+    details->addSpacing(6);
+    details->addWidget(new QLabel(QStringLiteral("On Loan To:"), m_details));
+    lLendTo = InformationLabel(m_details, QStringLiteral("lLendTo"), true);
+    details->addWidget(lLendTo);
+    lPhone = InformationLabel(m_details, QStringLiteral("lPhone"), false);
+    details->addWidget(lPhone);
+    lComments = InformationLabel(m_details, QStringLiteral("lComments"), false);
+    details->addWidget(lComments);
+    lMoreDetails = new QLabel(QStringLiteral("<a href=\"#\">%1</a>").arg(GetText(1579).toHtmlEscaped()), m_details);
     lMoreDetails->setObjectName(QStringLiteral("lMoreDetails"));
     connect(lMoreDetails, &QLabel::linkActivated, this, [this] { MoreDetailsClick(); });
-    layout->addWidget(lMoreDetails);
+    details->addWidget(lMoreDetails);
+    layout->addWidget(m_details);
     layout->addSpacing(6);
     btnReturn = actionButton(bar, QStringLiteral("btnReturn"), QStringLiteral("Return Loan"));
     connect(btnReturn, &QPushButton::clicked, this, &TLend_frm::ReturnLoanClick);
@@ -223,6 +230,11 @@ void TLend_frm::applyOrderLine(const QString &orderLine)
     rebuild(m_filter, m_filterLendId);
 }
 
+EmptyViewText TLend_frm::emptyListText() const
+{
+    return {GetText(Txt::EmptyLoansTitle), GetText(Txt::EmptyLoansHint)};
+}
+
 void TLend_frm::focusedRecordChanged()
 {
     const int row = grids()->focusedRow();
@@ -230,6 +242,7 @@ void TLend_frm::focusedRecordChanged()
     for (QPushButton *button : {btnReturn, btnReminder, btnBorrowerLoans, btnCall})
         button->setEnabled(any);
     lMoreDetails->setEnabled(any);
+    m_details->setVisible(any);
     if (!any) {
         for (QLabel *label : {lTitle, lLendDate, lDueDate, lLendTo, lPhone, lComments})
             label->clear();

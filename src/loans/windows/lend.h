@@ -58,6 +58,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool listNarrowed() const override { return m_filter != LoanFilter::All; }
+    EmptyViewText emptyListText() const override;
     void focusedRecordChanged() override;
     void recordActivated() override { openEntry(); }
 
@@ -69,6 +71,7 @@ private:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QStringList m_lines;
+    QWidget *m_details = nullptr;
     LoanFilter m_filter = LoanFilter::All;
     int m_filterLendId = -1;
     bool m_stored = false;

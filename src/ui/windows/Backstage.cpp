@@ -22,6 +22,7 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     : QWidget(parent)
     , m_tabs(new QTabWidget(this))
     , m_databases(new QListWidget(this))
+    , m_othersCaption(new QLabel(this))
     , m_openNow(new QLabel(this))
     , m_open(new QPushButton(AppIconFor(AppIcon::Open), QStringLiteral("Open"), this))
     , m_new(new QPushButton(CommandIcon(Command::DatabaseOperations), QString(), this))
@@ -77,8 +78,14 @@ TBackstage_frm::TBackstage_frm(QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(m_backupRestore);
     buttons->addWidget(m_databaseOperations);
+    m_othersCaption->setObjectName(QStringLiteral("lOtherCollections"));
+    m_othersCaption->setWordWrap(true);
     databasesLayout->addWidget(m_openNow);
+    databasesLayout->addSpacing(8);
+    databasesLayout->addWidget(m_othersCaption);
     databasesLayout->addWidget(m_databases, 1);
+    // Takes the room of a hidden list, so that the lines above stay at the top.
+    databasesLayout->addStretch();
     databasesLayout->addLayout(buttons);
 
     auto *helpPage = new QWidget(m_tabs);
@@ -143,6 +150,10 @@ void TBackstage_frm::refillDatabaseList(const QString &listFile, const QString &
         auto *item = new QListWidgetItem(AppIconFor(AppIcon::Database), entry, m_databases);
         item->setData(Qt::UserRole, entry);
     }
+    // Without others the page says how to get one instead of showing an empty box.
+    const bool none = m_databases->count() == 0;
+    m_othersCaption->setText(GetText(none ? Txt::BackstageNoOtherCollections : Txt::BackstageOtherCollections));
+    m_databases->setVisible(!none);
     m_open->setEnabled(false);
 }
 

@@ -55,6 +55,7 @@ private:
 
     QTabWidget *m_tabs;
     QListWidget *m_databases;
+    QLabel *m_othersCaption;
     QLabel *m_openNow;
     QPushButton *m_open;
     QPushButton *m_new;

@@ -670,6 +670,8 @@ void TMainFormRNZ_frm::embed(ContentKind content)
         break;
     case ContentKind::Statistics:
         form = new TStatistics_frm(m_embeddingPanel);
+        connect(static_cast<TStatistics_frm *>(form), &TStatistics_frm::countsChanged, this,
+                &TMainFormRNZ_frm::updateCommandStates);
         break;
     case ContentKind::Reports:
         form = newReportManager();
@@ -764,10 +766,16 @@ CommandContext TMainFormRNZ_frm::commandContext() const
     CommandContext context;
     context.content = m_content;
     context.layout = ViewType::List;
-    if (const TLend_frm *loans = lendForm())
+    if (const TLend_frm *loans = lendForm()) {
         context.layout = loans->viewType();
-    if (const TWantList_frm *wishList = wishListForm())
+        context.viewHasRows = loans->grids()->shownCount() > 0;
+    }
+    if (const TWantList_frm *wishList = wishListForm()) {
         context.layout = wishList->viewType();
+        context.viewHasRows = wishList->grids()->shownCount() > 0;
+    }
+    if (const auto *statistics = qobject_cast<const TStatistics_frm *>(EmbeddedForm.data()))
+        context.viewHasRows = statistics->hasCounts();
     if (m_content == ContentKind::ViewManager && m_viewManager) {
         context.viewKind = m_viewManager->viewCurrentTable();
         context.layout = m_viewManager->viewCurrentType();

@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -134,6 +135,9 @@ QWidget *scrolled(QWidget *page)
     area->setWidget(page);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
+    // Room for the page beside its scroll bar, so the scroll bar never covers its right edge.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setMinimumWidth(page->minimumSizeHint().width() + area->verticalScrollBar()->sizeHint().width());
     return area;
 }
 
@@ -186,6 +190,8 @@ QSpinBox *TOptions_frm::spinBox(Option option)
     auto *box = new QSpinBox;
     box->setObjectName(info.name);
     box->setRange(info.minimum, info.maximum);
+    // As wide as its numbers, not as the page.
+    box->setMaximumWidth(box->fontMetrics().averageCharWidth() * 16);
     m_controls.insert(option, box);
     return box;
 }

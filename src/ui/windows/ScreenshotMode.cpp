@@ -25,6 +25,7 @@
 #include "reports/ReportFiles.h"
 #include "reports/windows/ReportDesigner.h"
 #include "reports/windows/ReportManager.h"
+#include "ui/CommandTable.h"
 #include "ui/windows/BatchCommands.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/Options.h"
@@ -41,6 +42,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -108,6 +110,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.diagramType = statistic.value(1, QStringLiteral("-1")).toInt();
     request.report = qEnvironmentVariable("REELNEST_REPORT");
     request.reportDesigner = qEnvironmentVariable("REELNEST_REPORT_DESIGNER");
+    request.commandDialog = qEnvironmentVariable("REELNEST_COMMAND_DIALOG");
     return request;
 }
 
@@ -147,6 +150,8 @@ void screenshotModal(TMainFormRNZ_frm *window, const ScreenshotRequest &request,
                 continue;
             if (auto *tabs = modal->template findChild<QTabWidget *>(tabsName))
                 tabs->setCurrentIndex(tab - 1);
+            // The page shown lays itself out first, as it would before the user sees it.
+            QCoreApplication::processEvents();
             saved = savePicture(modal, request.output);
             close(modal);
         }
@@ -572,6 +577,17 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (request.sortDialog) {
             screenshotSortDialog(window, request);
+            return;
+        }
+        if (!request.commandDialog.isEmpty()) {
+            const std::optional<Command> command = CommandByName(request.commandDialog);
+            if (!command) {
+                std::fprintf(stderr, "There is no command \"%s\".\n", qPrintable(request.commandDialog));
+                window->close();
+                QCoreApplication::exit(1);
+                return;
+            }
+            screenshotCommandDialog<QDialog>(window, request, *command, "The command is not available here.");
             return;
         }
         if (request.advancedFind) {

@@ -47,6 +47,8 @@ class TMainFormRNZ_frm;
 //                         instead; "review" after a scan of a small invented folder of video files
 //   REELNEST_REPORT       a report's name: selects it in the report manager and shows its preview
 //   REELNEST_REPORT_DESIGNER  a report's name: the report designer on that report instead
+//   REELNEST_COMMAND_DIALOG  a command's name ("New Loan", "Wanted Item", "Export Data" ...): runs
+//                         it and saves a picture of the first dialog it opens instead
 struct ScreenshotRequest
 {
     QString output;
@@ -82,6 +84,7 @@ struct ScreenshotRequest
     int diagramType = -1;
     QString report;
     QString reportDesigner;
+    QString commandDialog;
 
     bool active() const { return !output.isEmpty(); }
 };

@@ -21,6 +21,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -170,11 +172,34 @@ TInfoPane_frm::TInfoPane_frm(QWidget *parent)
     setObjectName(QStringLiteral("InfoPane"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pages);
+    // On a small screen the pane scrolls rather than making the main window taller than the screen.
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("InfoPaneScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(m_pages);
+    layout->addWidget(scroll);
     buildMoviePane();
     buildPersonPane();
+    // Without a record the pane shows nothing rather than empty tabs; it is the first page.
+    m_emptyPage = new QWidget(m_pages);
+    m_emptyPage->setObjectName(QStringLiteral("NoRecordPage"));
+    m_pages->addWidget(m_emptyPage);
     m_pages->addWidget(m_moviePage);
     m_pages->addWidget(m_personPage);
+    // It scrolls only up and down: narrower than its pages it would cut them.
+    scroll->setMinimumWidth(m_pages->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+    // Only the page shown asks for its height, so an empty pane never scrolls.
+    const auto sizeByShownPage = [this] {
+        for (int i = 0; i < m_pages->count(); ++i) {
+            const bool shown = i == m_pages->currentIndex();
+            m_pages->widget(i)->setSizePolicy(shown ? QSizePolicy::Preferred : QSizePolicy::Ignored,
+                                              shown ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+        }
+    };
+    connect(m_pages, &QStackedWidget::currentChanged, this, sizeByShownPage);
+    sizeByShownPage();
 
     m_settle->setSingleShot(true);
     m_settle->setInterval(kSettleMs);
@@ -592,6 +617,8 @@ void TInfoPane_frm::refreshNow()
         refreshMedium(key, keepPosition);
     else
         refreshMovie(key);
+    if (std::isnan(key))
+        m_pages->setCurrentWidget(m_emptyPage);
 }
 
 void TInfoPane_frm::refreshMovie(double movieId)

@@ -179,6 +179,7 @@ private:
     const FilmographyRow *focusedFilmographyRow() const;
 
     QStackedWidget *m_pages;
+    QWidget *m_emptyPage;
     QWidget *m_moviePage;
     QWidget *m_personPage;
     QTimer *m_settle;

@@ -19,6 +19,7 @@ TRandomSelection_frm::TRandomSelection_frm(bool persons, QWidget *parent)
     auto *lInfoText = new QLabel(GetText(persons ? Txt::RandomPickPerson : Txt::RandomPickEntry), this);
     lInfoText->setObjectName(QStringLiteral("lInfoText"));
     lInfoText->setWordWrap(true);
+    lInfoText->setMinimumWidth(fontMetrics().averageCharWidth() * 40);
     layout->addWidget(lInfoText);
     chk_DoNotShowDialog = new QCheckBox(GetText(Txt::DoNotShowDialogAgain), this);
     chk_DoNotShowDialog->setObjectName(QStringLiteral("chk_DoNotShowDialog"));

@@ -73,8 +73,11 @@ TStatistics_frm::~TStatistics_frm()
 void TStatistics_frm::build()
 {
     auto *layout = new QVBoxLayout(this);
+    // Two rows, so that the statistics fit beside the navigation tree in a 1024 pixels wide window.
     auto *bar = new QHBoxLayout;
     layout->addLayout(bar);
+    auto *options = new QHBoxLayout;
+    layout->addLayout(options);
 
     bar->addWidget(new QLabel(GetText(Txt::StatisticLabel) + QLatin1Char(':'), this));
     cbStatistic = new QComboBox(this);
@@ -86,10 +89,11 @@ void TStatistics_frm::build()
         cbDiagramType->addItem(GetText(text));
     bar->addWidget(cbDiagramType);
     chkSortByCount = new QCheckBox(GetText(Txt::SortChartByCount), this);
-    bar->addWidget(chkSortByCount);
+    options->addWidget(chkSortByCount);
     chkExcludeEmpties = new QCheckBox(GetText(Txt::ExcludeEmptyValues), this);
     chkExcludeEmpties->setObjectName(QStringLiteral("chk_ExcludeEmpties"));
-    bar->addWidget(chkExcludeEmpties);
+    options->addWidget(chkExcludeEmpties);
+    options->addStretch();
     bar->addWidget(new QLabel(GetText(Txt::ItemsPerPage) + QLatin1Char(':'), this));
     cbItemsPerPage = new QComboBox(this);
     cbItemsPerPage->addItems({GetText(Txt::AllItems), QStringLiteral("10"), QStringLiteral("25")});
@@ -227,11 +231,12 @@ void TStatistics_frm::UpdateStatistics(bool readFromRegistry)
     updateChart();
     // Only an empty collection has nothing to count; a statistic that finds nothing in a filled
     // one shows its empty grid.
-    const bool nothingCounted =
+    m_nothingCounted =
         std::all_of(m_rows.cbegin(), m_rows.cend(), [](const StatisticRow &row) { return row.count <= 0; }) &&
         CountRows(m_db, QStringLiteral("select MOVIE_ID from MOVIE")) <= 0;
-    m_levels->setVisible(!nothingCounted);
-    m_emptyGuidance->setVisible(nothingCounted);
+    m_levels->setVisible(!m_nothingCounted);
+    m_emptyGuidance->setVisible(m_nothingCounted);
+    emit countsChanged();
 }
 
 void TStatistics_frm::fillGrid()

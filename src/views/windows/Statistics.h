@@ -42,9 +42,15 @@ public:
     void setDiagramType(DiagramType type);
     void showDiagram();
     const QList<StatisticRow> &rows() const { return m_rows; }
+    // False while the collection has nothing to count: there is nothing to print then.
+    bool hasCounts() const { return !m_nothingCounted; }
     QChart *chart() const;
     QComboBox *statisticList() const { return cbStatistic; }
     QCheckBox *excludeEmptiesBox() const { return chkExcludeEmpties; }
+
+signals:
+    // The counts were made again: what can be printed may have changed.
+    void countsChanged();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,6 +71,7 @@ private:
     int m_page = 0;
     bool m_loading = false;
     bool m_saved = false;
+    bool m_nothingCounted = false;
 
     QComboBox *cbStatistic = nullptr;
     QComboBox *cbDiagramType = nullptr;

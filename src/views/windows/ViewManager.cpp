@@ -12,6 +12,7 @@
 #include "views/ViewHost.h"
 #include "views/ViewOpening.h"
 #include "views/ViewProxyModels.h"
+#include "views/windows/EmptyGuidance.h"
 #include "views/windows/InfoPane.h"
 #include "views/windows/SearchBar.h"
 #include "views/windows/UserViewHooks.h"
@@ -42,19 +43,13 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
     , m_stack(new QStackedWidget(this))
-    , m_emptyGuidance(new QLabel(m_stack))
+    , m_emptyGuidance(NewEmptyGuidanceLabel(m_stack, QStringLiteral("EmptyViewGuidance")))
     , m_findPanel(new QLineEdit(this))
     , m_instantSearch(new QLineEdit(this))
     , m_sortProxy(new ViewSortFilterProxy(this))
     , m_groupProxy(new GroupProxyModel(this))
 {
     setObjectName(QStringLiteral("TViewManager_frm"));
-    m_emptyGuidance->setObjectName(QStringLiteral("EmptyViewGuidance"));
-    m_emptyGuidance->setAlignment(Qt::AlignCenter);
-    m_emptyGuidance->setWordWrap(true);
-    m_emptyGuidance->setTextFormat(Qt::RichText);
-    m_emptyGuidance->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_emptyGuidance->hide();
     m_stack->installEventFilter(this);
     for (const QString &name : GridViewNames()) {
         ViewKind kind = ViewKind::Movies;
@@ -459,13 +454,7 @@ void TViewManager_frm::updateEmptyGuidance(int count)
     }
     // Condition lines or the find panel's text narrow the view; without them the kind is empty.
     const bool narrowed = query->SQL.count() > 2 || !m_findPanel->text().trimmed().isEmpty();
-    const EmptyViewText text = EmptyViewGuidance(query->viewKind(), narrowed);
-    m_emptyGuidance->setText(QStringLiteral("<p style=\"font-size:13pt\"><b>%1</b></p><p>%2</p>")
-                                 .arg(text.title.toHtmlEscaped(), text.hint.toHtmlEscaped()));
-    const int margin = std::max(24, m_stack->width() / 6);
-    m_emptyGuidance->setGeometry(m_stack->rect().adjusted(margin, 0, -margin, 0));
-    m_emptyGuidance->raise();
-    m_emptyGuidance->show();
+    ShowEmptyGuidance(m_emptyGuidance, EmptyViewGuidance(query->viewKind(), narrowed));
 }
 
 QString TViewManager_frm::LastSqlLine() const

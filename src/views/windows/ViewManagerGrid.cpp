@@ -1,3 +1,4 @@
+#include "views/windows/EmptyGuidance.h"
 #include "views/windows/ViewManager.h"
 
 #include "core/GlobalFunctions.h"
@@ -544,8 +545,7 @@ bool TViewManager_frm::checkBoxClicked(GridView &g, const QPoint &pos)
 bool TViewManager_frm::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_stack && event->type() == QEvent::Resize && m_emptyGuidance->isVisible()) {
-        const int margin = std::max(24, m_stack->width() / 6);
-        m_emptyGuidance->setGeometry(m_stack->rect().adjusted(margin, 0, -margin, 0));
+        PlaceEmptyGuidance(m_emptyGuidance);
         return QWidget::eventFilter(watched, event);
     }
     if ((watched == m_findPanel || watched == m_instantSearch) &&
