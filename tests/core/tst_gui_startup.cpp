@@ -60,12 +60,15 @@ private slots:
         env.insert(QStringLiteral("REELNEST_DATABASE"), collection);
         env.insert(QStringLiteral("XDG_DATA_HOME"), TestHome() + QStringLiteral("/started-data"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestHome() + QStringLiteral("/started-config"));
+        // A program of this user started elsewhere on the machine must not count as this one's twin.
+        QDir().mkpath(TestHome() + QStringLiteral("/started-temp"));
+        env.insert(QStringLiteral("TMPDIR"), TestHome() + QStringLiteral("/started-temp"));
         program.setProcessEnvironment(env);
         program.start(GetProgramFolder() + QStringLiteral("/reelnest"), {});
         QVERIFY(program.waitForFinished(120000));
         const QString errors = QString::fromUtf8(program.readAllStandardError());
         QCOMPARE(program.exitCode(), 0);
-        QVERIFY(QFile::exists(picture));
+        QVERIFY2(QFile::exists(picture), qPrintable(errors));
         QVERIFY2(!errors.contains(QStringLiteral("language file")), qPrintable(errors));
     }
 
