@@ -23,7 +23,15 @@ class TestStartup : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded); }
+    void initTestCase()
+    {
+        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
+        // The one-program lock lives in the temporary folder: a Reelnest of this user running
+        // elsewhere on the machine must not count as the programs these tests start.
+        const QString temp = TestHome() + QStringLiteral("/temp");
+        QVERIFY(QDir().mkpath(temp));
+        qputenv("TMPDIR", temp.toLocal8Bit());
+    }
 
     void secondInstanceEndsBeforeAnyWindow()
     {
@@ -60,9 +68,6 @@ private slots:
         env.insert(QStringLiteral("REELNEST_DATABASE"), collection);
         env.insert(QStringLiteral("XDG_DATA_HOME"), TestHome() + QStringLiteral("/started-data"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), TestHome() + QStringLiteral("/started-config"));
-        // A program of this user started elsewhere on the machine must not count as this one's twin.
-        QDir().mkpath(TestHome() + QStringLiteral("/started-temp"));
-        env.insert(QStringLiteral("TMPDIR"), TestHome() + QStringLiteral("/started-temp"));
         program.setProcessEnvironment(env);
         program.start(GetProgramFolder() + QStringLiteral("/reelnest"), {});
         QVERIFY(program.waitForFinished(120000));
