@@ -462,6 +462,8 @@ QWidget *TNewMovie_frm::buildGeneralTab()
     edOrigTitle->setObjectName(QStringLiteral("edOrigTitle"));
     spRunningTime = spin(EntryRange::RunningTime, ContentForm().runningTime);
     spRunningTime->setObjectName(QStringLiteral("spRunningTime"));
+    // No running time shows blank rather than as a number nobody entered.
+    spRunningTime->setSpecialValueText(QStringLiteral(" "));
     edReleaseDate = dateField();
     edReleaseDate->setObjectName(QStringLiteral("edReleaseDate"));
     edTheatreDate = dateField();
