@@ -373,6 +373,8 @@ bool DissolveMovieGroupCommand(QWidget *parent)
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Wide enough for the explanation to read as a paragraph, not a column of words.
+    dialog.setMinimumWidth(440);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     try {
