@@ -317,6 +317,7 @@ void EntryEditor::startNewEntry()
     m_shownMedium = MediumForm();
     m_mediumStored = false;
     m_contents.clear();
+    m_addedContents.clear();
     closeContent();
 }
 
@@ -338,6 +339,13 @@ void EntryEditor::refreshContents()
     m_contents = ContentsOfMedium(m_dm.MainConnection, m_mediaId);
 }
 
+double EntryEditor::addContent(int discNo)
+{
+    const double movieId = AddContent(m_dm.MainConnection, m_mediaId, discNo);
+    m_addedContents.insert(movieId);
+    return movieId;
+}
+
 bool EntryEditor::openContent(double movieId, int discMaximum)
 {
     closeContent();
@@ -345,6 +353,8 @@ bool EntryEditor::openContent(double movieId, int discMaximum)
         return false;
     m_movieId = movieId;
     m_shownContent = contentFormOf(m_storedContent, LoadContentLists(m_dm.MainConnection, movieId), discMaximum);
+    if (m_addedContents.contains(movieId))
+        m_shownContent.runningTime = ContentForm().runningTime;
     m_contentStored = true;
     return true;
 }
@@ -454,7 +464,9 @@ bool EntryEditor::fillMovieRecord(const ContentForm &form, MovieRecord *movie, E
     r.FStudio = form.studio;
     r.FReleaseDate = dateOrZero(release);
     r.FTheaterDate = dateOrZero(theatre);
-    r.FMovieTime = kept(&ContentForm::runningTime) ? stored.FMovieTime : form.runningTime;
+    // A content added in this session has no running time of its own yet: the form's is saved.
+    r.FMovieTime =
+        kept(&ContentForm::runningTime) && !m_addedContents.contains(m_movieId) ? stored.FMovieTime : form.runningTime;
     r.FCountry_ID = lookupKey(&ContentForm::country, stored.FCountry_ID, QStringLiteral("COUNTRYLIST"),
                               QStringLiteral("COUNTRY_ID"));
     r.FCertification_ID = lookupKey(&ContentForm::certification, stored.FCertification_ID,
@@ -531,6 +543,7 @@ EntrySaveResult EntryEditor::save(MediumForm &medium, const ContentForm &content
         movie.FMedia_ID = m_mediaId;
         m_storedContent.record = movie;
         m_shownContent = content;
+        m_addedContents.remove(m_movieId);
     }
     return result;
 }
@@ -551,6 +564,7 @@ EntrySaveResult EntryEditor::saveContent(const ContentForm &content)
     if (result.saved) {
         m_storedContent.record = movie;
         m_shownContent = content;
+        m_addedContents.remove(m_movieId);
     }
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,7 @@ class TDM1;
 //
 // A value the user leaves as the form showed it keeps what is stored, so that opening an entry and
 // saving it changes nothing the user did not change: a cover keeps its bytes (writing it would
-// encode it again), a number outside the range of its control keeps its number (a running time of
+// encode it again), a number outside the range of its control keeps its number (a disc number of
 // 0 where the control starts at 1), and a lookup key without a name to show (-1, or a row that is
 // gone) keeps its key. Values the form shows by a rule of their own (an empty date for a stored
 // year up to 1900, an empty price for one that rounds to 0) are saved as shown.
@@ -37,7 +38,8 @@ namespace EntryRange {
 inline constexpr SpinRange Length{1, 9999};
 inline constexpr SpinRange Discs{1, 999};
 inline constexpr SpinRange DeckOrSlot{0, 9999};
-inline constexpr SpinRange RunningTime{1, 9999};
+// 0 is a movie without a running time; the control shows it blank.
+inline constexpr SpinRange RunningTime{0, 9999};
 inline constexpr SpinRange Rating{0, 10};
 inline constexpr SpinRange RottenRating{0, 100};
 inline constexpr SpinRange Season{0, 99};
@@ -76,7 +78,7 @@ struct ContentForm
     QString title;
     QString tagline;
     QString origTitle;
-    int runningTime = 90;
+    int runningTime = 90; // what a new movie starts with
     QString releaseDate;
     QString theatreDate;
     QString studio;
@@ -167,6 +169,10 @@ public:
     const QList<ContentRow> &contents() const { return m_contents; }
     // Reads the contents of the medium again.
     void refreshContents();
+    // Inserts a content at the end of the medium's contents (AddContent) and returns its key. Until
+    // it is first saved, the content shows and saves a new movie's running time: its row has none.
+    // Throws FbError or KeyRangeError.
+    double addContent(int discNo);
     // Reads a content into the form; discMaximum is the highest disc the form offers. False when
     // it cannot be read (no content is current then).
     bool openContent(double movieId, int discMaximum);
@@ -225,6 +231,8 @@ private:
     StoredContent m_storedContent;
     ContentForm m_shownContent;
     bool m_contentStored = false;
+    // Contents added in this session and not saved since.
+    QSet<double> m_addedContents;
 };
 
 // Undoes everything the editing session wrote (rollback retaining).

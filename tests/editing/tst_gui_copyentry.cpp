@@ -70,6 +70,9 @@ private slots:
         QVERIFY(DatabaseList().save({m_open}));
         TCopyEntry_frm alone(nullptr, {1});
         QVERIFY(!alone.otherDatabaseButton()->isEnabled());
+        // No empty list box offering nothing to choose.
+        QVERIFY(alone.databaseList()->isHidden());
+        QVERIFY(!dialog.databaseList()->isHidden());
     }
 
     void copyIntoTheOpenCollectionIsAccepted()

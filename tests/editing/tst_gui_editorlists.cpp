@@ -7,6 +7,7 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "editing/EntryEditor.h"
+#include "editing/MovieGroups.h"
 #include "editing/windows/DetailDialogs.h"
 #include "editing/windows/EditLookup.h"
 #include "editing/windows/MediaTypes.h"
@@ -134,6 +135,8 @@ class TestEditorListDialogs : public QObject
                 whenShown<TNewMovieGroup_frm>([](TNewMovieGroup_frm *d) {
                     QCOMPARE(d->grid()->rowCount(), 1);
                     QVERIFY(!d->okButton()->isEnabled());
+                    QVERIFY(!d->moveUpButton()->isEnabled());
+                    QVERIFY(!d->moveDownButton()->isEnabled());
                     d->nameField()->setEditText(QStringLiteral("Lone Keeper"));
                     d->accept();
                 });
@@ -263,6 +266,37 @@ private slots:
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages.first().text, GetText(Txt::NotAPicture));
         dialog.reject();
+        dm.MainConnection.rollbackRetaining();
+    }
+
+    // Up and Down offer only a move that can be made from the focused row, and follow it as it moves.
+    void groupOrderButtonsFollowTheFocusedRow()
+    {
+        for (int i = 2; i <= 3; ++i)
+            sql(QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE) values (30, %1, %2, "
+                               "'Keeper %2')")
+                    .arg(300 + i)
+                    .arg(i));
+        TagMoviesForNewGroup(dm.MainConnection, {301, 302, 303});
+        {
+            TNewMovieGroup_frm dialog({}, true);
+            const struct
+            {
+                int row;
+                bool up;
+                bool down;
+            } rows[] = {{0, false, true}, {1, true, true}, {2, true, false}};
+            for (const auto &row : rows) {
+                dialog.grid()->setCurrentCell(row.row, 1);
+                QCOMPARE(dialog.moveUpButton()->isEnabled(), row.up);
+                QCOMPARE(dialog.moveDownButton()->isEnabled(), row.down);
+            }
+            dialog.grid()->setCurrentCell(1, 1);
+            dialog.MoveUpClick();
+            QCOMPARE(dialog.grid()->currentRow(), 0);
+            QVERIFY(!dialog.moveUpButton()->isEnabled());
+            dialog.reject();
+        }
         dm.MainConnection.rollbackRetaining();
     }
 };

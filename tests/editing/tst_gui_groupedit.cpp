@@ -190,7 +190,14 @@ private slots:
             TMoveMovie_frm dialog(db(), 3, 2, nullptr);
             QVERIFY(!dialog.deleteSourceIfEmpty()->isChecked());
             QCOMPARE(dialog.targetList()->model()->rowCount(), 2);
+            // It starts on a medium the movie can go to; its own medium is none.
+            QVERIFY(dialog.okButton()->isEnabled());
+            QVERIFY(dialog.focusMedium(2));
+            QVERIFY(!dialog.okButton()->isEnabled());
+            dialog.OkClick();
+            QCOMPARE(dialog.result(), 0);
             QVERIFY(dialog.focusMedium(1));
+            QVERIFY(dialog.okButton()->isEnabled());
             dialog.deleteSourceIfEmpty()->setChecked(true);
             dialog.OkClick();
             QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -808,6 +808,53 @@ private slots:
         editor.close();
     }
 
+    // A new movie starts with the usual running time and saves it untouched; a stored movie without
+    // one shows a blank box and stays without one, instead of showing and saving a made-up minute.
+    void runningTimeShownAndSaved_data()
+    {
+        QTest::addColumn<QString>("start"); // "new" entry, content "added" to a stored one, "stored"
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("typed"); // -1: left as shown
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("new entry") << "new" << QVariant() << -1 << "90" << 90;
+        QTest::newRow("new entry, changed") << "new" << QVariant() << 118 << "90" << 118;
+        QTest::newRow("content added to a stored entry") << "added" << QVariant() << -1 << "90" << 90;
+        QTest::newRow("stored with none") << "stored" << QVariant(0) << -1 << "" << 0;
+        QTest::newRow("stored with none, then typed") << "stored" << QVariant(0) << 95 << "" << 95;
+        QTest::newRow("stored with a running time") << "stored" << QVariant(118) << -1 << "118" << 118;
+    }
+    void runningTimeShownAndSaved()
+    {
+        QFETCH(QString, start);
+        QFETCH(QVariant, stored);
+        QFETCH(int, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, saved);
+        static int key = 70;
+        ++key;
+        TNewMovie_frm editor(options);
+        if (start != QLatin1String("new")) {
+            editor.FMediaID = fixtureMedium(key, QStringLiteral("Running Time"));
+            sql(QStringLiteral("update MOVIE set MOVIETIME = %1 where MOVIE_ID = %2")
+                    .arg(stored.isValid() ? stored.toString() : QStringLiteral("null"))
+                    .arg(key * 10 + 1));
+            dm.MainConnection.commitRetaining();
+        }
+        editor.show();
+        if (start == QLatin1String("added"))
+            action(editor, "actNewContent")->trigger();
+        auto *box = field<QSpinBox>(editor, "spRunningTime");
+        QCOMPARE(box->text().trimmed(), shown);
+        if (typed >= 0)
+            box->setValue(typed);
+        const double movieId = editor.currentMovieId();
+        QVERIFY(editor.SaveClick());
+        editor.close();
+        QCOMPARE(scalar(QStringLiteral("select MOVIETIME from MOVIE where MOVIE_ID = ") + SqlKey(movieId)).toInt(),
+                 saved);
+    }
+
     void deleteRemovesTheEntry()
     {
         const double mediaId = fixtureMedium(40, QStringLiteral("Gone Soon"));

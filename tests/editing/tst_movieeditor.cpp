@@ -495,7 +495,7 @@ private slots:
         editor.refreshContents();
         QVERIFY(editor.openContent(mediaId * 10, editor.shownMedium().discs));
         QCOMPARE(editor.shownMedium().mediaType, QString());
-        QCOMPARE(editor.shownContent().runningTime, 1);
+        QCOMPARE(editor.shownContent().runningTime, 0);
         MediumForm medium = editor.shownMedium();
         ContentForm content = editor.shownContent();
         medium.mediaType = EntryFixture::MediaTypeName;
@@ -524,9 +524,9 @@ private slots:
         // Back to what the form first showed: now a change of the saved 5, so it is saved as typed.
         const QByteArray frontSaved =
             scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = ") + key).toByteArray();
-        content.runningTime = 1;
+        content.runningTime = 0;
         QVERIFY(editor.save(medium, content).saved);
-        QCOMPARE(scalar(QStringLiteral("select MOVIETIME from MOVIE where MEDIA_ID = ") + key).toInt(), 1);
+        QCOMPARE(scalar(QStringLiteral("select MOVIETIME from MOVIE where MEDIA_ID = ") + key).toInt(), 0);
         // The cover saved before is not written again.
         QCOMPARE(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = ") + key).toByteArray(),
                  frontSaved);

@@ -43,11 +43,19 @@ TCopyEntry_frm::TCopyEntry_frm(QWidget *parent, const QList<double> &mediaIds)
     }
     if (m_databases->count() > 0)
         m_databases->setCurrentRow(0);
-    m_toOther->setEnabled(m_databases->count() > 0);
+    const bool othersKnown = m_databases->count() > 0;
+    m_toOther->setEnabled(othersKnown);
     m_toOpen->setChecked(true);
     m_databases->setEnabled(false);
+    // An empty box would only suggest a choice there is not.
+    m_databases->setVisible(othersKnown);
     m_progress->setRange(0, qMax(1, int(m_mediaIds.size())));
     m_progress->setValue(0);
+    // The status bar counts the entries, so the bar needs no percentage; both show only while
+    // copying, as before that they would be empty boxes.
+    m_progress->setTextVisible(false);
+    m_progress->hide();
+    m_status->hide();
 
     auto *ok = new QPushButton(GetText(Txt::Ok), this);
     auto *cancel = new QPushButton(GetText(Txt::Cancel), this);
@@ -57,6 +65,8 @@ TCopyEntry_frm::TCopyEntry_frm(QWidget *parent, const QList<double> &mediaIds)
     layout->addWidget(m_toOpen);
     layout->addWidget(m_toOther);
     layout->addWidget(m_databases, 1);
+    if (!othersKnown)
+        layout->addStretch(1);
     layout->addWidget(m_progress);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -69,7 +79,7 @@ TCopyEntry_frm::TCopyEntry_frm(QWidget *parent, const QList<double> &mediaIds)
     if (width != 0)
         resize(width, ReadSettingInteger(QStringLiteral("WindowHeight"), kSection, height()));
     else
-        resize(460, 360);
+        resize(460, othersKnown ? 360 : sizeHint().height());
 
     connect(m_toOther, &QRadioButton::toggled, m_databases, &QWidget::setEnabled);
     connect(m_databases, &QListWidget::currentTextChanged, m_databases, &QWidget::setToolTip);
@@ -126,6 +136,8 @@ void TCopyEntry_frm::OkClick()
         BusyCursor busy;
         const int count = int(m_mediaIds.size());
         m_progress->setRange(0, qMax(1, count));
+        m_progress->show();
+        m_status->show();
         outcome = CopyEntries(dm.MainConnection, *destination, m_mediaIds, [this, count](int index) {
             m_status->setText(QStringLiteral(" %1/%2").arg(index + 1).arg(count));
             m_progress->setValue(index);

@@ -47,16 +47,16 @@ TMoveMovie_frm::TMoveMovie_frm(FbConnection &db, double movieId, double mediaId,
     grdMedia->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdMedia->setSelectionMode(QAbstractItemView::SingleSelection);
     grdMedia->verticalHeader()->hide();
-    grdMedia->horizontalHeader()->setStretchLastSection(true);
     // Typing finds a title: the first column is the one searched.
     grdMedia->setTabKeyNavigation(false);
     connect(grdMedia, &QTableView::doubleClicked, this, &TMoveMovie_frm::OkClick);
 
     chkDeleteSource->setChecked(ReadSettingBool(QStringLiteral("Delete Source"), kSection, false));
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(GetText(Txt::Ok));
-    buttons->button(QDialogButtonBox::Cancel)->setText(GetText(Txt::Cancel));
+    auto *buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(GetText(Txt::Ok), QDialogButtonBox::AcceptRole);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
+    buttons->addButton(GetText(Txt::Cancel), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &TMoveMovie_frm::OkClick);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -71,6 +71,8 @@ TMoveMovie_frm::TMoveMovie_frm(FbConnection &db, double movieId, double mediaId,
         resize(width, ReadSettingInteger(QStringLiteral("WindowHeight"), kSection, height()));
 
     fillTargets();
+    connect(grdMedia->selectionModel(), &QItemSelectionModel::currentChanged, this, &TMoveMovie_frm::updateOk);
+    updateOk();
 }
 
 TMoveMovie_frm::~TMoveMovie_frm() = default;
@@ -89,15 +91,36 @@ void TMoveMovie_frm::fillTargets()
             QList<QStandardItem *> row;
             for (const char *column : {"TITLE", "EDITION", "MEDIATYPE_TEXT", "SEQNUMBER"})
                 row << new QStandardItem(q.value(QString::fromLatin1(column)).toString());
+            row.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             row.first()->setData(q.value(QStringLiteral("MEDIA_ID")).toDouble(), kMediaIdRole);
             m_media->appendRow(row);
         }
     } catch (const FbError &e) {
         ShowErrorBox(QString(), QString(), e.message());
     }
-    grdMedia->resizeColumnsToContents();
-    if (m_media->rowCount() > 0)
-        grdMedia->setCurrentIndex(m_media->index(0, 0));
+    // The title takes the room; the other columns are as wide as their texts.
+    QHeaderView *header = grdMedia->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    // The first medium the movie can go to.
+    for (int row = 0; row < m_media->rowCount(); ++row) {
+        if (m_media->item(row, 0)->data(kMediaIdRole).toDouble() != m_mediaId) {
+            grdMedia->setCurrentIndex(m_media->index(row, 0));
+            break;
+        }
+    }
+}
+
+double TMoveMovie_frm::focusedMedium() const
+{
+    const QModelIndex current = grdMedia->currentIndex();
+    return current.isValid() ? m_media->item(current.row(), 0)->data(kMediaIdRole).toDouble() : -1;
+}
+
+void TMoveMovie_frm::updateOk()
+{
+    const double target = focusedMedium();
+    m_ok->setEnabled(target >= 0 && target != m_mediaId);
 }
 
 bool TMoveMovie_frm::focusMedium(double mediaId)
@@ -113,13 +136,12 @@ bool TMoveMovie_frm::focusMedium(double mediaId)
 
 void TMoveMovie_frm::OkClick()
 {
-    const QModelIndex current = grdMedia->currentIndex();
-    if (!current.isValid())
+    if (!m_ok->isEnabled())
         return;
     MovieMove move;
     move.movieId = m_movieId;
     move.sourceMediaId = m_mediaId;
-    move.targetMediaId = m_media->item(current.row(), 0)->data(kMediaIdRole).toDouble();
+    move.targetMediaId = focusedMedium();
     move.deleteSourceIfEmpty = chkDeleteSource->isChecked();
     QString error;
     {

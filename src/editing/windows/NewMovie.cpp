@@ -291,7 +291,7 @@ bool TNewMovie_frm::addContent(bool fromCommand)
     DoNotSaveMovie = true;
     double movieId = -1;
     try {
-        movieId = AddContent(DM1().MainConnection, FMediaID, spDisc->value());
+        movieId = FEditor.addContent(spDisc->value());
     } catch (const std::exception &e) {
         DoNotSaveMovie = false;
         showSaveError(QString::fromStdString(e.what()));

@@ -84,21 +84,23 @@ TNewMovieGroup_frm::TNewMovieGroup_frm(const QStringList &names, bool insideEdit
     grdMovies->setSelectionMode(QAbstractItemView::SingleSelection);
     grdMovies->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdMovies->verticalHeader()->hide();
+    // The title takes the room; the number and the year as wide as they are.
+    grdMovies->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     grdMovies->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     const QString family = ReadOptionString(Option::ViewFontName);
     const int size = ReadOptionInteger(Option::ViewFontSize);
     if (!family.isEmpty() && size > 0)
         grdMovies->setFont(QFont(family, size));
 
-    auto *up = new QPushButton(GetText(Txt::MoveUpCaption));
-    up->setObjectName(QStringLiteral("btnMoveUp"));
-    auto *down = new QPushButton(GetText(Txt::MoveDownCaption));
-    down->setObjectName(QStringLiteral("btnMoveDown"));
-    up->setAutoDefault(false);
-    down->setAutoDefault(false);
+    btnMoveUp = new QPushButton(GetText(Txt::MoveUpCaption));
+    btnMoveUp->setObjectName(QStringLiteral("btnMoveUp"));
+    btnMoveDown = new QPushButton(GetText(Txt::MoveDownCaption));
+    btnMoveDown->setObjectName(QStringLiteral("btnMoveDown"));
+    btnMoveUp->setAutoDefault(false);
+    btnMoveDown->setAutoDefault(false);
     auto *menu = new QMenu(this);
-    menu->addAction(up->text(), this, &TNewMovieGroup_frm::MoveUpClick);
-    menu->addAction(down->text(), this, &TNewMovieGroup_frm::MoveDownClick);
+    actMoveUp = menu->addAction(btnMoveUp->text(), this, &TNewMovieGroup_frm::MoveUpClick);
+    actMoveDown = menu->addAction(btnMoveDown->text(), this, &TNewMovieGroup_frm::MoveDownClick);
     grdMovies->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdMovies, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint &pos) { menu->popup(grdMovies->viewport()->mapToGlobal(pos)); });
@@ -113,8 +115,8 @@ TNewMovieGroup_frm::TNewMovieGroup_frm(const QStringList &names, bool insideEdit
     auto *gridRow = new QHBoxLayout;
     gridRow->addWidget(grdMovies, 1);
     auto *moveButtons = new QVBoxLayout;
-    moveButtons->addWidget(up);
-    moveButtons->addWidget(down);
+    moveButtons->addWidget(btnMoveUp);
+    moveButtons->addWidget(btnMoveDown);
     moveButtons->addStretch();
     gridRow->addLayout(moveButtons);
     orderLayout->addLayout(gridRow);
@@ -129,8 +131,9 @@ TNewMovieGroup_frm::TNewMovieGroup_frm(const QStringList &names, bool insideEdit
 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(up, &QPushButton::clicked, this, &TNewMovieGroup_frm::MoveUpClick);
-    connect(down, &QPushButton::clicked, this, &TNewMovieGroup_frm::MoveDownClick);
+    connect(btnMoveUp, &QPushButton::clicked, this, &TNewMovieGroup_frm::MoveUpClick);
+    connect(btnMoveDown, &QPushButton::clicked, this, &TNewMovieGroup_frm::MoveDownClick);
+    connect(grdMovies, &QTableWidget::currentCellChanged, this, &TNewMovieGroup_frm::updateMoveButtons);
     connect(cbName, &QComboBox::editTextChanged, this,
             [this](const QString &text) { btnOK->setEnabled(!text.trimmed().isEmpty()); });
     cbName->setCurrentIndex(names.isEmpty() ? -1 : 0);
@@ -152,15 +155,31 @@ void TNewMovieGroup_frm::refresh(double focusMovieId)
         const GroupMember &m = members.at(row);
         auto *number = new QTableWidgetItem(QString::number(m.tag));
         number->setData(Qt::UserRole, m.movieId);
+        number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grdMovies->setItem(row, 0, number);
         grdMovies->setItem(row, 1, new QTableWidgetItem(m.title));
-        grdMovies->setItem(row, 2,
-                           new QTableWidgetItem(m.productionYear > 0 ? QString::number(m.productionYear) : QString()));
+        auto *year = new QTableWidgetItem(m.productionYear > 0 ? QString::number(m.productionYear) : QString());
+        year->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grdMovies->setItem(row, 2, year);
         if (m.movieId == focusMovieId)
             grdMovies->selectRow(row);
     }
     if (focusMovieId < 0 && !members.isEmpty())
         grdMovies->selectRow(0);
+    updateMoveButtons();
+}
+
+// A movie moves only where there is a place to go: not up from the first row, not down from the
+// last.
+void TNewMovieGroup_frm::updateMoveButtons()
+{
+    const int row = grdMovies->currentRow();
+    const bool up = row > 0;
+    const bool down = row >= 0 && row < grdMovies->rowCount() - 1;
+    btnMoveUp->setEnabled(up);
+    actMoveUp->setEnabled(up);
+    btnMoveDown->setEnabled(down);
+    actMoveDown->setEnabled(down);
 }
 
 void TNewMovieGroup_frm::moveFocused(bool up)
@@ -354,6 +373,8 @@ bool DissolveMovieGroupCommand(QWidget *parent)
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    // Wide enough for the explanation to read as a paragraph, not a column of words.
+    dialog.setMinimumWidth(440);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     try {

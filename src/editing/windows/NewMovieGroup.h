@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+class QAction;
 class QComboBox;
 class QListWidget;
 class QPushButton;
@@ -23,6 +24,8 @@ public:
     QComboBox *nameField() const { return cbName; }
     QTableWidget *grid() const { return grdMovies; }
     QPushButton *okButton() const { return btnOK; }
+    QPushButton *moveUpButton() const { return btnMoveUp; }
+    QPushButton *moveDownButton() const { return btnMoveDown; }
 
 public slots:
     void MoveUpClick();
@@ -34,11 +37,16 @@ protected:
 private:
     void refresh(double focusMovieId);
     void moveFocused(bool up);
+    void updateMoveButtons();
 
     bool FInsideEditor = false;
     QComboBox *cbName = nullptr;
     QTableWidget *grdMovies = nullptr;
     QPushButton *btnOK = nullptr;
+    QPushButton *btnMoveUp = nullptr;
+    QPushButton *btnMoveDown = nullptr;
+    QAction *actMoveUp = nullptr;
+    QAction *actMoveDown = nullptr;
 };
 
 // "Define Movie Group" on the selected movies (at least two); true when a group was saved.

@@ -186,6 +186,7 @@ void TNewMovie_frm::buildActions()
                               &TNewMovie_frm::CopyToClipboardClick);
     actMovieGroup = make(GetText(Txt::MovieGroupCaption) + QStringLiteral("..."), QStringLiteral("actMovieGroup"),
                          [this] { runDialog(EditorDialog::MovieGroup, QString(), nullptr); });
+    actMovieGroup->setProperty("editorDialog", static_cast<int>(EditorDialog::MovieGroup));
     actHelp = make(GetText(Txt::Help), QStringLiteral("actHelp"), &TNewMovie_frm::HelpClick, QKeySequence(Qt::Key_F1));
     actAbout = make(GetText(Txt::AboutReelnest), QStringLiteral("actAbout"), &TNewMovie_frm::AboutClick);
     actClose = make(GetText(Txt::Close), QStringLiteral("actClose"), [this] { close(); });
@@ -462,6 +463,8 @@ QWidget *TNewMovie_frm::buildGeneralTab()
     edOrigTitle->setObjectName(QStringLiteral("edOrigTitle"));
     spRunningTime = spin(EntryRange::RunningTime, ContentForm().runningTime);
     spRunningTime->setObjectName(QStringLiteral("spRunningTime"));
+    // No running time shows blank rather than as a number nobody entered.
+    spRunningTime->setSpecialValueText(QStringLiteral(" "));
     edReleaseDate = dateField();
     edReleaseDate->setObjectName(QStringLiteral("edReleaseDate"));
     edTheatreDate = dateField();

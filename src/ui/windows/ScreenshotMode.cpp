@@ -54,6 +54,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 ScreenshotRequest ScreenshotRequestFromEnvironment()
@@ -172,18 +173,23 @@ void screenshotEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &request
         [window] { EditMedia(window, firstMovieMedium(), StoredMovieEditorOptions()); });
 }
 
-// The editor's button named by its object name, or the first that opens the editor dialog of that
-// number.
-QPushButton *editorButton(TNewMovie_frm *editor, const QString &name)
+// The editor's button or menu command named by its object name, or the first that opens the
+// editor dialog of that number; empty when there is none.
+std::function<void()> editorTrigger(TNewMovie_frm *editor, const QString &name)
 {
     bool isNumber = false;
     const int dialog = name.toInt(&isNumber);
-    for (QPushButton *button : editor->findChildren<QPushButton *>()) {
-        const QVariant opens = button->property("editorDialog");
-        if (isNumber ? opens.isValid() && opens.toInt() == dialog : button->objectName() == name)
-            return button;
-    }
-    return nullptr;
+    const auto opens = [&](const QObject *object) {
+        const QVariant opened = object->property("editorDialog");
+        return isNumber ? opened.isValid() && opened.toInt() == dialog : object->objectName() == name;
+    };
+    for (QPushButton *button : editor->findChildren<QPushButton *>())
+        if (opens(button))
+            return [button] { button->click(); };
+    for (QAction *action : editor->findChildren<QAction *>())
+        if (opens(action))
+            return [action] { action->trigger(); };
+    return {};
 }
 
 // The editor at its tab; a click on one of its buttons opens a dialog, which is pictured and
@@ -204,10 +210,10 @@ void screenshotEditorDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &r
             saved = savePicture(dialog, request.output);
             dialog->reject();
         });
-        if (QPushButton *button = editorButton(editor, request.editorDialog))
-            button->click();
+        if (const std::function<void()> open = editorTrigger(editor, request.editorDialog))
+            open();
         else
-            std::fprintf(stderr, "The editor has no button %s.\n", qPrintable(request.editorDialog));
+            std::fprintf(stderr, "The editor has no button or command %s.\n", qPrintable(request.editorDialog));
         editor->ChangesMadeToCurrentEntry = false;
         editor->close();
     });

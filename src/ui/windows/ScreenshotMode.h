@@ -16,9 +16,9 @@ class TMainFormRNZ_frm;
 //   REELNEST_BACKSTAGE    "1" shows the "File" page
 //   REELNEST_EDITOR       1 to 8 opens the movie editor on the medium of the first movie at that tab
 //                         and saves a picture of the editor instead
-//   REELNEST_EDITOR_DIALOG with REELNEST_EDITOR: clicks a button of the editor (its object name,
-//                         or the number of an editor dialog, see EditorDialog) and saves a picture
-//                         of the dialog it opens instead
+//   REELNEST_EDITOR_DIALOG with REELNEST_EDITOR: clicks a button or runs a menu command of the
+//                         editor (its object name, or the number of an editor dialog, see
+//                         EditorDialog) and saves a picture of the dialog it opens instead
 //   REELNEST_PERSON       "ID" or "ID,TAB": the person window on that person (at its tab TAB, 1 to 4)
 //                         instead
 //   REELNEST_FOCUS        "KEY" or "KEY,TAB": focuses that record of the view shown, with the info
