@@ -755,7 +755,27 @@
     X(EmptyWishListTitle, 3406, false)                                                                                 \
     X(EmptyWishListHint, 3407, false)                                                                                  \
     X(BackstageOtherCollections, 3408, false)                                                                          \
-    X(BackstageNoOtherCollections, 3409, false)
+    X(BackstageNoOtherCollections, 3409, false)                                                                        \
+    X(PhoneCaption, 3450, false)                                                                                       \
+    X(EmailCaption, 3451, false)                                                                                       \
+    X(OnLoanTo, 3452, false)                                                                                           \
+    X(ReturnLoanButton, 3453, false)                                                                                   \
+    X(CallButton, 3454, false)                                                                                         \
+    X(SendReminderButton, 3455, false)                                                                                 \
+    X(AllLoansOfBorrower, 3456, false)                                                                                 \
+    X(AllOverdueLoans, 3457, false)                                                                                    \
+    X(OnOrder, 3458, false)                                                                                            \
+    X(MoveToMoviesButton, 3459, false)                                                                                 \
+    X(WantFilterAll, 3460, false)                                                                                      \
+    X(WantFilterOrdered, 3461, false)                                                                                  \
+    X(WantFilterReleased, 3462, false)                                                                                 \
+    X(WantFilterNotOrdered, 3463, false)                                                                               \
+    X(WantFilterAction, 3464, false)                                                                                   \
+    X(OrderingInfo, 3465, false)                                                                                       \
+    X(ShopCaption, 3466, false)                                                                                        \
+    X(ReleasedCaption, 3467, false)                                                                                    \
+    X(ImportScanExplanation, 3468, false)                                                                              \
+    X(ImportTextFileExplanation, 3469, false)
 
 namespace Txt {
 

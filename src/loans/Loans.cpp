@@ -350,6 +350,11 @@ bool IsOverdue(const QVariant &dueDate, const QDate &today)
     return due.isValid() && due > ZeroDateTime().date() && due < today;
 }
 
+bool OverdueFilterOffered(LoanFilter shown, bool listHasLoans)
+{
+    return listHasLoans || shown != LoanFilter::All;
+}
+
 int ReturnLoansSkippingFailures(FbConnection &db, const QList<double> &mediaIds)
 {
     FbConnection *connection = UsableConnection(db);

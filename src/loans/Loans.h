@@ -107,6 +107,9 @@ QStringList LoanListLines(LoanFilter filter, int lendId, const QDate &today, con
                           bool accentInsensitive);
 // A loan is overdue when its due date is a real date (after the zero date) before today.
 bool IsOverdue(const QVariant &dueDate, const QDate &today);
+// "All Overdue Loans" looks among the loans there are: while the unfiltered list is empty there is
+// nothing for it to find. Under a filter it stays, as loans outside the filter may be overdue.
+bool OverdueFilterOffered(LoanFilter shown, bool listHasLoans);
 
 // Returns every medium; one that cannot be returned is skipped. Commits once. The number returned.
 int ReturnLoansSkippingFailures(FbConnection &db, const QList<double> &mediaIds);

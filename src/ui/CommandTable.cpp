@@ -33,8 +33,8 @@ constexpr Mask K20 = kindMask(ViewKind::Media);
 constexpr Mask K30 = kindMask(ViewKind::Persons);
 constexpr Mask AnyKind = K10 | K20 | K30;
 
-// Further conditions: the first five inside the view manager, the last two on the loans and wish-list
-// forms.
+// Further conditions: the first five inside the view manager, the last three on the loans and
+// wish-list forms.
 enum Need : unsigned {
     None = 0,
     UserView = 1,
@@ -44,6 +44,7 @@ enum Need : unsigned {
     OnLoan = 16,
     FormList = 32,
     FormCards = 64,
+    Trailer = 128, // the wish list plays only the focused item's trailer
 };
 
 // Ribbon layout flags.
@@ -93,8 +94,8 @@ const Entry entries[] = {
     {Command::Sort, "Sort", "Home", "Search and Sort", 4, VM | Reports | Loans | Want, AnyKind, None},
     {Command::QuickFilter, "Quick Filter", "Home", "Search and Sort", 5, VM | Want, AnyKind, None, "", Check},
 
-    {Command::Play, "Play", "Home", "Media", 1, VM | Want, AnyKind, Rows},
-    {Command::PlayTrailer, "&Trailer", "Home", "Media", 2, VM | Want, K10 | K20, Rows},
+    {Command::Play, "Play", "Home", "Media", 1, VM | Want, AnyKind, Rows | Trailer},
+    {Command::PlayTrailer, "&Trailer", "Home", "Media", 2, VM | Want, K10 | K20, Rows | Trailer},
     {Command::PlayMovie, "&Movie", "Home", "Media", 3, VM, AnyKind, Rows},
     {Command::UpdateCoverArt, "Update Cover Art", "Home", "Media", 4, VM | Want, K10 | K20, Rows, "", Block},
     {Command::DownloadCoverArt, "Download Cover Art", "Home", "Media", 5, VM | Want, K10 | K20, Rows, "F6"},
@@ -239,6 +240,8 @@ bool CommandEnabled(Command command, const CommandContext &context)
         if ((e.needs & FormList) && context.layout != ViewType::List)
             return false;
         if ((e.needs & FormCards) && context.layout == ViewType::List)
+            return false;
+        if ((e.needs & Trailer) && !context.focusedHasTrailer)
             return false;
         // Every record of the loan manager is on loan.
         return !(e.needs & (Rows | OnLoan)) || context.viewHasRows;

@@ -147,7 +147,8 @@ struct CommandContext
     bool userView = false;    // a user-view node is open
     bool viewHasRows = false; // the view's SQL returns at least one row; the loans or wish list shows
                               // a record; the statistics count something
-    bool focusedOnLoan = false; // the info pane shows the focused record as on loan
+    bool focusedOnLoan = false;     // the info pane shows the focused record as on loan
+    bool focusedHasTrailer = false; // the wish list's focused item names a trailer
 };
 
 bool CommandEnabled(Command command, const CommandContext &context);

@@ -94,6 +94,11 @@ bool BrowseSqlLines::isFirstCondition() const
     return m_lines.size() == (orderLine().isEmpty() || m_lines.size() == 1 ? 1 : 2);
 }
 
+bool BrowseSqlLines::narrows() const
+{
+    return !isEmpty() && (!isFirstCondition() || line(0).contains(QLatin1String(" where "), Qt::CaseInsensitive));
+}
+
 void BrowseSqlLines::addCondition(const QString &connective, const QString &condition)
 {
     if (m_lines.isEmpty())

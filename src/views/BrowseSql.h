@@ -40,6 +40,9 @@ public:
     // True while there is no condition line yet (only the select line and perhaps the order
     // line): the next condition is the first one.
     bool isFirstCondition() const;
+    // Condition lines, or a select line with a condition of its own (a Find All search), show only
+    // part of the kind: an empty result then means that nothing matched, not an empty collection.
+    bool narrows() const;
 
     // Starts a rebuild: keeps the order line, clears the list and writes the select line. Returns
     // the kept order line for endRebuild.

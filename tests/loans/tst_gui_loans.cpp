@@ -199,6 +199,15 @@ private slots:
         QVERIFY(enabled(Command::QuickFilter));
         QVERIFY(enabled(Command::RandomSelection));
         QVERIFY(wishList->quickFilterSlot()->isHidden());
+        // "Play" offers the focused item's trailer, so it follows the focus to an item that has one.
+        QVERIFY(!enabled(Command::Play));
+        exec(QStringLiteral("update WANTLIST set CLIPPATH = 'trailers/apple cart.mp4' where AUTOINDEX = 1"));
+        wishList->ShowAll();
+        wishList->focusItemAt(0);
+        QVERIFY(enabled(Command::Play));
+        QVERIFY(enabled(Command::PlayTrailer));
+        wishList->focusItemAt(1);
+        QVERIFY(!enabled(Command::Play));
 
         window.ChangeViewIndex(0);
         QCOMPARE(window.embeddedContent(), ContentKind::Homepage);
@@ -229,13 +238,18 @@ private slots:
         {
             TLend_frm loans(&host, nullptr);
             QVERIFY(guidance(&loans).isEmpty());
+            auto *overdue = loans.findChild<QPushButton *>(QStringLiteral("btnOverdue"));
+            QVERIFY(overdue->isEnabled());
             // Nothing overdue (a loan without due date counts as overdue): the filter empties the list.
             exec(QStringLiteral("update MEDIA set LEND_RETURNDATE = %1").arg(SqlDate(today.addDays(3))));
             loans.ShowOverdueLoans();
             QVERIFY(guidance(&loans).contains(GetText(Txt::NoMatchTitle)));
+            QVERIFY(overdue->isEnabled());
             exec(QStringLiteral("update MEDIA set LEND_ID = -1"));
             loans.ShowAll();
             QVERIFY(guidance(&loans).contains(GetText(Txt::EmptyLoansTitle)));
+            // Nothing on loan: no overdue loans to look for.
+            QVERIFY(!overdue->isEnabled());
             QCOMPARE(host.recordCount, QStringLiteral("0 loans"));
         }
         exec(QStringLiteral("delete from WANTLIST"));

@@ -20,6 +20,7 @@ struct State
     bool userView = false;
     bool rows = true;
     bool onLoan = false;
+    bool trailer = false;
 };
 
 void addRow(const char *name, Command command, ContentKind content, State state, bool enabled)
@@ -31,6 +32,7 @@ void addRow(const char *name, Command command, ContentKind content, State state,
     context.userView = state.userView;
     context.viewHasRows = state.rows;
     context.focusedOnLoan = state.onLoan;
+    context.focusedHasTrailer = state.trailer;
     QTest::newRow(name) << command << QVariant::fromValue(context) << enabled;
 }
 
@@ -137,7 +139,15 @@ private slots:
         addRow("nothing counted: Thumbnail Size", Command::ThumbnailSize, C::Statistics, empty, true);
 
         // Wish list: the kind-bound commands of the movie and media views are its own there.
-        addRow("wish list: Trailer", Command::PlayTrailer, C::WantList, none, true);
+        // The wish list plays the focused item's trailer, so without one it has nothing to play.
+        const State withTrailer{0, 1, false, true, false, true};
+        addRow("wish list, trailer: Play", Command::Play, C::WantList, withTrailer, true);
+        addRow("wish list, trailer: Trailer", Command::PlayTrailer, C::WantList, withTrailer, true);
+        addRow("wish list, no trailer: Play", Command::Play, C::WantList, none, false);
+        addRow("wish list, no trailer: Trailer", Command::PlayTrailer, C::WantList, none, false);
+        addRow("no wanted items: Play", Command::Play, C::WantList, {0, 1, false, false, false, true}, false);
+        addRow("movies, no trailer flag: Play", Command::Play, C::ViewManager, {10, 1}, true);
+        addRow("empty view: Play", Command::Play, C::ViewManager, {10, 1, false, false}, false);
         addRow("wish list: Download Cover Art", Command::DownloadCoverArt, C::WantList, none, true);
         addRow("wish list: Edit All Selected", Command::EditAllSelected, C::WantList, none, true);
         addRow("wish list: Move to Movies", Command::MoveToMovies, C::WantList, none, true);

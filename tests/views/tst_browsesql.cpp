@@ -18,6 +18,33 @@ private slots:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     }
 
+    // An empty result of a narrowed view means "nothing matched" rather than "nothing there yet".
+    void narrowing()
+    {
+        const QString base = BaseSelectLine(ViewKind::Movies);
+        const QString order = QStringLiteral("order by TITLESORT ASC");
+        const QString duplicates = QStringLiteral(" select * from MOVIE_EXTENDED_VIEW where IMDBID in ( select IMDBID "
+                                                  "from MOVIE group by IMDBID having count (*) > 1 )");
+        const struct
+        {
+            QStringList lines;
+            bool narrows;
+        } cases[] = {
+            {{}, false},
+            {{base}, false},
+            {{base, order}, false},
+            {{LimitSelectLine(ViewKind::Movies, 5), order}, false},
+            {{base, QStringLiteral("where WATCHED = 1")}, true}, // a condition without order line
+            {{base, QStringLiteral("where WATCHED = 1"), order}, true},
+            {{duplicates, order}, true}, // a search's select line with its own condition
+        };
+        for (const auto &c : cases) {
+            BrowseSqlLines sql;
+            sql.setLines(c.lines);
+            QVERIFY2(sql.narrows() == c.narrows, qPrintable(c.lines.join(QLatin1String(" | "))));
+        }
+    }
+
     void rebuildKeepsTheOrderLine()
     {
         BrowseSqlLines sql;

@@ -21,9 +21,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCommandLinkButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -111,9 +113,19 @@ QWidget *TImportWizard_frm::makeFirstPage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(GetText(Txt::ImportFromWhere), page));
-    auto *scan = new QPushButton(GetText(Txt::ImportScanDirectories), page);
-    auto *text = new QPushButton(GetText(Txt::ImportFromTextFile), page);
+    auto *question = new QLabel(GetText(Txt::ImportFromWhere), page);
+    QFont heading = question->font();
+    heading.setBold(true);
+    heading.setPointSizeF(heading.pointSizeF() * 1.2);
+    question->setFont(heading);
+    layout->addWidget(question);
+    // The two ways in, each with a sentence on what it does, so the page reads as a choice.
+    auto *scan = new QCommandLinkButton(GetText(Txt::ImportScanDirectories), GetText(Txt::ImportScanExplanation), page);
+    scan->setObjectName(QStringLiteral("btnScanDirectories"));
+    auto *text =
+        new QCommandLinkButton(GetText(Txt::ImportFromTextFile), GetText(Txt::ImportTextFileExplanation), page);
+    text->setObjectName(QStringLiteral("btnFromTextFile"));
+    layout->addSpacing(6);
     layout->addWidget(scan);
     layout->addWidget(text);
     layout->addStretch();

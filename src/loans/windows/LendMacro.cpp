@@ -38,7 +38,7 @@ TLendMacro_frm::TLendMacro_frm(int lendId, QWidget *parent)
     , btnOk(new QPushButton(GetText(Txt::Ok), this))
 {
     setObjectName(QStringLiteral("TLendMacro_frm"));
-    setWindowTitle(lendId < 0 ? QStringLiteral("New Person") : GetText(81));
+    setWindowTitle(lendId < 0 ? GetText(Txt::NewPersonCaption) : GetText(81));
     lbl_ID->setObjectName(QStringLiteral("lbl_ID"));
     lbl_ID->hide();
     edName->setObjectName(QStringLiteral("edName"));
@@ -75,12 +75,12 @@ TLendMacro_frm::TLendMacro_frm(int lendId, QWidget *parent)
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Na&me:"), edName);
     form->addRow(QStringLiteral("P&hone:"), edPhone);
-    form->addRow(QStringLiteral("&E-Mail:"), edEmail);
-    form->addRow(QStringLiteral("&Comments:"), mmComments);
+    form->addRow(QLatin1Char('&') + GetText(Txt::EmailCaption) + QLatin1Char(':'), edEmail);
+    form->addRow(QLatin1Char('&') + GetText(Txt::CommentsCaption) + QLatin1Char(':'), mmComments);
     auto *numberRow = new QHBoxLayout;
     numberRow->addWidget(edNumber);
     numberRow->addWidget(numberButton);
-    form->addRow(QStringLiteral("Seq. Number:"), numberRow);
+    form->addRow(GetText(Txt::SeqNumber) + QLatin1Char(':'), numberRow);
 
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);

@@ -66,7 +66,7 @@ TMoveWantedItems_frm::TMoveWantedItems_frm(const QList<double> &autoIndexes, con
     chkPurchaseDate->setChecked(stored.setPurchaseDate);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Region:"), cbRegion);
+    form->addRow(GetText(Txt::RegionCaption) + QLatin1Char(':'), cbRegion);
     form->addRow(QStringLiteral("L&ocation:"), cbLocation);
     auto *advanced = new QVBoxLayout(pnlAdvanced);
     advanced->setContentsMargins(0, 0, 0, 0);

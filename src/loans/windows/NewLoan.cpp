@@ -39,7 +39,7 @@ TNewLoan_frm::TNewLoan_frm(ViewHost *host, const QList<double> &mediaIds, QWidge
     , btnSearch(new QToolButton(this))
     , m_searchTimer(new QTimer(this))
     , grdBorrowers(new QTableWidget(0, 6, this))
-    , chkDueDate(new QCheckBox(QStringLiteral("Due Date:"), this))
+    , chkDueDate(new QCheckBox(GetText(160) + QLatin1Char(':'), this))
     , dtDueDate(new QDateEdit(this))
 {
     setObjectName(QStringLiteral("TNewLoan_frm"));
@@ -53,7 +53,7 @@ TNewLoan_frm::TNewLoan_frm(ViewHost *host, const QList<double> &mediaIds, QWidge
     edSearch->setObjectName(QStringLiteral("edSearch"));
     edSearch->setPlaceholderText(GetText(1293));
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    btnSearch->setText(QStringLiteral("Search"));
+    btnSearch->setText(GetText(Txt::SearchCaption));
     m_searchTimer->setSingleShot(true);
     m_searchTimer->setInterval(kSearchDelay);
     connect(m_searchTimer, &QTimer::timeout, this, &TNewLoan_frm::runSearch);
@@ -68,8 +68,8 @@ TNewLoan_frm::TNewLoan_frm(ViewHost *host, const QList<double> &mediaIds, QWidge
     searchRow->addWidget(btnSearch);
 
     grdBorrowers->setObjectName(QStringLiteral("grdBorrowers"));
-    grdBorrowers->setHorizontalHeaderLabels({QStringLiteral("LEND_ID"), QStringLiteral("#"), QStringLiteral("Name"),
-                                             QStringLiteral("Phone"), QStringLiteral("E-Mail"), GetText(162)});
+    grdBorrowers->setHorizontalHeaderLabels({QStringLiteral("LEND_ID"), QStringLiteral("#"), GetText(Txt::NameCaption),
+                                             GetText(Txt::PhoneCaption), GetText(Txt::EmailCaption), GetText(162)});
     grdBorrowers->setColumnHidden(IdColumn, true);
     grdBorrowers->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdBorrowers->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -88,13 +88,13 @@ TNewLoan_frm::TNewLoan_frm(ViewHost *host, const QList<double> &mediaIds, QWidge
     dtDueDate->setDate(DefaultDueDate(QDate::currentDate()));
     connect(chkDueDate, &QCheckBox::toggled, dtDueDate, &QDateEdit::setEnabled);
 
-    auto *newPerson = new QPushButton(QStringLiteral("&New Person..."), this);
+    auto *newPerson = new QPushButton(QLatin1Char('&') + GetText(Txt::NewPersonCaption) + QStringLiteral("..."), this);
     newPerson->setObjectName(QStringLiteral("btnNewPerson"));
     connect(newPerson, &QPushButton::clicked, this, &TNewLoan_frm::NewPersonClick);
-    auto *properties = new QPushButton(QStringLiteral("Properties"), this);
+    auto *properties = new QPushButton(GetText(Txt::PropertiesCaption), this);
     properties->setObjectName(QStringLiteral("btnProperties"));
     connect(properties, &QPushButton::clicked, this, &TNewLoan_frm::PropertiesClick);
-    auto *remove = new QPushButton(QStringLiteral("&Delete"), this);
+    auto *remove = new QPushButton(GetText(Txt::DeleteButton), this);
     remove->setObjectName(QStringLiteral("btnDelete"));
     connect(remove, &QPushButton::clicked, this, &TNewLoan_frm::DeleteClick);
 
@@ -191,7 +191,7 @@ void TNewLoan_frm::SearchButtonClick()
     }
     edSearch->clear();
     m_searched = false;
-    btnSearch->setText(QStringLiteral("Search"));
+    btnSearch->setText(GetText(Txt::SearchCaption));
     fillBorrowers(QStringLiteral("%"), -1);
 }
 

@@ -1,6 +1,7 @@
 #include "loans/windows/RecordGrids.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "loans/RecordList.h"
 #include "views/ViewProxyModels.h"
 #include "views/windows/EmptyGuidance.h"
@@ -378,7 +379,7 @@ TRecordGrids::TRecordGrids(RecordListModel *model, const Config &config, QWidget
     layout->setSpacing(2);
     m_findPanel->setObjectName(QStringLiteral("FindPanel"));
     m_findPanel->setClearButtonEnabled(true);
-    m_findPanel->setPlaceholderText(QStringLiteral("Find..."));
+    m_findPanel->setPlaceholderText(GetText(Txt::SearchCaption));
     m_findPanel->hide();
     connect(m_findPanel, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_sort->setFindText(text.trimmed());

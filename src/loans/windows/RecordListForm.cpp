@@ -51,6 +51,8 @@ TRecordListForm::TRecordListForm(ViewHost *host, const QStringList &fields, cons
     connect(m_grids, &TRecordGrids::focusedRowChanged, this, [this] {
         focusedRecordChanged();
         updateRecordCount();
+        // Some commands follow the focused record (the wish list's trailer).
+        emit commandStateChanged();
     });
     connect(m_grids, &TRecordGrids::selectionCountChanged, this, [this] {
         updateRecordCount();

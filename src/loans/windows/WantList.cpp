@@ -118,7 +118,7 @@ TWantList_frm::TWantList_frm(ViewHost *host, QWidget *parent)
     setObjectName(QStringLiteral("TWantList_frm"));
     openAddress = OpenWithSystem;
     chooseImageFile = [this](const QString &startFolder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Select Picture"), startFolder,
+        return QFileDialog::getOpenFileName(this, GetText(Txt::SelectPicture), startFolder,
                                             QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
     };
     installOnlineHooks();
@@ -131,8 +131,8 @@ TWantList_frm::TWantList_frm(ViewHost *host, QWidget *parent)
     for (const QString &field : wantFields())
         list->setCaption(field, FieldCaption(field));
     const QList<std::pair<QString, QString>> captions = {
-        {QStringLiteral("ALERT"), QStringLiteral("Released")},
-        {QStringLiteral("ORDEREDALERT"), QStringLiteral("On Order")},
+        {QStringLiteral("ALERT"), GetText(Txt::ReleasedCaption)},
+        {QStringLiteral("ORDEREDALERT"), GetText(Txt::OnOrder)},
         {QStringLiteral("WHEREHEARD"), GetText(322)},
         {QStringLiteral("COMMENT"), GetText(162)},
         {QStringLiteral("PRIORITY_TEXT"), GetText(323)},
@@ -175,21 +175,21 @@ void TWantList_frm::buildInformationBar(QWidget *bar)
     layout->addWidget(lTitle);
     lReleaseDate = InformationLabel(bar, QStringLiteral("lReleaseDate"), false);
     layout->addWidget(lReleaseDate);
-    btnMove = new QPushButton(QStringLiteral("Move to Movies"), bar);
+    btnMove = new QPushButton(GetText(Txt::MoveToMoviesButton), bar);
     btnMove->setObjectName(QStringLiteral("btnMove"));
     connect(btnMove, &QPushButton::clicked, this, &TWantList_frm::MoveToMovies);
     layout->addWidget(btnMove);
     layout->addSpacing(8);
 
-    auto *filterBox = new QGroupBox(QStringLiteral("Filter:"), bar);
+    auto *filterBox = new QGroupBox(GetText(Txt::FilterButton) + QLatin1Char(':'), bar);
     auto *filterLayout = new QVBoxLayout(filterBox);
     m_filters = new QButtonGroup(this);
     const QList<std::pair<WantFilter, QString>> filters = {
-        {WantFilter::All, QStringLiteral("Show all items")},
-        {WantFilter::Ordered, QStringLiteral("Only show ordered items")},
-        {WantFilter::Released, QStringLiteral("Only show released items")},
-        {WantFilter::NotOrdered, QStringLiteral("Only show items not on order")},
-        {WantFilter::Action, QStringLiteral("Only show items with this action")},
+        {WantFilter::All, GetText(Txt::WantFilterAll)},
+        {WantFilter::Ordered, GetText(Txt::WantFilterOrdered)},
+        {WantFilter::Released, GetText(Txt::WantFilterReleased)},
+        {WantFilter::NotOrdered, GetText(Txt::WantFilterNotOrdered)},
+        {WantFilter::Action, GetText(Txt::WantFilterAction)},
     };
     for (const auto &[filter, caption] : filters) {
         auto *radio = new QRadioButton(caption, filterBox);
@@ -245,6 +245,11 @@ int TWantList_frm::selectedCount() const
 bool TWantList_frm::hasItems() const
 {
     return grids()->shownCount() > 0;
+}
+
+bool TWantList_frm::focusedHasTrailer() const
+{
+    return !focusedValue(QStringLiteral("CLIPPATH")).toString().trimmed().isEmpty();
 }
 
 int TWantList_frm::itemCount() const

@@ -35,6 +35,8 @@ public:
     QList<double> selectedKeys() const;
     int selectedCount() const;
     bool hasItems() const;
+    // The focused item names a trailer, the one thing the wish list can play.
+    bool focusedHasTrailer() const;
     int itemCount() const;
 
     // The filter radio buttons and the action drop-down.

@@ -92,12 +92,12 @@ TWantedItem_frm::TWantedItem_frm(double autoIndex, QWidget *parent)
     , cbAction(editableBox(this, QStringLiteral("cbAction"), 25))
     , edLastWatched(dateField(this, QStringLiteral("edLastWatched")))
     , spRating(new QSpinBox(this))
-    , chkWatched(new QCheckBox(QStringLiteral("Movie has been watched"), this))
+    , chkWatched(new QCheckBox(GetText(Txt::MovieHasBeenWatched), this))
     , imgCover(new QLabel(this))
-    , btnRemovePicture(new QPushButton(QStringLiteral("Remove"), this))
+    , btnRemovePicture(new QPushButton(GetText(Txt::Remove), this))
     , mmComments(new QPlainTextEdit(this))
-    , grpOrdering(new QGroupBox(QStringLiteral("Ordering Info"), this))
-    , chkOrdered(new QCheckBox(QStringLiteral("On Order"), grpOrdering))
+    , grpOrdering(new QGroupBox(GetText(Txt::OrderingInfo), this))
+    , chkOrdered(new QCheckBox(GetText(Txt::OnOrder), grpOrdering))
     , edPrice(new QLineEdit(grpOrdering))
     , cbShop(editableBox(grpOrdering, QStringLiteral("cbShop"), 30))
     , btnOk(new QPushButton(GetText(Txt::Ok), this))
@@ -162,22 +162,22 @@ TWantedItem_frm::TWantedItem_frm(double autoIndex, QWidget *parent)
     connect(btnRemovePicture, &QPushButton::clicked, this, &TWantedItem_frm::RemovePictureClick);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Title:"), edTitle);
-    form->addRow(QStringLiteral("&Priority:"), cbPriority);
-    form->addRow(QStringLiteral("&Release Date:"), edReleaseDate);
-    form->addRow(QStringLiteral("Theatre Date:"), edTheatreDate);
-    form->addRow(QStringLiteral("&Where Heard:"), cbWhereHeard);
-    form->addRow(QStringLiteral("Media Type:"), row({cbMediaType, mediaTypes}));
-    form->addRow(QStringLiteral("Trailer:"), row({edTrailer, browse, play}));
+    form->addRow(QLatin1Char('&') + GetText(Txt::Title) + QLatin1Char(':'), edTitle);
+    form->addRow(QLatin1Char('&') + GetText(Txt::Priority) + QLatin1Char(':'), cbPriority);
+    form->addRow(QLatin1Char('&') + GetText(Txt::ReleaseDate) + QLatin1Char(':'), edReleaseDate);
+    form->addRow(GetText(Txt::TheatreDate) + QLatin1Char(':'), edTheatreDate);
+    form->addRow(QLatin1Char('&') + GetText(322) + QLatin1Char(':'), cbWhereHeard);
+    form->addRow(GetText(Txt::MediaType) + QLatin1Char(':'), row({cbMediaType, mediaTypes}));
+    form->addRow(GetText(Txt::DownloadTrailer) + QLatin1Char(':'), row({edTrailer, browse, play}));
     form->addRow(QStringLiteral("Action:"), row({cbAction, actions}));
-    form->addRow(QStringLiteral("Last Watched:"), edLastWatched);
-    form->addRow(QStringLiteral("Rating:"), spRating);
+    form->addRow(GetText(Txt::LastWatchedCaption) + QLatin1Char(':'), edLastWatched);
+    form->addRow(GetText(Txt::DownloadRating) + QLatin1Char(':'), spRating);
     form->addRow(QString(), chkWatched);
 
     auto *ordering = new QFormLayout(grpOrdering);
     ordering->addRow(chkOrdered);
     ordering->addRow(QStringLiteral("Pr&ice:"), edPrice);
-    ordering->addRow(QStringLiteral("Shop:"), cbShop);
+    ordering->addRow(GetText(Txt::ShopCaption) + QLatin1Char(':'), cbShop);
 
     auto *picture = new QVBoxLayout;
     picture->addWidget(imgCover, 0, Qt::AlignHCenter);
@@ -342,7 +342,7 @@ void TWantedItem_frm::showCover()
 
 void TWantedItem_frm::addPictureClick()
 {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Select Picture"), ManualImageFolder(),
+    const QString file = QFileDialog::getOpenFileName(this, GetText(Txt::SelectPicture), ManualImageFolder(),
                                                       QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));
     const QImage image(file);
     if (file.isEmpty() || image.isNull())

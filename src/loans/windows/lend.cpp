@@ -85,7 +85,7 @@ TLend_frm::TLend_frm(ViewHost *host, QWidget *parent)
     list->setCaption(QStringLiteral("LENDTO"), GetText(159));
     list->setCaption(QStringLiteral("LEND_RETURNDATE"), GetText(160));
     list->setCaption(QStringLiteral("MEDIA_ICON"), FieldCaption(QStringLiteral("MEDIATYPE_TEXT")));
-    list->setCaption(QStringLiteral("PHONE"), QStringLiteral("Phone"));
+    list->setCaption(QStringLiteral("PHONE"), GetText(Txt::PhoneCaption));
     grids()->sortProxy()->setMarked([list](int row) {
         return IsOverdue(list->value(row, QStringLiteral("LEND_RETURNDATE")), QDate::currentDate());
     });
@@ -117,7 +117,7 @@ void TLend_frm::buildInformationBar(QWidget *bar)
     lDueDate = InformationLabel(m_details, QStringLiteral("lDueDate"), false);
     details->addWidget(lDueDate);
     details->addSpacing(6);
-    details->addWidget(new QLabel(QStringLiteral("On Loan To:"), m_details));
+    details->addWidget(new QLabel(GetText(Txt::OnLoanTo) + QLatin1Char(':'), m_details));
     lLendTo = InformationLabel(m_details, QStringLiteral("lLendTo"), true);
     details->addWidget(lLendTo);
     lPhone = InformationLabel(m_details, QStringLiteral("lPhone"), false);
@@ -130,19 +130,18 @@ void TLend_frm::buildInformationBar(QWidget *bar)
     details->addWidget(lMoreDetails);
     layout->addWidget(m_details);
     layout->addSpacing(6);
-    btnReturn = actionButton(bar, QStringLiteral("btnReturn"), QStringLiteral("Return Loan"));
+    btnReturn = actionButton(bar, QStringLiteral("btnReturn"), GetText(Txt::ReturnLoanButton));
     connect(btnReturn, &QPushButton::clicked, this, &TLend_frm::ReturnLoanClick);
     layout->addWidget(btnReturn);
     layout->addSpacing(6);
-    layout->addWidget(new QLabel(QStringLiteral("Actions:"), bar));
-    btnCall = actionButton(bar, QStringLiteral("btnCall"), QStringLiteral("Call"));
+    layout->addWidget(new QLabel(GetText(Txt::ActionList) + QLatin1Char(':'), bar));
+    btnCall = actionButton(bar, QStringLiteral("btnCall"), GetText(Txt::CallButton));
     connect(btnCall, &QPushButton::clicked, this, &TLend_frm::CallClick);
-    btnReminder = actionButton(bar, QStringLiteral("btnReminder"), QStringLiteral("Send E-Mail Reminder"));
+    btnReminder = actionButton(bar, QStringLiteral("btnReminder"), GetText(Txt::SendReminderButton));
     connect(btnReminder, &QPushButton::clicked, this, &TLend_frm::ReminderClick);
-    btnBorrowerLoans =
-        actionButton(bar, QStringLiteral("btnBorrowerLoans"), QStringLiteral("All Loans of this Borrower"));
+    btnBorrowerLoans = actionButton(bar, QStringLiteral("btnBorrowerLoans"), GetText(Txt::AllLoansOfBorrower));
     connect(btnBorrowerLoans, &QPushButton::clicked, this, &TLend_frm::ShowBorrowerLoans);
-    btnOverdue = actionButton(bar, QStringLiteral("btnOverdue"), QStringLiteral("All Overdue Loans"));
+    btnOverdue = actionButton(bar, QStringLiteral("btnOverdue"), GetText(Txt::AllOverdueLoans));
     connect(btnOverdue, &QPushButton::clicked, this, &TLend_frm::ShowOverdueLoans);
     for (QPushButton *button : {btnCall, btnReminder, btnBorrowerLoans, btnOverdue})
         layout->addWidget(button);
@@ -241,6 +240,7 @@ void TLend_frm::focusedRecordChanged()
     const bool any = row >= 0;
     for (QPushButton *button : {btnReturn, btnReminder, btnBorrowerLoans, btnCall})
         button->setEnabled(any);
+    btnOverdue->setEnabled(OverdueFilterOffered(m_filter, hasLoans()));
     lMoreDetails->setEnabled(any);
     m_details->setVisible(any);
     if (!any) {

@@ -773,6 +773,7 @@ CommandContext TMainFormRNZ_frm::commandContext() const
     if (const TWantList_frm *wishList = wishListForm()) {
         context.layout = wishList->viewType();
         context.viewHasRows = wishList->grids()->shownCount() > 0;
+        context.focusedHasTrailer = wishList->focusedHasTrailer();
     }
     if (const auto *statistics = qobject_cast<const TStatistics_frm *>(EmbeddedForm.data()))
         context.viewHasRows = statistics->hasCounts();

@@ -93,6 +93,8 @@ void TMainFormRNZ_frm::connectExportCommands()
         QFileDialog dialog(this, title, folder, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(extension.mid(1));
+        // Qt's own size cuts the dates of the file list.
+        dialog.resize(860, 520);
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     m_commands->connectCommand(Command::ExportData, [this](int item) { exportShownGrid(item); });
@@ -142,8 +144,8 @@ void TMainFormRNZ_frm::exportShownGrid(int item)
         userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::ExportCollapsedGroups),
                                     MessageButtons::YesNo) == MessageAnswer::Yes;
     const GridExportFormat format = GridExportFormatOfItem(item);
-    const QString fileName =
-        chooseExportFile(QString(), lastExportFolder(), GridExportFilter(format), GridExportExtension(format));
+    const QString fileName = chooseExportFile(GetText(Txt::ExportAs), lastExportFolder(), GridExportFilter(format),
+                                              GridExportExtension(format));
     if (fileName.isEmpty())
         return;
     storeExportFolder(fileName);

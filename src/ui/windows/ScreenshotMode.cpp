@@ -397,6 +397,61 @@ void screenshotCommandDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// The action that runs a command as a click would: a drop-down button without a command of its own
+// stands for its first item of the same command ("Export Data" for its first format).
+QAction *commandOrFirstItem(TMainFormRNZ_frm *window, Command command)
+{
+    if (!IsSplitButton(command)) {
+        for (const DropDownItem &item : DropDownItems(command)) {
+            if (item.item.command == command)
+                return window->commandAction(command, item.item.argument);
+        }
+    }
+    return window->commandAction(command);
+}
+
+// A command named as the ribbon names it: the first dialog it opens is pictured and cancelled, and
+// any after it too; a command that opens none (the duplicates search) pictures the window after it.
+void screenshotCommand(TMainFormRNZ_frm *window, const ScreenshotRequest &request, Command command)
+{
+    QAction *action = commandOrFirstItem(window, command);
+    if (!action || !action->isEnabled()) {
+        std::fprintf(stderr, "The command is not available here.\n");
+        window->close();
+        QCoreApplication::exit(1);
+        return;
+    }
+    bool dialogShown = false;
+    bool saved = false;
+    QTimer poll;
+    poll.setInterval(200);
+    QObject::connect(&poll, &QTimer::timeout, window, [&dialogShown, &saved, request] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (!dialogShown) {
+            dialogShown = true;
+            QCoreApplication::processEvents();
+            saved = savePicture(dialog, request.output);
+        }
+        dialog->reject();
+    });
+    poll.start();
+    action->trigger();
+    poll.stop();
+    if (!dialogShown) {
+        // As for the plain window: the pause lets the info pane settle on the new result.
+        QTimer::singleShot(500, window, [window, request] {
+            const bool windowSaved = savePicture(window, request.output);
+            window->close();
+            QCoreApplication::exit(windowSaved ? 0 : 1);
+        });
+        return;
+    }
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 // The import wizard at a page; the review page after a scan of a few invented video files.
 void screenshotImportWizard(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
 {
@@ -593,7 +648,9 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
                 QCoreApplication::exit(1);
                 return;
             }
-            screenshotCommandDialog<QDialog>(window, request, *command, "The command is not available here.");
+            // After the view has settled, as the user would run the command.
+            QTimer::singleShot(300, window,
+                               [window, request, command] { screenshotCommand(window, request, *command); });
             return;
         }
         if (request.advancedFind) {

@@ -50,6 +50,7 @@ TNewView_frm::TNewView_frm(FbConnection &db, const QList<QIcon> &icons, QWidget 
     , lFilter(summaryLabel(this))
     , lSort(summaryLabel(this))
     , lSqlLimit(summaryLabel(this))
+    , m_header(new QLabel(GetText(Txt::CreateViewHeader), this))
     , bFilter(new QPushButton(QLatin1Char('&') + GetText(Txt::FilterButton) + QStringLiteral("..."), this))
     , bSorting(new QPushButton(QLatin1Char('&') + GetText(Txt::SortingButton) + QStringLiteral("..."), this))
     , bOK(new QPushButton(GetText(Txt::Ok), this))
@@ -62,11 +63,10 @@ TNewView_frm::TNewView_frm(FbConnection &db, const QList<QIcon> &icons, QWidget 
         return ShowAdvancedFind(this, m_db, kind, captions, TAdvancedFind_frm::Use::EditOnly);
     };
 
-    auto *header = new QLabel(GetText(Txt::CreateViewHeader), this);
-    QFont bold = header->font();
+    QFont bold = m_header->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    header->setFont(bold);
+    m_header->setFont(bold);
     auto *help = new QLabel(GetText(Txt::ViewDialogHelp), this);
     help->setWordWrap(true);
 
@@ -94,12 +94,10 @@ TNewView_frm::TNewView_frm(FbConnection &db, const QList<QIcon> &icons, QWidget 
     bOK->setDefault(true);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(header);
+    layout->addWidget(m_header);
     layout->addWidget(help);
     layout->addWidget(group, 1);
     layout->addLayout(buttons);
-    resize(480, sizeHint().height());
-    RestoreWindowPlacement(this, kBounds);
 
     connect(eName, &QLineEdit::textChanged, this, &TNewView_frm::nameChanged);
     connect(bFilter, &QPushButton::clicked, this, &TNewView_frm::bFilterClick);
@@ -108,6 +106,9 @@ TNewView_frm::TNewView_frm(FbConnection &db, const QList<QIcon> &icons, QWidget 
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     nameChanged();
     UpdateSqlTexts();
+    // Sized once the summaries are in, so that a hidden limit row leaves no gap.
+    resize(480, sizeHint().height());
+    RestoreWindowPlacement(this, kBounds);
 }
 
 TNewView_frm::~TNewView_frm()
@@ -122,6 +123,7 @@ void TNewView_frm::startNew(ViewKind kind, const QString &layoutText)
     m_view = UserViewRecord();
     m_view.layout = layoutText;
     setWindowTitle(GetText(Txt::ViewDialogCaption));
+    m_header->setText(GetText(Txt::CreateViewHeader));
     eName->clear();
     icbIcon->setCurrentIndex(icbIcon->count() > 0 ? 0 : -1);
     UpdateSqlTexts();
@@ -144,6 +146,8 @@ bool TNewView_frm::startEdit(const QString &viewName, ViewKind kind)
     m_view = *stored;
     m_originalName = stored->name.toLower();
     setWindowTitle(GetText(Txt::EditViewCaption));
+    // The header names what the dialog does, so it says "Edit View" and not "Create".
+    m_header->setText(GetText(Txt::EditViewCaption));
     eName->setText(stored->name);
     // An icon the list does not have shows as the first one.
     icbIcon->setCurrentIndex(stored->iconIndex >= 0 && stored->iconIndex < icbIcon->count() ? stored->iconIndex : 0);
@@ -157,6 +161,8 @@ void TNewView_frm::UpdateSqlTexts()
     lFilter->setText(summary.filter);
     lSort->setText(summary.sort);
     lSqlLimit->setText(summary.limit);
+    // Without a limit the row would only leave a gap.
+    lSqlLimit->setVisible(!summary.limit.isEmpty());
 }
 
 void TNewView_frm::nameChanged()

@@ -44,6 +44,7 @@ public:
     QLabel *lFilter;
     QLabel *lSort;
     QLabel *lSqlLimit;
+    QLabel *m_header;
     QPushButton *bFilter;
     QPushButton *bSorting;
     QPushButton *bOK;

@@ -452,8 +452,8 @@ void TViewManager_frm::updateEmptyGuidance(int count)
         m_emptyGuidance->hide();
         return;
     }
-    // Condition lines or the find panel's text narrow the view; without them the kind is empty.
-    const bool narrowed = query->SQL.count() > 2 || !m_findPanel->text().trimmed().isEmpty();
+    // The SQL or the find panel's text narrow the view; without them the kind is empty.
+    const bool narrowed = query->SQL.narrows() || !m_findPanel->text().trimmed().isEmpty();
     ShowEmptyGuidance(m_emptyGuidance, EmptyViewGuidance(query->viewKind(), narrowed));
 }
 
