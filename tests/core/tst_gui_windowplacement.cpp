@@ -6,7 +6,10 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTableView>
 
 // Every window remembers its bounds through one helper; these are its rules.
 class TestWindowPlacement : public QObject
@@ -134,6 +137,32 @@ private slots:
         RestoreWindowPlacement(&dialog, {m_section, KeptBounds::Position, QSize()});
         QCOMPARE(dialog.size(), QSize(200, 150));
         QVERIFY(available().contains(QRect(dialog.pos(), dialog.size())));
+    }
+
+    // A grid's columns come back in their order, widths and visibility; nothing stored, or a value
+    // that is no header state, leaves the grid as it is.
+    void columnLayoutRoundTrip()
+    {
+        QStandardItemModel model(2, 3);
+        QTableView stored;
+        stored.setModel(&model);
+        stored.horizontalHeader()->moveSection(2, 0);
+        stored.horizontalHeader()->resizeSection(0, 171);
+        stored.horizontalHeader()->setSectionHidden(1, true);
+        QTableView fresh;
+        fresh.setModel(&model);
+        const int defaultWidth = fresh.horizontalHeader()->sectionSize(0);
+
+        QVERIFY(!RestoreColumnLayout(fresh.horizontalHeader(), m_section));
+        WriteSettingString(QStringLiteral("Layout"), m_section, QStringLiteral("not a layout"));
+        QVERIFY(!RestoreColumnLayout(fresh.horizontalHeader(), m_section));
+        QCOMPARE(fresh.horizontalHeader()->sectionSize(0), defaultWidth);
+
+        StoreColumnLayout(stored.horizontalHeader(), m_section);
+        QVERIFY(RestoreColumnLayout(fresh.horizontalHeader(), m_section));
+        QCOMPARE(fresh.horizontalHeader()->visualIndex(2), 0);
+        QCOMPARE(fresh.horizontalHeader()->sectionSize(0), 171);
+        QVERIFY(fresh.horizontalHeader()->isSectionHidden(1));
     }
 };
 

@@ -1,6 +1,9 @@
 #include "core/windows/WindowPlacement.h"
 
+#include "core/GlobalFunctions.h"
+
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 #include <QWidget>
 
@@ -32,4 +35,15 @@ QRect OnVisibleScreen(const QRect &bounds)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? PlaceOnScreen(bounds, screen->availableGeometry()) : bounds;
+}
+
+bool RestoreColumnLayout(QHeaderView *header, const QString &section)
+{
+    const QByteArray state = QByteArray::fromBase64(ReadSettingString(QStringLiteral("Layout"), section).toLatin1());
+    return !state.isEmpty() && header->restoreState(state);
+}
+
+void StoreColumnLayout(const QHeaderView *header, const QString &section)
+{
+    WriteSettingString(QStringLiteral("Layout"), section, QString::fromLatin1(header->saveState().toBase64()));
 }

@@ -433,17 +433,12 @@ bool TNewPerson_frm::eventFilter(QObject *watched, QEvent *event)
 
 void TNewPerson_frm::restoreLayouts()
 {
-    for (QTreeWidget *tree : {tvFilmography, tvAwards}) {
-        const QByteArray state = QByteArray::fromBase64(
-            ReadSettingStringLenient(QStringLiteral("Layout"), layoutSection(tree), QString()).toLatin1());
-        if (!state.isEmpty())
-            tree->header()->restoreState(state);
-    }
+    for (QTreeWidget *tree : {tvFilmography, tvAwards})
+        RestoreColumnLayout(tree->header(), layoutSection(tree));
 }
 
 void TNewPerson_frm::storeLayouts()
 {
     for (const QTreeWidget *tree : {tvFilmography, tvAwards})
-        WriteSettingString(QStringLiteral("Layout"), layoutSection(tree),
-                           QString::fromLatin1(tree->header()->saveState().toBase64()));
+        StoreColumnLayout(tree->header(), layoutSection(tree));
 }

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
+#include "core/windows/WindowPlacement.h"
 #include "loans/RecordList.h"
 #include "views/ViewProxyModels.h"
 #include "views/windows/EmptyGuidance.h"
@@ -23,8 +24,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString kLayoutValue = QStringLiteral("Layout");
 
 // The background of the marked records (overdue loans) and of the sorted column's cells.
 const QColor kMarkedBackground(255, 214, 214);
@@ -635,8 +634,7 @@ void TRecordGrids::restoreLayouts()
     QHeaderView *header = m_list->horizontalHeader();
     const QString section =
         m_config.settingsSection + QLatin1Char('\\') + m_config.gridNames[0] + QStringLiteral("\\Config");
-    const QByteArray state = QByteArray::fromBase64(ReadSettingString(kLayoutValue, section).toLatin1());
-    if (state.isEmpty() || !header->restoreState(state)) {
+    if (!RestoreColumnLayout(header, section)) {
         for (const QString &field : m_config.hiddenColumns) {
             const int column = m_model->fieldColumn(field);
             if (column >= 0)
@@ -655,7 +653,7 @@ void TRecordGrids::saveLayouts() const
 {
     const QString section =
         m_config.settingsSection + QLatin1Char('\\') + m_config.gridNames[0] + QStringLiteral("\\Config");
-    WriteSettingString(kLayoutValue, section, QString::fromLatin1(m_list->horizontalHeader()->saveState().toBase64()));
+    StoreColumnLayout(m_list->horizontalHeader(), section);
 }
 
 void TRecordGrids::setEmptyGuidance(const std::optional<EmptyViewText> &text)

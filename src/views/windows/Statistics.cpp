@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 
 #include <QAreaSeries>
@@ -51,10 +52,7 @@ TStatistics_frm::TStatistics_frm(FbConnection &db, QWidget *parent)
     setObjectName(QStringLiteral("TStatistics_frm"));
     setWindowTitle(GetText(Txt::StatisticsCaption));
     build();
-    const QByteArray layout =
-        QByteArray::fromBase64(ReadSettingString(QStringLiteral("Layout"), GridSection).toLatin1());
-    if (!layout.isEmpty())
-        m_grid->horizontalHeader()->restoreState(layout);
+    RestoreColumnLayout(m_grid->horizontalHeader(), GridSection);
 
     m_loading = true;
     for (const StatisticFacts &statistic : AllStatistics())
@@ -372,8 +370,7 @@ void TStatistics_frm::saveState()
         return;
     m_saved = true;
     SetDiagramType();
-    WriteSettingString(QStringLiteral("Layout"), GridSection,
-                       QString::fromLatin1(m_grid->horizontalHeader()->saveState().toBase64()));
+    StoreColumnLayout(m_grid->horizontalHeader(), GridSection);
     WriteDefaultStatistic(FCurrentStat);
 }
 
