@@ -40,6 +40,8 @@ void PrepareTestEnvironment()
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Keys and passwords go to a file in the test home, never to the keyring of whoever runs the tests.
+    qputenv("REELNEST_SECRET_STORE", "file");
 }
 
 QString TestHome()
@@ -85,6 +87,12 @@ void RecordingUserInterface::processEvents()
     if (onProcessEvents)
         onProcessEvents();
     UserInterface::processEvents();
+}
+
+QByteArray FileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList SelectColumn(FbConnection &db, const QString &select)

@@ -12,13 +12,15 @@
 #include <QVariantMap>
 #include <QtTest>
 
-// Gives every test process its own settings store, data folders and Firebird lock folder, so that
-// tests never touch the user's files and can run side by side.
+// Gives every test process its own settings store, data folders, secret store and Firebird lock
+// folder, so that tests never touch the user's files and can run side by side.
 void PrepareTestEnvironment();
 // The isolated home of this test process.
 QString TestHome();
 // A fresh database path inside the test home.
 QString TestDatabasePath(const QString &stem);
+// The bytes of a file; empty when it cannot be read.
+QByteArray FileContent(const QString &path);
 
 class FbConnection;
 // The first column of every row a select returns, as text.

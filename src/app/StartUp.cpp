@@ -84,6 +84,7 @@ int RunReelnest(int argc, char **argv)
     if (ReadOptionBool(Option::ShowSplash))
         splash->show();
     QCoreApplication::processEvents();
+    MoveSecretsToStore();
 
     TMainFormRNZ_frm mainWindow;
     if (!mainWindow.LoadTranslation())

@@ -3,6 +3,7 @@
 #include "cli/Interruption.h"
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
+#include "core/Secrets.h"
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
@@ -124,7 +125,8 @@ int help()
              "  update DATABASE  completes movies from their title pages as \"Auto-Update Movie Info\" does,\n"
              "                   with its options: every movie with an IMDb number (--all, the default)\n"
              "                   or one (--movie ID, its movie number)\n"
-             "  api-key KEY      keeps KEY as the open movie data API key (\"\" removes it)\n"
+             "  api-key KEY      keeps KEY as the open movie data API key (\"\" removes it), in the\n"
+             "                   desktop's keyring or, where none answers, in a file only you can read\n"
              "  backup DATABASE FILE  backs the collection up into FILE [--keep N older ones] [--verbose]\n"
              "  restore FILE DATABASE replaces (or makes) the collection from the backup FILE [--verbose]\n"
              "  upgrade DATABASE      brings an older collection up to this version [--verbose]\n"
@@ -556,11 +558,11 @@ int refusedTitle(TDM1 &dm, const Arguments &arguments, const QString &knownId, c
     return 0;
 }
 
-// Keeps the user's key for the open movie data service ("Options", "OpenMovieDataApiKey").
+// Keeps the user's key for the open movie data service in the secret store.
 int apiKeyCommand(const QString &key)
 {
     if (!WriteOptionString(Option::OpenMovieDataApiKey, key.trimmed())) {
-        err() << "the key could not be written to the settings" << Qt::endl;
+        err() << "the key could not be stored" << Qt::endl;
         return kFailure;
     }
     out() << (key.trimmed().isEmpty() ? "the open movie data API key was removed"
@@ -884,6 +886,8 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("reelnest-cli"));
+    SetSecretStoreNoticeHandler([](const QString &notice) { err() << notice << Qt::endl; });
+    MoveSecretsToStore();
     if (serviceCommand)
         return collectionServiceCommand(arguments);
     if (exportCommand)

@@ -263,6 +263,18 @@ bool DeleteSettingSection(const QString &section)
     return key->status() == QSettings::NoError;
 }
 
+bool DeleteSetting(const QString &name, const QString &section)
+{
+    SettingsKey key(section);
+    if (!key->contains(name))
+        return true;
+    if (!key->isWritable())
+        return false;
+    key->remove(name);
+    key->sync();
+    return key->status() == QSettings::NoError;
+}
+
 bool SettingExists(const QString &name, const QString &section)
 {
     return SettingsKey(section)->contains(name);

@@ -36,6 +36,8 @@ bool WriteSettingInteger(const QString &name, const QString &section, int value)
 bool WriteSettingBool(const QString &name, const QString &section, bool value);
 bool WriteSettingDate(const QString &name, const QString &section, const QDateTime &value);
 bool DeleteSettingSection(const QString &section);
+// Deletes one value; true when it is gone.
+bool DeleteSetting(const QString &name, const QString &section);
 bool SettingExists(const QString &name, const QString &section);
 
 // Date-times as day counts from 1899-12-30, the fraction being the time of day. Day 0 is the

@@ -1,6 +1,7 @@
 #include "core/OptionTable.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/Secrets.h"
 
 #include <QFontDatabase>
 #include <QLocale>
@@ -42,6 +43,14 @@ OptionInfo perDatabase(OptionInfo info)
     return info;
 }
 
+// A text option kept in the secret store.
+OptionInfo secret(Option id, const char *name, const QString &section, const QVariant &defaultValue)
+{
+    OptionInfo info = text(id, name, section, defaultValue);
+    info.secret = true;
+    return info;
+}
+
 // In the order of the Option enumeration.
 const std::vector<OptionInfo> &table()
 {
@@ -67,7 +76,7 @@ const std::vector<OptionInfo> &table()
         text(O::ProxyIp, "IP", kProxy, QString()),
         number(O::ProxyPort, "Port", kProxy, 0),
         text(O::ProxyUserName, "UserName", kProxy, QString()),
-        text(O::ProxyPassword, "Password", kProxy, QString()),
+        secret(O::ProxyPassword, "Password", kProxy, QString()),
         flag(O::UseAutoBackup, "Use AutoBackup", kOptions, false),
         perDatabase(text(O::BackupFolder, "DefaultPath", kBackup, QString())),
         perDatabase(number(O::BackupCount, "BackupCount", kBackup, 0, 1, 20)),
@@ -121,7 +130,7 @@ const std::vector<OptionInfo> &table()
         flag(O::TouchMode, "TouchMode", kOptions, false),
         flag(O::UseQuickAdd, "UseQuickAdd", kOptions, true),
         flag(O::DeleteFilesWithMovies, "DeleteFilesWithMovies", kOptions, false),
-        text(O::OpenMovieDataApiKey, "OpenMovieDataApiKey", kOptions, QString()),
+        secret(O::OpenMovieDataApiKey, "OpenMovieDataApiKey", kOptions, QString()),
 
         number(O::HttpTimeout, "Timeout", kHttp, 10000),
         number(O::HttpDeadline, "Deadline", kHttp, 60000),
@@ -135,6 +144,20 @@ const OptionInfo &checked(Option id, OptionKind kind)
     const OptionInfo &info = OptionInfoOf(id);
     Q_ASSERT(info.kind == kind);
     return info;
+}
+
+// A secret option's value still in the settings file goes to the secret store and leaves the file;
+// false when it is still there (the store refused it). Stored first, then removed, and an empty
+// value removes nothing from the store: two programs starting at once, one reading what the other
+// has just removed, lose nothing.
+bool moveToSecretStore(const OptionInfo &info)
+{
+    if (!SettingExists(info.name, info.section))
+        return true;
+    const QString value = ReadSettingString(info.name, info.section);
+    if (!value.isEmpty() && !WriteSecret(OptionSecretName(info.id), value))
+        return false;
+    return DeleteSetting(info.name, info.section);
 }
 
 } // namespace
@@ -188,6 +211,12 @@ int ReadOptionInteger(Option id, const QString &databaseFileName)
 QString ReadOptionString(Option id, const QString &databaseFileName)
 {
     const OptionInfo &info = checked(id, OptionKind::String);
+    if (info.secret) {
+        if (!moveToSecretStore(info))
+            return ReadSettingString(info.name, info.section, OptionDefault(id).toString());
+        const QString value = ReadSecret(OptionSecretName(id));
+        return value.isEmpty() ? OptionDefault(id).toString() : value;
+    }
     return ReadSettingStringLenient(info.name, OptionSection(id, databaseFileName), OptionDefault(id).toString());
 }
 
@@ -203,10 +232,41 @@ bool WriteOptionInteger(Option id, int value, const QString &databaseFileName)
 
 bool WriteOptionString(Option id, const QString &value, const QString &databaseFileName)
 {
-    return WriteSettingString(checked(id, OptionKind::String).name, OptionSection(id, databaseFileName), value);
+    const OptionInfo &info = checked(id, OptionKind::String);
+    if (info.secret)
+        return WriteSecret(OptionSecretName(id), value) && DeleteSetting(info.name, info.section);
+    return WriteSettingString(info.name, OptionSection(id, databaseFileName), value);
 }
 
 bool OptionExists(Option id, const QString &databaseFileName)
 {
-    return SettingExists(OptionInfoOf(id).name, OptionSection(id, databaseFileName));
+    const OptionInfo &info = OptionInfoOf(id);
+    if (info.secret)
+        return SettingExists(info.name, info.section) || !ReadSecret(OptionSecretName(id)).isEmpty();
+    return SettingExists(info.name, OptionSection(id, databaseFileName));
+}
+
+bool DeleteOptionSection(const QString &section)
+{
+    bool removed = true;
+    for (const OptionInfo &info : table()) {
+        if (info.secret && info.section == section)
+            removed = WriteSecret(OptionSecretName(info.id), QString()) && removed;
+    }
+    return DeleteSettingSection(section) && removed;
+}
+
+QString OptionSecretName(Option id)
+{
+    const OptionInfo &info = OptionInfoOf(id);
+    Q_ASSERT(info.secret && !info.perDatabase);
+    return QString(info.section).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1Char('/') + info.name;
+}
+
+void MoveSecretOptionsToStore()
+{
+    for (const OptionInfo &info : table()) {
+        if (info.secret)
+            moveToSecretStore(info);
+    }
 }

@@ -9,6 +9,10 @@
 // options dialog offers. Every reader and writer of an option goes through this table, so that an
 // option's place and default exist once. A value that is missing, stored with another kind, or
 // outside the option's range reads as the option's default.
+//
+// A secret option (a key, a password) is kept in the secret store instead of the settings file,
+// under its section and name; a value still found in the settings file, where older versions kept
+// it, moves to the secret store when it is first read.
 
 enum class OptionKind { Bool, Integer, String };
 
@@ -107,6 +111,8 @@ struct OptionInfo
     int maximum = 0;
     // Kept per collection: the section is followed by "\" and the database file name.
     bool perDatabase = false;
+    // Kept in the secret store (a text option).
+    bool secret = false;
 };
 
 std::span<const OptionInfo> AllOptions();
@@ -123,3 +129,11 @@ bool WriteOptionInteger(Option id, int value, const QString &databaseFileName = 
 bool WriteOptionString(Option id, const QString &value, const QString &databaseFileName = QString());
 // Whether a value is stored at all (some options act differently before they are first set).
 bool OptionExists(Option id, const QString &databaseFileName = QString());
+// Deletes a settings section with the secrets of its options.
+bool DeleteOptionSection(const QString &section);
+
+// The name of a secret option in the secret store.
+QString OptionSecretName(Option id);
+// Moves the secret options still in the settings file to the secret store; at every start, so that
+// a value put there by hand or by an older version does not stay readable by others.
+void MoveSecretOptionsToStore();

@@ -2,6 +2,8 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LanguageTexts.h"
+#include "core/OptionTable.h"
+#include "core/Secrets.h"
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
@@ -16,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
@@ -785,12 +789,34 @@ QString OpenFailureText(const QString &databaseString, const QString &engineMess
     return text;
 }
 
-void ApplySecurityList(const QString &securityFile, const QString &databaseString, QString *userName, QString *password)
+QString ServerPasswordSecretName(const QString &databaseString)
+{
+    // security.lst matches database strings without regard to case; so does the name.
+    return QStringLiteral("Server password/") + databaseString.trimmed().toCaseFolded();
+}
+
+namespace {
+
+QStringList securityListLines(const QString &securityFile)
 {
     QFile file(securityFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+}
+
+// A line a database string could be: such a line is never taken for credentials to move, since a
+// reader may find it as the database string of the line after it.
+bool looksLikeDatabaseString(const QString &line)
+{
+    return FbConnection::isLocalDatabaseString(line) || DatabaseStringFromInput(line, QString()) == line;
+}
+
+} // namespace
+
+void ApplySecurityList(const QString &securityFile, const QString &databaseString, QString *userName, QString *password)
+{
+    const QStringList lines = securityListLines(securityFile);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines.at(i).trimmed().compare(databaseString.trimmed(), Qt::CaseInsensitive) != 0)
             continue;
@@ -803,6 +829,56 @@ void ApplySecurityList(const QString &securityFile, const QString &databaseStrin
             return;
         *userName = credentials.left(colon);
         *password = credentials.mid(colon + 1);
+        // "user:" alone: the password is in the secret store.
+        if (password->isEmpty())
+            *password = ReadSecret(ServerPasswordSecretName(lines.at(i)));
         return;
     }
+}
+
+void MoveSecurityListPasswords(const QString &securityFile)
+{
+    if (!QFileInfo::exists(securityFile))
+        return;
+    // Two programs starting at once move the passwords one after the other.
+    QLockFile lock(securityFile + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        return;
+    QStringList lines = securityListLines(securityFile);
+    QSet<QString> seen;
+    bool changed = false;
+    // Pairs of lines, a database string and its credentials; blank lines between pairs are skipped.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QString database = lines.at(i).trimmed();
+        if (database.isEmpty())
+            continue;
+        QString &credentialsLine = lines[++i];
+        const QString credentials = credentialsLine.trimmed();
+        const qsizetype colon = credentials.indexOf(QLatin1Char(':'));
+        // The first pair of a database is the one readers use; a later one stays as it is.
+        const QString name = ServerPasswordSecretName(database);
+        const bool firstPair = !seen.contains(name);
+        seen.insert(name);
+        if (!firstPair || colon < 0 || colon + 1 == credentials.size() || looksLikeDatabaseString(credentials))
+            continue;
+        if (!WriteSecret(name, credentials.mid(colon + 1)))
+            continue;
+        credentialsLine = credentials.left(colon + 1) +
+                          (credentialsLine.endsWith(QLatin1Char('\r')) ? QStringLiteral("\r") : QString());
+        changed = true;
+    }
+    if (!changed)
+        return;
+    // QSaveFile keeps the file's permissions; the file is replaced whole or not at all.
+    QSaveFile file(securityFile);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(lines.join(QLatin1Char('\n')).toUtf8());
+        file.commit();
+    }
+}
+
+void MoveSecretsToStore()
+{
+    MoveSecretOptionsToStore();
+    MoveSecurityListPasswords(GetDatabaseFolder() + QStringLiteral("security.lst"));
 }

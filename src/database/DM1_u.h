@@ -123,8 +123,17 @@ QString NormalizedDatabaseString(const QString &databaseString);
 // The open-failure warning text.
 QString OpenFailureText(const QString &databaseString, const QString &engineMessage);
 // Applies "security.lst" to a connection string; the user name and password stay as given when
-// the file has no credentials line for it.
+// the file has no credentials line for it. A credentials line "user:" without a password takes the
+// password from the secret store.
 void ApplySecurityList(const QString &securityFile, const QString &databaseString, QString *userName,
                        QString *password);
+// The name of a server collection's password in the secret store.
+QString ServerPasswordSecretName(const QString &databaseString);
+// Moves the passwords written into "security.lst" to the secret store, leaving "user:" in their
+// lines; a line it cannot tell for credentials with certainty stays as it is.
+void MoveSecurityListPasswords(const QString &securityFile);
+// Moves every key and password still kept in a plain file (the settings, "security.lst") to the
+// secret store; both programs run it at start.
+void MoveSecretsToStore();
 // The icon file for a media-type name, or empty when none fits.
 QString MediaTypeIconFile(const QString &mediaTypeName);

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
+#include "core/Secrets.h"
 #include "database/DM1_u.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
@@ -10,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -152,6 +155,37 @@ private slots:
         const CliRun created = RunCli({QStringLiteral("create"), path}, environment);
         QCOMPARE(created.exitCode, 0);
         QVERIFY2(created.err.isEmpty(), qPrintable(created.err));
+    }
+
+    // The tool keeps the key it is given as a secret, and its start moves what an older version left
+    // in the settings file and in security.lst, as the desktop program's start does.
+    void keysAndPasswordsAreKeptAsSecrets()
+    {
+        const QString settingsFile = QSettings(QStringLiteral("Virelon"), QStringLiteral("Reelnest")).fileName();
+        const QString securityFile = GetDatabaseFolder() + QStringLiteral("security.lst");
+        QFile::remove(SecretFilePath());
+        WriteSettingString(QStringLiteral("Password"), QStringLiteral("Proxy"), QStringLiteral("pr0xy"));
+        QDir().mkpath(GetDatabaseFolder());
+        QFile security(securityFile);
+        QVERIFY(security.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        security.write("nas:/srv/films.fdb\nanna:s3cret\n");
+        security.close();
+
+        const CliRun run = RunCli({QStringLiteral("api-key"), QStringLiteral("k3y")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+        const QByteArray settings = FileContent(settingsFile);
+        QVERIFY(!settings.contains("k3y"));
+        QVERIFY(!settings.contains("pr0xy"));
+        QCOMPARE(FileContent(securityFile), QByteArray("nas:/srv/films.fdb\nanna:\n"));
+        QCOMPARE(ReadSecret(OptionSecretName(Option::OpenMovieDataApiKey)), QStringLiteral("k3y"));
+        QCOMPARE(ReadSecret(OptionSecretName(Option::ProxyPassword)), QStringLiteral("pr0xy"));
+        QCOMPARE(ReadSecret(ServerPasswordSecretName(QStringLiteral("nas:/srv/films.fdb"))), QStringLiteral("s3cret"));
+
+        QCOMPARE(RunCli({QStringLiteral("api-key"), QString()}).exitCode, 0);
+        QCOMPARE(ReadSecret(OptionSecretName(Option::OpenMovieDataApiKey)), QString());
+        QFile::remove(securityFile);
+        QFile::remove(SecretFilePath());
     }
 
     // Killed while it builds the collection, the tool leaves nothing under the collection's name that

@@ -55,7 +55,7 @@ private slots:
     void init()
     {
         for (const OptionInfo &info : AllOptions())
-            DeleteSettingSection(OptionSection(info.id, databaseOf(info)));
+            DeleteOptionSection(OptionSection(info.id, databaseOf(info)));
     }
 
     void theTableIsWhole()
@@ -123,7 +123,8 @@ private slots:
             const QString standard = OptionDefault(option).toString();
             QCOMPARE(ReadOptionString(option, database), standard);
             QVERIFY(WriteOptionString(option, QStringLiteral("Zoë's value"), database));
-            QCOMPARE(ReadSettingString(info.name, section), QStringLiteral("Zoë's value"));
+            // A secret goes to the secret store, never into the settings.
+            QCOMPARE(ReadSettingString(info.name, section), info.secret ? QString() : QStringLiteral("Zoë's value"));
             QCOMPARE(ReadOptionString(option, database), QStringLiteral("Zoë's value"));
             break;
         }

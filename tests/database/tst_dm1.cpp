@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/Secrets.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
@@ -360,43 +361,105 @@ private slots:
                  GetText(1472) + QStringLiteral("\n\n") + GetText(1474) + QStringLiteral("\nengine says no"));
     }
 
+    // A credentials line is read as it always was; the start moves its password to the secret store
+    // and leaves "user:" (and every other line as it was); a second start changes nothing.
     void securityList_data()
     {
         QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("moved");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("password");
         QTest::newRow("credentials") << "other:/x.fdb\nbob:pw\nserver:/db/c.fdb\nalice:se:cret\n"
+                                     << "other:/x.fdb\nbob:\nserver:/db/c.fdb\nalice:\n"
                                      << "alice"
                                      << "se:cret";
         QTest::newRow("case-blind match") << "SERVER:/DB/C.FDB\nalice:pw\n"
+                                          << "SERVER:/DB/C.FDB\nalice:\n"
                                           << "alice"
                                           << "pw";
         QTest::newRow("no colon keeps the defaults") << "server:/db/c.fdb\nalice\n"
+                                                     << "server:/db/c.fdb\nalice\n"
                                                      << "SYSDBA"
                                                      << "tavernoak";
         QTest::newRow("last line keeps the defaults") << "server:/db/c.fdb"
+                                                      << "server:/db/c.fdb"
                                                       << "SYSDBA"
                                                       << "tavernoak";
         QTest::newRow("other database") << "server:/db/d.fdb\nalice:pw\n"
+                                        << "server:/db/d.fdb\nalice:\n"
                                         << "SYSDBA"
                                         << "tavernoak";
+        QTest::newRow("windows line ends") << "server:/db/c.fdb\r\n alice:pw \r\n"
+                                           << "server:/db/c.fdb\r\nalice:\r\n"
+                                           << "alice"
+                                           << "pw";
+        QTest::newRow("blank lines between pairs") << "\nother:/x.fdb\nbob:b\n\n\nserver:/db/c.fdb\nalice:pw"
+                                                   << "\nother:/x.fdb\nbob:\n\n\nserver:/db/c.fdb\nalice:"
+                                                   << "alice"
+                                                   << "pw";
+        QTest::newRow("the first pair counts") << "server:/db/c.fdb\nalice:pw\nSERVER:/db/c.fdb\nbob:other\n"
+                                               << "server:/db/c.fdb\nalice:\nSERVER:/db/c.fdb\nbob:other\n"
+                                               << "alice"
+                                               << "pw";
+        // The first line has no credentials: its next line is a database string, which stays.
+        QTest::newRow("a database without credentials") << "server:/db/d.fdb\nserver:/db/c.fdb\nalice:pw\n"
+                                                        << "server:/db/d.fdb\nserver:/db/c.fdb\nalice:pw\n"
+                                                        << "alice"
+                                                        << "pw";
+        QTest::newRow("a password like a database string") << "server:/db/c.fdb\nalice:/pw\n"
+                                                           << "server:/db/c.fdb\nalice:/pw\n"
+                                                           << "alice"
+                                                           << "/pw";
+        QTest::newRow("empty file") << ""
+                                    << ""
+                                    << "SYSDBA"
+                                    << "tavernoak";
+        QTest::newRow("moved, nothing stored") << "server:/db/c.fdb\nalice:\n"
+                                               << "server:/db/c.fdb\nalice:\n"
+                                               << "alice"
+                                               << "";
     }
 
     void securityList()
     {
         QFETCH(QString, content);
+        QFETCH(QString, moved);
         QFETCH(QString, user);
         QFETCH(QString, password);
         const QString file = GetDatabaseFolder() + QStringLiteral("security.lst");
-        writeTemp(QStringLiteral("security.tmp"), content);
+        QFile::remove(SecretFilePath());
         QFile::remove(file);
-        QVERIFY(QFile::copy(TestHome() + QStringLiteral("/security.tmp"), file));
-        TDM1 dm;
-        dm.MainConnection.setDatabaseName(QStringLiteral("server:/db/c.fdb"));
-        dm.MainDatabaseBeforeConnect();
-        QCOMPARE(dm.MainConnection.userName(), user);
-        QCOMPARE(dm.MainConnection.password(), password);
+        QVERIFY(QFile::copy(writeTemp(QStringLiteral("security.tmp"), content), file));
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(file, permissions));
+        auto credentials = [] {
+            TDM1 dm;
+            dm.MainConnection.setDatabaseName(QStringLiteral("server:/db/c.fdb"));
+            dm.MainDatabaseBeforeConnect();
+            return dm.MainConnection.userName() + QLatin1Char('|') + dm.MainConnection.password();
+        };
+        const QString expected = user + QLatin1Char('|') + password;
+        QCOMPARE(credentials(), expected);
+
+        MoveSecretsToStore();
+        QCOMPARE(QString::fromUtf8(FileContent(file)), moved);
+        QCOMPARE(QFile::permissions(file) & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser), permissions);
+        QCOMPARE(credentials(), expected);
+
+        const QByteArray secrets = FileContent(SecretFilePath());
+        MoveSecretsToStore();
+        QCOMPARE(QString::fromUtf8(FileContent(file)), moved);
+        QCOMPARE(FileContent(SecretFilePath()), secrets);
+        QCOMPARE(credentials(), expected);
         QFile::remove(file);
+    }
+
+    void noSecurityListIsMadeByTheStart()
+    {
+        const QString file = GetDatabaseFolder() + QStringLiteral("security.lst");
+        QFile::remove(file);
+        MoveSecretsToStore();
+        QVERIFY(!QFileInfo::exists(file));
     }
 
     void optimizedModeDecision_data()

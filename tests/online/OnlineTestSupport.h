@@ -8,6 +8,7 @@
 #include "FixtureServer.h"
 #include "core/GlobalFunctions.h"
 #include "core/LanguageTexts.h"
+#include "core/Secrets.h"
 #include "core/TextNumbers.h"
 #include "online/DefinitionsCipher.h"
 #include "online/IMDBConstantsUnit.h"
@@ -115,10 +116,11 @@ inline void LoadNumberedLanguageTexts()
         qFatal("cannot load the test language file");
 }
 
-// Removes every setting, so each test starts from the defaults.
+// Removes every setting and secret, so each test starts from the defaults.
 inline void ClearSettings()
 {
     QSettings(QStringLiteral("Virelon"), QStringLiteral("Reelnest")).clear();
+    QFile::remove(SecretFilePath());
 }
 
 // A JPEG of noise: it stays well above the 1024 bytes a downloaded picture needs.

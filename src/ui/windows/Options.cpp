@@ -491,7 +491,7 @@ void TOptions_frm::writeOptions()
         writeValue(option);
     }
     if (!proxy)
-        DeleteSettingSection(QStringLiteral("Proxy"));
+        DeleteOptionSection(QStringLiteral("Proxy"));
     auto *folder = qobject_cast<QLineEdit *>(m_controls.value(Option::BackupFolder));
     if (folder->text() == DefaultBackupFolder() && ReadOptionString(Option::BackupFolder, m_databaseFileName).isEmpty())
         WriteOptionString(Option::BackupFolder, QString(), m_databaseFileName);
