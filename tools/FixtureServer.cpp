@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <zlib.h>
 
@@ -223,6 +224,7 @@ FixtureServer::Response FixtureServer::respond(const Request &request, bool viaP
     const QString path = request.path;
     if (m_routes.contains(path))
         return m_routes.value(path);
+    const QUrlQuery query(QUrl::fromEncoded(request.target, QUrl::TolerantMode).query());
 
     const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const QString first = parts.value(0);
@@ -251,12 +253,12 @@ FixtureServer::Response FixtureServer::respond(const Request &request, bool viaP
         return response;
     }
     if (first == QLatin1String("delay")) {
-        Response response = fileResponse(restFrom(2));
+        Response response = fileResponse(restFrom(2), query);
         response.delayMs = parts.value(1).toInt();
         return response;
     }
     if (first == QLatin1String("gzip") || first == QLatin1String("gzip-truncated")) {
-        Response response = fileResponse(restFrom(1));
+        Response response = fileResponse(restFrom(1), query);
         response.gzip = true;
         response.truncateGzip = first == QLatin1String("gzip-truncated");
         return response;
@@ -267,7 +269,7 @@ FixtureServer::Response FixtureServer::respond(const Request &request, bool viaP
         return response;
     }
     if (first == QLatin1String("drip")) {
-        Response response = fileResponse(restFrom(2));
+        Response response = fileResponse(restFrom(2), query);
         response.dripMs = qMax(1, parts.value(1).toInt());
         return response;
     }
@@ -279,14 +281,30 @@ FixtureServer::Response FixtureServer::respond(const Request &request, bool viaP
                             "<html><head><title>Just a moment</title></head><body><script>/* prove you are a "
                             "person */</script></body></html>");
     }
-    return fileResponse(path);
+    return fileResponse(path, query);
 }
 
-FixtureServer::Response FixtureServer::fileResponse(const QString &path)
+FixtureServer::Response FixtureServer::fileResponse(const QString &path, const QUrlQuery &query)
 {
     QString local = m_root + QDir::cleanPath(QLatin1Char('/') + path);
-    if (QFileInfo(local).isDir())
-        local += QStringLiteral("/index.html");
+    if (QFileInfo(local).isDir()) {
+        // An answer of its own for a value the query holds ("query=the bell tower", "upc=0123"), else
+        // the folder's page or JSON answer.
+        QString answer;
+        for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded)) {
+            const QString candidate = local + QStringLiteral("/@") + value.toLower() + QStringLiteral(".json");
+            if (!value.contains(QLatin1Char('/')) && QFileInfo(candidate).isFile()) {
+                answer = candidate;
+                break;
+            }
+        }
+        if (answer.isEmpty())
+            answer = QFileInfo(local + QStringLiteral("/index.html")).isFile() ||
+                             !QFileInfo(local + QStringLiteral("/index.json")).isFile()
+                         ? local + QStringLiteral("/index.html")
+                         : local + QStringLiteral("/index.json");
+        local = answer;
+    }
     // Nothing outside the root is served.
     if (!QDir::cleanPath(local).startsWith(m_root + QLatin1Char('/')))
         return textResponse(404, "<html><body>Not found</body></html>");

@@ -10,12 +10,16 @@
 #include <QTcpServer>
 
 class QTcpSocket;
+class QUrlQuery;
 
 // A small web server on 127.0.0.1 for tests and demonstrations: it serves the pages we wrote
 // under its root folder and can answer with chosen statuses, delays, redirects, gzip bodies and
 // the challenge answers that sites give to robots.
 //
-// Files: "/title/tt0000001/" serves root/title/tt0000001/index.html; the query string is ignored.
+// Files: "/title/tt0000001/" serves root/title/tt0000001/index.html (index.json when the folder has
+// no index.html); the query string is ignored, except that a folder's file "@VALUE.json" answers a
+// request whose query holds a parameter of that value ("/3/search/movie?query=Bell+Tower" is
+// answered by root/3/search/movie/@bell tower.json, the value in lower case).
 // In .html, .xml, .json and .txt files "{{BASE}}" becomes the server's own address.
 // Built-in paths:
 //   /status/CODE                  that status with a short body
@@ -83,7 +87,7 @@ protected:
 private:
     void readRequest(QTcpSocket *socket);
     Response respond(const Request &request, bool viaProxy);
-    Response fileResponse(const QString &path);
+    Response fileResponse(const QString &path, const QUrlQuery &query);
     void send(QTcpSocket *socket, const Response &response);
     void drip(QTcpSocket *socket, const QByteArray &body, int intervalMs);
 

@@ -17,6 +17,7 @@
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBRobotClassUnit.h"
 #include "online/MovieDownloadLoop.h"
+#include "online/TmdbSource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ int wrongArguments(const QString &problem)
 {
     complain(QStringLiteral("reelnest-cli: ") + problem);
     complain(QStringLiteral("usage: reelnest-cli import DATABASE (--list FILE [--field N] | --scan FOLDER [--grouped]) "
-                            "[--download quick|full|none] [--definitions FILE]"));
+                            "[--download quick|full|none] [--source tmdb|imdb] [--definitions FILE]"));
     return 2;
 }
 
@@ -60,6 +61,8 @@ struct ImportArguments
     bool grouped = false;
     ImportDownload download = ImportDownload::Quick;
     QString definitions;
+    // --source: the movie database (true) or the title site (false); unset: the stored option.
+    std::optional<bool> tmdb;
 };
 
 // Empty when the arguments are whole; else what is wrong.
@@ -90,6 +93,10 @@ QString parse(const QStringList &arguments, ImportArguments *parsed)
             parsed->field = value.toInt(&ok) - 1;
             if (!ok || parsed->field < 0)
                 return QStringLiteral("--field takes a field number from 1");
+        } else if (argument == QLatin1String("--source")) {
+            parsed->tmdb = TmdbSourceNamed(value);
+            if (!parsed->tmdb)
+                return QStringLiteral("--source takes tmdb or imdb");
         } else if (argument == QLatin1String("--download")) {
             if (value == QLatin1String("quick"))
                 parsed->download = ImportDownload::Quick;
@@ -192,6 +199,8 @@ int ImportCommand(const QStringList &arguments)
         return 1;
     }
     ConnectImageDownloader();
+    if (parsed.tmdb)
+        ChooseSourceForThisRun(*parsed.tmdb);
     WatchInterruptions();
     TDM1 dm;
     FbConnection &db = dm.MainConnection;
@@ -223,11 +232,13 @@ int ImportCommand(const QStringList &arguments)
         AssociationHooks hooks;
         hooks.search = [&robot](const QString &title) -> std::optional<QList<TitleSearchHit>> {
             say(QStringLiteral("searching ") + title);
-            if (!robot.DownloadTitleCollection(title, SearchEverything))
-                return std::nullopt;
             QList<TitleSearchHit> hits;
+            const bool searched = TmdbIsChosenSource() ? robot.DownloadTmdbTitleCollection(title, SearchEverything)
+                                                       : robot.DownloadTitleCollection(title, SearchEverything);
+            if (!searched)
+                return std::nullopt;
             for (const auto &movie : robot.MovieCollection())
-                hits.append({movie->Id, movie->Title, movie->Year});
+                hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
             return hits;
         };
         const AssociationResult associated = AssociateStagedRows(db, false, hooks);

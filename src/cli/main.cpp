@@ -26,7 +26,9 @@
 #include "online/QuickAddSources.h"
 #include "online/TitleLookups.h"
 #include "online/TitleMatch.h"
+#include "online/TitlePageParser.h"
 #include "online/TitleSearch.h"
+#include "online/TmdbSource.h"
 #include "reports/ReportError.h"
 #include "reports/ReportExport.h"
 #include "reports/ReportFiles.h"
@@ -94,18 +96,18 @@ int usage(const QString &problem)
     err() << "reelnest-cli: " << problem << '\n';
     err() << "usage: reelnest-cli create PATH\n"
              "       reelnest-cli info DATABASE\n"
-             "       reelnest-cli title ID [--definitions FILE]\n"
-             "       reelnest-cli add TITLE --database DATABASE [--year YEAR] [--first] [--duplicate] [--id ID]\n"
-             "                        [--quick] [--definitions FILE]\n"
-             "       reelnest-cli api-key KEY\n"
-             "       reelnest-cli update DATABASE [--all | --movie ID] [--definitions FILE]\n"
+             "       reelnest-cli title ID [--source tmdb|imdb] [--definitions FILE]\n"
+             "       reelnest-cli add TITLE --database DATABASE [--year YEAR] [--season N] [--first] [--duplicate]\n"
+             "                        [--id ID] [--quick] [--source tmdb|imdb] [--definitions FILE]\n"
+             "       reelnest-cli api-key [--service tmdb|omdb] KEY\n"
+             "       reelnest-cli update DATABASE [--all | --movie ID] [--source tmdb|imdb] [--definitions FILE]\n"
              "       reelnest-cli backup DATABASE FILE [--keep N] [--verbose]\n"
              "       reelnest-cli restore FILE DATABASE [--verbose]\n"
              "       reelnest-cli upgrade DATABASE [--verbose]\n"
              "       reelnest-cli export DATABASE --format html|xml|txt|csv|xls|xlsx|mobile [--view NAME] OUT\n"
              "       reelnest-cli report DATABASE TEMPLATE OUT.(pdf|txt|html|rtf|png|jpg|bmp|svg)\n"
              "       reelnest-cli import DATABASE (--list FILE [--field N] | --scan FOLDER [--grouped])\n"
-             "                        [--download quick|full|none] [--definitions FILE]\n"
+             "                        [--download quick|full|none] [--source tmdb|imdb] [--definitions FILE]\n"
              "       reelnest-cli --help   (what each command and option does)\n";
     err().flush();
     return kWrongArguments;
@@ -120,12 +122,15 @@ int help()
              "commands:\n"
              "  create PATH      makes a new, empty collection\n"
              "  info DATABASE    prints the schema version, thumbnail size and rows per table\n"
-             "  title ID         reads a title page (tt and its number) and prints what was found\n"
+             "  title ID         reads a title (a title page: tt and its number; the movie database: its\n"
+             "                   number, movie/NUMBER, tv/NUMBER or tt and a number) and prints what was found\n"
              "  add TITLE        searches TITLE and stores the hit with that title (needs --database)\n"
              "  update DATABASE  completes movies from their title pages as \"Auto-Update Movie Info\" does,\n"
-             "                   with its options: every movie with an IMDb number (--all, the default)\n"
-             "                   or one (--movie ID, its movie number)\n"
-             "  api-key KEY      keeps KEY as the open movie data API key (\"\" removes it), in the\n"
+             "                   with its options: every movie with an IMDb number or a movie database id\n"
+             "                   (--all, the default) or one (--movie ID, its movie number)\n"
+             "  api-key KEY      keeps KEY as the open movie data API key, or with --service tmdb as the key\n"
+             "                   of the movie database (a v3 API key or a v4 read access token; \"\" removes it), in "
+             "the\n"
              "                   desktop's keyring or, where none answers, in a file only you can read\n"
              "  backup DATABASE FILE  backs the collection up into FILE [--keep N older ones] [--verbose]\n"
              "  restore FILE DATABASE replaces (or makes) the collection from the backup FILE [--verbose]\n"
@@ -150,6 +155,13 @@ int help()
              "  --id ID              add: the hit with that IMDb number, whatever its title\n"
              "  --quick              add: when the title site refuses, the title from the open movie data\n"
              "                       service (QuickAdd; needs the API key)\n"
+             "  --source tmdb|imdb   title, add, update, import: the movie database (TMDb, with the key that\n"
+             "                       api-key --service tmdb keeps) or the title site's pages; without it the\n"
+             "                       source chosen in the program's Movie Query window or options\n"
+             "  --season N           add: a series' season N, stored with its episodes\n"
+             "  --service tmdb|omdb  api-key: whose key KEY is (omdb, the open movie data service, without it)\n"
+             "\n"
+             "This product uses the TMDB API but is not endorsed or certified by TMDB.\n"
              "\n"
              "A hit matches when its title is TITLE without regard to case and articles (\"Bell Tower\"\n"
              "finds \"The Bell Tower\"). Without a match add lists the hits and stores nothing.\n"
@@ -175,6 +187,9 @@ struct Arguments
     QString wantedId;
     QString year;
     QString movieId;
+    QString source;
+    QString season;
+    QString service;
     bool all = false;
     bool first = false;
     bool duplicate = false;
@@ -190,7 +205,10 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
                                            {QStringLiteral("--database"), &parsed->database},
                                            {QStringLiteral("--id"), &parsed->wantedId},
                                            {QStringLiteral("--year"), &parsed->year},
-                                           {QStringLiteral("--movie"), &parsed->movieId}};
+                                           {QStringLiteral("--movie"), &parsed->movieId},
+                                           {QStringLiteral("--source"), &parsed->source},
+                                           {QStringLiteral("--season"), &parsed->season},
+                                           {QStringLiteral("--service"), &parsed->service}};
     const QHash<QString, bool *> flags{
         {QStringLiteral("--first"), &parsed->first}, {QStringLiteral("--duplicate"), &parsed->duplicate},
         {QStringLiteral("--all"), &parsed->all},     {QStringLiteral("--quick"), &parsed->quick},
@@ -222,8 +240,26 @@ QString parseArguments(const QStringList &arguments, Arguments *parsed)
     parsed->command = positional.at(0);
     parsed->value = positional.at(1);
     const bool addOptions = !parsed->database.isEmpty() || !parsed->wantedId.isEmpty() || !parsed->year.isEmpty() ||
-                            parsed->first || parsed->duplicate || parsed->quick;
+                            parsed->first || parsed->duplicate || parsed->quick || !parsed->season.isEmpty();
     const bool updateOptions = parsed->all || !parsed->movieId.isEmpty();
+    if (!parsed->source.isEmpty()) {
+        if (!TmdbSourceNamed(parsed->source))
+            return QStringLiteral("--source takes tmdb or imdb");
+        if (parsed->command != QLatin1String("title") && parsed->command != QLatin1String("add") &&
+            parsed->command != QLatin1String("update"))
+            return QStringLiteral("--source belongs to title, add, update and import");
+    }
+    if (!parsed->service.isEmpty()) {
+        if (parsed->command != QLatin1String("api-key"))
+            return QStringLiteral("--service belongs to api-key");
+        if (parsed->service != QLatin1String("tmdb") && parsed->service != QLatin1String("omdb"))
+            return QStringLiteral("--service takes tmdb or omdb");
+    }
+    if (!parsed->season.isEmpty()) {
+        bool ok = false;
+        if (parsed->season.toInt(&ok) < 1 || !ok || parsed->season.toInt() > 99)
+            return QStringLiteral("--season takes a season number from 1 to 99");
+    }
     if (parsed->command == QLatin1String("update")) {
         if (addOptions)
             return QStringLiteral("an option that update does not take");
@@ -329,16 +365,58 @@ bool loadDefinitions(const QString &definitionsFile)
     return loaded;
 }
 
-// Reads one title page as a movie download would and prints what the parser found.
-int titleCommand(const QString &id, const QString &definitionsFile)
+// Whether a command reads from the movie database: its --source, else the source chosen in the
+// program.
+bool usesTmdb(const Arguments &arguments)
 {
-    if (!loadDefinitions(definitionsFile))
+    if (const std::optional<bool> named = TmdbSourceNamed(arguments.source))
+        return *named;
+    return TmdbIsChosenSource();
+}
+
+// The title an id names in the movie database: its number, "movie/N", "tv/N", or an IMDb number
+// ("tt" and digits) that the database is asked for. False, after saying why, when nothing was read.
+bool readTmdbTitle(const QString &id, TIMDBMovie &movie)
+{
+    TmdbSource tmdb(Definitions(), TmdbApiKey());
+    if (id.trimmed().startsWith(QLatin1String("tt")) && ImdbNumber(id) > 0) {
+        movie.Id = id.trimmed();
+    } else {
+        movie.TmdbId = TmdbTitleIdFromText(id);
+        if (movie.TmdbId.isEmpty()) {
+            err() << "not an id of the movie database: " << id << " (a number, movie/NUMBER, tv/NUMBER or tt and a "
+                  << "number)" << Qt::endl;
+            return false;
+        }
+    }
+    if (!ReadTmdbTitle(tmdb, movie)) {
+        err() << tmdb.LastError() << Qt::endl;
+        return false;
+    }
+    return true;
+}
+
+// Reads one title as a movie download would (a title page, or the movie database's answer) and
+// prints what was found. A page on which no title is found is refused.
+int titleCommand(const Arguments &arguments)
+{
+    if (!loadDefinitions(arguments.definitionsFile))
         return kFailure;
-    TIMDBRobot robot;
     TIMDBMovie movie;
-    movie.Id = id;
-    if (!robot.DownloadMovieInformation(movie))
-        return kFailure;
+    if (usesTmdb(arguments)) {
+        if (!readTmdbTitle(arguments.value, movie))
+            return kFailure;
+    } else {
+        TIMDBRobot robot;
+        movie.Id = arguments.value;
+        if (!robot.DownloadMovieInformation(movie))
+            return kFailure;
+        if (!IsTitlePage(movie.Webpage, Definitions())) {
+            err() << GetTextWithArg(Txt::NotATitlePage, movie.GetMovieTitleURL()) << Qt::endl;
+            return kFailure;
+        }
+        movie.CleanTexts();
+    }
 
     // One line per value, so a page can be checked by eye; texts of several lines are joined.
     const auto field = [](const char *name, const QString &value) {
@@ -348,9 +426,13 @@ int titleCommand(const QString &id, const QString &definitionsFile)
     const auto joined = [](const QStringList &parts) { return parts.join(QStringLiteral(" | ")); };
     // A person the page named without a readable id is stored by name: the line says so.
     const auto personId = [](const TIMDBPerson &person) {
-        return person.Id.isEmpty() ? QStringLiteral("(no id)") : person.Id;
+        if (!person.Id.isEmpty())
+            return person.Id;
+        return person.TmdbId.isEmpty() ? QStringLiteral("(no id)") : QStringLiteral("tmdb:") + person.TmdbId;
     };
     field("Id", movie.Id);
+    if (!movie.TmdbId.isEmpty())
+        field("TmdbId", movie.TmdbId);
     field("Title", movie.Title);
     field("OriginalTitle", movie.OriginalTitle);
     if (!movie.SeriesName.isEmpty())
@@ -369,6 +451,10 @@ int titleCommand(const QString &id, const QString &definitionsFile)
     field("Rating", movie.Rating);
     field("TheatreDate", movie.TheatreDate);
     field("Trailer", movie.Trailer);
+    if (!movie.TmdbId.isEmpty()) {
+        field("Studio", movie.Studio);
+        field("Budget", movie.Budget > 0 ? QString::number(movie.Budget, 'f', 0) : QString());
+    }
     field("CoverURL", movie.CoverURL);
     field("CoverLocalFilename", movie.CoverLocalFilename);
     for (const TIMDBMovieCast &member : movie.CastCollection)
@@ -376,6 +462,9 @@ int titleCommand(const QString &id, const QString &definitionsFile)
                               member.MoviePerson.ImageUrl}));
     for (const TIMDBMovieCast &member : movie.CreditsCollection)
         field("Credit", joined({member.Role.Name, personId(member.MoviePerson), member.MoviePerson.Name}));
+    for (const TSeasonEpisode &episode : movie.EpisodeCollection)
+        field("Episode", joined({QString::number(episode.Number), episode.Name, episode.AirDate,
+                                 episode.Runtime > 0 ? QString::number(episode.Runtime) : QString(), episode.Plot}));
     for (const QString &star : movie.CastStarsCollection)
         field("LeadRole", star);
     for (const QString &trivia : movie.TriviaText.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts))
@@ -429,13 +518,17 @@ private:
 QString hitText(const TIMDBMovie &movie)
 {
     const QString year = movie.Year.trimmed();
-    return movie.Id + QLatin1Char(' ') + movie.Title + (year.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(year));
+    return TitleKey(movie) + QLatin1Char(' ') + movie.Title +
+           (year.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(year));
 }
 
+// The hit an --id names: by its IMDb number, or by the movie database's id ("movie/603", "603").
 const TIMDBMovie *hitWithId(const std::vector<std::unique_ptr<TIMDBMovie>> &hits, const QString &wantedId)
 {
     for (const auto &movie : hits) {
-        if (ImdbNumber(movie->Id) == ImdbNumber(wantedId))
+        const bool sameImdb = ImdbNumber(movie->Id) > 0 && ImdbNumber(movie->Id) == ImdbNumber(wantedId);
+        const bool sameTmdb = !movie->TmdbId.isEmpty() && movie->TmdbId == TmdbTitleIdFromText(wantedId);
+        if (sameImdb || sameTmdb || movie->TmdbId == wantedId.trimmed())
             return movie.get();
     }
     return nullptr;
@@ -514,7 +607,8 @@ bool defaultAssignment(TDM1 &dm, QueueAssignment *assignment)
 int refusedTitle(TDM1 &dm, const Arguments &arguments, const QString &knownId, const QString &title)
 {
     if (!arguments.quick) {
-        err() << "the title site refused the request; --quick adds the title through the open movie data service"
+        err() << "the title site refused the request; --source tmdb adds the title from the movie database, "
+                 "--quick through the open movie data service"
               << Qt::endl;
         return kFailure;
     }
@@ -558,16 +652,84 @@ int refusedTitle(TDM1 &dm, const Arguments &arguments, const QString &knownId, c
     return 0;
 }
 
-// Keeps the user's key for the open movie data service in the secret store.
-int apiKeyCommand(const QString &key)
+// Keeps the user's key for the open movie data service or, with --service tmdb, for the movie
+// database, in the secret store.
+int apiKeyCommand(const QString &key, const QString &service)
 {
-    if (!WriteOptionString(Option::OpenMovieDataApiKey, key.trimmed())) {
+    const bool tmdb = service == QLatin1String("tmdb");
+    if (!WriteOptionString(tmdb ? Option::TmdbApiKey : Option::OpenMovieDataApiKey, key.trimmed())) {
         err() << "the key could not be stored" << Qt::endl;
         return kFailure;
     }
-    out() << (key.trimmed().isEmpty() ? "the open movie data API key was removed"
-                                      : "the open movie data API key is set")
-          << Qt::endl;
+    const QString name =
+        tmdb ? QStringLiteral("the movie database (TMDb) key") : QStringLiteral("the open movie data API key");
+    out() << name << (key.trimmed().isEmpty() ? " was removed" : " is set") << Qt::endl;
+    return 0;
+}
+
+// add from the movie database: its search (series only with --season), the hit chosen as the
+// title site's is, stored through the same download and storing module.
+int addFromTmdb(TDM1 &dm, const Arguments &arguments)
+{
+    const QString title = arguments.value.trimmed();
+    const int season = arguments.season.toInt();
+    TmdbSource tmdb(Definitions(), TmdbApiKey());
+    // An id of the movie database names the title: no search is needed.
+    const QString namedId = TmdbTitleIdFromText(arguments.wantedId);
+    std::optional<QList<TIMDBMovie>> found;
+    if (namedId.isEmpty()) {
+        out() << "searching " << title << " in the movie database" << Qt::endl;
+        found = tmdb.Search(title, season > 0 ? SearchSeries : SearchEverything, arguments.year);
+    } else {
+        TIMDBMovie named;
+        named.TmdbId = namedId;
+        named.Title = title;
+        found = QList<TIMDBMovie>{named};
+    }
+    if (InterruptingSignal())
+        return interrupted(QStringLiteral("nothing was stored"));
+    if (!found) {
+        err() << tmdb.LastError() << Qt::endl;
+        return kFailure;
+    }
+    std::vector<std::unique_ptr<TIMDBMovie>> hits;
+    for (const TIMDBMovie &movie : *found) {
+        out() << "found " << hitText(movie) << Qt::endl;
+        hits.push_back(std::make_unique<TIMDBMovie>(movie));
+    }
+    const TIMDBMovie *hit = chooseHit(hits, arguments);
+    if (!hit)
+        return kFailure;
+    if (!arguments.duplicate && KnownTmdbTitle(dm.MainConnection, hit->TmdbId) == TitleKnownAs::InCollection &&
+        season == 0) {
+        out() << "skipped " << hitText(*hit) << ": the collection has it already (--duplicate adds it again)"
+              << Qt::endl;
+        return 0;
+    }
+    QueueAssignment assignment;
+    if (!defaultAssignment(dm, &assignment))
+        return kFailure;
+    assignment.SeriesSeason = season;
+    const QString hitTitle = hit->Title;
+    TDownloadQueue queue;
+    queue.add(QueuedCopy(*hit, assignment));
+    out() << "queued " << hit->TmdbId << ' ' << hitTitle << " as number " << assignment.SeqNumber << " ("
+          << assignment.MediaType << ')' << Qt::endl;
+    TIMDBRobot robot;
+    TIMDBDatabaseModule store(dm.MainConnection);
+    PrintedDownloadView view;
+    const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, QString());
+    for (int movieId : result.movieIds)
+        out() << "stored movie " << movieId << " from the movie database" << Qt::endl;
+    for (const QString &notStored : result.notStored)
+        err() << "not stored: " << notStored << ": " << result.notStoredError << Qt::endl;
+    if (InterruptingSignal())
+        return interrupted(result.movieIds.isEmpty() ? hitTitle + QStringLiteral(" was not stored")
+                                                     : hitTitle + QStringLiteral(" was stored before the stop"));
+    if (result.movieIds.isEmpty()) {
+        err() << "nothing was stored" << Qt::endl;
+        return kFailure;
+    }
     return 0;
 }
 
@@ -587,6 +749,12 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
         return kFailure;
     // The collection's own articles count when titles are compared.
     CurrentSortWords().reload(dm.MainConnection);
+    if (usesTmdb(arguments))
+        return addFromTmdb(dm, arguments);
+    if (!arguments.season.isEmpty()) {
+        err() << "--season adds a season from the movie database: add --source tmdb" << Qt::endl;
+        return kWrongArguments;
+    }
     out() << "searching " << title << Qt::endl;
     TIMDBRobot robot;
     const bool searched = robot.DownloadTitleCollection(title, SearchEverything);
@@ -653,6 +821,8 @@ int updateCommand(TDM1 &dm, const Arguments &arguments)
     if (!loadDefinitions(arguments.definitionsFile) || !connectCollection(dm, arguments.value) ||
         !collectionIsWhole(dm))
         return kFailure;
+    if (const std::optional<bool> named = TmdbSourceNamed(arguments.source))
+        ChooseSourceForThisRun(*named);
     QList<AutoUpdateTarget> targets;
     try {
         targets = AutoUpdateTargetsOf(dm.MainConnection, movieId);
@@ -900,9 +1070,9 @@ int main(int argc, char **argv)
 
     ConnectImageDownloader();
     if (parsed.command == QLatin1String("api-key"))
-        return apiKeyCommand(parsed.value);
+        return apiKeyCommand(parsed.value, parsed.service);
     if (parsed.command == QLatin1String("title"))
-        return titleCommand(parsed.value, parsed.definitionsFile);
+        return titleCommand(parsed);
     TDM1 dm;
     if (parsed.command == QLatin1String("add"))
         return addCommand(dm, parsed);

@@ -131,6 +131,8 @@ const std::vector<OptionInfo> &table()
         flag(O::UseQuickAdd, "UseQuickAdd", kOptions, true),
         flag(O::DeleteFilesWithMovies, "DeleteFilesWithMovies", kOptions, false),
         secret(O::OpenMovieDataApiKey, "OpenMovieDataApiKey", kOptions, QString()),
+        secret(O::TmdbApiKey, "TmdbApiKey", kOptions, QString()),
+        text(O::DownloadSource, "Source", kDownload, QStringLiteral("imdb")),
 
         number(O::HttpTimeout, "Timeout", kHttp, 10000),
         number(O::HttpDeadline, "Deadline", kHttp, 60000),

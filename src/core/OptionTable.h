@@ -92,6 +92,10 @@ enum class Option {
     DeleteFilesWithMovies,
     // The user's own key for the open movie data service; reelnest-cli api-key sets it too.
     OpenMovieDataApiKey,
+    // The user's own key for the movie database (a v3 API key or a v4 read access token).
+    TmdbApiKey,
+    // Where titles, people and covers come from: "imdb" (the title site's pages) or "tmdb".
+    DownloadSource,
     // Kept in "HTTP", edited by hand: limits of every request (milliseconds, milliseconds, kilobytes).
     HttpTimeout,
     HttpDeadline,

@@ -212,6 +212,26 @@
     X(StoreConflict, 1904, true)                                                                                       \
     X(TitlesStillQueued, 1905, true)                                                                                   \
     X(NotATitlePage, 1906, true)                                                                                       \
+    X(TmdbSourceName, 3200, false)                                                                                     \
+    X(TitleSiteSourceName, 3201, false)                                                                                \
+    X(SourceCaption, 3202, false)                                                                                      \
+    X(TmdbKeyMissing, 3203, false)                                                                                     \
+    X(TmdbKeyRefused, 3204, true)                                                                                      \
+    X(TmdbNothingFound, 3205, true)                                                                                    \
+    X(TmdbBusy, 3206, false)                                                                                           \
+    X(TmdbWrongAnswer, 3207, true)                                                                                     \
+    X(SearchRefusedTmdb, 3208, true)                                                                                   \
+    X(TmdbKeyCaption, 3209, false)                                                                                     \
+    X(TestButton, 3210, false)                                                                                         \
+    X(TmdbKeyLink, 3211, false)                                                                                        \
+    X(TmdbKeyWorks, 3212, false)                                                                                       \
+    X(TmdbAttribution, 3213, false)                                                                                    \
+    X(DownloadSourceCaption, 3214, false)                                                                              \
+    X(BornIn, 3215, true)                                                                                              \
+    X(PagesRefusedTmdb, 3216, true)                                                                                    \
+    X(TmdbKeyPrompt, 3217, false)                                                                                      \
+    X(TmdbWaitTooLong, 3218, true)                                                                                     \
+    X(TmdbKeyCaptionShort, 3219, false)                                                                                \
     X(EntriesNotDeleted, 1940, true)                                                                                   \
     X(ViewDialogCaption, 84, false)                                                                                    \
     X(BuiltInViewsNotDeletable, 86, false)                                                                             \

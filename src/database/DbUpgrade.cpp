@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 UpgradeProgressFactory &progressFactory()
@@ -85,6 +87,14 @@ bool statementWorks(FbConnection &connection, const QString &sql)
     } catch (const FbError &) {
         return false;
     }
+}
+
+bool indexExists(FbConnection &connection, const QString &name)
+{
+    return FbQuery::scalar(
+               connection,
+               QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = %1").arg(QuotedStr(name)))
+               .toInt() > 0;
 }
 
 void resortTitles(FbConnection &connection)
@@ -243,6 +253,26 @@ const Step kSteps[] = {
          // Genres no movie uses are removed; a failure leaves them.
          RunScript(c.connection,
                    QStringLiteral("delete from GENRELIST where GENRE_ID not in (select distinct GENRE_ID from GENRE)"));
+     }},
+    // 20209: the TMDb ids of movies ("movie/603", "tv/1399"), persons and staged import rows, so that
+    // an update or a person download asks the movie database for them directly. A collection that
+    // has them (one that lost its version row) keeps them.
+    {20209,
+     [](StepContext &c) {
+         const std::pair<const char *, const char *> columns[] = {
+             {"MOVIE", "varchar(20)"}, {"PERSON", "integer"}, {"IMPORT_MOVIE", "varchar(20)"}};
+         for (const auto &[table, type] : columns) {
+             if (!statementWorks(c.connection, QStringLiteral("select TMDBID from ") + QLatin1String(table)))
+                 runScript(
+                     c, QStringLiteral("alter table %1 add TMDBID %2").arg(QLatin1String(table), QLatin1String(type)));
+         }
+         guarded([&c] {
+             for (const char *table : {"MOVIE", "PERSON"}) {
+                 const QString index = QStringLiteral("IDX_%1_TMDBID").arg(QLatin1String(table));
+                 if (!indexExists(c.connection, index))
+                     runScript(c, QStringLiteral("create index %1 on %2 (TMDBID)").arg(index, QLatin1String(table)));
+             }
+         });
      }},
 };
 
@@ -416,13 +446,9 @@ void EnsureBrowseIndexes(FbConnection &connection)
 {
     for (const SchemaIndex &index : BrowseIndexes()) {
         try {
-            const bool exists =
-                FbQuery::scalar(connection, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = %1")
-                                                .arg(QuotedStr(QString::fromLatin1(index.name))))
-                    .toInt() > 0;
             // A failure (the table in use on a server, no rights) is left for a later open: the
             // index only makes the views faster.
-            if (!exists)
+            if (!indexExists(connection, QString::fromLatin1(index.name)))
                 RunScript(connection, CreateIndexStatement(index));
         } catch (const FbError &) {
         }

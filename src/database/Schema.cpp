@@ -121,7 +121,8 @@ create table IMPORT_MOVIE (
     FILE_FRAMERATE integer,
     FILE_STANDARD varchar(15),
     FILE_RESOLUTION integer,
-    FILEPATH varchar(500)
+    FILEPATH varchar(500),
+    TMDBID varchar(20)
 );
 create unique index PK_IMPORT_MOVIE on IMPORT_MOVIE (IMPORT_MOVIE_ID);
 
@@ -257,7 +258,8 @@ create table MOVIE (
     FILE_FRAMERATE integer,
     FILE_STANDARD varchar(15),
     FILE_RESOLUTION integer,
-    FILE_MAXBITRATE integer
+    FILE_MAXBITRATE integer,
+    TMDBID varchar(20)
 );
 create unique index PK_MOVIE on MOVIE (MEDIA_ID, MOVIE_ID);
 
@@ -302,7 +304,8 @@ create table PERSON (
     IMDBID integer,
     NAME varchar(150),
     PICTURE blob sub_type -2,
-    TRIVIA blob sub_type 1
+    TRIVIA blob sub_type 1,
+    TMDBID integer
 );
 create unique index PK_PERSON on PERSON (PERSON_ID);
 
@@ -435,6 +438,8 @@ create index IDX_MOVIEFILES_MOVIE_ID on MOVIEFILES (MOVIE_ID);
 create index IDX_IMPORT_MOVIE_PARENT_ID on IMPORT_MOVIE (PARENT_ID);
 create index IDX_PERSON_IMDBID on PERSON (IMDBID);
 create index IDX_MOVIE_IMDBID on MOVIE (IMDBID);
+create index IDX_MOVIE_TMDBID on MOVIE (TMDBID);
+create index IDX_PERSON_TMDBID on PERSON (TMDBID);
 create index IDX_MOVIEAWARDS_MOVIE_ID on MOVIEAWARDS (MOVIE_ID);
 create index IDX_MOVIEAWARDSPERSON_PERSON_ID on MOVIEAWARDS_PERSON (PERSON_ID);
 create index IDX_TECHNICALDATA_MOVIE_ID on TECHNICALDATA (MOVIE_ID);

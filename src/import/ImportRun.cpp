@@ -26,6 +26,8 @@ struct ReviewRow
     int id = 0;
     int parentId = 0;
     int imdbNumber = 0;
+    // The movie database's id of the title the row was associated with; empty when none.
+    QString tmdbId;
     QString title;
     QString path;
     QString codec;
@@ -36,6 +38,8 @@ struct ReviewRow
     qint64 frameRate = 0;
     QString standard;
     qint64 resolution = 0;
+
+    bool associated() const { return imdbNumber > 0 || !tmdbId.isEmpty(); }
 };
 
 QList<ReviewRow> reviewRows(FbConnection &db)
@@ -50,6 +54,7 @@ QList<ReviewRow> reviewRows(FbConnection &db)
         row.id = query.value(QStringLiteral("IMPORT_MOVIE_ID")).toInt();
         row.parentId = query.value(QStringLiteral("PARENT_ID")).toInt();
         row.imdbNumber = query.value(QStringLiteral("IMDBID")).toInt();
+        row.tmdbId = query.value(QStringLiteral("TMDBID")).toString().trimmed();
         row.title = query.value(QStringLiteral("TITLE")).toString();
         row.path = query.value(QStringLiteral("FILEPATH")).toString();
         row.codec = query.value(QStringLiteral("FILE_CODECNAME")).toString();
@@ -211,7 +216,7 @@ AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const Assoc
         const ReviewRow &row = rows.at(i);
         if (hooks.showRow)
             hooks.showRow(int(rows.size() - i - 1), row.title, i + 1 < rows.size() ? rows.at(i + 1).title : QString());
-        if (row.imdbNumber > 0)
+        if (row.associated())
             continue;
         if (!manual && hooks.search) {
             const std::optional<QList<TitleSearchHit>> hits = hooks.search(row.title);
@@ -225,8 +230,11 @@ AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const Assoc
             }
             const int taken = AutomaticMatch(row.title, row.path, *hits);
             if (taken >= 0) {
-                FbQuery::execute(db, QStringLiteral("update IMPORT_MOVIE set IMDBID = %1 where IMPORT_MOVIE_ID = %2")
-                                         .arg(ImdbNumber(hits->at(taken).Id))
+                const TitleSearchHit &hit = hits->at(taken);
+                FbQuery::execute(db, QStringLiteral("update IMPORT_MOVIE set IMDBID = %1, TMDBID = %2 where "
+                                                    "IMPORT_MOVIE_ID = %3")
+                                         .arg(ImdbNumber(hit.Id))
+                                         .arg(hit.TmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(hit.TmdbId))
                                          .arg(row.id));
                 db.commitRetaining();
                 ++result.automatic;
@@ -249,7 +257,9 @@ AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const Assoc
 ImportDownloader StandardImportDownloader(FbConnection &db)
 {
     return [&db](ImportDownload kind, const QString &imdbNumber, double movieId, int mediaTypeId) {
-        if (kind == ImportDownload::Quick) {
+        TMovieCompletion worker(db);
+        // The movie database answers one request per title: a quick download from it is its full one.
+        if (kind == ImportDownload::Quick && !worker.UseTmdb && imdbNumber.toInt() > 0) {
             TIMDBDatabaseModule store(db);
             const int stored = store.ReadPrimarySource(imdbNumber, 0, QString(), 0, mediaTypeId, int(movieId));
             if (stored == TIMDBDatabaseModule::NotFound)
@@ -257,10 +267,8 @@ ImportDownloader StandardImportDownloader(FbConnection &db)
             store.ReadSecondarySource(imdbNumber, stored);
             return true;
         }
-        if (kind == ImportDownload::Full) {
-            TMovieCompletion worker(db);
+        if (kind != ImportDownload::None)
             return worker.ImdbCompletition(imdbNumber, movieId, CompletionRecord::None, true, true);
-        }
         return false;
     };
 }
@@ -302,8 +310,8 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
                                      .arg(mediaTypeId));
             sql = QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, IMDBID, TITLE, TITLESORT, "
                                  "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
-                                 "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION) values (%1, %2, 1, %3, %4, %5, %6, "
-                                 "%7, %8, %9, %10, %11, %12, %13)")
+                                 "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION, TMDBID) values (%1, %2, 1, %3, %4, "
+                                 "%5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
                       .arg(SqlKey(mediaId), SqlKey(movieId))
                       .arg(row.imdbNumber)
                       .arg(QuotedStr(title), QuotedStr(MakeSortTitle(title)), QuotedStr(row.codec),
@@ -312,7 +320,8 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
                       .arg(row.maxBitRate)
                       .arg(row.frameRate)
                       .arg(QuotedStr(row.standard))
-                      .arg(row.resolution);
+                      .arg(row.resolution)
+                      .arg(row.tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(row.tmdbId));
             try {
                 FbQuery::execute(db, sql);
             } catch (const FbError &) {
@@ -325,17 +334,17 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
             // The downloads write and commit in the same transaction: the entry is theirs to fill.
             db.commitRetaining();
             bool matched = false;
-            if (row.imdbNumber > 0 && options.download == ImportDownload::None) {
+            if (row.associated() && options.download == ImportDownload::None) {
                 matched = true;
                 FbQuery::execute(db, QStringLiteral("update MEDIA set TITLE = %1, TITLESORT = %2 where MEDIA_ID = %3")
                                          .arg(QuotedStr(title), QuotedStr(MakeSortTitle(title)), SqlKey(mediaId)));
-            } else if (row.imdbNumber > 0 &&
+            } else if (row.associated() &&
                        fetch(options.download, imdbNumberText(row.imdbNumber), movieId, mediaTypeId)) {
                 matched = true;
                 takeDownloadedNames(db, mediaId, movieId);
             } else {
                 // What a failed download wrote is taken back; the entry keeps the staged title.
-                if (row.imdbNumber > 0)
+                if (row.associated())
                     db.rollbackRetaining();
                 keepUnmatched(db, title, mediaId, movieId);
             }

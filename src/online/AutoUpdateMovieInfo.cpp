@@ -15,6 +15,9 @@
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBMovieClassUnit.h"
 #include "online/MovieDownloadLoop.h"
+#include "online/TitlePageParser.h"
+#include "online/TitleSearch.h"
+#include "online/TmdbSource.h"
 
 #include <QFile>
 #include <QVariantMap>
@@ -118,15 +121,15 @@ QVariantMap storedValues(FbConnection &db, double movieId)
     FbQuery query(db);
     query.setSql(QStringLiteral("select m.ORIGTITLE, m.PRODUCTIONYEAR, m.PLOTOUTLINE, m.PLOT, m.TAGLINE, "
                                 "m.THEATERDATE, m.COUNTRY_ID, l.NAME as ORIGINAL_LANGUAGE_TEXT, m.CERTIFICATION_ID, "
-                                "m.MOVIETIME, m.TRIVIA, m.CLIPPATH from MOVIE m left join LANGUAGELIST l on "
-                                "l.LANGUAGE_ID = m.ORIGINAL_LANGUAGE_ID where m.MOVIE_ID = ") +
+                                "m.MOVIETIME, m.TRIVIA, m.CLIPPATH, m.STUDIO, m.BUDGET from MOVIE m left join "
+                                "LANGUAGELIST l on l.LANGUAGE_ID = m.ORIGINAL_LANGUAGE_ID where m.MOVIE_ID = ") +
                  key(movieId));
     query.open();
     QVariantMap values;
     if (query.next()) {
         for (const char *column :
              {"ORIGTITLE", "PRODUCTIONYEAR", "PLOTOUTLINE", "PLOT", "TAGLINE", "THEATERDATE", "COUNTRY_ID",
-              "ORIGINAL_LANGUAGE_TEXT", "CERTIFICATION_ID", "MOVIETIME", "TRIVIA", "CLIPPATH"})
+              "ORIGINAL_LANGUAGE_TEXT", "CERTIFICATION_ID", "MOVIETIME", "TRIVIA", "CLIPPATH", "STUDIO", "BUDGET"})
             values.insert(QLatin1String(column), query.value(QLatin1String(column)));
     }
     query.close();
@@ -232,6 +235,11 @@ void updateBasicData(FbConnection &db, TIMDBDatabaseModule &store, TIMDBMovie &m
     // A trailer address is kept as read: the video sites' addresses are case-sensitive.
     if (always || blank(stored.value(QStringLiteral("CLIPPATH")), 0))
         assignments << QStringLiteral("CLIPPATH = ") + QuotedStr(LimitText(movie.Trailer, 255));
+    // Studio and budget come from the movie database only; a page read leaves them.
+    if (!movie.Studio.isEmpty() && (always || blank(stored.value(QStringLiteral("STUDIO")), 0)))
+        assignments << QStringLiteral("STUDIO = ") + QuotedStr(LimitText(movie.Studio, 80));
+    if (movie.Budget > 0 && (always || stored.value(QStringLiteral("BUDGET")).toDouble() <= 0))
+        assignments << QStringLiteral("BUDGET = ") + QString::number(movie.Budget, 'f', 0);
     if (assignments.isEmpty())
         return;
     FbQuery update(db);
@@ -247,9 +255,12 @@ void updateBasicData(FbConnection &db, TIMDBDatabaseModule &store, TIMDBMovie &m
     LongOperation::checkpoint();
 }
 
-// A person of the title by IMDb number, made when missing; NotFound when neither works.
+// A person of the title by IMDb number (by the movie database's number for a person it named), made
+// when missing; NotFound when neither works.
 int personKey(TIMDBDatabaseModule &store, const TIMDBPerson &person, bool *created)
 {
+    if (!person.TmdbId.isEmpty())
+        return store.PersonOfTitle(person, created);
     *created = store.GetPersonId(person.Id) == TIMDBDatabaseModule::NotFound;
     return store.GetPersonId(person);
 }
@@ -445,6 +456,39 @@ void updateSoundtrack(FbConnection &db, const TIMDBMovie &movie, double movieId)
     }
 }
 
+struct StoredTitleIds
+{
+    QString tmdbId;
+    int season = 0;
+};
+
+StoredTitleIds storedTitleIds(FbConnection &db, double movieId)
+{
+    FbQuery query(db);
+    query.setSql(QStringLiteral("select TMDBID, SEASON from MOVIE where MOVIE_ID = ") + key(movieId));
+    query.open();
+    StoredTitleIds ids;
+    if (query.next()) {
+        ids.tmdbId = query.value(0).toString().trimmed();
+        ids.season = query.value(1).toInt();
+    }
+    query.close();
+    return ids;
+}
+
+// The movie keeps the movie database's id, and the IMDb number the database named when it had none.
+void rememberTitleIds(FbConnection &db, const TIMDBMovie &movie, double movieId)
+{
+    FbQuery::execute(db, QStringLiteral("update MOVIE set TMDBID = %1 where MOVIE_ID = %2")
+                             .arg(QuotedStr(LimitText(movie.TmdbId, 20)), key(movieId)));
+    const int imdb = ImdbNumber(movie.Id);
+    if (imdb > 0)
+        FbQuery::execute(db, QStringLiteral("update MOVIE set IMDBID = %1 where MOVIE_ID = %2 and "
+                                            "(IMDBID is null or IMDBID <= 0)")
+                                 .arg(imdb)
+                                 .arg(key(movieId)));
+}
+
 void updateEpisodes(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &movie, double movieId)
 {
     status("Getting Series...");
@@ -456,14 +500,19 @@ void updateEpisodes(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMov
     const QString seriesName = query.value(QStringLiteral("SERIESNAME")).toString();
     const int season = query.value(QStringLiteral("SEASON")).toInt();
     query.close();
-    if (season > 0)
+    if (season <= 0)
+        return;
+    if (movie.TmdbId.isEmpty())
         store.StoreSeasonEpisodes(movie.Id, seriesName, season, true, runtimeMinutes(movie.Runtime), int(movieId));
+    else
+        store.StoreEpisodes(movie.EpisodeCollection, true, runtimeMinutes(movie.Runtime), int(movieId));
 }
 
 } // namespace
 
 TMovieCompletion::TMovieCompletion(FbConnection &connection)
-    : FConnection(connection)
+    : UseTmdb(TmdbIsChosenSource())
+    , FConnection(connection)
 {}
 
 AutoUpdateParts AutoUpdateParts::Stored()
@@ -497,51 +546,81 @@ AutoUpdateParts AutoUpdateParts::All(bool on)
     return parts;
 }
 
+bool TMovieCompletion::pageFailed(const HttpResult &result, double MovieID, bool FirstRun)
+{
+    if (FirstRun) {
+        if (result.socketError)
+            ShowErrorBox(GetText(Txt::InternetFailure), GetText(Txt::InternetFailureSolution), result.errorMessage);
+        else
+            ShowErrorBox(GetText(Txt::ErrorHeading), GetText(Txt::ErrorProblem), result.errorMessage);
+        return false;
+    }
+    ++ErrorCounter;
+    exec(FConnection, QStringLiteral("update MOVIE set HTTPERROR = 1 where MOVIE_ID = ") + key(MovieID));
+    LastStatusText = failureText(result);
+    if (onlineHooks().mainStatusText)
+        onlineHooks().mainStatusText(1, LastStatusText);
+    return true;
+}
+
 bool TMovieCompletion::ImdbCompletition(const QString &ImdbID, double MovieID, CompletionRecord DataSet, bool FirstRun,
                                         bool FetchAll)
 {
     TIMDBDatabaseModule store(FConnection);
     store.WantedMode = false;
     const AutoUpdateParts parts = FetchAll ? AutoUpdateParts::All(true) : AutoUpdateParts::Stored();
-    HttpClient client;
-    ConfigureHttpClient(client, true, true);
     TIMDBMovie movie;
-    movie.Id = DigitsOnly(ImdbID).rightJustified(7, QLatin1Char('0'));
-    movie.Id = QStringLiteral("tt") + movie.Id;
+    if (DigitsOnly(ImdbID).toLongLong() > 0)
+        movie.Id = QStringLiteral("tt") + DigitsOnly(ImdbID).rightJustified(7, QLatin1Char('0'));
     status("Preparing next movie...");
 
-    if (parts.BasicImdb || parts.People) {
-        const QString address = movie.GetMovieTitleURL();
-        HttpResult result = client.get(address);
+    const StoredTitleIds stored = storedTitleIds(FConnection, MovieID);
+    // The movie database reads a movie it named, or any movie when it is the source chosen.
+    if (UseTmdb || (movie.Id.isEmpty() && !stored.tmdbId.isEmpty())) {
+        movie.TmdbId = stored.tmdbId;
+        movie.SeriesSeason = stored.season;
+        TmdbSource tmdb(Definitions(), TmdbApiKey());
+        if (!tmdb.ReadTitle(movie, TmdbReadingOptions(tmdb))) {
+            HttpResult failure;
+            failure.status = tmdb.LastFailure() == TmdbFailure::NotFound ? 404 : 0;
+            failure.errorMessage = tmdb.LastError();
+            return pageFailed(failure, MovieID, FirstRun);
+        }
+        movie.CleanTexts();
+        if (parts.CoverArt && !movie.CoverURL.isEmpty()) {
+            const QString file = GetTempFolder() + QStringLiteral("temp.jpg");
+            if (DownloadImageFile(movie.CoverURL, file))
+                movie.CoverLocalFilename = file;
+        }
         LongOperation::checkpoint();
-        // A page without the title's marker (a notice, a changed site) is no page of this movie.
-        if (result.ok && !HasMarker(result.text, Definition(DefKey::IMDB_MOVIE_TITLE_BEGIN_TAG_LOCAL))) {
-            result.ok = false;
-            result.errorMessage = GetTextWithArg(Txt::NotATitlePage, address);
-        }
-        if (!result.ok) {
-            if (FirstRun) {
-                if (result.socketError)
-                    ShowErrorBox(GetText(Txt::InternetFailure), GetText(Txt::InternetFailureSolution),
-                                 result.errorMessage);
-                else
-                    ShowErrorBox(GetText(Txt::ErrorHeading), GetText(Txt::ErrorProblem), result.errorMessage);
-                return false;
+        rememberTitleIds(FConnection, movie, MovieID);
+    } else if (movie.Id.isEmpty()) {
+        // Neither number: nothing to ask for.
+        return true;
+    } else {
+        if (parts.BasicImdb || parts.People) {
+            HttpClient client;
+            ConfigureHttpClient(client, true, true);
+            const QString address = movie.GetMovieTitleURL();
+            HttpResult result = client.get(address);
+            LongOperation::checkpoint();
+            // A page on which no title is found (a challenge, a notice, a changed site) is no page of
+            // this movie.
+            if (result.ok && !IsTitlePage(result.text, Definitions())) {
+                result.ok = false;
+                result.errorMessage = GetTextWithArg(Txt::NotATitlePage, address);
             }
-            ++ErrorCounter;
-            exec(FConnection, QStringLiteral("update MOVIE set HTTPERROR = 1 where MOVIE_ID = ") + key(MovieID));
-            LastStatusText = failureText(result);
-            if (onlineHooks().mainStatusText)
-                onlineHooks().mainStatusText(1, LastStatusText);
-            return true;
+            if (!result.ok)
+                return pageFailed(result, MovieID, FirstRun);
+            movie.SetMovieWebpage(result.text);
         }
-        movie.SetMovieWebpage(result.text);
+        if (FetchAll)
+            movie.GetMovieInformation(false);
+        else
+            movie.GetMovieOnUpdate();
+        movie.CleanTexts();
+        LongOperation::checkpoint();
     }
-    if (FetchAll)
-        movie.GetMovieInformation(false);
-    else
-        movie.GetMovieOnUpdate();
-    LongOperation::checkpoint();
 
     if (parts.CoverArt)
         updateCover(FConnection, movie, MovieID);
@@ -572,7 +651,7 @@ bool TMovieCompletion::ImdbCompletition(const QString &ImdbID, double MovieID, C
         updateSoundtrack(FConnection, movie, MovieID);
     if (parts.Series)
         updateEpisodes(FConnection, store, movie, MovieID);
-    if (parts.RottenTomatoes) {
+    if (parts.RottenTomatoes && !movie.Id.isEmpty()) {
         status("Getting Rotten Tomatoes...");
         store.StoreCriticsRating(movie.Id, int(MovieID));
     }
@@ -627,11 +706,12 @@ AutoUpdateRunResult UpdateMovieInfo(TMovieCompletion &worker, const QList<AutoUp
         try {
             QString imdbId = target.imdbId.trimmed();
             bool associated = false;
-            if (imdbId.size() <= 3 && hooks.associate && hooks.associate(target)) {
+            const bool tmdbKnown = !target.tmdbId.isEmpty();
+            if (imdbId.size() <= 3 && !tmdbKnown && hooks.associate && hooks.associate(target)) {
                 imdbId = readImdbId(db, target.movieId);
                 associated = true;
             }
-            if (imdbId.size() > 3) {
+            if (imdbId.size() > 3 || tmdbKnown) {
                 const int failedBefore = worker.ErrorCounter;
                 completed = worker.ImdbCompletition(imdbId, target.movieId, CompletionRecord::View, first, false);
                 first = false;
@@ -680,9 +760,9 @@ QList<AutoUpdateTarget> AutoUpdateTargetsOf(FbConnection &connection, double mov
 {
     QList<AutoUpdateTarget> targets;
     FbQuery query(connection);
-    query.setSql(
-        QStringLiteral("select MOVIE_ID, IMDBID, TITLE, PRODUCTIONYEAR from MOVIE where ") +
-        (movieId >= 0 ? QStringLiteral("MOVIE_ID = ") + key(movieId) : QStringLiteral("IMDBID > 0 order by MOVIE_ID")));
+    query.setSql(QStringLiteral("select MOVIE_ID, IMDBID, TITLE, PRODUCTIONYEAR, TMDBID from MOVIE where ") +
+                 (movieId >= 0 ? QStringLiteral("MOVIE_ID = ") + key(movieId)
+                               : QStringLiteral("IMDBID > 0 or TMDBID is not null order by MOVIE_ID")));
     query.open();
     while (query.next()) {
         AutoUpdateTarget target;
@@ -690,6 +770,7 @@ QList<AutoUpdateTarget> AutoUpdateTargetsOf(FbConnection &connection, double mov
         target.imdbId = query.value(1).isNull() ? QString() : QString::number(qint64(query.value(1).toDouble()));
         target.title = query.value(2).toString();
         target.year = query.value(3).toString();
+        target.tmdbId = query.value(4).toString().trimmed();
         targets << target;
     }
     query.close();

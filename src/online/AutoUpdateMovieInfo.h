@@ -7,6 +7,7 @@
 
 class DownloadProgressView;
 class FbConnection;
+struct HttpResult;
 
 // The automatic update: a movie of the collection that carries an IMDb number is completed from its
 // title page and sub-pages. Missing basic data are filled in, the rating is renewed, and cast,
@@ -55,6 +56,9 @@ public:
 
     FbConnection &connection() const { return FConnection; }
 
+    // The movie database is the source chosen: every movie is read from it (found by its IMDb number
+    // when it has no id there). Otherwise only a movie it named and the title site does not know.
+    bool UseTmdb;
     // Movies whose page could not be fetched in the current run.
     int ErrorCounter = 0;
     // What the update shows in the main window's status bar (panel 1) after a failed page.
@@ -69,6 +73,10 @@ public:
                           bool FetchAll);
 
 private:
+    // A page or answer that did not come: an error box for the run's first movie (false), else the
+    // movie marked with HTTPERROR = 1, counted and named in the status bar (true).
+    bool pageFailed(const HttpResult &result, double MovieID, bool FirstRun);
+
     FbConnection &FConnection;
 };
 
@@ -77,6 +85,8 @@ struct AutoUpdateTarget
 {
     double movieId = -1;
     QString imdbId;
+    // The movie database's id ("movie/603"); empty when the movie has none.
+    QString tmdbId;
     QString title;
     QString year;
 };
@@ -109,5 +119,5 @@ AutoUpdateRunResult UpdateMovieInfo(TMovieCompletion &worker, const QList<AutoUp
                                     DownloadProgressView &view, const AutoUpdateRunHooks &hooks = {});
 
 // The movies of an update run read from the collection: one movie, or with movieId below 0 every
-// movie that has an IMDb number, in key order. Title and year come with them.
+// movie that has an IMDb number or a movie database id, in key order. Title and year come with them.
 QList<AutoUpdateTarget> AutoUpdateTargetsOf(FbConnection &connection, double movieId);

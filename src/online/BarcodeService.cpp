@@ -2,22 +2,33 @@
 
 #include "core/GlobalFunctions.h"
 #include "online/IMDBHelperClassUnit.h"
+#include "online/TmdbAnswers.h"
 
 using K = DefKey;
 
 bool BarcodeService::IsConfigured() const
 {
-    return !Marker(K::UPC_URL).isEmpty();
+    return !Marker(K::UPC_API_URL).isEmpty() || !Marker(K::UPC_URL).isEmpty();
+}
+
+bool BarcodeService::UsesJsonLookup() const
+{
+    return !Marker(K::UPC_API_URL).isEmpty();
 }
 
 QString BarcodeService::LookupAddress(const QString &barcode) const
 {
-    return FormatTemplate(Marker(K::UPC_URL), KeepAlphanumerics(barcode));
+    return FormatTemplate(Marker(UsesJsonLookup() ? K::UPC_API_URL : K::UPC_URL), KeepAlphanumerics(barcode));
 }
 
 QString BarcodeService::ProductTitle(const QString &barcode) const
 {
-    return IsConfigured() ? BarcodeProductTitle(Fetch(LookupAddress(barcode)), Markers()) : QString();
+    if (!IsConfigured())
+        return QString();
+    const QString answer = Fetch(LookupAddress(barcode));
+    if (!UsesJsonLookup())
+        return BarcodeProductTitle(answer, Markers());
+    return StoredText(ParseBarcodeLookup(answer).value_or(QString()), false).trimmed();
 }
 
 QString BarcodeProductTitle(const QString &page, const MarkerTable &m)

@@ -4,13 +4,15 @@
 
 #include <QString>
 
-// The barcode lookup: which product a barcode names.
+// The barcode lookup: which product a barcode names. A JSON lookup service (UPC_API_URL) is asked
+// when the definitions name one, else the lookup's web page (UPC_URL) is read with its markers.
 class BarcodeService : public OnlineSource
 {
 public:
     using OnlineSource::OnlineSource;
 
     bool IsConfigured() const override;
+    bool UsesJsonLookup() const;
     // The service's address for a barcode; blanks and dashes typed between the digits are left
     // out, as the service knows the digits only.
     QString LookupAddress(const QString &barcode) const;

@@ -12,6 +12,8 @@
 #include "online/HttpClient.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
+#include "online/TitleSearch.h"
+#include "online/TmdbSource.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,6 +252,111 @@ QString ShopSearchAddress(const QString &title, const QString &site, const QStri
     return FormatTemplate(marker(path), site) + EncodeQueryText(title);
 }
 
+namespace {
+
+// The numbers the collection keeps of a record's title, for the movie database.
+struct RecordTitleIds
+{
+    QString imdb;
+    QString tmdb;
+    QString year;
+};
+
+RecordTitleIds recordTitleIds(FbConnection &db, CoverTarget target, double key)
+{
+    RecordTitleIds ids;
+    FbQuery query(db);
+    query.setSql(target == CoverTarget::Medium
+                     ? QStringLiteral("select first 1 IMDBID, TMDBID, PRODUCTIONYEAR from MOVIE where MEDIA_ID = ") +
+                           SqlKey(key) + QStringLiteral(" order by LISTINDEX")
+                     : QStringLiteral("select IMDBID, cast(null as varchar(20)), cast(null as varchar(4)) from "
+                                      "WANTLIST where AUTOINDEX = ") +
+                           SqlKey(key));
+    query.open();
+    if (query.next()) {
+        const qint64 imdb = query.value(0).isNull() ? 0 : qint64(query.value(0).toDouble());
+        ids.imdb = imdb > 0 ? QString::number(imdb) : QString();
+        ids.tmdb = query.value(1).toString().trimmed();
+        ids.year = query.value(2).toString().trimmed();
+    }
+    query.close();
+    return ids;
+}
+
+// The card text of a poster: its size, and its language when it has one.
+QString posterInfo(const TmdbPoster &poster)
+{
+    QString info = QStringLiteral("%1 × %2").arg(poster.width).arg(poster.height);
+    if (!poster.language.isEmpty())
+        info += QStringLiteral(" · ") + poster.language;
+    return LimitText(info, 100);
+}
+
+// The movie database's title of a record: its id there, else its IMDb number, else its title
+// searched (with its year). Empty when none is found; std::nullopt when the database failed.
+std::optional<QString> tmdbTitleOf(TmdbSource &tmdb, const CoverRecord &record, const RecordTitleIds &ids)
+{
+    if (TmdbTitleNumber(ids.tmdb) > 0)
+        return ids.tmdb;
+    if (!ids.imdb.isEmpty())
+        return tmdb.FindTitle(ids.imdb);
+    const std::optional<QList<TIMDBMovie>> hits = tmdb.Search(record.title, SearchEverything, ids.year);
+    if (!hits)
+        return std::nullopt;
+    return hits->isEmpty() ? QString() : hits->first().TmdbId;
+}
+
+} // namespace
+
+int FillTmdbCoverCandidates(FbConnection &db, TmdbSource &tmdb, CoverTarget target, const CoverRecord &record)
+{
+    FbQuery::execute(db, QStringLiteral("delete from COVER_TEMP"));
+    db.commitRetaining();
+    const std::optional<QString> title = tmdbTitleOf(tmdb, record, recordTitleIds(db, target, record.key));
+    if (!title)
+        return tmdb.LastFailure() == TmdbFailure::NotFound ? 0 : -1;
+    if (title->isEmpty())
+        return 0;
+    const QString language = TmdbLanguageCode(ReadOptionString(Option::Language));
+    const std::optional<QList<TmdbPoster>> posters = tmdb.Posters(*title, language);
+    if (!posters)
+        return tmdb.LastFailure() == TmdbFailure::NotFound ? 0 : -1;
+    // Every poster at the size a cover is stored at, several at once.
+    const QString size = tmdb.CoverSize();
+    QDir().mkpath(GetTempFolder());
+    QList<QPair<QString, QString>> downloads;
+    for (qsizetype i = 0; i < posters->size(); ++i)
+        downloads.append(
+            {tmdb.PictureAddress(size, posters->at(i).path), tempFile(QStringLiteral("temp%1.jpg").arg(i + 1))});
+    const QList<bool> arrived = DownloadImageFiles(downloads);
+    LongOperation::checkpoint();
+    int count = 0;
+    for (qsizetype i = 0; i < posters->size(); ++i) {
+        const QString file = downloads.at(i).second;
+        if (!arrived.at(i))
+            continue;
+        try {
+            FbQuery::execute(db,
+                             QStringLiteral("insert into COVER_TEMP (AUTOINDEX, TITLE, SUBINFO, FRONTCOVER_URL) "
+                                            "values (%1, %2, %3, %4)")
+                                 .arg(count + 1)
+                                 .arg(QuotedStr(LimitText(record.title, 100)), QuotedStr(posterInfo(posters->at(i))),
+                                      QuotedStr(LimitText(downloads.at(i).first, 255))));
+            if (StoreImageFile(db, QStringLiteral("COVER_TEMP"), QStringLiteral("AUTOINDEX"),
+                               QStringLiteral("FRONTCOVER_BLOB"), true, count + 1, file)) {
+                ++count;
+                continue;
+            }
+            FbQuery::execute(db,
+                             QStringLiteral("delete from COVER_TEMP where AUTOINDEX = ") + QString::number(count + 1));
+        } catch (const FbError &) {
+        }
+        QFile::remove(file);
+    }
+    db.commitRetaining();
+    return count;
+}
+
 int FillCoverCandidates(FbConnection &db, const QString &page, const QString &pageAddress)
 {
     FbQuery::execute(db, QStringLiteral("delete from COVER_TEMP"));
@@ -424,6 +531,35 @@ bool SaveCoverCandidate(FbConnection &db, int autoIndex, const QString &fileName
     }
 }
 
+namespace {
+
+// The shop's search for a record (by its original title when the title finds nothing) read into
+// COVER_TEMP; count gets the pictures stored. False, after reporting it, when the search could not
+// be fetched.
+bool searchShop(FbConnection &db, const CoverRecord &record, const QString &site, const CoverDownloadHooks &hooks,
+                int *count)
+{
+    HttpClient client;
+    ConfigureHttpClient(client, true, true);
+    QString address = ShopSearchAddress(record.title, site, site);
+    HttpResult search = fetch(client, address);
+    if (search.ok && HasMarker(search.text, marker(K::AMAZON_NORESULT)) && !record.originalTitle.trimmed().isEmpty() &&
+        record.originalTitle != record.title) {
+        address = ShopSearchAddress(record.originalTitle, QStringLiteral("com"), site);
+        search = fetch(client, address);
+    }
+    if (!search.ok) {
+        reportSearchFailure(search, hooks);
+        return false;
+    }
+    *count = HasMarker(search.text, marker(K::AMAZON_NORESULT))
+                 ? 0
+                 : FillCoverCandidates(db, search.text, search.finalAddress.isEmpty() ? address : search.finalAddress);
+    return true;
+}
+
+} // namespace
+
 CoverDownloadResult DownloadCoverArt(FbConnection &db, CoverTarget target, const QList<CoverRecord> &records,
                                      const CoverDownloadHooks &hooks)
 {
@@ -433,32 +569,29 @@ CoverDownloadResult DownloadCoverArt(FbConnection &db, CoverTarget target, const
         hooks.statusText(QString());
     const bool multipleOnly = ReadSettingBool(QStringLiteral("MultipleOnly"), QStringLiteral("Cover Select"), false);
     const QString site = AmazonSite();
+    const bool fromTmdb = TmdbIsChosenSource();
+    TmdbSource tmdb(Definitions(), TmdbApiKey());
     QDir().mkpath(GetTempFolder());
     for (int n = 0; n < records.size(); ++n) {
         if (!operation.step())
             break;
         const CoverRecord &record = records.at(n);
+        const QString notFound =
+            GetText(Txt::NoCoverArtFound) + QStringLiteral(" (%1/%2)").arg(n + 1).arg(records.size());
         try {
-            HttpClient client;
-            ConfigureHttpClient(client, true, true);
-            QString address = ShopSearchAddress(record.title, site, site);
-            HttpResult search = fetch(client, address);
-            if (search.ok && HasMarker(search.text, marker(K::AMAZON_NORESULT)) &&
-                !record.originalTitle.trimmed().isEmpty() && record.originalTitle != record.title) {
-                address = ShopSearchAddress(record.originalTitle, QStringLiteral("com"), site);
-                search = fetch(client, address);
-            }
-            if (!search.ok) {
-                reportSearchFailure(search, hooks);
+            int count = 0;
+            if (fromTmdb) {
+                count = FillTmdbCoverCandidates(db, tmdb, target, record);
+                if (count < 0) {
+                    if (hooks.errorBox)
+                        hooks.errorBox(tmdb.LastError(), QString(), QString());
+                    result.failed = true;
+                    break;
+                }
+            } else if (!searchShop(db, record, site, hooks, &count)) {
                 result.failed = true;
                 break;
             }
-            const QString notFound =
-                GetText(Txt::NoCoverArtFound) + QStringLiteral(" (%1/%2)").arg(n + 1).arg(records.size());
-            const int count = HasMarker(search.text, marker(K::AMAZON_NORESULT))
-                                  ? 0
-                                  : FillCoverCandidates(db, search.text,
-                                                        search.finalAddress.isEmpty() ? address : search.finalAddress);
             if (count == 0) {
                 ++result.notFound;
                 if (hooks.statusText)

@@ -6,6 +6,7 @@
 #include <functional>
 
 class FbConnection;
+class TmdbSource;
 
 // Cover art and product data from the web shop: its search, the pictures of a result list kept in
 // the working table COVER_TEMP for the selection window, and the product page of a title. Every
@@ -54,6 +55,13 @@ struct CoverRecord
     QString originalTitle;
 };
 
+// Reads the posters of a record's title in the movie database into COVER_TEMP (emptied first),
+// each with its size and language as the card's text, in the order they are offered (the
+// interface language's first, then the most voted); the title is the record's id there, else found
+// by its IMDb number, else by its title and year. The pictures come in several at once. Commits.
+// Returns the number stored, or -1 when the database failed (the source tells why).
+int FillTmdbCoverCandidates(FbConnection &db, TmdbSource &tmdb, CoverTarget target, const CoverRecord &record);
+
 struct CoverDownloadHooks
 {
     // Opens the selection window for the record (COVER_TEMP holds the candidates).
@@ -73,9 +81,9 @@ struct CoverDownloadResult
 };
 
 // The "Download Cover Art" command for the records, in order, under a long operation: each title
-// is searched in the shop; a single picture is taken directly when "MultipleOnly" in "Cover Select"
-// is on, several open the selection window; a record without a result names itself in the status
-// bar. A search that cannot be fetched is reported once (a repeated "503" only the first time in a
-// run of the program) and ends the command; the records handled stay.
+// is searched in the shop, or in the movie database when it is the source chosen; a single picture
+// is taken directly when "MultipleOnly" in "Cover Select" is on, several open the selection window;
+// a record without a result names itself in the status bar. A search that cannot be fetched is reported once (a
+// repeated "503" only the first time in a run of the program) and ends the command; the records handled stay.
 CoverDownloadResult DownloadCoverArt(FbConnection &db, CoverTarget target, const QList<CoverRecord> &records,
                                      const CoverDownloadHooks &hooks);

@@ -17,7 +17,7 @@ namespace {
 const QString Fields[] = {QStringLiteral("/ID-"),          QStringLiteral("/TITLE"),   QStringLiteral("/YEAR-"),
                           QStringLiteral("/MEDIAID-"),     QStringLiteral("/SEQNR-"),  QStringLiteral("/REGIONCODE-"),
                           QStringLiteral("/ALTTITLE"),     QStringLiteral("/SEASON-"), QStringLiteral("/PRIORITY-"),
-                          QStringLiteral("/RELEASEDATE-"), QStringLiteral("/UPC-")};
+                          QStringLiteral("/RELEASEDATE-"), QStringLiteral("/UPC-"),    QStringLiteral("/TMDB-")};
 
 bool StartsAField(const QString &piece)
 {
@@ -131,7 +131,8 @@ QString QueueLine(const TIMDBMovie &movie)
                              QString::number(movie.SeriesSeason),
                              QString::number(movie.WI_Priority),
                              movie.WI_ReleaseDate,
-                             Underscores(movie.UPC)};
+                             Underscores(movie.UPC),
+                             movie.TmdbId};
     QStringList fields;
     for (qsizetype i = 0; i < values.size(); ++i) {
         // "/TITLE" and "/ALTTITLE" are named without their "-", which the line still carries.
@@ -167,20 +168,27 @@ std::unique_ptr<TIMDBMovie> ParseQueueLine(const QString &line)
             movie->WI_ReleaseDate = FieldValue(field, Fields[9]);
         else if (field.startsWith(Fields[10]))
             movie->UPC = Blanks(FieldValue(field, Fields[10]));
+        else if (field.startsWith(Fields[11]))
+            movie->TmdbId = FieldValue(field, Fields[11]);
     }
-    if (movie->Id.isEmpty())
+    if (TitleKey(*movie).isEmpty())
         return nullptr;
     return movie;
 }
 
 bool TDownloadQueue::containsId(const QString &id) const
 {
-    return std::any_of(FItems.cbegin(), FItems.cend(), [&id](const auto &item) { return item->Id == id; });
+    return std::any_of(FItems.cbegin(), FItems.cend(), [&id](const auto &item) { return TitleKey(*item) == id; });
 }
 
 bool TDownloadQueue::canQueue(const TIMDBMovie &movie) const
 {
-    return movie.SeriesSeason > 0 || !containsId(movie.Id);
+    return movie.SeriesSeason > 0 || !containsId(TitleKey(movie));
+}
+
+QString TitleKey(const TIMDBMovie &movie)
+{
+    return movie.TmdbId.isEmpty() ? movie.Id : movie.TmdbId;
 }
 
 bool TDownloadQueue::add(std::unique_ptr<TIMDBMovie> movie)

@@ -28,6 +28,7 @@ public:
     // Queues movie when canQueue allows it; false (movie dropped) otherwise.
     bool add(std::unique_ptr<TIMDBMovie> movie);
     std::unique_ptr<TIMDBMovie> take(int index);
+    // Whether a title with that key (TitleKey) is queued.
     bool containsId(const QString &id) const;
 
     // The largest queued sequence number plus 1, raised to the next number the collection on db
@@ -46,6 +47,9 @@ private:
     std::vector<std::unique_ptr<TIMDBMovie>> FItems;
     int FLargestFileSeqNumber = 0;
 };
+
+// What tells one title from another: the movie database's id of a title it gave, else the IMDb id.
+QString TitleKey(const TIMDBMovie &movie);
 
 // What the Movie Query window assigns to a title when it is queued.
 struct QueueAssignment
@@ -71,8 +75,9 @@ int DefaultMediaTypeIndex(const QList<TMediaType> &types);
 QString QueueFilePath(bool wantedMode);
 // One title as a queue-file line, and back. The line holds the seven fields of the original format
 // (id, title, year, media type number, sequence number, region code, alternative title, blanks in
-// the titles written as "_"), followed by the season, the wish-list priority, the release date and
-// the barcode in fields of their own, which a reader of the seven fields passes over; a line
-// without them reads as a title without season, priority, release date and barcode.
+// the titles written as "_"), followed by the season, the wish-list priority, the release date, the
+// barcode and the movie database's id in fields of their own, which a reader of the seven fields
+// passes over; a line without them reads as a title without season, priority, release date,
+// barcode and movie database id.
 QString QueueLine(const TIMDBMovie &movie);
 std::unique_ptr<TIMDBMovie> ParseQueueLine(const QString &line);

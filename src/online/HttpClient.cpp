@@ -4,6 +4,7 @@
 #include "core/OptionTable.h"
 #include "core/UserInterface.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -16,6 +17,9 @@
 #include <QUrl>
 
 #include <zlib.h>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -171,7 +175,39 @@ QNetworkProxy HttpClient::proxy() const
     return m_manager->proxy();
 }
 
-HttpResult HttpClient::get(const QString &address)
+namespace {
+
+// Seconds from a "Retry-After" header: a number of seconds or an HTTP date; -1 for none.
+int retryAfterSeconds(const QByteArray &value)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    if (ok)
+        return seconds < 0 ? -1 : seconds;
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(text), Qt::RFC2822Date);
+    if (!when.isValid())
+        return -1;
+    return static_cast<int>(qMax<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when)));
+}
+
+} // namespace
+
+// One request on its way: the reply and what its guards found.
+struct HttpClient::Pending
+{
+    QUrl url;
+    // Set when the address was refused before any request was made.
+    std::optional<HttpResult> refusedEarly;
+    std::unique_ptr<QNetworkReply> reply;
+    std::unique_ptr<QTimer> deadlineTimer;
+    bool pastDeadline = false;
+    bool overSize = false;
+};
+
+std::optional<HttpResult> HttpClient::refusal(const QString &address, const QUrl &url) const
 {
     HttpResult result;
     if (address.trimmed().isEmpty()) {
@@ -179,7 +215,6 @@ HttpResult HttpClient::get(const QString &address)
             QStringLiteral("No web address was given: the definitions file holds none for this page.");
         return result;
     }
-    const QUrl url(address);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -190,8 +225,12 @@ HttpResult HttpClient::get(const QString &address)
         result.errorMessage = QStringLiteral("Secure addresses are not enabled for this connection: %1").arg(address);
         return result;
     }
+    return std::nullopt;
+}
 
-    QNetworkRequest request(url);
+void HttpClient::start(Pending &pending)
+{
+    QNetworkRequest request(pending.url);
     // Never from https back to plain http: a redirect may not take away the protection asked for.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setMaximumRedirectsAllowed(maxRedirects);
@@ -202,46 +241,45 @@ HttpResult HttpClient::get(const QString &address)
     // Asking ourselves keeps Qt from decoding the body, so that a damaged or cut-off compressed
     // answer is found out instead of being passed on as a shorter page.
     request.setRawHeader("Accept-Encoding", decompress ? "gzip, deflate" : "identity");
+    for (const auto &[name, value] : std::as_const(headers))
+        request.setRawHeader(name, value);
     if (timeout > 0)
         request.setTransferTimeout(timeout);
-
-    UserInterface &ui = userInterface();
-    ui.processEvents();
-    std::unique_ptr<QNetworkReply> reply(m_manager->get(request));
-    bool pastDeadline = false;
-    bool overSize = false;
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        // A server that keeps sending a byte now and then never trips the time-out: the deadline
-        // bounds the whole request.
-        QTimer deadlineTimer;
-        deadlineTimer.setSingleShot(true);
-        QObject::connect(&deadlineTimer, &QTimer::timeout, reply.get(), [&pastDeadline, &reply] {
-            pastDeadline = true;
+    pending.reply.reset(m_manager->get(request));
+    QNetworkReply *reply = pending.reply.get();
+    // A server that keeps sending a byte now and then never trips the time-out: the deadline
+    // bounds the whole request.
+    if (deadline > 0) {
+        pending.deadlineTimer = std::make_unique<QTimer>();
+        pending.deadlineTimer->setSingleShot(true);
+        QObject::connect(pending.deadlineTimer.get(), &QTimer::timeout, reply, [&pending, reply] {
+            pending.pastDeadline = true;
             reply->abort();
         });
-        if (deadline > 0)
-            deadlineTimer.start(deadline);
-        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                         [this, &overSize, &reply](qint64 received, qint64 total) {
-                             if (maxBodySize > 0 && (received > maxBodySize || total > maxBodySize) && !overSize) {
-                                 overSize = true;
-                                 reply->abort();
-                             }
-                         });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        pending.deadlineTimer->start(deadline);
     }
-    ui.processEvents();
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [this, &pending, reply](qint64 received, qint64 total) {
+                         if (maxBodySize > 0 && (received > maxBodySize || total > maxBodySize) && !pending.overSize) {
+                             pending.overSize = true;
+                             reply->abort();
+                         }
+                     });
+}
 
-    if (pastDeadline) {
+HttpResult HttpClient::finish(Pending &pending)
+{
+    HttpResult result;
+    const QUrl &url = pending.url;
+    QNetworkReply *reply = pending.reply.get();
+    if (pending.pastDeadline) {
         result.deadlineExceeded = true;
         result.errorMessage = QStringLiteral("The answer from %1 did not arrive within %2 seconds (setting "
                                              "\"HTTP\"/\"Deadline\"); the request was stopped.")
                                   .arg(url.host(), seconds(deadline));
         return result;
     }
-    if (overSize) {
+    if (pending.overSize) {
         result.tooLarge = true;
         result.errorMessage =
             QStringLiteral("The answer from %1 is larger than %2 KB (setting \"HTTP\"/\"MaxBodySize\"); "
@@ -252,11 +290,23 @@ HttpResult HttpClient::get(const QString &address)
 
     result.finalAddress = reply->url().toString();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.retryAfter = retryAfterSeconds(reply->rawHeader("Retry-After"));
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     const QNetworkReply::NetworkError error = reply->error();
+    const Decoding decoding =
+        decodeContent(reply->rawHeader("Content-Encoding"), reply->readAll(), maxBodySize, &result.body);
+    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    // An error answer keeps its text, for services that say there what went wrong.
+    const auto keepErrorText = [&] {
+        if (decoding == Decoding::Done)
+            result.text = DecodeBody(result.body, contentType);
+        else
+            result.body.clear();
+    };
     if (result.status == 403 || result.status == 429) {
         result.refused = true;
         result.errorMessage = QStringLiteral("HTTP/1.1 %1 %2").arg(result.status).arg(reason).trimmed();
+        keepErrorText();
         return result;
     }
     if (error != QNetworkReply::NoError) {
@@ -266,10 +316,9 @@ HttpResult HttpClient::get(const QString &address)
             result.errorMessage = QStringLiteral("HTTP/1.1 %1 %2").arg(result.status).arg(reason).trimmed();
         else
             result.errorMessage = reply->errorString();
+        keepErrorText();
         return result;
     }
-    const Decoding decoding =
-        decodeContent(reply->rawHeader("Content-Encoding"), reply->readAll(), maxBodySize, &result.body);
     if (decoding == Decoding::TooLarge) {
         result.tooLarge = true;
         result.errorMessage = QStringLiteral("The answer from %1 unpacks to more than %2 KB (setting "
@@ -290,9 +339,46 @@ HttpResult HttpClient::get(const QString &address)
                               QStringLiteral(" (empty answer)");
         return result;
     }
-    result.text = DecodeBody(result.body, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+    result.text = DecodeBody(result.body, contentType);
     result.ok = true;
     return result;
+}
+
+HttpResult HttpClient::get(const QString &address)
+{
+    return getAll({address}).constFirst();
+}
+
+QList<HttpResult> HttpClient::getAll(const QStringList &addresses)
+{
+    std::vector<std::unique_ptr<Pending>> requests;
+    UserInterface &ui = userInterface();
+    ui.processEvents();
+    QEventLoop loop;
+    int running = 0;
+    for (const QString &address : addresses) {
+        auto pending = std::make_unique<Pending>();
+        pending->url = QUrl(address);
+        pending->refusedEarly = refusal(address, pending->url);
+        if (!pending->refusedEarly) {
+            start(*pending);
+            if (!pending->reply->isFinished()) {
+                ++running;
+                QObject::connect(pending->reply.get(), &QNetworkReply::finished, &loop, [&running, &loop] {
+                    if (--running == 0)
+                        loop.quit();
+                });
+            }
+        }
+        requests.push_back(std::move(pending));
+    }
+    if (running > 0)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    ui.processEvents();
+    QList<HttpResult> results;
+    for (const auto &pending : requests)
+        results << (pending->refusedEarly ? *pending->refusedEarly : finish(*pending));
+    return results;
 }
 
 namespace {

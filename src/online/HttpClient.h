@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkProxy>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
+class QUrl;
 
 // What one GET brought back.
 struct HttpResult
@@ -29,6 +34,9 @@ struct HttpResult
     QString errorMessage;
     // The address the answer came from, after any redirects.
     QString finalAddress;
+    // Seconds the server asks the client to wait before it asks again ("Retry-After", in seconds
+    // or as a date); -1 when it names none.
+    int retryAfter = -1;
 };
 
 // An HTTP client that blocks: a GET runs a local event loop that lets painting go on but holds
@@ -56,12 +64,26 @@ public:
     // small compressed answer cannot unfold into more; 0 sets no limit.
     qint64 maxBodySize = qint64(32) * 1024 * 1024;
     QString userAgent;
+    // Further headers sent with every request (an authorization, the kind of answer accepted).
+    QList<QPair<QByteArray, QByteArray>> headers;
     void setProxy(const QNetworkProxy &proxy);
     QNetworkProxy proxy() const;
 
+    // The answer of one address. An HTTP error keeps what the server said in its body and text, for
+    // services that explain their errors there.
     HttpResult get(const QString &address);
+    // The answers of several addresses, in their order, asked for all at once on this client's
+    // connections; each has its own time-out, deadline and size limit.
+    QList<HttpResult> getAll(const QStringList &addresses);
 
 private:
+    struct Pending;
+    // The result for an address no request can be made for (empty, not http or https, https
+    // without TLS); std::nullopt when it may be asked for.
+    std::optional<HttpResult> refusal(const QString &address, const QUrl &url) const;
+    void start(Pending &pending);
+    HttpResult finish(Pending &pending);
+
     std::unique_ptr<QNetworkAccessManager> m_manager;
 };
 

@@ -169,10 +169,29 @@ QString GetDefinitionValue(const QString &key, const QStringList &decipheredLine
     return QString();
 }
 
+QString DefinitionDefault(DefKey key)
+{
+    switch (key) {
+    case DefKey::TMDB_API_URL:
+        return QStringLiteral("https://api.themoviedb.org/3/");
+    case DefKey::TMDB_IMAGE_URL:
+        return QStringLiteral("https://image.tmdb.org/t/p/");
+    case DefKey::UPC_API_URL:
+        return QStringLiteral("https://api.upcitemdb.com/prod/trial/lookup?upc=%s");
+    default:
+        return QString();
+    }
+}
+
 void ApplyDefinitionLines(const QStringList &decipheredLines)
 {
-    for (int i = 0; i < kKeyCount; ++i)
-        table().set(static_cast<DefKey>(i), GetDefinitionValue(QLatin1String(keyNames().at(i)), decipheredLines));
+    for (int i = 0; i < kKeyCount; ++i) {
+        const QLatin1String key(keyNames().at(i));
+        const bool named = std::any_of(decipheredLines.cbegin(), decipheredLines.cend(),
+                                       [&key](const QString &line) { return line.startsWith(key); });
+        table().set(static_cast<DefKey>(i),
+                    named ? GetDefinitionValue(key, decipheredLines) : DefinitionDefault(static_cast<DefKey>(i)));
+    }
 }
 
 void ClearDefinitions()

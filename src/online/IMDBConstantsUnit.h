@@ -294,6 +294,10 @@
     X(BABEL_BOTTOM_TAG)                                                                                                \
     X(BABEL_START_TAG)                                                                                                 \
     X(BABEL_END_TAG)                                                                                                   \
+    /* The movie database (JSON API) and the barcode lookup API */                                                     \
+    X(TMDB_API_URL)                                                                                                    \
+    X(TMDB_IMAGE_URL)                                                                                                  \
+    X(UPC_API_URL)                                                                                                     \
     /* Barcode lookup */                                                                                               \
     X(UPC_URL)                                                                                                         \
     X(UPC_VERIFY)                                                                                                      \
@@ -367,10 +371,15 @@ QString Definition(DefKey key);
 // The whole table, in key order, as "KEY=value" lines (what a loaded file amounts to).
 QStringList DefinitionTableLines();
 
+// The value a key has when the definitions file has no line for it: the addresses of the JSON
+// services, so that a file older than those services still reaches them; empty for every other key.
+QString DefinitionDefault(DefKey key);
+
 // The value of the first deciphered line that begins with key (key includes its "="), with blanks
 // and control characters trimmed; empty when no line begins with it.
 QString GetDefinitionValue(const QString &key, const QStringList &decipheredLines);
-// Fills the table from deciphered lines: every key gets its value, absent keys the empty text.
+// Fills the table from deciphered lines: every key gets its value, absent keys their default
+// (DefinitionDefault); a line with an empty value switches a service with a default off.
 void ApplyDefinitionLines(const QStringList &decipheredLines);
 // Empties every value (the program's end).
 void ClearDefinitions();

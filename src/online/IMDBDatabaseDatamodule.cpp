@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
@@ -115,6 +116,27 @@ QString ratingLiteral(const QString &rating)
 QString barcodeDigits(const QString &barcode)
 {
     return LimitText(KeepAlphanumerics(barcode), 13);
+}
+
+// A budget as an SQL number; NULL when the source named none.
+QString budgetLiteral(double budget)
+{
+    return budget > 0 ? QString::number(budget, 'f', 0) : QStringLiteral("NULL");
+}
+
+// The movie database's id of a title ("movie/603"), NULL for a title of the title site.
+QString tmdbIdLiteral(const QString &tmdbId)
+{
+    const QString id = LimitText(tmdbId, 20);
+    return id.isEmpty() ? QStringLiteral("NULL") : QuotedStr(id);
+}
+
+// The movie database's number of a person; -1 when it has none.
+qint64 tmdbPersonNumber(const TIMDBPerson &person)
+{
+    bool ok = false;
+    const qint64 number = person.TmdbId.trimmed().toLongLong(&ok);
+    return ok && number > 0 ? number : -1;
 }
 
 int runtimeMinutes(const QString &runtime)
@@ -572,30 +594,75 @@ bool TIMDBDatabaseModule::GetPersonId2(const TIMDBPerson &APerson, int &PersonId
     return PersonId != NotFound;
 }
 
+bool TIMDBDatabaseModule::personByTmdbId(const TIMDBPerson &person, int &personId, bool &gotPicture)
+{
+    const qint64 tmdb = tmdbPersonNumber(person);
+    FbQuery query(connection());
+    query.setSql(
+        QStringLiteral("SELECT FIRST 1 PERSON_ID, PICTURE FROM PERSON WHERE TMDBID=%1 ORDER BY PERSON_ID").arg(tmdb));
+    query.open();
+    if (query.next()) {
+        personId = static_cast<int>(std::llround(query.value(0).toDouble()));
+        gotPicture = !query.value(1).toByteArray().isEmpty();
+    }
+    query.close();
+    pumpMessages();
+    return personId != NotFound;
+}
+
 bool TIMDBDatabaseModule::personOfTitle(const TIMDBPerson &person, int &personId, bool &gotPicture)
 {
     personId = NotFound;
     gotPicture = false;
-    if (imdbNumber(person.Id) >= 0)
-        return GetPersonId2(person, personId, gotPicture);
+    const qint64 tmdb = tmdbPersonNumber(person);
+    if (tmdb > 0 && personByTmdbId(person, personId, gotPicture))
+        return true;
+    if (imdbNumber(person.Id) >= 0) {
+        if (!GetPersonId2(person, personId, gotPicture))
+            return false;
+        // The person met again through the movie database keeps its number there too.
+        if (tmdb > 0)
+            tryExec(QStringLiteral("UPDATE PERSON SET TMDBID=%1 WHERE PERSON_ID=%2 AND TMDBID IS NULL")
+                        .arg(tmdb)
+                        .arg(personId));
+        return true;
+    }
     // Without a readable id a person is matched by name, as manual entry does, and created with
     // the name alone when no person has it: nobody named on the page is dropped.
     const QString trimmed = TrimText(person.Name);
     if (trimmed.isEmpty())
         return false;
-    // Of several persons of that name, the one made first: the same one every time.
+    // Of several persons of that name, the one made first: the same one every time. A person the
+    // movie database names is one no other number of it has been given to yet.
     FbQuery query(connection());
-    query.setSql(QStringLiteral("SELECT FIRST 1 PERSON_ID, PICTURE FROM PERSON WHERE lower(NAME)=lower(%1) "
-                                "ORDER BY PERSON_ID")
-                     .arg(QuotedStr(LimitText(trimmed, 100))));
+    query.setSql(
+        QStringLiteral("SELECT FIRST 1 PERSON_ID, PICTURE FROM PERSON WHERE lower(NAME)=lower(%1)%2 "
+                       "ORDER BY PERSON_ID")
+            .arg(QuotedStr(LimitText(trimmed, 100)), tmdb > 0 ? QStringLiteral(" AND TMDBID IS NULL") : QString()));
     query.open();
     if (query.next()) {
         personId = static_cast<int>(std::llround(query.value(0).toDouble()));
         gotPicture = !query.value(1).toByteArray().isEmpty();
+        query.close();
+        if (tmdb > 0)
+            tryExec(QStringLiteral("UPDATE PERSON SET TMDBID=%1 WHERE PERSON_ID=%2").arg(tmdb).arg(personId));
     } else {
-        personId = insertLookup(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), trimmed, 100);
+        query.close();
+        personId = tmdb > 0 ? InsertPerson(person)
+                            : insertLookup(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), trimmed, 100);
     }
     return personId != NotFound;
+}
+
+int TIMDBDatabaseModule::PersonOfTitle(const TIMDBPerson &APerson, bool *created)
+{
+    const int next = GetUniqueID(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"));
+    int personId = NotFound;
+    bool gotPicture = false;
+    personOfTitle(APerson, personId, gotPicture);
+    if (created)
+        *created = personId != NotFound && personId >= next;
+    return personId;
 }
 
 int TIMDBDatabaseModule::GetPersonId(const TIMDBPerson &APerson)
@@ -618,14 +685,17 @@ int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)
 {
     // A person without a number could never be matched again: it is not stored.
     const qint64 number = imdbNumber(APerson.Id);
-    if (number < 0)
+    const qint64 tmdb = tmdbPersonNumber(APerson);
+    if (number < 0 && tmdb < 0)
         return NotFound;
     const int key = GetUniqueID(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"));
-    if (key > 0 &&
-        tryExecOwnKey(fillSql(QStringLiteral("INSERT INTO PERSON (PERSON_ID, NAME, IMDBID) VALUES (%1, %2, %3)"),
-                              qint64(key), QuotedStr(LimitText(APerson.Name, 100)), number)))
+    if (key > 0 && tryExecOwnKey(fillSql(QStringLiteral("INSERT INTO PERSON (PERSON_ID, NAME, IMDBID, TMDBID) VALUES "
+                                                        "(%1, %2, %3, %4)"),
+                                         qint64(key), QuotedStr(LimitText(APerson.Name, 100)),
+                                         number < 0 ? QStringLiteral("NULL") : QString::number(number),
+                                         tmdb < 0 ? QStringLiteral("NULL") : QString::number(tmdb))))
         return key;
-    return GetPersonId(APerson.Id);
+    return number >= 0 ? GetPersonId(APerson.Id) : NotFound;
 }
 
 void TIMDBDatabaseModule::storePersonPicture(int personId, const QString &address)
@@ -637,20 +707,31 @@ void TIMDBDatabaseModule::storePersonPicture(int personId, const QString &addres
 void TIMDBDatabaseModule::storePendingPictures()
 {
     const auto pictures = std::exchange(m_pendingPictures, {});
+    if (pictures.isEmpty())
+        return;
+    // The pictures of one title come in together, several at once, then are stored one by one.
+    QList<QPair<QString, QString>> downloads;
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        downloads.append({pictures.at(i).second, GetTempFolder() + QStringLiteral("person_%1.jpg").arg(i + 1)});
+    QDir().mkpath(GetTempFolder());
+    const QList<bool> arrived = DownloadImageFiles(downloads);
+    // One transaction for them all: a picture that cannot be stored is left out.
     try {
-        for (const auto &[personId, address] : pictures) {
+        StartTransaction();
+        for (qsizetype i = 0; i < pictures.size(); ++i) {
+            if (!arrived.at(i))
+                continue;
             pumpMessages();
-            StartTransaction();
-            if (StoreImageFile(connection(), QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"),
-                               QStringLiteral("PICTURE"), true, personId, address))
-                CommitTransaction();
-            else
-                RollbackTransaction();
+            StoreImageFile(connection(), QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"),
+                           QStringLiteral("PICTURE"), true, pictures.at(i).first, downloads.at(i).second);
         }
+        CommitTransaction();
     } catch (const std::exception &) {
-        // The title is stored; a picture is not worth failing it for.
+        // The title is stored; its pictures are not worth failing it for.
         RollbackTransaction();
     }
+    for (const auto &[address, file] : std::as_const(downloads))
+        QFile::remove(file);
 }
 
 // --- Media and movies ---
@@ -709,10 +790,11 @@ int TIMDBDatabaseModule::InsertMedia(TIMDBMovie &AMovie, int AMediaTypeId, int A
 
 int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode)
 {
+    AMovie.CleanTexts();
     // The texts go through the translation service once, before anything is written.
-    const QString plotOutline = TranslateText(AMovie.PlotOutline);
-    const QString plot = AMovie.Plot.trimmed().isEmpty() ? plotOutline : TranslateText(AMovie.Plot);
-    const QString trivia = TranslateText(AMovie.TriviaText);
+    const QString plotOutline = StoredText(TranslateText(AMovie.PlotOutline), false);
+    const QString plot = AMovie.Plot.trimmed().isEmpty() ? plotOutline : StoredText(TranslateText(AMovie.Plot), true);
+    const QString trivia = StoredText(TranslateText(AMovie.TriviaText), true);
     if (AMovie.AltTitle.trimmed().isEmpty())
         AMovie.AltTitle = AMovie.Title;
     QString title = AMovie.Title;
@@ -741,15 +823,16 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
         insert.setSql(fillSql(
             QStringLiteral("INSERT INTO MOVIE (MOVIE_ID, MEDIA_ID, IMDBID, TITLE, ORIGTITLE, TITLESORT, ORIGTITLESORT, "
                            "LISTINDEX, MOVIETIME, COUNTRY_ID, TAGLINE, DISCNO, PRODUCTIONYEAR, CERTIFICATION_ID, PLOT, "
-                           "PLOTOUTLINE, TRIVIA, IMDBRATING, CLIPPATH, ORIGINAL_LANGUAGE_ID, THEATERDATE) VALUES (%1, "
-                           "%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, :PLOT, %15, :TRIVIA, %16, %17, "
-                           "%18, %19)"),
+                           "PLOTOUTLINE, TRIVIA, IMDBRATING, CLIPPATH, ORIGINAL_LANGUAGE_ID, THEATERDATE, STUDIO, "
+                           "BUDGET, TMDBID) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, "
+                           ":PLOT, %15, :TRIVIA, %16, %17, %18, %19, %20, %21, %22)"),
             qint64(movieId), qint64(mediaId), imdbNumberLiteral(AMovie.Id), QuotedStr(title), QuotedStr(originalTitle),
             QuotedStr(MakeSortTitle(title)), QuotedStr(MakeSortTitle(originalTitle)), qint64(GetNewMovieListIndex()),
             qint64(runtimeMinutes(AMovie.Runtime)), qint64(countryId), QuotedStr(LimitText(AMovie.Tagline, 255)),
             qint64(1), QuotedStr(LimitText(AMovie.Year, 4)), qint64(certificationId),
             QuotedStr(LimitText(plotOutline, 255)), ratingLiteral(AMovie.Rating),
-            QuotedStr(LimitText(AMovie.Trailer, 255)), qint64(languageId), dateLiteral(AMovie.TheatreDate)));
+            QuotedStr(LimitText(AMovie.Trailer, 255)), qint64(languageId), dateLiteral(AMovie.TheatreDate),
+            QuotedStr(LimitText(AMovie.Studio, 80)), budgetLiteral(AMovie.Budget), tmdbIdLiteral(AMovie.TmdbId)));
         insert.setTextBlobParam(QStringLiteral("PLOT"), plot);
         insert.setTextBlobParam(QStringLiteral("TRIVIA"), trivia);
         insert.exec();
@@ -818,10 +901,25 @@ void TIMDBDatabaseModule::storeCrew(const TIMDBMovie &movie, int movieId)
         bool gotPicture = false;
         if (!personOfTitle(member.MoviePerson, personId, gotPicture))
             continue;
-        AddPersonRoleToMovie(movieId, personId, member.Role.Id, GetNewCastCrewListIndex(member.Role.Id, movieId));
+        const int roleId = crewRoleId(member.Role);
+        if (roleId == NotFound)
+            continue;
+        AddPersonRoleToMovie(movieId, personId, roleId, GetNewCastCrewListIndex(roleId, movieId));
         if (!gotPicture)
             storePersonPicture(personId, member.MoviePerson.ImageUrl);
     }
+}
+
+int TIMDBDatabaseModule::crewRoleId(const TIMDBRole &role)
+{
+    if (role.Id > 0)
+        return role.Id;
+    // A job the source names (a writer's "Screenplay"): the role of that name, made when missing.
+    if (TrimText(role.Name).isEmpty())
+        return NotFound;
+    const int existing = lookupByName(QStringLiteral("ROLE_"), QStringLiteral("ROLE_ID"), role.Name, 60);
+    return existing != NotFound ? existing
+                                : insertLookup(QStringLiteral("ROLE_"), QStringLiteral("ROLE_ID"), role.Name, 60);
 }
 
 void TIMDBDatabaseModule::storeAwards(const TIMDBMovie &movie, int movieId)
@@ -841,6 +939,7 @@ void TIMDBDatabaseModule::storeAwards(const TIMDBMovie &movie, int movieId)
 
 bool TIMDBDatabaseModule::AddMovieToWantList(TIMDBMovie &AMovie)
 {
+    AMovie.CleanTexts();
     if (AMovie.AltTitle.trimmed().isEmpty())
         AMovie.AltTitle = AMovie.Title;
     const bool stored = storeInAttempts([&] {
@@ -921,29 +1020,52 @@ QString TIMDBDatabaseModule::TranslateText(const QString &AText)
 bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QString &ASeriesName, int ASeason,
                                               bool AOnlyMissing, int AEpisodeLength, int AMovieId)
 {
-    const QString movie = QString::number(AMovieId);
+    if (!AOnlyMissing && !nameSeason(ASeriesName, ASeason, AMovieId))
+        return false;
+    const QList<TSeasonEpisode> episodes =
+        TitleSite(Definitions(), pumpingFetcher()).FetchSeasonEpisodes(AIMDBID, ASeason);
+    return StoreEpisodes(episodes, AOnlyMissing, AEpisodeLength, AMovieId);
+}
+
+bool TIMDBDatabaseModule::nameSeason(const QString &seriesName, int season, int movieId)
+{
     try {
-        if (!AOnlyMissing) {
-            exec(QStringLiteral("update MOVIE set   SERIESNAME = ") + QuotedStr(LimitText(ASeriesName, 100)) +
-                 QStringLiteral(", SEASON = ") + QString::number(ASeason) + QStringLiteral("  where MOVIE_ID = ") +
-                 movie);
-            CommitTransaction();
-        }
+        exec(QStringLiteral("update MOVIE set   SERIESNAME = ") + QuotedStr(LimitText(seriesName, 100)) +
+             QStringLiteral(", SEASON = ") + QString::number(season) + QStringLiteral("  where MOVIE_ID = ") +
+             QString::number(movieId));
+        CommitTransaction();
+        return true;
     } catch (const FbError &) {
         RollbackTransaction();
         return false;
     }
+}
 
-    const QList<TSeasonEpisode> episodes =
-        TitleSite(Definitions(), pumpingFetcher()).FetchSeasonEpisodes(AIMDBID, ASeason);
-    if (episodes.isEmpty())
+bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QList<TSeasonEpisode> &AEpisodes, const QString &ASeriesName,
+                                              int ASeason, int AEpisodeLength, int AMovieId)
+{
+    return nameSeason(ASeriesName, ASeason, AMovieId) && StoreEpisodes(AEpisodes, false, AEpisodeLength, AMovieId);
+}
+
+bool TIMDBDatabaseModule::StoreEpisodes(const QList<TSeasonEpisode> &AEpisodes, bool AOnlyMissing, int AEpisodeLength,
+                                        int AMovieId)
+{
+    if (AEpisodes.isEmpty())
         return false;
-
+    const QString movie = QString::number(AMovieId);
     int length = AEpisodeLength;
     if (length == 0) {
         length = scalarInt(QStringLiteral("select MOVIETIME from MOVIE where MOVIE_ID = ") + movie);
         if (length == NotFound)
             length = 0;
+    }
+    // What a page or an answer held goes in without its control characters.
+    QList<TSeasonEpisode> episodes = AEpisodes;
+    qint64 total = 0;
+    for (TSeasonEpisode &episode : episodes) {
+        episode.Name = LimitText(StoredText(episode.Name, false), 100);
+        episode.Plot = StoredText(episode.Plot, true);
+        total += episode.Runtime > 0 ? episode.Runtime : length;
     }
 
     bool stored = false;
@@ -951,7 +1073,7 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
         stored = false;
         for (int i = 0; i < episodes.size(); ++i) {
             const TSeasonEpisode &episode = episodes.at(i);
-            const QString number = QString::number(i + 1);
+            const QString number = QString::number(episode.Number > 0 ? episode.Number : i + 1);
             if (AOnlyMissing) {
                 const QString existing = QStringLiteral("select TVSERIES_ID from TVSERIES where MOVIE_ID = ") + movie +
                                          QStringLiteral(" and EPISODE = ") + number;
@@ -972,8 +1094,8 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
             insert.setSql(QStringLiteral("insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME, "
                                          "EPISODETIME, AIRDATE, LASTWATCHEDDATE, PLOT) values (") +
                           QStringList{QString::number(key), movie, number, QuotedStr(episode.Name),
-                                      QString::number(length), QuotedStr(episode.AirDate), QuotedStr(zeroDateText),
-                                      QStringLiteral(":PLOT")}
+                                      QString::number(episode.Runtime > 0 ? episode.Runtime : length),
+                                      QuotedStr(episode.AirDate), QuotedStr(zeroDateText), QStringLiteral(":PLOT")}
                               .join(QStringLiteral(", ")) +
                           QStringLiteral(")"));
             // The plot is a text blob: as a parameter it has no length limit.
@@ -995,9 +1117,9 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
         }
         // Only a run that stored episodes sets the total: a run that adds nothing must not multiply
         // a total that is already one.
-        if (stored && length > 0)
-            tryExec(QStringLiteral("update MOVIE set MOVIETIME = ") +
-                    QString::number(qint64(length) * episodes.size()) + QStringLiteral(" where MOVIE_ID = ") + movie);
+        if (stored && total > 0)
+            tryExec(QStringLiteral("update MOVIE set MOVIETIME = ") + QString::number(total) +
+                    QStringLiteral(" where MOVIE_ID = ") + movie);
     });
     return committed && stored;
 }

@@ -68,8 +68,13 @@ public:
     bool GetPersonId2(const TIMDBPerson &APerson, int &PersonId, bool &GotPicture);
     // The number of the person with that IMDb id, or NotFound.
     int GetPersonId(const QString &AIMDBID);
-    // Inserts the person; the new number, or NotFound.
+    // Inserts the person (with its IMDb number, the movie database's number, or both); the new
+    // number, or NotFound.
     int InsertPerson(const TIMDBPerson &APerson);
+    // A person a title names, found or made as storing a title does (by the movie database's
+    // number, the IMDb number or the name); created tells whether it was made now. NotFound when it
+    // could be neither.
+    int PersonOfTitle(const TIMDBPerson &APerson, bool *created = nullptr);
 
     // Lookup lists: get-or-create by name. A name is cut to the list's limit and matched without
     // regard to case; a new one is stored with each word capitalised.
@@ -121,6 +126,14 @@ public:
     // least one episode was stored.
     bool StoreSeasonEpisodes(const QString &AIMDBID, const QString &ASeriesName, int ASeason, bool AOnlyMissing,
                              int AEpisodeLength, int AMovieId);
+    // The same with the episodes a source gave with the title (the movie database's season).
+    bool StoreSeasonEpisodes(const QList<TSeasonEpisode> &AEpisodes, const QString &ASeriesName, int ASeason,
+                             int AEpisodeLength, int AMovieId);
+    // Stores episodes into TVSERIES and commits: each under its own number (its place in the list
+    // when it has none), with its own running time or AEpisodeLength (the movie's when 0); with
+    // AOnlyMissing, numbers the movie has already are left. Sets the movie's running time to the
+    // season's total. True when at least one episode was stored.
+    bool StoreEpisodes(const QList<TSeasonEpisode> &AEpisodes, bool AOnlyMissing, int AEpisodeLength, int AMovieId);
 
     // --- QuickAdd and the critics' rating (QuickAddStore.cpp; sources in QuickAddSources.h) ---
     // The primary source: the open movie data service's basic data of a title written as a medium
@@ -188,10 +201,16 @@ private:
     // Notes a person's picture to download once the title is committed: the storing lock is not
     // held while pictures come in.
     void storePersonPicture(int personId, const QString &address);
-    // A person named by a title: by number when it has one, else by name (GetPersonId2 for both).
+    // A person named by a title: by the movie database's number, then by IMDb number, else by name;
+    // made when none is found. A person found otherwise keeps the movie database's number it came with.
     bool personOfTitle(const TIMDBPerson &person, int &personId, bool &gotPicture);
-    // Downloads and stores the noted pictures, each in a transaction of its own; a picture that
-    // fails is left out, a stop leaves the rest.
+    bool personByTmdbId(const TIMDBPerson &person, int &personId, bool &gotPicture);
+    // Gives the movie its series name and season and commits; false (rolled back) on an error.
+    bool nameSeason(const QString &seriesName, int season, int movieId);
+    // The role of a crew member: its number, or for a job named by the source the role of that name.
+    int crewRoleId(const TIMDBRole &role);
+    // Downloads the noted pictures together and stores them in one transaction; a picture that
+    // fails is left out, a stop leaves them all out (the title stays as it was committed).
     void storePendingPictures();
     bool storeCover(const TIMDBMovie &movie, int mediaId);
     // The primary source's movie row, new or updated.

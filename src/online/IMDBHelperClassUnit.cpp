@@ -289,6 +289,22 @@ QString TrimText(const QString &text)
     return text.mid(start, end - start);
 }
 
+QString StoredText(const QString &text, bool keepLineBreaks)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        const bool lineBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+        if (lineBreak && keepLineBreaks)
+            result += c;
+        else if (lineBreak || c == QLatin1Char('\t'))
+            result += QLatin1Char(' ');
+        else if (c.category() != QChar::Other_Control)
+            result += c;
+    }
+    return result;
+}
+
 QString LimitText(const QString &text, int limit)
 {
     return TrimText(FirstCharacters(text, limit));
@@ -435,17 +451,14 @@ QString FetchPage(const QString &address)
     return result.ok ? result.text : QString();
 }
 
-bool DownloadToFile(const QString &address, const QString &fileName)
+namespace {
+
+bool writeFile(const QString &fileName, const QByteArray &bytes)
 {
-    HttpClient client;
-    ConfigureHttpClient(client, true, true);
-    const HttpResult result = client.get(address);
-    if (!result.ok)
-        return false;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    if (file.write(result.body) != result.body.size()) {
+    if (file.write(bytes) != bytes.size()) {
         file.close();
         file.remove();
         return false;
@@ -453,22 +466,57 @@ bool DownloadToFile(const QString &address, const QString &fileName)
     return true;
 }
 
-bool DownloadImageFile(const QString &address, const QString &fileName)
+// Whether a downloaded file holds a picture worth keeping; a page or picture of another kind must
+// not be taken for the cover later on, and is removed.
+bool keepPictureFile(const QString &fileName, bool written)
 {
-    QFile::remove(fileName);
-    const bool written = DownloadToFile(address, fileName);
     bool ok = false;
     if (written) {
         QImageReader reader(fileName, "jpeg");
         ok = QFileInfo(fileName).size() > 1024 && reader.canRead() && !reader.read().isNull();
-        // A page or picture of another kind must not be taken for the cover later on.
         if (!ok)
             QFile::remove(fileName);
     } else if (onlineHooks().mainStatusText) {
         onlineHooks().mainStatusText(1, GetText(Txt::PictureNotDownloaded));
     }
+    return ok;
+}
+
+} // namespace
+
+bool DownloadToFile(const QString &address, const QString &fileName)
+{
+    HttpClient client;
+    ConfigureHttpClient(client, true, true);
+    const HttpResult result = client.get(address);
+    return result.ok && writeFile(fileName, result.body);
+}
+
+bool DownloadImageFile(const QString &address, const QString &fileName)
+{
+    QFile::remove(fileName);
+    const bool ok = keepPictureFile(fileName, DownloadToFile(address, fileName));
     userInterface().processEvents();
     return ok;
+}
+
+QList<bool> DownloadImageFiles(const QList<QPair<QString, QString>> &addressesAndFiles)
+{
+    QStringList addresses;
+    for (const auto &[address, fileName] : addressesAndFiles) {
+        addresses << address;
+        QFile::remove(fileName);
+    }
+    HttpClient client;
+    ConfigureHttpClient(client, true, true);
+    const QList<HttpResult> results = client.getAll(addresses);
+    QList<bool> kept;
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        const QString &fileName = addressesAndFiles.at(i).second;
+        kept << keepPictureFile(fileName, results.at(i).ok && writeFile(fileName, results.at(i).body));
+    }
+    userInterface().processEvents();
+    return kept;
 }
 
 void ConnectImageDownloader()

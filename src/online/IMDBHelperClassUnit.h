@@ -31,6 +31,10 @@ QString LineBreaksToSpaces(const QString &text);
 QString CollapseSpaces(const QString &text);
 // Removes leading and trailing blanks and control characters.
 QString TrimText(const QString &text);
+// Downloaded text as it may be stored: every control character (NUL, BEL, the escape of a
+// terminal sequence, the C1 range) taken out. Line breaks stay in long texts (keepLineBreaks);
+// in a one-line value they and tabs become blanks.
+QString StoredText(const QString &text, bool keepLineBreaks);
 // A text cut to at most limit characters (whole characters, as the columns count them), then
 // trimmed: the rule of every limited record field.
 QString LimitText(const QString &text, int limit);
@@ -100,6 +104,10 @@ QString FetchPage(const QString &address);
 // 1024 bytes; otherwise no file is left behind. Main status bar panel 1 shows text 12 when the
 // download wrote nothing.
 bool DownloadImageFile(const QString &address, const QString &fileName);
+// Downloads several pictures at once on one connection manager (the pictures of one title), each
+// address into its file, checked as DownloadImageFile checks one. Which files hold a picture, in
+// their order.
+QList<bool> DownloadImageFiles(const QList<QPair<QString, QString>> &addressesAndFiles);
 // Downloads any file (the definitions update); false and no file when the fetch failed.
 bool DownloadToFile(const QString &address, const QString &fileName);
 // Lets the image store fetch pictures from web addresses with DownloadImageFile.

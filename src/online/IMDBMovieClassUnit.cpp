@@ -157,6 +157,76 @@ void TIMDBMovie::Clear()
     KeywordsCollection.clear();
 }
 
+namespace {
+
+QString line(const QString &text)
+{
+    return StoredText(text, false);
+}
+
+void cleanLines(QStringList &items)
+{
+    for (QString &item : items)
+        item = line(item);
+}
+
+void cleanPerson(TIMDBPerson &person)
+{
+    person.Id = line(person.Id);
+    person.Name = line(person.Name);
+    person.ImageUrl = line(person.ImageUrl);
+    person.TmdbId = line(person.TmdbId);
+}
+
+void cleanMembers(QList<TIMDBMovieCast> &members)
+{
+    for (TIMDBMovieCast &member : members) {
+        cleanPerson(member.MoviePerson);
+        member.MovieRole = line(member.MovieRole);
+        member.Role.Name = line(member.Role.Name);
+    }
+}
+
+} // namespace
+
+void TIMDBMovie::CleanTexts()
+{
+    for (QString *text : {&Id,          &Title, &AltTitle,   &OriginalTitle, &Year,        &Runtime, &Country,
+                          &Language,    &Color, &CoverURL,   &Tagline,       &PlotOutline, &Trailer, &Rating,
+                          &TheatreDate, &MPAA,  &SeriesName, &UPC,           &TmdbId,      &Studio})
+        *text = line(*text);
+    Plot = StoredText(Plot, true);
+    TriviaText = StoredText(TriviaText, true);
+    for (QStringList *list : {&GenreCollection, &LanguageCollection, &FilmingLocationsCollection, &CastStarsCollection,
+                              &KeywordsCollection})
+        cleanLines(*list);
+    cleanMembers(CastCollection);
+    cleanMembers(CreditsCollection);
+    cleanMembers(Producers);
+    for (TIMDBAward &award : AwardsCollection) {
+        award.setOrganization(line(award.Organization()));
+        award.setAwardName(line(award.AwardName()));
+        award.setCategory(line(award.Category()));
+        award.setNote(line(award.Note()));
+        for (TIMDBAwardRecipient &recipient : award.Recipients) {
+            cleanPerson(recipient.AwardPerson);
+            recipient.setNote(line(recipient.Note()));
+        }
+    }
+    for (TIMDBTechData &item : TechnicalDataCollection) {
+        item.setData(line(item.Data()));
+        item.setDataValue(line(item.DataValue()));
+    }
+    for (TIMDBSoundtrack &song : SoundtrackCollection) {
+        song.setTitle(line(song.Title()));
+        song.setPerformer(line(song.Performer()));
+    }
+    for (TSeasonEpisode &episode : EpisodeCollection) {
+        episode.Name = line(episode.Name);
+        episode.Plot = StoredText(episode.Plot, true);
+    }
+}
+
 void TIMDBMovie::clearReadLists(bool technicalData)
 {
     GenreCollection.clear();

@@ -14,9 +14,12 @@
 class TIMDBPerson
 {
 public:
+    // The IMDb id as cut from a link ("nm0000001"); empty when unknown.
     QString Id;
     QString Name;
     QString ImageUrl;
+    // The movie database's number of the person; empty when the title came from elsewhere.
+    QString TmdbId;
 };
 
 class TIMDBRole
@@ -109,6 +112,18 @@ private:
     QString m_performer;
 };
 
+// One episode of a season; AirDate is "YYYY-MM-DD", the empty date when unknown.
+struct TSeasonEpisode
+{
+    QString Name;
+    QString AirDate;
+    QString Plot;
+    // The episode's number in its season; 0: its place in the list.
+    int Number = 0;
+    // Minutes; 0 when the source gives none.
+    int Runtime = 0;
+};
+
 // A media type offered for the new entry.
 class TMediaType
 {
@@ -167,6 +182,15 @@ public:
     QString AmazonImagePath;
     QString AmazonWebpage;
     QString UPC;
+    // The movie database's id of the title ("movie/603", "tv/1399"); empty for a title of the title
+    // site, whose pages the page reader reads.
+    QString TmdbId;
+    // The first production company, and the budget in dollars (0 when unknown).
+    QString Studio;
+    double Budget = 0;
+    // The queued season's episodes, when the title's source gave them with the title; otherwise
+    // they are read from the title site's season page when the title is stored.
+    QList<TSeasonEpisode> EpisodeCollection;
 
     // The integer value of Year (0 when it is not a number).
     int YearAsWord() const;
@@ -177,6 +201,9 @@ public:
     // Empties the page, the plot and the genre, filming location, cast, credits, producer, award
     // and keyword lists.
     void Clear();
+    // Takes the control characters out of every text read (StoredText), keeping the line breaks of
+    // the long texts: what a page or an answer held must not reach the collection or a terminal.
+    void CleanTexts();
 
     // The full read used when a movie is added; in wish-list mode only the title, trivia,
     // trailer, theatre date and cover are read. Amazon data comes with the cover-art download.

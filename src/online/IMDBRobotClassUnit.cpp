@@ -6,8 +6,16 @@
 #include "online/BarcodeService.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/TitleSearch.h"
+#include "online/TmdbSource.h"
 
 #include <QUrl>
+
+namespace {
+
+// The preview shows as many cast members as the page reader's preview reads.
+constexpr int PreviewCastMembers = 5;
+
+} // namespace
 
 TIMDBRobot::TIMDBRobot()
     : FIMDBConnection(std::make_unique<HttpClient>())
@@ -121,6 +129,50 @@ bool TIMDBRobot::DownloadTitleForImdbID(const QString &ASearchString)
     return true;
 }
 
+bool TIMDBRobot::DownloadTmdbTitleCollection(const QString &ASearchString, int DlType, const QString &AYear)
+{
+    Clear();
+    FLastFetchRefused = false;
+    TmdbSource tmdb(Definitions(), TmdbApiKey());
+    const std::optional<QList<TIMDBMovie>> hits = tmdb.Search(ASearchString, DlType, AYear);
+    if (!hits) {
+        userInterface().setBusyCursor(false);
+        ShowErrorBox(tmdb.LastError(), QString(), QString());
+        return false;
+    }
+    for (const TIMDBMovie &hit : *hits) {
+        if (static_cast<int>(FMovieCollection.size()) >= FMaxSearchResults)
+            break;
+        FMovieCollection.push_back(std::make_unique<TIMDBMovie>(hit));
+    }
+    return true;
+}
+
+bool TIMDBRobot::DownloadTmdbTitleForImdbID(const QString &ASearchString)
+{
+    Clear();
+    FLastFetchRefused = false;
+    const QString imdbId = ImdbIdFromAddress(ASearchString);
+    if (imdbId.isEmpty())
+        return false;
+    TmdbSource tmdb(Definitions(), TmdbApiKey());
+    const std::optional<TmdbFound> found = tmdb.Find(imdbId);
+    if (!found) {
+        userInterface().setBusyCursor(false);
+        ShowErrorBox(tmdb.LastError(), QString(), QString());
+        return false;
+    }
+    if (found->titleId.isEmpty())
+        return true;
+    auto movie = std::make_unique<TIMDBMovie>();
+    movie->Id = imdbId;
+    movie->TmdbId = found->titleId;
+    movie->Title = found->title;
+    movie->Year = found->year;
+    FMovieCollection.push_back(std::move(movie));
+    return true;
+}
+
 bool TIMDBRobot::DownloadMovieInformation(TIMDBMovie &AMovie, bool IncludeAmazon, bool WantedMode)
 {
     const QString page = DownloadMovieWebpage(AMovie.GetMovieTitleURL());
@@ -147,6 +199,14 @@ bool TIMDBRobot::DownloadMovieInformation()
 
 bool DownloadMoviePreview(TIMDBMovie &movie)
 {
+    if (!movie.TmdbId.isEmpty()) {
+        TmdbSource tmdb(Definitions(), TmdbApiKey());
+        if (ReadTmdbTitle(tmdb, movie, false, PreviewCastMembers))
+            return true;
+        userInterface().setBusyCursor(false);
+        ShowErrorBox(tmdb.LastError(), QString(), QString());
+        return false;
+    }
     HttpClient client;
     ConfigureHttpClient(client, true, true);
     const QString address = movie.GetMovieTitleURL();

@@ -38,6 +38,11 @@ public:
     // Fills the list with the one title a title-page address names. False when the address names
     // none or its page could not be fetched.
     bool DownloadTitleForImdbID(const QString &ASearchString);
+    // The same searches in the movie database (with the year when given): its titles carry their
+    // TmdbId. False after telling the user why the database gave none (a missing or wrong key, a
+    // busy database, a failed connection).
+    bool DownloadTmdbTitleCollection(const QString &ASearchString, int DlType, const QString &AYear = QString());
+    bool DownloadTmdbTitleForImdbID(const QString &ASearchString);
     // The page text, or empty after telling the user why it could not be fetched.
     QString DownloadMovieWebpage(const QString &AMovieURL);
     // Fetches the title page of AMovie and reads it; false when the page could not be fetched.
@@ -69,7 +74,8 @@ private:
 // Tells the user why a page could not be fetched, with the common error box.
 void ReportFetchError(const QString &address, const HttpResult &result);
 // Reads the preview of a title (main details, five cast members, the cover) from its page on a
-// connection of its own. False, after telling the user why, when the page could not be fetched.
+// connection of its own, or from the movie database for a title it gave. False, after telling the
+// user why, when the page or answer could not be fetched.
 bool DownloadMoviePreview(TIMDBMovie &movie);
 // The product title the barcode service names for a barcode; empty when it names none or could
 // not be reached (no message).

@@ -11,6 +11,8 @@
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBRobotClassUnit.h"
+#include "online/TitlePageParser.h"
+#include "online/TmdbSource.h"
 
 #include <QFile>
 
@@ -46,18 +48,20 @@ void DiscardDownload(TIMDBMovie &movie)
     movie.Clear();
 }
 
-// A page without the title's marker is no title page (a notice, a changed site): nothing of it
-// may be stored as if it were the title.
-bool IsTitlePage(const TIMDBMovie &movie)
+// A page on which no title is found is no title page (a challenge, a notice, a changed site):
+// nothing of it may be stored as if it were the title. An answer of the movie database names its
+// title.
+bool HasTitle(const TIMDBMovie &movie)
 {
-    return HasMarker(movie.Webpage, Definition(DefKey::IMDB_MOVIE_TITLE_BEGIN_TAG_LOCAL));
+    return movie.TmdbId.isEmpty() ? IsTitlePage(movie.Webpage, Definitions()) : !movie.Title.trimmed().isEmpty();
 }
 
 // Stores one downloaded title; false with the reason when it was not stored.
 bool StoreTitle(TIMDBMovie &movie, TIMDBDatabaseModule &store, DownloadRunResult &result, QString *error)
 {
-    if (!IsTitlePage(movie)) {
-        *error = GetTextWithArg(Txt::NotATitlePage, movie.GetMovieTitleURL());
+    if (!HasTitle(movie)) {
+        *error = movie.TmdbId.isEmpty() ? GetTextWithArg(Txt::NotATitlePage, movie.GetMovieTitleURL())
+                                        : GetTextWithArg(Txt::TmdbWrongAnswer, movie.TmdbId);
         return false;
     }
     if (store.WantedMode) {
@@ -76,13 +80,26 @@ bool StoreTitle(TIMDBMovie &movie, TIMDBDatabaseModule &store, DownloadRunResult
     result.movieIds << movieId;
     store.StartTransaction();
     if (movie.SeriesSeason > 0) {
-        // The title page reader named the series and put the season into the title.
+        // The title's reader named the series and put the season into the title.
         const QString seriesName = movie.SeriesName.isEmpty() ? movie.Title : movie.SeriesName;
-        store.StoreSeasonEpisodes(movie.Id, seriesName, movie.SeriesSeason, false, movie.Runtime.toInt(), movieId);
+        if (movie.TmdbId.isEmpty())
+            store.StoreSeasonEpisodes(movie.Id, seriesName, movie.SeriesSeason, false, movie.Runtime.toInt(), movieId);
+        else
+            store.StoreSeasonEpisodes(movie.EpisodeCollection, seriesName, movie.SeriesSeason, movie.Runtime.toInt(),
+                                      movieId);
     }
-    if (ReadOptionBool(Option::DownloadRottenTomatoes) && store.StoreCriticsRating(movie.Id, movieId))
+    if (!movie.Id.isEmpty() && ReadOptionBool(Option::DownloadRottenTomatoes) &&
+        store.StoreCriticsRating(movie.Id, movieId))
         store.CommitTransaction();
     return true;
+}
+
+// Why the movie database gave no title: a title it has nothing of, or whose answer is not what was
+// expected, is left out and the run goes on; a wrong key, a busy database or a failed connection
+// ends the run.
+bool EndsTheRun(TmdbFailure failure)
+{
+    return failure != TmdbFailure::NotFound && failure != TmdbFailure::WrongShape;
 }
 
 // The queue file's titles that are left, for the result; the file goes once it holds none.
@@ -137,10 +154,29 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
     view.openProgress(2 * queue.count());
     if (!queueFile.isEmpty())
         queue.save(queueFile);
+    TmdbSource tmdb(Definitions(), TmdbApiKey());
     for (int n = 0; n < queue.count(); ++n) {
         TIMDBMovie &movie = queue.at(n);
         const QString queuedLine = QueueLine(movie);
-        if (!goOn() || !robot.DownloadMovieInformation(movie, false, store.WantedMode)) {
+        if (!goOn()) {
+            DiscardDownload(movie);
+            result.ended = true;
+            break;
+        }
+        if (!movie.TmdbId.isEmpty()) {
+            if (!ReadTmdbTitle(tmdb, movie, store.WantedMode)) {
+                DiscardDownload(movie);
+                if (EndsTheRun(tmdb.LastFailure())) {
+                    ShowErrorBox(tmdb.LastError(), QString(), QString());
+                    result.ended = true;
+                    break;
+                }
+                result.notStored << movie.Title;
+                result.notStoredError = tmdb.LastError();
+                view.setProgress(2 * n + 2);
+                continue;
+            }
+        } else if (!robot.DownloadMovieInformation(movie, false, store.WantedMode)) {
             DiscardDownload(movie);
             result.ended = true;
             break;

@@ -14,6 +14,7 @@
 #include "online/IMDBRobotClassUnit.h"
 #include "online/MarkerWalker.h"
 #include "online/TitlePageParser.h"
+#include "online/TmdbSource.h"
 
 #include <QFile>
 #include <QHash>
@@ -149,22 +150,127 @@ std::optional<QString> ParsePersonTrivia(const QString &page, const MarkerTable 
     return items.join(QStringLiteral("\r\n\r\n"));
 }
 
+namespace {
+
+struct PersonNumbers
+{
+    // The IMDb number padded to seven digits; empty when the person has none.
+    QString imdb;
+    QString tmdb;
+};
+
+PersonNumbers personNumbers(FbConnection &db, double personKey)
+{
+    PersonNumbers numbers;
+    FbQuery query(db);
+    query.setSql(QStringLiteral("select IMDBID, TMDBID from PERSON where PERSON_ID = ") + SqlKey(personKey));
+    query.open();
+    if (query.next()) {
+        numbers.imdb = PaddedImdbId(query.value(0));
+        const qint64 tmdb = query.value(1).isNull() ? 0 : qint64(query.value(1).toDouble());
+        numbers.tmdb = tmdb > 0 ? QString::number(tmdb) : QString();
+    }
+    query.close();
+    return numbers;
+}
+
+// The person's details from the movie database: biography, birth year, picture, the place of birth
+// (as the trivia of a person without any) and the numbers the database knows.
+bool DownloadTmdbPersonInfo(FbConnection &db, double personKey, const PersonNumbers &numbers,
+                            const std::function<void(const char *)> &step)
+{
+    TmdbSource tmdb(Definitions(), TmdbApiKey());
+    step("Downloading Person Data...");
+    QString personId = numbers.tmdb;
+    if (personId.isEmpty()) {
+        const std::optional<QString> found = tmdb.FindPerson(numbers.imdb);
+        if (found && found->isEmpty())
+            return false;
+        personId = found.value_or(QString());
+    }
+    const std::optional<TmdbPerson> person = personId.isEmpty() ? std::nullopt : tmdb.ReadPerson(personId);
+    if (!person) {
+        ShowErrorBox(tmdb.LastError(), QString(), QString());
+        return false;
+    }
+    const QString pictureFile = GetTempFolder() + QStringLiteral("cast_temp.jpg");
+    QFile::remove(pictureFile);
+    bool pictureArrived = false;
+    if (!person->picturePath.isEmpty()) {
+        step("Downloading Person Image...");
+        pictureArrived = DownloadImageFile(tmdb.PictureAddress(tmdb.ProfileSize(), person->picturePath), pictureFile);
+        LongOperation::checkpoint();
+        if (pictureArrived)
+            ShrinkJpegFile(pictureFile, PictureLimit, PictureLimit);
+    }
+    step("Updating Person Data...");
+    const QString where = QStringLiteral(" where PERSON_ID = ") + SqlKey(personKey);
+    bool written = false;
+    try {
+        FbQuery::execute(db, QStringLiteral("update PERSON set TMDBID = ") + person->tmdbId + where);
+        const int imdb = DigitsOnly(person->imdbId).toInt();
+        if (imdb > 0 && numbers.imdb.isEmpty())
+            FbQuery::execute(db, QStringLiteral("update PERSON set IMDBID = %1").arg(imdb) + where);
+        if (!person->birthYear.isEmpty()) {
+            FbQuery::execute(db,
+                             QStringLiteral("update PERSON set BIRTHYEAR = ") + QuotedStr(person->birthYear) + where);
+            written = true;
+        }
+        if (pictureArrived) {
+            StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"), true,
+                           personKey, pictureFile);
+            written = true;
+        }
+        const QString biography = StoredText(person->biography, true).trimmed();
+        if (!biography.isEmpty()) {
+            FbQuery update(db);
+            update.setSql(QStringLiteral("update PERSON set BIO = :TEXT where PERSON_ID = :PERSON_ID"));
+            update.setTextBlobParam(QStringLiteral("TEXT"), biography);
+            update.setParam(QStringLiteral("PERSON_ID"), personKey);
+            update.exec();
+            written = true;
+        }
+        const QString place = StoredText(person->birthPlace, false).trimmed();
+        if (!place.isEmpty()) {
+            FbQuery update(db);
+            update.setSql(QStringLiteral("update PERSON set TRIVIA = :TEXT where PERSON_ID = :PERSON_ID and "
+                                         "(TRIVIA is null or char_length(TRIVIA) = 0)"));
+            update.setTextBlobParam(QStringLiteral("TEXT"), GetTextWithArg(Txt::BornIn, place));
+            update.setParam(QStringLiteral("PERSON_ID"), personKey);
+            update.exec();
+            written = true;
+        }
+    } catch (const FbError &) {
+        QFile::remove(pictureFile);
+        throw;
+    }
+    QFile::remove(pictureFile);
+    return written;
+}
+
+} // namespace
+
 bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownloadStatus &status)
 {
     const auto step = [&status](const char *text) {
         if (status && ReadOptionBool(Option::ShowDownloadDebugText))
             status(QString::fromLatin1(text));
     };
-    const QString pictureFile = GetTempFolder() + QStringLiteral("cast_temp.jpg");
-    QFile::remove(pictureFile);
     step("Checking database for person...");
-    QString padded;
+    PersonNumbers numbers;
     try {
-        padded = PaddedImdbId(
-            FbQuery::scalar(db, QStringLiteral("select IMDBID from PERSON where PERSON_ID = ") + SqlKey(personKey)));
+        numbers = personNumbers(db, personKey);
     } catch (const FbError &) {
         return false;
     }
+    // The movie database for a person it named, or for every person when it is the source chosen.
+    if (!numbers.tmdb.isEmpty() && (numbers.imdb.isEmpty() || TmdbIsChosenSource()))
+        return DownloadTmdbPersonInfo(db, personKey, numbers, step);
+    if (!numbers.imdb.isEmpty() && TmdbIsChosenSource())
+        return DownloadTmdbPersonInfo(db, personKey, numbers, step);
+    const QString pictureFile = GetTempFolder() + QStringLiteral("cast_temp.jpg");
+    QFile::remove(pictureFile);
+    const QString padded = numbers.imdb;
     if (padded.isEmpty())
         return false;
 
@@ -218,7 +324,8 @@ bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownload
     const QString where = QStringLiteral(" where PERSON_ID = ") + SqlKey(personKey);
     try {
         if (birthYear) {
-            FbQuery::execute(db, QStringLiteral("update PERSON set BIRTHYEAR = ") + QuotedStr(*birthYear) + where);
+            FbQuery::execute(db, QStringLiteral("update PERSON set BIRTHYEAR = ") +
+                                     QuotedStr(StoredText(*birthYear, false)) + where);
             written = true;
         }
         if (pictureAddress) {
@@ -234,7 +341,7 @@ bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownload
             FbQuery update(db);
             update.setSql(
                 QStringLiteral("update PERSON set %1 = :TEXT where PERSON_ID = :PERSON_ID").arg(QLatin1String(column)));
-            update.setTextBlobParam(QStringLiteral("TEXT"), *text);
+            update.setTextBlobParam(QStringLiteral("TEXT"), StoredText(*text, true));
             update.setParam(QStringLiteral("PERSON_ID"), personKey);
             update.exec();
             written = true;

@@ -32,8 +32,11 @@ std::optional<QString> ParsePersonTrivia(const QString &page, const MarkerTable 
 // Shows a step of the download (the person window's status line); unset shows nothing.
 using PersonDownloadStatus = std::function<void(const QString &)>;
 
-// Downloads the details of the person with that key (who must carry an IMDb number) and writes
-// those found: BIRTHYEAR, PICTURE, BIO, TRIVIA. True when at least one was found and written (a
+// Downloads the details of the person with that key (who must carry an IMDb number or the movie
+// database's number) and writes those found: BIRTHYEAR, PICTURE, BIO, TRIVIA. The movie database
+// is asked for a person it named and no IMDb number, and for every person when it is the source
+// chosen (a person known only by IMDb number is found there first); it gives the place of birth as
+// the trivia of a person without any, and the numbers it knows. True when at least one was found and written (a
 // picture section counts, even when its picture is the site's "no photo" one). Everything is
 // fetched before anything is written, so a stop while the pages come in (OperationEnded) leaves the
 // person as it was. A person page that cannot be fetched is reported with the error box (a "503"

@@ -133,12 +133,14 @@ std::optional<PrimarySourceValues> ParsePrimarySource(const QString &page, const
     const QString part = AnswerPart(page, m[K::OMDB_HEAD_TAG], m[K::OMDB_BOTTOM_TAG]);
     if (part.isEmpty())
         return std::nullopt;
-    const auto value = [&](K start, K end) { return ValueOf(part, m[start], m[end]); };
+    // Every value as it may be stored: the service's text without control characters.
+    const auto value = [&](K start, K end) { return StoredText(ValueOf(part, m[start], m[end]), false); };
     PrimarySourceValues v;
     // A title the service does not know is still a title ("N/A" is kept, as the service wrote it).
     v.title = HasMarker(part, m[K::OMDB_TITLE_START_TAG])
-                  ? TrimText(DecodeHtmlEntities(
-                        DeleteFrom(CutAfter(part, m[K::OMDB_TITLE_START_TAG]), m[K::OMDB_TITLE_END_TAG])))
+                  ? TrimText(StoredText(DecodeHtmlEntities(DeleteFrom(CutAfter(part, m[K::OMDB_TITLE_START_TAG]),
+                                                                      m[K::OMDB_TITLE_END_TAG])),
+                                        false))
                   : QString();
     v.year = value(K::OMDB_YEAR_START_TAG, K::OMDB_YEAR_END_TAG).left(4);
     v.criticsRating = CriticsPercent(value(K::OMDB_ROTTEN_RATING_START_TAG, K::OMDB_ROTTEN_RATING_END_TAG));

@@ -14,6 +14,7 @@
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/QuickAddSources.h"
+#include "online/TitlePageParser.h"
 
 #include <QFile>
 
@@ -208,13 +209,14 @@ bool TIMDBDatabaseModule::ReadSecondarySource(const QString &AIMDBID, int AMovie
     LongOperation::checkpoint();
     // A refused or missing page, or one that is no title page, leaves the entry as the primary
     // source made it.
-    if (!page.ok || !HasMarker(page.text, Definition(DefKey::IMDB_MOVIE_TITLE_BEGIN_TAG_LOCAL))) {
+    if (!page.ok || !IsTitlePage(page.text, Definitions())) {
         LastError = page.ok ? GetTextWithArg(Txt::NotATitlePage, movie.GetMovieTitleURL()) : page.errorMessage;
         return false;
     }
     ShowDownloadStatus(QStringLiteral("Gather info from Secondary Source..."));
     movie.SetMovieWebpage(page.text);
     movie.GetMovieInformationQuickAdd();
+    movie.CleanTexts();
 
     const bool stored = storeInAttempts([&] {
         ShowDownloadStatus(QStringLiteral("Updating Basic Data..."));

@@ -39,15 +39,42 @@ TitleKnownAs KnownTitle(FbConnection &db, const QString &id)
     return TitleKnownAs::Unknown;
 }
 
-bool AssociateOnlineTitle(FbConnection &db, const QString &id, double entryNumber, bool importRow)
+TitleKnownAs KnownTmdbTitle(FbConnection &db, const QString &tmdbId)
+{
+    FbConnection *connection = UsableConnection(db);
+    if (!connection || tmdbId.trimmed().isEmpty())
+        return TitleKnownAs::Unknown;
+    try {
+        FbQuery query(*connection);
+        query.setSql(QStringLiteral("select first 1 MOVIE_ID from MOVIE where TMDBID = :TMDBID"));
+        query.setParam(QStringLiteral("TMDBID"), tmdbId.trimmed());
+        query.open();
+        const bool found = query.next();
+        query.close();
+        return found ? TitleKnownAs::InCollection : TitleKnownAs::Unknown;
+    } catch (const FbError &) {
+        return TitleKnownAs::Unknown;
+    }
+}
+
+TitleKnownAs KnownHit(FbConnection &db, const QString &imdbId, const QString &tmdbId)
+{
+    return tmdbId.isEmpty() ? KnownTitle(db, imdbId) : KnownTmdbTitle(db, tmdbId);
+}
+
+bool AssociateOnlineTitle(FbConnection &db, const QString &id, const QString &tmdbId, double entryNumber,
+                          bool importRow)
 {
     FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
-    const QString sql = importRow ? QStringLiteral("update IMPORT_MOVIE set IMDBID = %1 where IMPORT_MOVIE_ID = %2")
-                                  : QStringLiteral("update MOVIE set IMDBID = %1 where MOVIE_ID = %2");
+    const QString sql = importRow ? QStringLiteral("update IMPORT_MOVIE set IMDBID = %1, TMDBID = %2 where "
+                                                   "IMPORT_MOVIE_ID = %3")
+                                  : QStringLiteral("update MOVIE set IMDBID = %1, TMDBID = %2 where MOVIE_ID = %3");
     try {
-        FbQuery::execute(*connection, sql.arg(ImdbNumber(id)).arg(SqlKey(entryNumber)));
+        FbQuery::execute(*connection, sql.arg(ImdbNumber(id))
+                                          .arg(tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(tmdbId))
+                                          .arg(SqlKey(entryNumber)));
         connection->commitRetaining();
         return true;
     } catch (const FbError &e) {

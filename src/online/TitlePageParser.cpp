@@ -250,6 +250,12 @@ std::optional<QString> ParseMovieTitle(const QString &page, const MarkerTable &m
     return StripQuotes(TrimText(DecodeHtmlEntities(piece)));
 }
 
+bool IsTitlePage(const QString &page, const MarkerTable &m)
+{
+    const std::optional<QString> title = ParseMovieTitle(page, m);
+    return title && !StoredText(*title, false).trimmed().isEmpty();
+}
+
 QString ParseOriginalTitle(const QString &page, const MarkerTable &m)
 {
     const QString head = m[K::IMDB_MOVIE_ORIGINALTITLE_HEAD_TAG];

@@ -27,6 +27,9 @@ struct TitleParseOptions
 };
 
 std::optional<QString> ParseMovieTitle(const QString &page, const MarkerTable &m);
+// Whether a page is a title page: one on which a title is found. A bot challenge, a notice or
+// bytes of another kind name none and are refused rather than taken for a title without a name.
+bool IsTitlePage(const QString &page, const MarkerTable &m);
 // Empty when the page names no original title.
 QString ParseOriginalTitle(const QString &page, const MarkerTable &m);
 QString ParseReleaseYear(const QString &page, const MarkerTable &m);

@@ -20,6 +20,8 @@ struct TitleSearchHit
     QString Title;
     // Four digits or empty.
     QString Year;
+    // The movie database's id ("movie/603") of a hit it gave; then Id may be empty.
+    QString TmdbId;
 };
 
 // False when the site answered a search with a title page instead of a list of results.

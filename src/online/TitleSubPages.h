@@ -26,13 +26,5 @@ std::optional<QStringList> ParseLeadRoles(const QString &page, const MarkerTable
 // At most 1000 keywords, each once whatever its letter case; empty when the page has none.
 QStringList ParseKeywords(const QString &page, const MarkerTable &m);
 
-// One episode as read from a season page; AirDate is "YYYY-MM-DD", the empty date when unknown.
-struct TSeasonEpisode
-{
-    QString Name;
-    QString AirDate;
-    QString Plot;
-};
-
 // The episodes of a season page, in page order.
 QList<TSeasonEpisode> ParseSeasonEpisodes(const QString &page, int season, const MarkerTable &m);

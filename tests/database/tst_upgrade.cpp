@@ -308,7 +308,7 @@ private:
         QCOMPARE(SelectColumn(c, QStringLiteral("select NAME from ACTIONLIST order by ACTION_ID")),
                  (QStringList{"Buy", "Watch"}));
         QCOMPARE(SelectRow(c, QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO")),
-                 (QVariantMap{{"VERSION", 20208}, {"THUMBNAILSIZE", 12}}));
+                 (QVariantMap{{"VERSION", 20209}, {"THUMBNAILSIZE", 12}}));
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from DB_INFO")), QStringList{"1"});
         // The old views gave way to the standard ones.
         QCOMPARE(SelectColumn(c, QStringLiteral("select USERVIEW_ID from USERVIEW order by 1")),
@@ -358,7 +358,7 @@ private slots:
         QTest::newRow("three digits") << 611 << "6.11";
         QTest::newRow("first") << 100 << "1.00";
         QTest::newRow("four digits") << 1400 << "1400";
-        QTest::newRow("current") << 20208 << "20208";
+        QTest::newRow("current") << 20209 << "20209";
         QTest::newRow("two digits") << 99 << "99";
     }
 
@@ -444,7 +444,7 @@ private slots:
         QCOMPARE(m_progress.versions.value(0), version);
         QCOMPARE(m_progress.versions.constLast(), CurrentSchemaVersion);
         QCOMPARE(m_progress.finishes, QStringList{GetText(1630)});
-        QVERIFY(m_progress.statuses.contains(QStringLiteral("Upgrade to 20208 successful. Running next update...")));
+        QVERIFY(m_progress.statuses.contains(QStringLiteral("Upgrade to 20209 successful. Running next update...")));
         // Step 1002 runs the script of 1001 again, whose first statement then fails and is shown.
         const QStringList errors = errorTexts(ui);
         QCOMPARE(errors.size(), version < 1001 ? 1 : 0);

@@ -81,6 +81,33 @@ private slots:
             (QStringList{"Nothing Here|No Match|0", "The Bell Tower||300003"}));
     }
 
+    // From the movie database: its safe match is stored with its data and its id there; a quick
+    // download from it is its full one.
+    void importsAListFromTheMovieDatabase()
+    {
+        QCOMPARE(RunCli({QStringLiteral("api-key"), QStringLiteral("--service"), QStringLiteral("tmdb"),
+                         QStringLiteral("0123456789abcdef0123456789abcdef")})
+                     .exitCode,
+                 0);
+        const QString database = freshDatabase(QStringLiteral("cli-list-tmdb"));
+        const QString list = TestHome() + QStringLiteral("/list-tmdb.txt");
+        write(list, "The Bell Tower\nNothing Here\n");
+        const CliRun run = RunCli({QStringLiteral("import"), database, QStringLiteral("--list"), list,
+                                   QStringLiteral("--source"), QStringLiteral("tmdb"), QStringLiteral("--definitions"),
+                                   definitions});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("2 staged, 2 stored, 1 matched, 1 No Match")), qPrintable(run.out));
+        QCOMPARE(column(database,
+                        QStringLiteral("select M.TITLE || '|' || coalesce(M.STATUS, '') || '|' || V.IMDBID || '|' || "
+                                       "coalesce(V.TMDBID, '') || '|' || coalesce(V.STUDIO, '') from MEDIA M join MOVIE "
+                                       "V on V.MEDIA_ID = M.MEDIA_ID order by M.TITLE")),
+                 (QStringList{"Nothing Here|No Match|0||", "The Bell Tower||100001|movie/4101|Campanile Films"}));
+        QCOMPARE(RunCli({QStringLiteral("import"), database, QStringLiteral("--list"), list, QStringLiteral("--source"),
+                         QStringLiteral("omdb")})
+                     .exitCode,
+                 2);
+    }
+
     // A scanned folder with grouping: one entry per folder with its files, a second run adds
     // nothing (the files are listed now); wrong arguments are refused.
     void importsAFolder()

@@ -472,7 +472,7 @@ private slots:
         QFETCH(int, taken);
         QList<TitleSearchHit> found;
         for (const QString &hit : hits)
-            found.append({QStringLiteral("tt0000001"), hit.section('|', 0, 0), hit.section('|', 1)});
+            found.append({QStringLiteral("tt0000001"), hit.section('|', 0, 0), hit.section('|', 1), QString()});
         QCOMPARE(AutomaticMatch(title, path, found), taken);
     }
 
@@ -493,7 +493,8 @@ private slots:
         AssociationHooks hooks;
         hooks.search = [](const QString &title) -> std::optional<QList<TitleSearchHit>> {
             if (title == QLatin1String("Alien"))
-                return QList<TitleSearchHit>{{"tt0078748", "Alien", "1979"}, {"tt0090605", "Aliens", "1986"}};
+                return QList<TitleSearchHit>{{"tt0078748", "Alien", "1979", QString()},
+                                             {"tt0090605", "Aliens", "1986", QString()}};
             return QList<TitleSearchHit>();
         };
         QStringList asked;

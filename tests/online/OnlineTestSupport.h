@@ -100,7 +100,11 @@ inline void LoadNumberedLanguageTexts()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write the test language file");
     file.write("Numbered|tests\n");
-    const QList<int> withArgument{1856, 1900, 1901, 1902, 1903, 1904, 1905, 1906};
+    QList<int> withArgument{1856, 1900, 1901, 1902, 1903, 1904, 1905, 1906};
+    for (const Txt::Entry &entry : Txt::AllUsed) {
+        if (entry.withArg && entry.number >= 3200 && entry.number < 3240)
+            withArgument << entry.number;
+    }
     // Every text the program asks for has its line, whichever window a test opens.
     int last = 2000;
     for (const Txt::Entry &entry : Txt::AllUsed)
@@ -121,6 +125,23 @@ inline void ClearSettings()
 {
     QSettings(QStringLiteral("Virelon"), QStringLiteral("Reelnest")).clear();
     QFile::remove(SecretFilePath());
+}
+
+// Pages answered with status 200 on which no title is found: a bot challenge, and 200 KB of
+// random bytes.
+inline QByteArray BotChallengePage()
+{
+    return "<!DOCTYPE html><html><head><title>Just a moment...</title></head><body><script>"
+           "window._cf_chl_opt={cType:'managed'};</script></body></html>";
+}
+
+inline QByteArray RandomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, '\0');
+    QRandomGenerator random(seed);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
 }
 
 // A JPEG of noise: it stays well above the 1024 bytes a downloaded picture needs.

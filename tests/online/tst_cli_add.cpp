@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "OnlineTestSupport.h"
+#include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
@@ -64,6 +65,7 @@ class TestCliAdd : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
         server = StartFixtureServer();
         definitions = TestHome() + QStringLiteral("/fixture-mdd2e.txt");
         WriteEnciphered(definitions, FixtureDefinitions(*server));
@@ -285,6 +287,67 @@ private slots:
         QCOMPARE(row(QStringLiteral("select TITLE, PRODUCTIONYEAR, IMDBID from MOVIE order by MOVIE_ID desc")),
                  QStringLiteral("The Glass Harbor|1998|100001"));
         QCOMPARE(RunCli({QStringLiteral("api-key"), QString()}).exitCode, 0);
+    }
+
+    // The hit's title page answered with status 200 but without a title (a bot challenge): nothing
+    // is stored, the tool names the page and fails.
+    void aTitlePageWithoutATitleIsRefused()
+    {
+        const QString collection = freshDatabase(QStringLiteral("challenge"));
+        FixtureServer::Response challenge;
+        challenge.body = BotChallengePage();
+        server->setRoute(QStringLiteral("/title/tt0300003/"), challenge);
+        const CliRun run =
+            RunCli({QStringLiteral("add"), QStringLiteral("The Bell Tower"), QStringLiteral("--database"), collection,
+                    QStringLiteral("--definitions"), definitions});
+        server->removeRoute(QStringLiteral("/title/tt0300003/"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(server->baseUrl() + QStringLiteral("/title/tt0300003/")), qPrintable(run.err));
+        QVERIFY(!run.out.contains(QStringLiteral("stored movie")));
+        QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from MOVIE")), QStringLiteral("0"));
+        QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from MEDIA")), QStringLiteral("0"));
+    }
+
+    void addsFromTheMovieDatabase_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("more");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("episodes");
+        QTest::newRow("a movie of its year") << "The Bell Tower" << QStringList{"--year", "1990"}
+                                             << "The Bell Tower|100001|movie/4101|Campanile Films|1990|"
+                                             << "0";
+        QTest::newRow("by its id, without a search")
+            << "Bell" << QStringList{"--id", "movie/4101"} << "The Bell Tower|100001|movie/4101|Campanile Films|1990|"
+            << "0";
+        QTest::newRow("a season of a series")
+            << "Northwind" << QStringList{"--season", "1"}
+            << "Northwind - " + GetText(Txt::Season) + " 1|700007|tv/7201|Kyst Studio|2019|1"
+            << "3";
+    }
+
+    void addsFromTheMovieDatabase()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, more);
+        QFETCH(QString, stored);
+        QFETCH(QString, episodes);
+        QCOMPARE(RunCli({QStringLiteral("api-key"), QStringLiteral("--service"), QStringLiteral("tmdb"),
+                         QStringLiteral("0123456789abcdef0123456789abcdef")})
+                     .exitCode,
+                 0);
+        const QString collection = freshDatabase(QStringLiteral("tmdb"));
+        const CliRun run = RunCli(QStringList{QStringLiteral("add"), title, QStringLiteral("--database"), collection,
+                                              QStringLiteral("--source"), QStringLiteral("tmdb"),
+                                              QStringLiteral("--definitions"), definitions} +
+                                  more);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("from the movie database")), qPrintable(run.out));
+        QCOMPARE(rowOf(collection, QStringLiteral("select TITLE, IMDBID, TMDBID, STUDIO, PRODUCTIONYEAR, SEASON from "
+                                                  "MOVIE")),
+                 stored);
+        QCOMPARE(rowOf(collection, QStringLiteral("select count(*) from TVSERIES")), episodes);
+        QVERIFY(!rowOf(collection, QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX")).isEmpty());
     }
 
     void addNeedsADatabase()

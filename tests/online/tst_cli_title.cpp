@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "OnlineTestSupport.h"
+#include "core/Translations.h"
 
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@ class TestCliTitle : public QObject
 private slots:
     void initTestCase()
     {
+        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
         server = StartFixtureServer();
         definitions = TestHome() + QStringLiteral("/fixture-mdd2e.txt");
         WriteEnciphered(definitions, FixtureDefinitions(*server));
@@ -125,6 +127,105 @@ private slots:
             line.replace(QStringLiteral("@BASE@"), server->baseUrl());
             QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral("\n---\n") + run.out));
         }
+    }
+
+    // A page answered with status 200 that is no title page, a bot challenge or bytes of another
+    // kind, is refused: nothing printed as its fields, a message naming the page, status 1.
+    void pageWithoutATitleIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("bot challenge") << BotChallengePage();
+        QTest::newRow("200 KB of random bytes") << RandomBytes(200 * 1024, 36);
+    }
+
+    void pageWithoutATitleIsRefused()
+    {
+        QFETCH(QByteArray, body);
+        FixtureServer::Response response;
+        response.body = body;
+        server->setRoute(QStringLiteral("/title/tt0300003/"), response);
+        const CliRun run = RunCli(
+            {QStringLiteral("title"), QStringLiteral("tt0300003"), QStringLiteral("--definitions"), definitions});
+        server->removeRoute(QStringLiteral("/title/tt0300003/"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(server->baseUrl() + QStringLiteral("/title/tt0300003/")), qPrintable(run.err));
+        QVERIFY2(!run.out.contains(QStringLiteral("Title:")), qPrintable(run.out));
+    }
+
+    // The movie database's answer printed field by field as a page's is; the id is its own, with its
+    // kind, or an IMDb number it finds.
+    void printsATitleOfTheMovieDatabase_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("movie") << "movie/4101"
+                               << QStringList{"TmdbId: movie/4101",
+                                              "Id: tt0100001",
+                                              "Title: The Bell Tower",
+                                              "OriginalTitle: La torre della campana",
+                                              "Year: 1990",
+                                              "Genre: Science Fiction",
+                                              "Runtime: 104",
+                                              "Country: Italy / United States",
+                                              "Language: Italian",
+                                              "Languages: Italian / English",
+                                              "MPAA: PG-13",
+                                              "Rating: 7.4",
+                                              "TheatreDate: 1990-11-02",
+                                              "Studio: Campanile Films",
+                                              "Budget: 4500000",
+                                              "Trailer: https://www.youtube.com/watch?v=bellTrailer03",
+                                              "Cast: tmdb:6002 | Owen Hale | Father Anselmo | ",
+                                              "Credit: Writing (Screenplay) | tmdb:5003 | Ingrid Sol",
+                                              "Keyword: mountain village"};
+        QTest::newRow("a bare number is a movie")
+            << "4102" << QStringList{"TmdbId: movie/4102", "Id: ", "Title: Copper Orchard", "TheatreDate: 1899-12-30"};
+        QTest::newRow("series by its IMDb number")
+            << "tt0700007" << QStringList{"TmdbId: tv/7201", "Title: Northwind", "MPAA: TV-14"};
+    }
+
+    void printsATitleOfTheMovieDatabase()
+    {
+        QFETCH(QString, id);
+        QFETCH(QStringList, expected);
+        QCOMPARE(RunCli({QStringLiteral("api-key"), QStringLiteral("--service"), QStringLiteral("tmdb"),
+                         QStringLiteral("0123456789abcdef0123456789abcdef")})
+                     .exitCode,
+                 0);
+        const CliRun run = RunCli({QStringLiteral("title"), QStringLiteral("--source"), QStringLiteral("tmdb"), id,
+                                   QStringLiteral("--definitions"), definitions});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QStringList lines = run.out.split(QLatin1Char('\n'));
+        for (const QString &line : expected)
+            QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral("\n---\n") + run.out));
+    }
+
+    void movieDatabaseFailures_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("no key") << ""
+                                << "movie/4101" << GetText(Txt::TmdbKeyMissing);
+        QTest::newRow("unknown title") << "0123456789abcdef0123456789abcdef"
+                                       << "movie/999" << GetTextWithArg(Txt::TmdbNothingFound, "movie/999");
+        QTest::newRow("not an id") << "0123456789abcdef0123456789abcdef"
+                                   << "person/6001"
+                                   << "not an id of the movie database";
+    }
+
+    void movieDatabaseFailures()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, id);
+        QFETCH(QString, expected);
+        QCOMPARE(RunCli({QStringLiteral("api-key"), QStringLiteral("--service"), QStringLiteral("tmdb"), key}).exitCode,
+                 0);
+        const CliRun run = RunCli({QStringLiteral("title"), QStringLiteral("--source"), QStringLiteral("tmdb"), id,
+                                   QStringLiteral("--definitions"), definitions});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+        QVERIFY(!run.out.contains(QStringLiteral("Title:")));
     }
 
     void failuresGoToStandardError_data()

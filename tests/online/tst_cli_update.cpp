@@ -89,6 +89,50 @@ private slots:
                  QStringLiteral("|Some doors open only once."));
     }
 
+    // The title page answered with status 200 but on which no title is found: the movie is not
+    // taken for updated, and the run's first movie ends it with status 1.
+    void aPageWithoutATitleUpdatesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("bot challenge") << BotChallengePage();
+        QTest::newRow("200 KB of random bytes") << RandomBytes(200 * 1024, 37);
+    }
+
+    void aPageWithoutATitleUpdatesNothing()
+    {
+        QFETCH(QByteArray, body);
+        addMovies({100001});
+        FixtureServer::Response response;
+        response.body = body;
+        server->setRoute(QStringLiteral("/title/tt0100001/"), response);
+        const CliRun run = update();
+        server->removeRoute(QStringLiteral("/title/tt0100001/"));
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.out.contains(QStringLiteral("0 updated")), qPrintable(run.out));
+        QVERIFY(!run.out.contains(QStringLiteral("updated movie")));
+        QVERIFY2(run.err.contains(server->baseUrl() + QStringLiteral("/title/tt0100001/")), qPrintable(run.err));
+        QCOMPARE(onCollection({}, QStringLiteral("select TAGLINE from MOVIE")), QString());
+    }
+
+    // From the movie database: a movie with an IMDb number is found there, completed, and keeps its
+    // id there for the next time.
+    void updatesFromTheMovieDatabase()
+    {
+        QCOMPARE(RunCli({QStringLiteral("api-key"), QStringLiteral("--service"), QStringLiteral("tmdb"),
+                         QStringLiteral("0123456789abcdef0123456789abcdef")})
+                     .exitCode,
+                 0);
+        addMovies({100001});
+        const CliRun run = update({QStringLiteral("--source"), QStringLiteral("tmdb")});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err + run.out));
+        QVERIFY(run.out.contains(QStringLiteral("1 updated, 0 failed")));
+        QCOMPARE(onCollection({}, QStringLiteral("select TMDBID || '|' || TAGLINE || '|' || STUDIO || '|' || "
+                                                 "PRODUCTIONYEAR from MOVIE")),
+                 QStringLiteral("movie/4101|Some hours should never be rung.|Campanile Films|1990"));
+        QCOMPARE(onCollection({}, QStringLiteral("select count(*) from CASTCREW where ROLE_ID = 0")),
+                 QStringLiteral("3"));
+    }
+
     void wrongArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -219,6 +219,61 @@ private slots:
         again.reject();
     }
 
+    // The movie database chosen as the source (and remembered): its hits are listed, queued and
+    // stored with its id, through the same download and storing module.
+    void titleFromTheMovieDatabase()
+    {
+        WriteSettingString(QStringLiteral("TmdbApiKey"), QStringLiteral("Options"),
+                           QStringLiteral("0123456789abcdef0123456789abcdef"));
+        TIMDBSearchMovieForm form(false);
+        form.show();
+        QCOMPARE(form.sourceList()->currentIndex(), 0);
+        form.sourceList()->setCurrentIndex(1);
+        QVERIFY(form.quickAddBox()->isHidden());
+        search(form, QStringLiteral("the bell tower"));
+        QCOMPARE(titles(form.resultList()), QStringList({"The Bell Tower", "The Bell Tower Returns", "Bell Tower"}));
+        QCOMPARE(form.resultList()->topLevelItem(0)->text(1), QStringLiteral("(1990)"));
+        focusTitle(form.resultList(), QStringLiteral("The Bell Tower"));
+        form.seqNumberField()->setText(QStringLiteral("77"));
+        form.addButton()->click();
+        QCOMPARE(titles(form.queueList()), QStringList{"The Bell Tower"});
+        form.downloadButton()->click();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(form.storedCount(), 1);
+        QVERIFY2(ui->messages.isEmpty(), qPrintable(ui->messages.value(0).text));
+        QCOMPARE(scalar(QStringLiteral("select m.TITLE || '|' || m.TMDBID || '|' || m.IMDBID || '|' || d.SEQNUMBER || "
+                                       "'|' || m.STUDIO from MOVIE m join MEDIA d on d.MEDIA_ID = m.MEDIA_ID where "
+                                       "m.TMDBID = 'movie/4101'")),
+                 QStringLiteral("The Bell Tower|movie/4101|100001|77|Campanile Films"));
+        QCOMPARE(ReadSettingString(QStringLiteral("Source"), QStringLiteral("Options\\Download")),
+                 QStringLiteral("tmdb"));
+
+        // The next window opens with the source chosen, and marks the title the collection holds.
+        TIMDBSearchMovieForm again(false);
+        QCOMPARE(again.sourceList()->currentIndex(), 1);
+        search(again, QStringLiteral("the bell tower"));
+        QVERIFY(!again.resultList()->topLevelItem(0)->icon(0).isNull());
+        QVERIFY(again.resultList()->topLevelItem(1)->icon(0).isNull());
+        again.reject();
+    }
+
+    // The title site refuses the search: the window says so and, when asked to, searches the movie
+    // database instead.
+    void refusedSearchOffersTheMovieDatabase()
+    {
+        WriteSettingString(QStringLiteral("TmdbApiKey"), QStringLiteral("Options"),
+                           QStringLiteral("0123456789abcdef0123456789abcdef"));
+        useSearchPage(QStringLiteral("/challenge/403?q=%s"));
+        TIMDBSearchMovieForm form(false);
+        ui->answers << MessageAnswer::Yes;
+        search(form, QStringLiteral("the bell tower"));
+        QCOMPARE(ui->messages.size(), 2);
+        QCOMPARE(ui->messages.at(1).text, QStringLiteral("T3208 the bell tower"));
+        QCOMPARE(form.sourceList()->currentIndex(), 1);
+        QCOMPARE(titles(form.resultList()), QStringList({"The Bell Tower", "The Bell Tower Returns", "Bell Tower"}));
+        form.reject();
+    }
+
     void sameMovieQueuedOnceButEverySeason()
     {
         TIMDBSearchMovieForm form(false);

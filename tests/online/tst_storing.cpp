@@ -13,9 +13,11 @@
 #include "online/IMDBRobotClassUnit.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace {
 
@@ -486,7 +488,7 @@ private slots:
     }
 
     // Pictures come in after the title is committed: other clients can store meanwhile, and the
-    // title is there even while its pictures are still on their way.
+    // title is there even while its pictures are still on their way. They come in together.
     void castPicturesAreFetchedWithoutTheStoringLock()
     {
         const QStringList ids = {QStringLiteral("nm3100001"), QStringLiteral("nm3100002")};
@@ -496,8 +498,27 @@ private slots:
         for (const QString &id : ids)
             movie.CastCollection << castMember(id, QStringLiteral("Actor ") + id, QString(), pictureUrl(id));
         servePictures(ids);
+        // The pictures take a while, so that what another client sees meanwhile can be looked at.
+        FixtureServer::Response slow;
+        slow.contentType = "image/jpeg";
+        slow.body = jpegBytes(noisyPicture(60, 80));
+        slow.delayMs = 300;
+        for (const QString &id : ids)
+            server->setRoute("/people/" + id + ".jpg", slow);
         QStringList seenWhileFetching;
-        SetImageDownloader([&](const QString &address, const QString &fileName) {
+        int askedTogether = 0;
+        QElapsedTimer sinceFirstAsked;
+        QTimer look;
+        look.setInterval(20);
+        connect(&look, &QTimer::timeout, this, [&] {
+            if (!seenWhileFetching.isEmpty() || requestsFor(QStringLiteral("/people/")) == 0)
+                return;
+            // Well before the first answer comes: every picture asked for by then was asked at once.
+            if (!sinceFirstAsked.isValid())
+                sinceFirstAsked.start();
+            if (sinceFirstAsked.elapsed() < 100)
+                return;
+            askedTogether = requestsFor(QStringLiteral("/people/"));
             FbConnection other;
             other.setDatabaseName(dm.MainConnection.databaseName());
             other.connect();
@@ -508,14 +529,53 @@ private slots:
                                                  QStringLiteral("select count(*) from MOVIE where IMDBID = 100031"))
                                      .toString();
             other.rollback();
-            return DownloadImageFile(address, fileName);
         });
+        look.start();
         const int movieId = module.InsertMovie(movie, 1, 0);
-        ConnectImageDownloader();
+        look.stop();
 
         QVERIFY2(movieId > 0, qPrintable(module.LastError));
-        QCOMPARE(seenWhileFetching, (QStringList{"1", "1"}));
+        QCOMPARE(seenWhileFetching, QStringList{"1"});
+        QCOMPARE(askedTogether, 2);
         QCOMPARE(count("PERSON", "IMDBID between 3100001 and 3100002 and PICTURE is not null"), 2);
+    }
+
+    // Text from a page or an answer is stored without its control characters: a terminal's escape
+    // sequences and bells go, a NUL does not cut a title short, long texts keep their line breaks.
+    void controlCharactersAreNotStored()
+    {
+        TIMDBMovie movie;
+        movie.Id = QStringLiteral("tt0100041");
+        movie.Title = QStringLiteral("The \x1b[31mRed\x1b[0m Room") + QChar(0) + QStringLiteral(" Returns\x07");
+        movie.OriginalTitle = QStringLiteral("Das rote\tZimmer\x9b");
+        movie.Tagline = QStringLiteral("Ring\x07 twice\r\nand wait");
+        movie.Plot = QStringLiteral("First line.\r\nSecond\x1b]0;title\x07 line.");
+        movie.GenreCollection << QStringLiteral("Neo\x1b-Western");
+        movie.CastCollection << castMember(QStringLiteral("nm4100001"), QStringLiteral("Ada\x07 Vey"),
+                                           QStringLiteral("The \x1b[1mHost"));
+        TSeasonEpisode episode;
+        episode.Name = QStringLiteral("Pilot\x1b");
+        episode.Plot = QStringLiteral("One\nTwo\x07");
+        episode.AirDate = QStringLiteral("2001-01-01");
+        const int movieId = module.InsertMovie(movie, 1, 0);
+        QVERIFY2(movieId > 0, qPrintable(module.LastError));
+        QVERIFY(module.StoreEpisodes({episode}, false, 30, movieId));
+        QCOMPARE(
+            row(QStringLiteral("select TITLE, ORIGTITLE, TAGLINE, PLOT from MOVIE where MOVIE_ID = %1").arg(movieId)),
+            (QVariantMap{{"TITLE", "The [31mRed[0m Room Returns"},
+                         {"ORIGTITLE", "Das rote Zimmer"},
+                         {"TAGLINE", "Ring twice  and wait"},
+                         {"PLOT", "First line.\r\nSecond]0;title line."}}));
+        QCOMPARE(row(QStringLiteral("select NAME from PERSON where IMDBID = 4100001")),
+                 (QVariantMap{{"NAME", "Ada Vey"}}));
+        QCOMPARE(row(QStringLiteral("select CHARACTERNAME from CASTCREW where MOVIE_ID = %1").arg(movieId)),
+                 (QVariantMap{{"CHARACTERNAME", "The [1mHost"}}));
+        QCOMPARE(row(QStringLiteral("select g.NAME from GENRE k join GENRELIST g on g.GENRE_ID = k.GENRE_ID where "
+                                    "k.MOVIE_ID = %1")
+                         .arg(movieId)),
+                 (QVariantMap{{"NAME", "Neo-Western"}}));
+        QCOMPARE(row(QStringLiteral("select EPISODENAME, PLOT from TVSERIES where MOVIE_ID = %1").arg(movieId)),
+                 (QVariantMap{{"EPISODENAME", "Pilot"}, {"PLOT", "One\nTwo"}}));
     }
 
     void lookupNamesAreCreatedOnceAndCapitalised_data()

@@ -330,10 +330,12 @@ private slots:
                                                       << "The Bell Tower";
     }
 
+    // The lookup's web page, read with its markers, when the definitions switch the JSON lookup off.
     void barcodeLookup()
     {
         QFETCH(QString, barcode);
         QFETCH(QString, expected);
+        ApplyDefinitionLines(FixtureDefinitions(*server, {{QStringLiteral("UPC_API_URL="), QString("")}}));
         QCOMPARE(LookupBarcode(barcode), expected);
         QCOMPARE(server->requests().last().path, QStringLiteral("/upc/") + KeepAlphanumerics(barcode));
         QVERIFY(ui->messages.isEmpty());
@@ -342,8 +344,34 @@ private slots:
     void barcodeAnswerOfAnotherSiteIsIgnored()
     {
         ApplyDefinitionLines(
-            FixtureDefinitions(*server, {{QStringLiteral("UPC_VERIFY="), QStringLiteral("upc.example")}}));
+            FixtureDefinitions(*server, {{QStringLiteral("UPC_VERIFY="), QStringLiteral("upc.example")},
+                                         {QStringLiteral("UPC_API_URL="), QString("")}}));
         QCOMPARE(LookupBarcode(QStringLiteral("012345678905")), QString());
+    }
+
+    // The JSON lookup service the definitions name: its item's title as the product's, the digits
+    // alone in the address; an unknown code, an error answer or no answer give none.
+    void barcodeLookupService_data()
+    {
+        QTest::addColumn<QString>("barcode");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("known product") << "0 12345-67890 5"
+                                       << "The Bell Tower (1990) [Blu-ray] Special Edition";
+        QTest::newRow("an error answer") << "000000000000"
+                                         << "";
+        QTest::newRow("no item") << "111111111111"
+                                 << "";
+    }
+
+    void barcodeLookupService()
+    {
+        QFETCH(QString, barcode);
+        QFETCH(QString, expected);
+        QCOMPARE(LookupBarcode(barcode), expected);
+        const FixtureServer::Request request = server->requests().last();
+        QCOMPARE(request.path, QStringLiteral("/prod/trial/lookup"));
+        QVERIFY(request.target.endsWith("upc=" + KeepAlphanumerics(barcode).toLatin1()));
+        QVERIFY(ui->messages.isEmpty());
     }
 
     void queueLinesRoundTrip_data()

@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 
 // The options dialog reads and writes every option it shows (the options table names them, their
 // kinds and defaults), keeps out-of-range values out, and edits the sort words so that Cancel
@@ -58,6 +59,8 @@ QVariant otherValue(const OptionInfo &info)
         return QFontDatabase::families().value(1, QFontDatabase::families().value(0));
     case Option::PlaylistFormat:
         return QStringLiteral("xspf");
+    case Option::DownloadSource:
+        return QStringLiteral("tmdb");
     case Option::ProxyIp:
         return QStringLiteral("10.1.2.3");
     case Option::BackupFolder:
@@ -280,8 +283,9 @@ private slots:
         for (int i = 0; i < pages->count(); ++i)
             captions << pages->tabText(i);
         for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+            // A link's words are a text; its address is not.
             if (!label->text().isEmpty())
-                captions << label->text();
+                captions << QTextDocumentFragment::fromHtml(label->text()).toPlainText();
         }
         for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
             if (button->objectName() != QLatin1String("bBrowseBackupFolder") && !button->text().isEmpty())

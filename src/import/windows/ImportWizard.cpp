@@ -14,6 +14,7 @@
 #include "import/TitleCleaning.h"
 #include "import/windows/TitleCleaning.h"
 #include "online/IMDBRobotClassUnit.h"
+#include "online/TmdbSource.h"
 #include "online/windows/DownloadMethod.h"
 #include "online/windows/ImdbIdSelection.h"
 #include "online/windows/MovieDownload.h"
@@ -620,11 +621,13 @@ void TImportWizard_frm::runImport()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     AssociationHooks hooks;
     hooks.search = [this](const QString &title) -> std::optional<QList<TitleSearchHit>> {
-        if (!FRobot->DownloadTitleCollection(title, SearchEverything))
+        const bool searched = TmdbIsChosenSource() ? FRobot->DownloadTmdbTitleCollection(title, SearchEverything)
+                                                   : FRobot->DownloadTitleCollection(title, SearchEverything);
+        if (!searched)
             return std::nullopt;
         QList<TitleSearchHit> hits;
         for (const auto &movie : FRobot->MovieCollection())
-            hits.append({movie->Id, movie->Title, movie->Year});
+            hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
         return hits;
     };
     hooks.associate = [this](int rowId, const QString &title, const QString &path) {

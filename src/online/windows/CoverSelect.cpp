@@ -80,8 +80,8 @@ void TCoverSelect_frm::loadCandidates()
 {
     try {
         FbQuery query(FDb);
-        query.setSql(QStringLiteral("select AUTOINDEX, FRONTCOVER_URL, FRONTCOVER_BLOB from COVER_TEMP order by "
-                                    "AUTOINDEX"));
+        query.setSql(QStringLiteral("select AUTOINDEX, FRONTCOVER_URL, FRONTCOVER_BLOB, SUBINFO from COVER_TEMP "
+                                    "order by AUTOINDEX"));
         query.open();
         while (query.next()) {
             QImage picture;
@@ -89,7 +89,9 @@ void TCoverSelect_frm::loadCandidates()
             auto *card = new QListWidgetItem(FCards);
             card->setData(Qt::UserRole, query.value(0).toInt());
             card->setToolTip(query.value(1).toString());
-            card->setText(QString::number(query.value(0).toInt()));
+            // A card names its picture's size where the source gave it, else its number.
+            const QString info = query.value(3).toString().trimmed();
+            card->setText(info.isEmpty() ? QString::number(query.value(0).toInt()) : info);
             if (!picture.isNull())
                 card->setIcon(
                     QPixmap::fromImage(picture.scaled(kCardPicture, Qt::KeepAspectRatio, Qt::SmoothTransformation)));

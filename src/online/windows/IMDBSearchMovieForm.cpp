@@ -12,6 +12,7 @@
 #include "online/QuickAddSources.h"
 #include "online/TitleLookups.h"
 #include "online/TitleSearch.h"
+#include "online/TmdbSource.h"
 #include "online/windows/DownloadMethod.h"
 #include "online/windows/ImdbPreview.h"
 #include "online/windows/MovieDownload.h"
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
@@ -89,6 +91,7 @@ TIMDBSearchMovieForm::TIMDBSearchMovieForm(bool wantedMode, QWidget *parent)
     if (UseAutoCounter())
         showNextSeqNumber();
     KindChange();
+    showQuickAdd();
     updateButtons();
 }
 
@@ -101,6 +104,10 @@ void TIMDBSearchMovieForm::buildWindow()
         caption += QStringLiteral(" - ") + GetText(Txt::WishList);
     setWindowTitle(caption);
 
+    FSource = new QComboBox(this);
+    FSource->addItems({GetText(Txt::TitleSiteSourceName), GetText(Txt::TmdbSourceName)});
+    auto *sourceLabel = new QLabel(GetText(Txt::SourceCaption) + QLatin1Char(':'), this);
+    sourceLabel->setBuddy(FSource);
     FMovieKind = new QRadioButton(QStringLiteral("Movie"), this);
     FSeriesKind = new QRadioButton(QStringLiteral("TV-Series"), this);
     FMovieKind->setChecked(true);
@@ -159,10 +166,12 @@ void TIMDBSearchMovieForm::buildWindow()
 
     FQuickAdd = new QCheckBox(QStringLiteral("QuickAdd Movies"), this);
     FQuickAdd->setChecked(ReadOptionBool(Option::UseQuickAdd));
-    FQuickAdd->setVisible(!FWantedMode);
     FDownload = new QPushButton(QStringLiteral("Download Queue to Database"), this);
     FClose = new QPushButton(GetText(Txt::Close), this);
 
+    auto *sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(sourceLabel);
+    sourceRow->addWidget(FSource, 1);
     auto *kinds = new QHBoxLayout;
     kinds->addWidget(FMovieKind);
     kinds->addWidget(FSeriesKind);
@@ -185,6 +194,7 @@ void TIMDBSearchMovieForm::buildWindow()
     bottom->addWidget(FDownload);
     bottom->addWidget(FClose);
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(sourceRow);
     layout->addLayout(kinds);
     layout->addWidget(FSearchLabel);
     layout->addLayout(searchRow);
@@ -193,13 +203,16 @@ void TIMDBSearchMovieForm::buildWindow()
     layout->addLayout(bottom);
 
     connect(FMovieKind, &QRadioButton::toggled, this, &TIMDBSearchMovieForm::KindChange);
+    connect(FSource, &QComboBox::currentIndexChanged, this, &TIMDBSearchMovieForm::SourceChange);
     connect(FSearch, &QLineEdit::textChanged, this, &TIMDBSearchMovieForm::updateButtons);
     connect(FSearch, &QLineEdit::returnPressed, this, &TIMDBSearchMovieForm::SearchClick);
     connect(FSearchButton, &QPushButton::clicked, this, &TIMDBSearchMovieForm::SearchClick);
     connect(FResults, &QTreeWidget::itemActivated, this, &TIMDBSearchMovieForm::AddClick);
     connect(FResults, &QTreeWidget::currentItemChanged, this, &TIMDBSearchMovieForm::updateButtons);
     connect(FResults, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        if (currentResultIndex() < 0)
+        // The title page needs the title's IMDb number, which a hit of the movie database may lack.
+        if (currentResultIndex() < 0 ||
+            FRobot.MovieCollection().at(static_cast<size_t>(currentResultIndex()))->Id.isEmpty())
             return;
         QMenu menu(this);
         menu.addAction(QStringLiteral("Movie IMDB page"), this, &TIMDBSearchMovieForm::ImdbPageClick);
@@ -237,6 +250,115 @@ void TIMDBSearchMovieForm::readSettings()
         FSeqNumber->setText(QString::number(lastSeqNumber));
     const int region = ReadSettingInteger(QStringLiteral("Region Code"), DefaultsSection, 0);
     FRegion->setCurrentIndex(region >= 0 && region < RegionCodes ? region : 0);
+    const QSignalBlocker quiet(FSource);
+    FSource->setCurrentIndex(TmdbIsChosenSource() ? 1 : 0);
+}
+
+bool TIMDBSearchMovieForm::tmdbChosen() const
+{
+    return FSource->currentIndex() == 1;
+}
+
+void TIMDBSearchMovieForm::SourceChange()
+{
+    WriteOptionString(Option::DownloadSource, tmdbChosen() ? QStringLiteral("tmdb") : QStringLiteral("imdb"));
+    showQuickAdd();
+}
+
+void TIMDBSearchMovieForm::showQuickAdd()
+{
+    // The movie database answers one request per title, which was what QuickAdd was for.
+    FQuickAdd->setVisible(!FWantedMode && !tmdbChosen());
+}
+
+bool TIMDBSearchMovieForm::askForKey(Option option, const QString &caption, const QString &request)
+{
+    const QString key = QInputDialog::getText(this, caption, request).trimmed();
+    if (key.isEmpty())
+        return false;
+    WriteOptionString(option, key);
+    return true;
+}
+
+bool TIMDBSearchMovieForm::ensureTmdbKey()
+{
+    return !TmdbApiKey().isEmpty() ||
+           askForKey(Option::TmdbApiKey, GetText(Txt::TmdbKeyCaptionShort),
+                     GetText(Txt::TmdbKeyMissing) + QStringLiteral("\n\n") + GetText(Txt::TmdbKeyPrompt));
+}
+
+void TIMDBSearchMovieForm::searchTmdb(const QString &text)
+{
+    FRobot.Clear();
+    if (!ensureTmdbKey())
+        return;
+    BusyCursor busy;
+    if (IsImdbTitleAddress(text)) {
+        FRobot.DownloadTmdbTitleForImdbID(text);
+    } else if (IsBarcode(text)) {
+        // The product's format chooses the media type, its season the series' season.
+        const BarcodeTitle product = CleanBarcodeTitle(LookupBarcode(text));
+        if (product.title.isEmpty())
+            return;
+        if (product.season > 0) {
+            FSeriesKind->setChecked(true);
+            FSeason->setValue(product.season);
+        }
+        const int format = product.format.isEmpty() ? -1 : FMedia->findText(product.format, Qt::MatchFixedString);
+        if (format >= 0)
+            FMedia->setCurrentIndex(format);
+        FRobot.DownloadTmdbTitleCollection(product.title, searchKind(), product.year);
+    } else {
+        FRobot.DownloadTmdbTitleCollection(text, searchKind());
+    }
+}
+
+bool TIMDBSearchMovieForm::offerTmdbForSearch(const QString &text)
+{
+    if (userInterface().showMessage(MessageKind::Confirmation, GetTextWithArg(Txt::SearchRefusedTmdb, text),
+                                    MessageButtons::YesNo) != MessageAnswer::Yes)
+        return false;
+    FSource->setCurrentIndex(1);
+    searchTmdb(text);
+    fillResultList();
+    return true;
+}
+
+bool TIMDBSearchMovieForm::offerTmdbForQueue(const DownloadRunResult &result)
+{
+    if (userInterface().showMessage(
+            MessageKind::Confirmation,
+            GetTextWithArg(Txt::PagesRefusedTmdb, result.stillQueued.join(QStringLiteral(", "))),
+            MessageButtons::YesNo) != MessageAnswer::Yes ||
+        !ensureTmdbKey() || FDownloadCollection.load(QueueFilePath(FWantedMode)) == 0)
+        return false;
+    QFile::remove(QueueFilePath(FWantedMode));
+    FSource->setCurrentIndex(1);
+    // The queued titles are the title site's: the movie database finds them by their IMDb numbers.
+    // Those it does not know stay queued for the title site.
+    TmdbSource tmdb(Definitions(), TmdbApiKey());
+    TDownloadQueue unknown;
+    {
+        BusyCursor busy;
+        for (int index = FDownloadCollection.count() - 1; index >= 0; --index) {
+            TIMDBMovie &movie = FDownloadCollection.at(index);
+            if (!movie.TmdbId.isEmpty())
+                continue;
+            movie.TmdbId = tmdb.FindTitle(movie.Id).value_or(QString());
+            if (movie.TmdbId.isEmpty())
+                unknown.add(FDownloadCollection.take(index));
+        }
+    }
+    if (!unknown.isEmpty()) {
+        QStringList titles;
+        for (const auto &movie : unknown.items())
+            titles << movie->Title;
+        unknown.save(QueueFilePath(FWantedMode));
+        userInterface().showMessage(MessageKind::Information,
+                                    GetTextWithArg(Txt::TmdbNothingFound, titles.join(QStringLiteral(", "))),
+                                    MessageButtons::Ok);
+    }
+    return !FDownloadCollection.isEmpty();
 }
 
 void TIMDBSearchMovieForm::KindChange()
@@ -272,16 +394,18 @@ void TIMDBSearchMovieForm::SearchClick()
     FSearch->setText(text);
     FSearchText = text;
     setSearching(true);
-    {
+    if (tmdbChosen()) {
+        searchTmdb(text);
+    } else {
         BusyCursor busy;
         if (IsImdbTitleAddress(text)) {
             FRobot.DownloadTitleForImdbID(text);
         } else if (IsBarcode(text)) {
-            const QString product = LookupBarcode(text);
-            if (product.isEmpty())
+            const BarcodeTitle product = CleanBarcodeTitle(LookupBarcode(text));
+            if (product.title.isEmpty())
                 FRobot.Clear();
             else
-                FRobot.DownloadTitleCollection(product, searchKind());
+                FRobot.DownloadTitleCollection(product.title, searchKind());
         } else {
             FRobot.DownloadTitleCollection(text, searchKind());
         }
@@ -289,22 +413,15 @@ void TIMDBSearchMovieForm::SearchClick()
     FResultGroup->setTitle(GetTextWithArg(Txt::SearchResultsFor, text) + QLatin1Char(':'));
     fillResultList();
     setSearching(false);
-    if (FRobot.LastFetchRefused() && !FWantedMode)
+    if (!tmdbChosen() && FRobot.LastFetchRefused() && !offerTmdbForSearch(text) && !FWantedMode)
         offerQuickAddForSearch(text);
 }
 
 bool TIMDBSearchMovieForm::ensureApiKey()
 {
-    if (!QuickAddLacksApiKey())
-        return true;
-    const QString key =
-        QInputDialog::getText(this, GetText(Txt::ApiKeyCaption),
-                              GetText(Txt::ApiKeyMissing) + QStringLiteral("\n\n") + GetText(Txt::ApiKeyPrompt))
-            .trimmed();
-    if (key.isEmpty())
-        return false;
-    WriteOptionString(Option::OpenMovieDataApiKey, key);
-    return true;
+    return !QuickAddLacksApiKey() ||
+           askForKey(Option::OpenMovieDataApiKey, GetText(Txt::ApiKeyCaption),
+                     GetText(Txt::ApiKeyMissing) + QStringLiteral("\n\n") + GetText(Txt::ApiKeyPrompt));
 }
 
 void TIMDBSearchMovieForm::offerQuickAddForSearch(const QString &text)
@@ -387,7 +504,7 @@ void TIMDBSearchMovieForm::fillResultList()
         const TIMDBMovie &movie = *results.at(i);
         auto *item = new QTreeWidgetItem(FResults, {movie.Title, YearColumn(movie.Year)});
         item->setData(0, Qt::UserRole, static_cast<int>(i));
-        switch (KnownTitle(DM1().MainConnection, movie.Id)) {
+        switch (KnownHit(DM1().MainConnection, movie.Id, movie.TmdbId)) {
         case TitleKnownAs::InCollection:
             item->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
             item->setToolTip(0, QStringLiteral("Movie exists in database. %1 (%2)").arg(movie.Title, movie.Year));
@@ -497,8 +614,8 @@ void TIMDBSearchMovieForm::RemoveClick()
     if (!movie)
         return;
     auto &results = FRobot.MovieCollection();
-    const bool listed =
-        std::any_of(results.cbegin(), results.cend(), [&movie](const auto &result) { return result->Id == movie->Id; });
+    const bool listed = std::any_of(results.cbegin(), results.cend(),
+                                    [&movie](const auto &result) { return TitleKey(*result) == TitleKey(*movie); });
     if (!listed)
         results.push_back(std::move(movie));
     fillResultList();
@@ -535,7 +652,10 @@ void TIMDBSearchMovieForm::DownloadClick()
     if (FDownloadCollection.isEmpty())
         return;
     WriteOptionBool(Option::UseQuickAdd, FQuickAdd->isChecked());
-    const bool quickAdd = FQuickAdd->isChecked() && !FWantedMode;
+    // QuickAdd reads the title site's titles; those of the movie database come from it in any case.
+    const bool tmdbQueued = std::any_of(FDownloadCollection.items().cbegin(), FDownloadCollection.items().cend(),
+                                        [](const auto &movie) { return !movie->TmdbId.isEmpty(); });
+    const bool quickAdd = FQuickAdd->isChecked() && !FWantedMode && !tmdbChosen() && !tmdbQueued;
     if (quickAdd && !ensureApiKey())
         return;
     hide();
@@ -550,13 +670,26 @@ void TIMDBSearchMovieForm::DownloadClick()
         }
         FStoredCount += static_cast<int>(result.movieIds.size()) + result.wanted;
         setEnabled(true);
-        // The title site refused its pages: the titles still queued may come from the service.
-        if (FRobot.LastFetchRefused() && !FWantedMode && !result.stopped && !result.stillQueued.isEmpty() &&
-            userInterface().showMessage(
-                MessageKind::Confirmation,
-                GetTextWithArg(Txt::PagesRefusedQuickAdd, result.stillQueued.join(QStringLiteral(", "))),
-                MessageButtons::YesNo) == MessageAnswer::Yes &&
-            ensureApiKey() && FDownloadCollection.load(QueueFilePath(FWantedMode)) > 0) {
+        // The title site refused its pages: the titles still queued may come from the movie database
+        // or the service.
+        const bool refused = FRobot.LastFetchRefused() && !result.stopped && !result.stillQueued.isEmpty();
+        if (refused && offerTmdbForQueue(result)) {
+            setEnabled(false);
+            DownloadRunResult fromTmdb;
+            {
+                TMovieDownload_frm download(parentWidget());
+                fromTmdb =
+                    DownloadQueueToDatabase(FDownloadCollection, FRobot, FStore, download, QueueFilePath(FWantedMode));
+            }
+            FStoredCount += static_cast<int>(fromTmdb.movieIds.size()) + fromTmdb.wanted;
+            setEnabled(true);
+            reportRun(fromTmdb);
+        } else if (refused && !FWantedMode &&
+                   userInterface().showMessage(
+                       MessageKind::Confirmation,
+                       GetTextWithArg(Txt::PagesRefusedQuickAdd, result.stillQueued.join(QStringLiteral(", "))),
+                       MessageButtons::YesNo) == MessageAnswer::Yes &&
+                   ensureApiKey() && FDownloadCollection.load(QueueFilePath(FWantedMode)) > 0) {
             QFile::remove(QueueFilePath(FWantedMode));
             reportRun(runQuickAdd());
         } else {

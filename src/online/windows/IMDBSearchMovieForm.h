@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OptionTable.h"
 #include "online/DownloadQueue.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBRobotClassUnit.h"
@@ -54,6 +55,8 @@ public:
     QPushButton *removeButton() const { return FRemove; }
     QPushButton *downloadButton() const { return FDownload; }
     QCheckBox *quickAddBox() const { return FQuickAdd; }
+    // Where titles are searched and read: index 0 the title site, 1 the movie database.
+    QComboBox *sourceList() const { return FSource; }
     const TDownloadQueue &downloadQueue() const { return FDownloadCollection; }
 
 public slots:
@@ -88,6 +91,24 @@ private:
     DownloadRunResult runQuickAdd();
     // The title site refused the search for text: offers to add the title through the service.
     void offerQuickAddForSearch(const QString &text);
+    // Whether the movie database is the source chosen.
+    bool tmdbChosen() const;
+    void SourceChange();
+    // QuickAdd is offered for the title site's titles, outside wish-list mode.
+    void showQuickAdd();
+    // True when the movie database may be asked: a key is set, or the user gives one now.
+    bool ensureTmdbKey();
+    // Asks for a key the user has not set and keeps it in option; false when none was given.
+    bool askForKey(Option option, const QString &caption, const QString &request);
+    // Fills the result list from the movie database: an IMDb title address found there, a barcode's
+    // product (its media type chosen by the format it names), or a title. Failures are shown.
+    void searchTmdb(const QString &text);
+    // The title site refused the search for text: offers to search the movie database instead;
+    // true when it was searched.
+    bool offerTmdbForSearch(const QString &text);
+    // The titles a refused download left in the queue file, read from the movie database instead;
+    // false when the user would not or the database knows none of them.
+    bool offerTmdbForQueue(const DownloadRunResult &result);
     // Tells the user what a download run left undone.
     void reportRun(const DownloadRunResult &result);
 
@@ -120,6 +141,7 @@ private:
     QTreeWidget *FQueue;
     QPushButton *FRemove;
     QCheckBox *FQuickAdd;
+    QComboBox *FSource;
     QPushButton *FDownload;
     QPushButton *FClose;
 };

@@ -7,6 +7,7 @@
 #include "database/DM1_u.h"
 #include "online/TitleLookups.h"
 #include "online/TitleSearch.h"
+#include "online/TmdbSource.h"
 #include "online/windows/ImdbPreview.h"
 
 #include <QDesktopServices>
@@ -116,7 +117,10 @@ void TImdbIdSelection_frm::search(const QString &text)
 {
     {
         BusyCursor busy;
-        FRobot.DownloadTitleCollection(text, SearchEverything);
+        if (TmdbIsChosenSource())
+            FRobot.DownloadTmdbTitleCollection(text, SearchEverything);
+        else
+            FRobot.DownloadTitleCollection(text, SearchEverything);
     }
     FResults->clear();
     const auto &results = FRobot.MovieCollection();
@@ -125,7 +129,7 @@ void TImdbIdSelection_frm::search(const QString &text)
         auto *item = new QTreeWidgetItem(
             FResults, {movie.Title, movie.Year.isEmpty() ? QString() : QStringLiteral("(%1)").arg(movie.Year)});
         item->setData(0, Qt::UserRole, static_cast<int>(i));
-        if (KnownTitle(DM1().MainConnection, movie.Id) == TitleKnownAs::InCollection)
+        if (KnownHit(DM1().MainConnection, movie.Id, movie.TmdbId) == TitleKnownAs::InCollection)
             item->setIcon(0, style()->standardIcon(QStyle::SP_DialogApplyButton));
     }
     const bool found = !results.empty();
@@ -170,8 +174,8 @@ void TImdbIdSelection_frm::OkClick()
     const int index = currentResultIndex();
     if (index < 0)
         return;
-    if (AssociateOnlineTitle(DM1().MainConnection, FRobot.MovieCollection().at(static_cast<size_t>(index))->Id,
-                             FEntryNumber, FImportRow))
+    const TIMDBMovie &chosen = *FRobot.MovieCollection().at(static_cast<size_t>(index));
+    if (AssociateOnlineTitle(DM1().MainConnection, chosen.Id, chosen.TmdbId, FEntryNumber, FImportRow))
         accept();
 }
 

@@ -29,6 +29,7 @@
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/QuickAddSources.h"
+#include "online/TmdbSource.h"
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "reports/ReportFiles.h"
 #include "reports/windows/ReportManager.h"
@@ -1117,8 +1118,8 @@ void TMainFormRNZ_frm::showAboutBox()
     box->setText(QStringLiteral("<b>Reelnest</b><br>") + ProgramVersionText());
     box->setInformativeText(
         QStringLiteral("A catalogue for your movies and TV series.<br><br>Built with Qt %1, the Firebird database "
-                       "engine, QuaZip, libxlsxwriter, libgcrypt and MediaInfo.<br>%2")
-            .arg(QString::fromLatin1(qVersion()), TranslationCreditText()));
+                       "engine, QuaZip, libxlsxwriter, libgcrypt and MediaInfo.<br>%2<br><br>%3")
+            .arg(QString::fromLatin1(qVersion()), TranslationCreditText(), TmdbAttributionHtml()));
     box->setStandardButtons(QMessageBox::Ok);
     box->open();
 }

@@ -11,6 +11,7 @@
 #include "database/FbError.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
+#include "online/TmdbSource.h"
 #include "reports/VideoFiles.h"
 #include "views/CalculatedFields.h"
 
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -373,8 +375,58 @@ QWidget *TOptions_frm::downloadPage()
     form->addRow(labelText(Txt::OptionsCoverArtShop), amazon);
     layout->addLayout(form);
     layout->addWidget(checkBox(Option::ShowDownloadDebugText, GetText(Txt::OptionsShowDownloadProgress)));
+    layout->addWidget(tmdbGroup());
     layout->addStretch(1);
     return scrolled(page);
+}
+
+QGroupBox *TOptions_frm::tmdbGroup()
+{
+    auto *group = new QGroupBox(GetText(Txt::TmdbSourceName));
+    auto *form = new QFormLayout(group);
+    auto *source = new QComboBox;
+    source->setObjectName(QStringLiteral("cbDownloadSource"));
+    source->addItems({GetText(Txt::TitleSiteSourceName), GetText(Txt::TmdbSourceName)});
+    m_controls.insert(Option::DownloadSource, source);
+    form->addRow(labelText(Txt::DownloadSourceCaption), source);
+    QLineEdit *key = lineEdit(Option::TmdbApiKey);
+    key->setEchoMode(QLineEdit::PasswordEchoOnEdit);
+    m_testTmdbKey = new QPushButton(GetText(Txt::TestButton));
+    m_testTmdbKey->setObjectName(QStringLiteral("btnTestTmdbKey"));
+    connect(m_testTmdbKey, &QPushButton::clicked, this, &TOptions_frm::testTmdbKeyClick);
+    connect(key, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_testTmdbKey->setEnabled(!text.trimmed().isEmpty()); });
+    auto *keyRow = new QHBoxLayout;
+    keyRow->addWidget(key, 1);
+    keyRow->addWidget(m_testTmdbKey);
+    form->addRow(labelText(Txt::TmdbKeyCaption), keyRow);
+    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>")
+                                .arg(TmdbKeyPageAddress().toHtmlEscaped(), GetText(Txt::TmdbKeyLink).toHtmlEscaped()));
+    link->setOpenExternalLinks(true);
+    form->addRow(QString(), link);
+    auto *logo = new QLabel;
+    logo->setPixmap(QPixmap(TmdbLogoFile()).scaledToHeight(24, Qt::SmoothTransformation));
+    auto *notice = new QLabel(GetText(Txt::TmdbAttribution));
+    notice->setObjectName(QStringLiteral("lblTmdbAttribution"));
+    notice->setWordWrap(true);
+    form->addRow(logo);
+    form->addRow(notice);
+    return group;
+}
+
+void TOptions_frm::testTmdbKeyClick()
+{
+    const QString key = qobject_cast<QLineEdit *>(m_controls.value(Option::TmdbApiKey))->text().trimmed();
+    QString message;
+    bool works = false;
+    {
+        BusyCursor busy;
+        works = TestTmdbKey(key, &message);
+    }
+    if (works)
+        userInterface().showMessage(MessageKind::Information, message, MessageButtons::Ok);
+    else
+        ShowErrorBox(message, QString(), QString());
 }
 
 QWidget *TOptions_frm::advancedPage()
@@ -449,6 +501,8 @@ void TOptions_frm::readOptions()
     // An unset shop shows the first.
     qobject_cast<QComboBox *>(m_controls.value(Option::AmazonSite))
         ->setCurrentIndex(std::clamp(ReadOptionInteger(Option::AmazonSite), 0, 5));
+    qobject_cast<QComboBox *>(m_controls.value(Option::DownloadSource))->setCurrentIndex(TmdbIsChosenSource() ? 1 : 0);
+    m_testTmdbKey->setEnabled(!TmdbApiKey().isEmpty());
     if (QAbstractButton *format = m_playlistFormats->button(
             int(PlaylistFormatFromName(ReadOptionString(Option::PlaylistFormat)).value_or(PlaylistFormat::Wpl))))
         format->setChecked(true);
@@ -500,6 +554,10 @@ void TOptions_frm::writeOptions()
     WriteOptionInteger(Option::Theme, qobject_cast<QComboBox *>(m_controls.value(Option::Theme))->currentIndex());
     WriteOptionInteger(Option::AmazonSite,
                        qobject_cast<QComboBox *>(m_controls.value(Option::AmazonSite))->currentIndex());
+    WriteOptionString(Option::DownloadSource,
+                      qobject_cast<QComboBox *>(m_controls.value(Option::DownloadSource))->currentIndex() == 1
+                          ? QStringLiteral("tmdb")
+                          : QStringLiteral("imdb"));
     WriteOptionString(Option::PlaylistFormat, PlaylistFormatName(PlaylistFormat(m_playlistFormats->checkedId())));
     m_mainWindow.useAutoFormat = qobject_cast<QCheckBox *>(m_controls.value(Option::UseAutoFormat))->isChecked();
     m_mainWindow.useAutoCounter = qobject_cast<QCheckBox *>(m_controls.value(Option::UseAutoCounter))->isChecked();

@@ -9,6 +9,7 @@ class FbConnection;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -58,6 +59,10 @@ private:
     QWidget *proxyBackupPage();
     QWidget *sortingPage();
     QWidget *downloadPage();
+    // The movie database: the source chosen, the key with its "Test", where a key is obtained, and
+    // the database's logo and notice.
+    QGroupBox *tmdbGroup();
+    void testTmdbKeyClick();
     QWidget *advancedPage();
     QCheckBox *checkBox(Option option, const QString &caption);
     QSpinBox *spinBox(Option option);
@@ -82,6 +87,7 @@ private:
     QListWidget *m_sortWords = nullptr;
     QPushButton *m_addSortWord = nullptr;
     QPushButton *m_removeSortWord = nullptr;
+    QPushButton *m_testTmdbKey = nullptr;
     bool m_sortWordsChanged = false;
     bool m_languageChanged = false;
     int m_storedThumbnailHeight = 0;

@@ -5,6 +5,7 @@
 #include "views/windows/Statistics.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OptionTable.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/windows/Backup.h"
@@ -112,6 +113,8 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.report = qEnvironmentVariable("REELNEST_REPORT");
     request.reportDesigner = qEnvironmentVariable("REELNEST_REPORT_DESIGNER");
     request.commandDialog = qEnvironmentVariable("REELNEST_COMMAND_DIALOG");
+    request.tmdb = qEnvironmentVariable("REELNEST_TMDB") == QLatin1String("1");
+    request.personDownload = qEnvironmentVariable("REELNEST_PERSON_DOWNLOAD") == QLatin1String("1");
     return request;
 }
 
@@ -141,14 +144,17 @@ double firstMovieMedium()
 // tab (by its tab widget's name), takes the picture, and closes it with close.
 template <typename Modal>
 void screenshotModal(TMainFormRNZ_frm *window, const ScreenshotRequest &request, const QString &tabsName, int tab,
-                     const std::function<void(Modal *)> &close, const std::function<void()> &open)
+                     const std::function<void(Modal *)> &close, const std::function<void()> &open,
+                     const std::function<void(Modal *)> &before = {})
 {
     bool saved = false;
-    QTimer::singleShot(500, window, [&saved, request, tabsName, tab, close] {
+    QTimer::singleShot(500, window, [&saved, request, tabsName, tab, close, before] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *modal = qobject_cast<Modal *>(widget);
             if (!modal || !modal->isVisible())
                 continue;
+            if (before)
+                before(modal);
             if (auto *tabs = modal->template findChild<QTabWidget *>(tabsName))
                 tabs->setCurrentIndex(tab - 1);
             // The page shown lays itself out first, as it would before the user sees it.
@@ -224,9 +230,15 @@ void screenshotEditorDialog(TMainFormRNZ_frm *window, const ScreenshotRequest &r
 
 void screenshotPerson(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
 {
+    const auto download = [](TNewPerson_frm *person) {
+        if (auto *button = person->findChild<QPushButton *>(QStringLiteral("btnDownload")))
+            button->click();
+    };
     screenshotModal<TNewPerson_frm>(
         window, request, QStringLiteral("PersonTabs"), request.personTab,
-        [](TNewPerson_frm *person) { person->reject(); }, [window, request] { EditPerson(window, request.personId); });
+        [](TNewPerson_frm *person) { person->reject(); }, [window, request] { EditPerson(window, request.personId); },
+        request.personDownload ? std::function<void(TNewPerson_frm *)>(download)
+                               : std::function<void(TNewPerson_frm *)>());
 }
 
 // Searches in the "Movie Query" window and takes its picture once the results are listed.
@@ -546,6 +558,14 @@ void PrepareScreenshotStart(const ScreenshotRequest &request)
 void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
 {
     QTimer::singleShot(0, window, [window, request] {
+        if (request.tmdb) {
+            // A key of the fixture server's kind, and the movie database as the source chosen.
+            WriteOptionString(Option::TmdbApiKey, QStringLiteral("0123456789abcdef0123456789abcdef"));
+            WriteOptionString(Option::DownloadSource, QStringLiteral("tmdb"));
+            QString error;
+            if (!request.definitions.isEmpty() && !LoadDefinitionsFile(request.definitions, &error))
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+        }
         if (request.size.isValid() && !request.size.isEmpty())
             window->resize(request.size);
         if (request.node >= 0)

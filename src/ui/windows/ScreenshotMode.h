@@ -85,6 +85,10 @@ struct ScreenshotRequest
     QString report;
     QString reportDesigner;
     QString commandDialog;
+    // The movie database chosen as the source, with a key (answered by the fixture web server).
+    bool tmdb = false;
+    // The person window pictured after its "Download Info" ran.
+    bool personDownload = false;
 
     bool active() const { return !output.isEmpty(); }
 };
