@@ -68,7 +68,6 @@ enum class Option {
     // Page "Advanced".
     MovieDblClickPlay,
     SeriesDblClickPlay,
-    ReportsDoNotShowDialog,
     TranslateTexts,
     ApplyLastWatchedToDuplicates,
     ColumnLines,

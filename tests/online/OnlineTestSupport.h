@@ -99,7 +99,7 @@ inline void LoadNumberedLanguageTexts()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write the test language file");
     file.write("Numbered|tests\n");
-    const QList<int> withArgument{1856, 1900, 1901, 1902, 1903, 1904, 1905, 1906};
+    const QList<int> withArgument{1856, 1900, 1901, 1902, 1903, 1904, 1905, 1906, 3475, 3476, 3477};
     // Every text the program asks for has its line, whichever window a test opens.
     int last = 2000;
     for (const Txt::Entry &entry : Txt::AllUsed)
