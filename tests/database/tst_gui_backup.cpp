@@ -148,6 +148,38 @@ private slots:
         QVERIFY(QFile::exists(BackupFileName(folder, GetCurrentDatabaseFileName())));
     }
 
+    // The collection is closed while the service runs: Escape or the close box then does nothing,
+    // and the dialog ends on its result.
+    void closingWhileTheServiceRunsWaitsForIt()
+    {
+        RecordingUserInterface ui;
+        const QString folder = m_dir.filePath(QStringLiteral("running"));
+        QDir().mkpath(folder);
+        TBackup_frm dialog(nullptr);
+        dialog.show();
+        dialog.backupFolderField()->setText(folder);
+        bool closeOffered = false;
+        bool stayed = false;
+        ui.onProcessEvents = [&] {
+            if (closeOffered || !dialog.showsOutput())
+                return;
+            closeOffered = true;
+            QVERIFY(!dialog.closeButton()->isEnabled());
+            dialog.reject();
+            stayed = dialog.isVisible();
+        };
+        dialog.BackupClick();
+        ui.onProcessEvents = nullptr;
+        QVERIFY(closeOffered);
+        QVERIFY(stayed);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(QFile::exists(BackupFileName(folder, GetCurrentDatabaseFileName())));
+        QVERIFY(m_dm->MainConnection.inTransaction());
+        dialog.reject();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
     void restoreAsksBeforeReplacing()
     {
         RecordingUserInterface ui;
