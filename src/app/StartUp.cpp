@@ -14,7 +14,6 @@
 #include "ui/windows/MainForm.h"
 #include "ui/windows/ScreenshotMode.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -65,7 +64,7 @@ int RunReelnest(int argc, char **argv)
     ReelnestApplication app(argc, argv);
     WidgetsUserInterface ui;
     // The guide and the maker's pages open in the user's web browser.
-    SetAddressOpener([](const QUrl &address) { return QDesktopServices::openUrl(address); });
+    OpenAddressesInBrowser();
 
     QLockFile instanceLock(InstanceLockFilePath());
     // A lock left by a crashed program is stale by its dead process, never by its age.

@@ -5,6 +5,7 @@
 #include "core/UserInterface.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -22,6 +23,8 @@ AddressOpener &addressOpener()
 
 // F1 anywhere: the page of the object that receives the key. The shortcut override is accepted
 // too, so that no F1 shortcut of a window takes the key first and every window answers alike.
+// A key the user presses reaches the top-level QWindow first, which then hands it to the widget
+// with the focus: the filter waits for that second delivery, since the window itself names no page.
 class ContextHelpFilter : public QObject
 {
 public:
@@ -31,6 +34,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        if (watched->isWindowType())
             return false;
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
@@ -121,6 +126,11 @@ void InstallContextHelp(QCoreApplication *application)
         return;
     installed = new ContextHelpFilter(application);
     application->installEventFilter(installed);
+}
+
+void OpenAddressesInBrowser()
+{
+    SetAddressOpener([](const QUrl &address) { return QDesktopServices::openUrl(address); });
 }
 
 void SetAddressOpener(AddressOpener opener)

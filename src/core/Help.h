@@ -46,10 +46,12 @@ bool OpenContextHelp(const QObject *focus);
 // Installing it twice does nothing more.
 void InstallContextHelp(QCoreApplication *application);
 
-// How an address reaches the user's browser. The desktop program installs QDesktopServices::openUrl
-// at start; until then (the command-line tool, tests) nothing is opened and OpenHelp answers false.
-// Tests install a recorder.
+// How an address reaches the user's browser. The desktop program opens addresses with
+// QDesktopServices from its start (OpenAddressesInBrowser); until then (the command-line tool,
+// tests) nothing is opened and OpenHelp answers false. Tests install a recorder, or catch the
+// browser's addresses with QDesktopServices::setUrlHandler.
 using AddressOpener = std::function<bool(const QUrl &address)>;
+void OpenAddressesInBrowser();
 void SetAddressOpener(AddressOpener opener);
 bool OpenAddress(const QUrl &address);
 

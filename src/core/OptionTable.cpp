@@ -18,7 +18,6 @@ const QString kFont = QStringLiteral("Font\\Views");
 const QString kMail = QStringLiteral("Mail");
 const QString kProxy = QStringLiteral("Proxy");
 const QString kBackup = QStringLiteral("Backup");
-const QString kReports = QStringLiteral("Reports");
 const QString kHttp = QStringLiteral("HTTP");
 
 OptionInfo flag(Option id, const char *name, const QString &section, bool defaultValue)
@@ -112,7 +111,6 @@ const std::vector<OptionInfo> &table()
 
         flag(O::MovieDblClickPlay, "MovieDblClickPlay", kOptions, false),
         flag(O::SeriesDblClickPlay, "SeriesDblClickPlay", kOptions, false),
-        flag(O::ReportsDoNotShowDialog, "DoNotShowDialog", kReports, false),
         flag(O::TranslateTexts, "TranslateTexts", kOptions, false),
         flag(O::ApplyLastWatchedToDuplicates, "ApplyLastWatchedToDuplicates", kOptions, true),
         flag(O::ColumnLines, "ColumnLines", kRoot, false),

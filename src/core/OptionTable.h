@@ -72,7 +72,6 @@ enum class Option {
     // Page "Advanced".
     MovieDblClickPlay,
     SeriesDblClickPlay,
-    ReportsDoNotShowDialog,
     TranslateTexts,
     ApplyLastWatchedToDuplicates,
     ColumnLines,

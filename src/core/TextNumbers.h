@@ -490,7 +490,6 @@
     X(ReportToPrint, 2700, false)                                                                                      \
     X(EditThisReport, 2701, false)                                                                                     \
     X(CreateNewReport, 2702, false)                                                                                    \
-    X(ReportPreviewButton, 2703, false)                                                                                \
     X(PreviewSettings, 2704, false)                                                                                    \
     X(ReportFilterGroup, 2705, false)                                                                                  \
     X(FilterExplanation, 2706, false)                                                                                  \
@@ -498,7 +497,6 @@
     X(ReportSortingGroup, 2708, false)                                                                                 \
     X(SortingExplanation, 2709, false)                                                                                 \
     X(ReportSortingButton, 2710, false)                                                                                \
-    X(DoNotShowAgain, 2711, false)                                                                                     \
     X(ReportPageStatus, 2712, true)                                                                                    \
     X(ReportNotGenerated, 2713, false)                                                                                 \
     X(ReportNotExported, 2714, false)                                                                                  \
@@ -666,7 +664,6 @@
     X(OptionsPlaylistFormatGroup, 3310, false)                                                                         \
     X(OptionsMovieDblClickPlay, 3311, false)                                                                           \
     X(OptionsSeriesDblClickPlay, 3312, false)                                                                          \
-    X(OptionsHidePreviewSettings, 3313, false)                                                                         \
     X(OptionsTranslateTexts, 3314, false)                                                                              \
     X(OptionsLastWatchedToDuplicates, 3315, false)                                                                     \
     X(OptionsColumnLines, 3316, false)                                                                                 \
@@ -795,7 +792,15 @@
     X(ShopCaption, 3466, false)                                                                                        \
     X(ReleasedCaption, 3467, false)                                                                                    \
     X(ImportScanExplanation, 3468, false)                                                                              \
-    X(ImportTextFileExplanation, 3469, false)
+    X(ImportTextFileExplanation, 3469, false)                                                                          \
+    X(DetailsButton, 3470, false)                                                                                      \
+    X(RestoringBackup, 3471, false)                                                                                    \
+    X(BackupWrittenTo, 3472, true)                                                                                     \
+    X(BackupRestored, 3473, false)                                                                                     \
+    X(ExportWrittenTo, 3474, true)                                                                                     \
+    X(SiteNotFound, 3475, true)                                                                                        \
+    X(SiteRefusedConnection, 3476, true)                                                                               \
+    X(SiteDidNotAnswer, 3477, true)
 
 namespace Txt {
 

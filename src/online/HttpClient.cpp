@@ -154,6 +154,45 @@ QString kilobytes(qint64 bytes)
     return QString::number((bytes + 1023) / 1024);
 }
 
+ConnectionFailure connectionFailureOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::HostNotFoundError:
+        return ConnectionFailure::NameNotFound;
+    case QNetworkReply::ConnectionRefusedError:
+        return ConnectionFailure::Refused;
+    // The transfer time-out runs from the start, through the name lookup and the connection, and
+    // cancels a request that stays silent.
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return ConnectionFailure::NoAnswer;
+    default:
+        return ConnectionFailure::Other;
+    }
+}
+
+// The network's own message, and what it means. waited: the milliseconds the client's time-out let a
+// silent server (or name server) have; 0 when the network gave up by itself.
+QString connectionFailureMessage(ConnectionFailure failure, const QUrl &url, int waited, const QString &detail)
+{
+    switch (failure) {
+    case ConnectionFailure::NameNotFound:
+        return QStringLiteral("The name %1 could not be looked up (%2).").arg(url.host(), detail);
+    case ConnectionFailure::Refused:
+        return QStringLiteral("%1 refused the connection to port %2 (%3).")
+            .arg(url.host())
+            .arg(url.port(url.scheme() == QLatin1String("https") ? 443 : 80))
+            .arg(detail);
+    case ConnectionFailure::NoAnswer:
+        if (waited <= 0)
+            return QStringLiteral("%1 did not answer (%2).").arg(url.host(), detail);
+        return QStringLiteral("%1 did not answer within %2 seconds (setting \"HTTP\"/\"Timeout\").")
+            .arg(url.host(), seconds(waited));
+    default:
+        return detail;
+    }
+}
+
 } // namespace
 
 HttpClient::HttpClient()
@@ -311,11 +350,17 @@ HttpResult HttpClient::finish(Pending &pending)
     }
     if (error != QNetworkReply::NoError) {
         result.socketError = isSocketError(error);
-        if (result.status >= 300 && error != QNetworkReply::TooManyRedirectsError &&
-            error != QNetworkReply::InsecureRedirectError)
+        if (result.socketError) {
+            result.connectionFailure = connectionFailureOf(error);
+            // Apart from the deadline and the size, only the transfer time-out cancels a request.
+            const int waited = error == QNetworkReply::OperationCanceledError ? timeout : 0;
+            result.errorMessage = connectionFailureMessage(result.connectionFailure, url, waited, reply->errorString());
+        } else if (result.status >= 300 && error != QNetworkReply::TooManyRedirectsError &&
+                   error != QNetworkReply::InsecureRedirectError) {
             result.errorMessage = QStringLiteral("HTTP/1.1 %1 %2").arg(result.status).arg(reason).trimmed();
-        else
+        } else {
             result.errorMessage = reply->errorString();
+        }
         keepErrorText();
         return result;
     }

@@ -13,6 +13,17 @@
 class QNetworkAccessManager;
 class QUrl;
 
+// Why a connection could not be made or used, as far as it tells the user something: with no
+// network a name is not found and a refused connection is refused at once; only a server (or a
+// name server) that stays silent waits for the time-out.
+enum class ConnectionFailure {
+    None,
+    NameNotFound, // the server's name could not be looked up
+    Refused,      // nothing accepts connections at the server's port
+    NoAnswer,     // the server (or the name lookup) stayed silent for the time-out
+    Other,        // lost, TLS, proxy and the like
+};
+
 // What one GET brought back.
 struct HttpResult
 {
@@ -22,6 +33,8 @@ struct HttpResult
     bool refused = false;
     // The connection failed, was refused, was lost or timed out (as opposed to an HTTP error).
     bool socketError = false;
+    // How, when socketError.
+    ConnectionFailure connectionFailure = ConnectionFailure::None;
     // The whole request took longer than the client's deadline and was stopped.
     bool deadlineExceeded = false;
     // The body, as sent or once decoded, was larger than the client accepts; it was not kept.
@@ -54,8 +67,8 @@ public:
     bool decompress = true;
     // Without TLS only plain http addresses are fetched.
     bool tls = true;
-    // Milliseconds without progress (connecting or receiving) after which the request fails;
-    // 0 waits for ever.
+    // Milliseconds without progress (looking the name up, connecting, or receiving) after which the
+    // request fails; 0 waits for ever.
     int timeout = 10000;
     // Milliseconds the whole request may take, redirects included, however steadily the answer
     // trickles in; 0 sets no limit.

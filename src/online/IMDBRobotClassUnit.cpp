@@ -30,6 +30,25 @@ void TIMDBRobot::Clear()
     FMovieCollection.clear();
 }
 
+namespace {
+
+// What went wrong with the connection, in the user's words; the network's message is the detail.
+QString connectionProblem(ConnectionFailure failure, const QString &site)
+{
+    switch (failure) {
+    case ConnectionFailure::NameNotFound:
+        return GetTextWithArg(Txt::SiteNotFound, site);
+    case ConnectionFailure::Refused:
+        return GetTextWithArg(Txt::SiteRefusedConnection, site);
+    case ConnectionFailure::NoAnswer:
+        return GetTextWithArg(Txt::SiteDidNotAnswer, site);
+    default:
+        return GetText(Txt::InternetFailure);
+    }
+}
+
+} // namespace
+
 void ReportFetchError(const QString &address, const HttpResult &result)
 {
     userInterface().setBusyCursor(false);
@@ -41,7 +60,8 @@ void ReportFetchError(const QString &address, const HttpResult &result)
     } else if (result.tooLarge) {
         ShowErrorBox(GetTextWithArg(Txt::FetchTooLarge, site), QString(), result.errorMessage);
     } else if (result.socketError) {
-        ShowErrorBox(GetText(Txt::InternetFailure), GetText(Txt::InternetFailureSolution), result.errorMessage);
+        ShowErrorBox(connectionProblem(result.connectionFailure, site), GetText(Txt::InternetFailureSolution),
+                     result.errorMessage);
     } else {
         ShowErrorBox(QString(), QString(), result.errorMessage);
     }

@@ -5,6 +5,8 @@
 #include "database/FbConnection.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 
 namespace {
 const QString kItemSeparator = QStringLiteral("  :  ");
@@ -29,20 +31,47 @@ QString DatabaseStringFileName(const QString &databaseString)
     return databaseString.mid(colon + 1);
 }
 
-QString DatabaseSelectorItemText(const QString &databaseString)
+QStringList DatabaseSelectorItemTexts(const QStringList &databaseStrings)
 {
-    // The string as stored, not lower-cased: where the file system keeps case, a lower-cased path
-    // would name another file.
-    return DatabaseStringFileName(databaseString) + kItemSeparator + NormalizedDatabaseString(databaseString);
+    QHash<QString, int> uses;
+    for (const QString &entry : databaseStrings)
+        ++uses[CollectionName(entry).toLower()];
+    QStringList texts;
+    for (const QString &entry : databaseStrings) {
+        const QString name = CollectionName(entry);
+        // The string as stored, not lower-cased: where the file system keeps case, a lower-cased
+        // path would name another file.
+        texts << (uses.value(name.toLower()) > 1 ? name + kItemSeparator + NormalizedDatabaseString(entry) : name);
+    }
+    return texts;
+}
+
+QString CollectionName(const QString &databaseString)
+{
+    QString name = DatabaseStringFileName(databaseString);
+    if (name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
 }
 
 QString MainWindowTitle(const QString &databaseString)
 {
     const QString program = QStringLiteral("Reelnest");
-    QString name = DatabaseStringFileName(databaseString);
-    if (name.endsWith(QLatin1String(".fdb"), Qt::CaseInsensitive))
-        name.chop(4);
+    const QString name = CollectionName(databaseString);
     return name.isEmpty() ? program : name + QStringLiteral(" - ") + program;
+}
+
+QString ProposedExportFileName(const QString &databaseString, const QString &viewCaption, const QString &extension)
+{
+    QStringList parts;
+    for (const QString &part : {CollectionName(databaseString), viewCaption}) {
+        if (!part.trimmed().isEmpty())
+            parts << part.trimmed();
+    }
+    QString name = parts.join(QStringLiteral(" - "));
+    static const QRegularExpression refused(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(refused, QStringLiteral("_"));
+    return (name.isEmpty() ? QStringLiteral("Reelnest") : name) + extension;
 }
 
 QStringList BackstageDatabaseEntries(const QString &listFile, const QString &currentDatabase)

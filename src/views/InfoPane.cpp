@@ -126,9 +126,14 @@ QString PaneLengthText(const QVariant &movieTime)
     return QStringLiteral("%1 %2 (%3)").arg(minutes).arg(GetText(Txt::MinutesShort), FormatMinutes(minutes, true));
 }
 
-QString AwardCountText(int wonAwards, bool mediaView)
+int DefaultInfoPaneWidth(int viewWidth)
 {
-    return mediaView && wonAwards == 0 ? GetText(kTextNoAwards) : QString::number(wonAwards);
+    return std::clamp(viewWidth / 3, 280, 320);
+}
+
+QString AwardCountText(int wonAwards)
+{
+    return wonAwards == 0 ? GetText(kTextNoAwards) : QString::number(wonAwards);
 }
 
 QString LoanHintText(const QString &lendTo)
@@ -227,7 +232,7 @@ MoviePane ReadMoviePane(FbConnection &db, double movieId, MoviePaneTab tab)
             return {};
         MoviePane pane = moviePaneOf(db, movie, tab);
         pane.cover = column(movie, "FRONTCOVER_BLOB").toByteArray();
-        pane.awards = AwardCountText(wonAwardCount(db, movieId), false);
+        pane.awards = AwardCountText(wonAwardCount(db, movieId));
         const int groupId = column(movie, "GROUP_ID").toInt();
         if (groupId >= 1)
             pane.group = LookupValue(db, QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID"),
@@ -289,7 +294,7 @@ MoviePane ReadMediumMoviePane(FbConnection &db, const MediumMovies &medium, int 
             return {};
         MoviePane pane = moviePaneOf(db, movie, tab);
         pane.cover = medium.cover;
-        pane.awards = AwardCountText(wonAwardCount(db, pane.movieId), true);
+        pane.awards = AwardCountText(wonAwardCount(db, pane.movieId));
         pane.lendTo = medium.lendTo;
         pane.onLoan = !pane.lendTo.isEmpty();
         return pane;

@@ -45,8 +45,12 @@ ReviewRating ReviewRatingOf(const QVariant &rottenRating);
 
 // "112 min (1 h 52 min)"; empty below 1 minute.
 QString PaneLengthText(const QVariant &movieTime);
-// The number of won awards; in the media view "None" for 0.
-QString AwardCountText(int wonAwards, bool mediaView);
+// The width of the info pane until the user sets one by moving its edge: a third of the room of the
+// view, between 280 and 320 pixels, so that a window 1024 pixels wide still shows several columns
+// of the list beside it.
+int DefaultInfoPaneWidth(int viewWidth);
+// The number of won awards, "None" for 0, in every view alike.
+QString AwardCountText(int wonAwards);
 // The hint of the on-loan panel: "Lent To: " and the borrower.
 QString LoanHintText(const QString &lendTo);
 // A filmography line: the title, " (Year)" when there is a year, " ... Character" when there is a

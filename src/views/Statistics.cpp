@@ -155,12 +155,34 @@ QList<StatisticRow> CountStatistic(FbConnection &db, const StatisticFacts &stati
     return rows;
 }
 
+bool CountsAValue(const QList<StatisticRow> &rows)
+{
+    return std::any_of(rows.cbegin(), rows.cend(),
+                       [](const StatisticRow &row) { return row.count > 0 && !row.value.isEmpty(); });
+}
+
+const StatisticFacts &StatisticToOpen(FbConnection &db, const QString &storedCaption)
+{
+    const QList<StatisticFacts> &statistics = AllStatistics();
+    for (const StatisticFacts &statistic : statistics) {
+        if (!storedCaption.isEmpty() && StatisticCaption(statistic) == storedCaption)
+            return statistic;
+    }
+    for (const StatisticFacts &statistic : statistics) {
+        if (CountsAValue(CountStatistic(db, statistic, false)))
+            return statistic;
+    }
+    return statistics.constFirst();
+}
+
 ChartSettings ReadChartSettings(const StatisticFacts &statistic)
 {
+    const ChartSettings defaults;
     ChartSettings settings;
     const int type = ReadSettingInteger(keyed(statistic, " DiagramType"), DiagramsSection, 0);
     settings.diagramType = type >= 0 && type <= int(DiagramType::Pie) ? DiagramType(type) : DiagramType::Bar;
-    settings.sortedByCount = ReadSettingBool(keyed(statistic, " SortedByCount"), DiagramsSection, false);
+    settings.sortedByCount =
+        ReadSettingBool(keyed(statistic, " SortedByCount"), DiagramsSection, defaults.sortedByCount);
     settings.excludeEmpties = ReadSettingBool(keyed(statistic, " ExcludeEmpties"), DiagramsSection, false);
     settings.maxItems = std::clamp(ReadSettingInteger(keyed(statistic, " MaxItems"), DiagramsSection, 0), 0, 2);
     return settings;

@@ -47,15 +47,22 @@ struct StatisticRow
 // Runs the query; an empty list with *error set when the engine refuses it.
 QList<StatisticRow> CountStatistic(FbConnection &db, const StatisticFacts &statistic, bool excludeEmpties,
                                    QString *error = nullptr);
+// Whether the rows count at least one value that is not empty.
+bool CountsAValue(const QList<StatisticRow> &rows);
+// The statistic the window opens on: the one of storedCaption (the statistic shown last) when it is
+// offered; otherwise the first that counts a value in this collection, so that a collection whose
+// movies name no studio does not open on one blank bar; the first of all when none does.
+const StatisticFacts &StatisticToOpen(FbConnection &db, const QString &storedCaption);
 
 // The chart types in their stored numbers.
 enum class DiagramType { Bar = 0, Area = 1, Column = 2, Line = 3, Pie = 4 };
 
-// What the chart of a statistic keeps in "Statistics\Diagrams".
+// What the chart of a statistic keeps in "Statistics\Diagrams". A chart is sorted by count until
+// the user unticks it, so that bars read from the largest down.
 struct ChartSettings
 {
     DiagramType diagramType = DiagramType::Bar;
-    bool sortedByCount = false;
+    bool sortedByCount = true;
     bool excludeEmpties = false;
     // The position in the items-per-page list: 0 all, 1 ten, 2 twenty-five.
     int maxItems = 0;

@@ -9,6 +9,7 @@
 #include "database/FbScript.h"
 #include "database/FbServices.h"
 #include "database/Schema.h"
+#include "database/ServiceProgress.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -243,6 +244,16 @@ private slots:
         QVERIFY(QFile::exists(backup));
         QVERIFY(!QFile::exists(backup + QStringLiteral(".part")));
         QVERIFY(lines.size() > 20); // the service's verbose lines flow to the hook
+        // The progress the dialog shows: a backup counts every table of the schema as its data is
+        // written; a restore the tables created and then those filled.
+        const auto progressOf = [](ServiceProgress::Service service, const QStringList &serviceLines) {
+            ServiceProgress progress(service);
+            for (const QString &line : serviceLines)
+                progress.take(line);
+            return QPair<int, int>(progress.done(), progress.total());
+        };
+        const int tables = int(SchemaTableNames().size());
+        QCOMPARE(progressOf(ServiceProgress::Service::Backup, lines), qMakePair(tables, tables));
         QVERIFY(dm.MainConnection.isConnected() && dm.MainConnection.inTransaction());
         QVERIFY(!IsZeroDate(LastBackupSetting(GetCurrentDatabaseFileName())));
 
@@ -255,6 +266,10 @@ private slots:
         lines.clear();
         const QString safetyCopy = RestoreCollection(dm, backup, [&lines](const QString &line) { lines << line; });
         QVERIFY(lines.size() > 20);
+        const QPair<int, int> restored = progressOf(ServiceProgress::Service::Restore, lines);
+        QCOMPARE(restored.second, 2 * tables);
+        QVERIFY2(restored.first > tables + 5 && restored.first < restored.second,
+                 qPrintable(QString::number(restored.first)));
         QVERIFY(dm.MainConnection.isConnected() && dm.MainConnection.inTransaction());
         QCOMPARE(snapshot(dm.MainConnection), before);
         QVERIFY(ui.messages.isEmpty());

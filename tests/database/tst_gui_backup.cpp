@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -103,12 +104,20 @@ private slots:
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.showsOutput());
+        const QString backup = BackupFileName(folder, GetCurrentDatabaseFileName());
+        // The result line says where the backup went; the engine's lines wait behind "Details".
+        QCOMPARE(dialog.resultLine()->text(), GetTextWithArg(3472, QDir::toNativeSeparators(backup)));
+        QCOMPARE(dialog.progressBar()->value(), dialog.progressBar()->maximum());
         QVERIFY(dialog.output()->toPlainText().contains(QStringLiteral("gbak:")));
+        QVERIFY(dialog.output()->isHidden());
+        dialog.detailsButton()->click();
+        QVERIFY(!dialog.output()->isHidden());
+        QCOMPARE(dialog.closeButton()->text(), GetText(64));
         QCOMPARE(dialog.statusBarText(), GetText(65));
         QVERIFY(!dialog.restored());
-        const QString backup = BackupFileName(folder, GetCurrentDatabaseFileName());
         QVERIFY(QFile::exists(backup));
         QVERIFY(m_dm->MainConnection.inTransaction());
+        dialog.closeButton()->click();
         QCOMPARE(ReadSettingString(QStringLiteral("DefaultPath"), BackupSettingsSection(GetCurrentDatabaseFileName())),
                  folder);
 
@@ -116,6 +125,59 @@ private slots:
         TBackup_frm again(nullptr);
         again.BackupClick();
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup).fileName()});
+    }
+
+    // The folder the dialog offers by itself (in the documents folder) is made without a question.
+    void backupMakesItsOwnFolderWithoutAsking()
+    {
+        RecordingUserInterface ui;
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", m_dir.filePath(QStringLiteral("home")).toLocal8Bit());
+        const QString folder = DefaultBackupFolder();
+        DeleteSettingSection(BackupSettingsSection(GetCurrentDatabaseFileName()));
+        {
+            TBackup_frm dialog(nullptr);
+            QCOMPARE(dialog.backupFolderField()->text(), folder);
+            dialog.BackupClick();
+            dialog.closeButton()->click();
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        }
+        qputenv("HOME", home);
+        QVERIFY(folder.startsWith(m_dir.path()));
+        QVERIFY(ui.messages.isEmpty());
+        QVERIFY(QFile::exists(BackupFileName(folder, GetCurrentDatabaseFileName())));
+    }
+
+    // The collection is closed while the service runs: Escape or the close box then does nothing,
+    // and the dialog ends on its result.
+    void closingWhileTheServiceRunsWaitsForIt()
+    {
+        RecordingUserInterface ui;
+        const QString folder = m_dir.filePath(QStringLiteral("running"));
+        QDir().mkpath(folder);
+        TBackup_frm dialog(nullptr);
+        dialog.show();
+        dialog.backupFolderField()->setText(folder);
+        bool closeOffered = false;
+        bool stayed = false;
+        ui.onProcessEvents = [&] {
+            if (closeOffered || !dialog.showsOutput())
+                return;
+            closeOffered = true;
+            QVERIFY(!dialog.closeButton()->isEnabled());
+            dialog.reject();
+            stayed = dialog.isVisible();
+        };
+        dialog.BackupClick();
+        ui.onProcessEvents = nullptr;
+        QVERIFY(closeOffered);
+        QVERIFY(stayed);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(QFile::exists(BackupFileName(folder, GetCurrentDatabaseFileName())));
+        QVERIFY(m_dm->MainConnection.inTransaction());
+        dialog.reject();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
 
     void restoreAsksBeforeReplacing()
@@ -161,6 +223,10 @@ private slots:
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(dialog.restored());
         QVERIFY(dialog.statusBarText().contains(RestoreSafetyCopyName(m_collection)));
+        QCOMPARE(dialog.resultLine()->text(), dialog.statusBarText());
+        // Escape after the restore still closes it as done.
+        dialog.reject();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(m_dm->MainConnection.inTransaction());
         QCOMPARE(movieCount(m_dm->MainConnection), 1);
     }
@@ -181,6 +247,8 @@ private slots:
         QVERIFY(ui.messages.at(1).text.contains(GetText(1952)));
         QVERIFY(dialog.showsOutput());
         QVERIFY(!dialog.pages()->isEnabled());
+        QCOMPARE(dialog.resultLine()->text(), GetText(1952));
+        QVERIFY(dialog.closeButton()->isEnabled());
         QVERIFY(!dialog.restored());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(m_dm->MainConnection.inTransaction());
@@ -239,16 +307,27 @@ private slots:
         window.ChangeViewIndex(1);
         QVERIFY(qobject_cast<TViewManager_frm *>(window.EmbeddedForm));
         const int nodes = window.nodeCount();
+        // While the collection is closed the list behind the dialog stays as it was drawn.
+        QWidget *content = window.EmbeddedForm->parentWidget();
+        const QImage before = content->grab().toImage();
+        QImage during;
         QTimer::singleShot(0, &window, [&] {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 if (auto *dialog = qobject_cast<TBackup_frm *>(widget)) {
+                    during = content->grab().toImage();
                     QCOMPARE(dialog->pages()->currentIndex(), 1);
                     dialog->chooseRestoreFile = [&](const QString &, const QString &) { return backup; };
                     dialog->RestoreClick();
+                    dialog->closeButton()->click();
                 }
             }
         });
         window.BackupRestoreCommand(true);
+        QVERIFY(!during.isNull());
+        // (The status bar may take a line of the window's height meanwhile.)
+        const QRect common = QRect(QPoint(), before.size()).intersected(QRect(QPoint(), during.size()));
+        QVERIFY(common.height() > before.height() - 10);
+        QCOMPARE(during.copy(common), before.copy(common));
         QCOMPARE(window.nodeCount(), nodes + 1);
         QCOMPARE(window.nodeCaption(nodes), QStringLiteral("From the backup"));
         QCOMPARE(window.selectedViewIndex(), 1);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and starts both programs from there, with a home of
 # their own: the installed layout must find every shipped file without the build folder. Then the
-# distribution's validators check the desktop entry, the metadata and the collection file type.
+# distribution's validators check the desktop entry, the metadata and the collection file type, and
+# lintian the Debian package made from the build (an error of lintian fails the check).
 # Usage: check-install.sh BUILD_DIR SOURCE_DIR   (exit status 77: the validators are missing)
 set -euo pipefail
 build=$1
@@ -17,19 +18,30 @@ prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 # Every shipped file lies in share/reelnest and none beside the programs, so the programs can only
-# find them by the installed path.
+# find them by the installed path. The program reads its files from the folder beside it in the
+# build: whatever lies there and is not a program (the data files, and what the build makes, such as
+# the definitions file and the demo collection) must be installed.
 share="$prefix/share/reelnest"
 while read -r file; do
   [ -f "$share/$file" ] || fail "not installed: share/reelnest/$file"
 done < <(cd "$source/data" && find . -type f -printf '%P\n')
-[ -f "$share/mdd2e.txt" ] || fail "not installed: share/reelnest/mdd2e.txt"
+while read -r file; do
+  [ -f "$share/$file" ] || fail "not installed: share/reelnest/$file (the build puts it beside the programs)"
+done < <(cd "$build/bin" && find . -type f ! -perm -u+x -printf '%P\n')
+for file in mdd2e.txt demo.bak; do
+  [ -f "$share/$file" ] || fail "not installed: share/reelnest/$file"
+done
 [ ! -e "$prefix/bin/language" ] || fail "shipped files installed beside the programs"
 for file in bin/reelnest bin/reelnest-cli share/applications/org.virelon.Reelnest.desktop \
   share/metainfo/org.virelon.Reelnest.metainfo.xml share/mime/packages/org.virelon.Reelnest.xml \
   share/icons/hicolor/scalable/apps/org.virelon.Reelnest.svg share/icons/hicolor/48x48/apps/org.virelon.Reelnest.png \
-  share/man/man1/reelnest-cli.1; do
+  share/man/man1/reelnest.1.gz share/man/man1/reelnest-cli.1.gz share/doc/reelnest/copyright \
+  share/doc/reelnest/changelog.Debian.gz; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
+# The man page of the tool is its --help.
+zcat "$prefix/share/man/man1/reelnest-cli.1.gz" >"$work/reelnest-cli.1"
+grep -q 'backup DATABASE FILE' "$work/reelnest-cli.1" || fail "the man page of reelnest-cli does not hold its --help text"
 
 # Settings, data folders, the instance lock and Firebird's lock files of this check only.
 mkdir -p "$work/home" "$work/config/Virelon" "$work/data" "$work/cache" "$work/runtime" "$work/tmp"
@@ -72,6 +84,8 @@ missing=()
 command -v desktop-file-validate >/dev/null || missing+=(desktop-file-utils)
 command -v appstreamcli >/dev/null || missing+=(appstream)
 command -v update-mime-database >/dev/null || missing+=(shared-mime-info)
+command -v lintian >/dev/null || missing+=(lintian)
+command -v dpkg-shlibdeps >/dev/null || missing+=(dpkg-dev)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "SKIPPED the metadata checks: ${missing[*]} not installed (scripts/install-deps installs them)"
   exit 77
@@ -83,4 +97,19 @@ appstreamcli validate --no-net "$prefix/share/metainfo/org.virelon.Reelnest.meta
 update-mime-database "$prefix/share/mime" 2>"$work/mime.log" || fail "update-mime-database: $(cat "$work/mime.log")"
 grep -q '^10:application/x-reelnest-collection:\*\.fdb$' "$prefix/share/mime/globs2" ||
   fail "the collection type's glob: $(grep fdb "$prefix/share/mime/globs2")"
-echo "installed layout, programs and metadata checked"
+
+# The Debian package, made as scripts/package makes it (into a folder of this check), as lintian
+# judges it (unstripped programs, a missing copyright file or changelog, an uncompressed man page are
+# its errors); its warnings are shown, its errors fail the check.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(tail -20 "$work/cpack.log")"
+package=$(find "$work/package" -maxdepth 1 -name 'reelnest_*.deb' | head -1)
+[ -n "$package" ] || fail "cpack made no package: $(tail -20 "$work/cpack.log")"
+dpkg-deb --contents "$package" >"$work/contents.txt"
+grep -q '\./usr/share/reelnest/demo\.bak$' "$work/contents.txt" || fail "the package has no demo.bak"
+lintian --fail-on error --tag-display-limit 0 "$package" >"$work/lintian.log" 2>&1 || {
+  cat "$work/lintian.log" >&2
+  fail "lintian found errors in the package"
+}
+cat "$work/lintian.log"
+echo "installed layout, programs, metadata and package checked"

@@ -100,7 +100,7 @@ inline void LoadNumberedLanguageTexts()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write the test language file");
     file.write("Numbered|tests\n");
-    QList<int> withArgument{1856, 1900, 1901, 1902, 1903, 1904, 1905, 1906};
+    QList<int> withArgument{1856, 1900, 1901, 1902, 1903, 1904, 1905, 1906, 3475, 3476, 3477};
     for (const Txt::Entry &entry : Txt::AllUsed) {
         if (entry.withArg && entry.number >= 3200 && entry.number < 3240)
             withArgument << entry.number;

@@ -8,6 +8,12 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QTcpServer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +50,45 @@ quint16 closedPort()
     probe.close();
     return port;
 }
+
+// A server on 127.0.0.1 that swallows new connections, as one behind a firewall that drops them
+// does: it listens with a queue that a few connections of its own fill, so that the system lets
+// the next one wait unanswered.
+class SilentServer
+{
+public:
+    SilentServer()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length);
+        ::listen(m_listener, 0);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr *>(&address), length);
+            m_fillers << filler;
+        }
+    }
+    ~SilentServer()
+    {
+        for (const int filler : std::as_const(m_fillers))
+            ::close(filler);
+        ::close(m_listener);
+    }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    QList<int> m_fillers;
+};
 
 } // namespace
 
@@ -101,9 +146,14 @@ private slots:
         QTest::newRow("server error") << "/status/503" << 0 << QStringList{"503"};
         QTest::newRow("eleven redirects") << "/redirect/11/title/tt0100001/" << 0 << QStringList{"redirect"};
         QTest::newRow("redirect loop") << "/redirect-loop" << 0 << QStringList{"redirect"};
-        QTest::newRow("time-out") << "/delay/5000/title/tt0100001/" << 200 << QStringList{"T1419", "T1420"};
+        // Without a network a name that is not found and a refused connection are told at once;
+        // a server that stays silent, before or after taking the request, after the time-out.
+        QTest::newRow("time-out") << "/delay/5000/title/tt0100001/" << 200 << QStringList{"T3477 127.0.0.1", "T1420"};
+        QTest::newRow("silent server") << "silent" << 300
+                                       << QStringList{"T3477 127.0.0.1", "T1420", "within 0.3 seconds", "Timeout"};
         QTest::newRow("truncated gzip") << "/gzip-truncated/title/tt0100001/" << 0 << QStringList{"damaged"};
-        QTest::newRow("refused connection") << "refused" << 0 << QStringList{"T1419", "T1420"};
+        QTest::newRow("refused connection")
+            << "refused" << 0 << QStringList{"T3476 127.0.0.1", "T1420", "refused the connection to port"};
         QTest::newRow("empty 200 challenge") << "/challenge/empty" << 0 << QStringList{"T1856", "127.0.0.1"};
         QTest::newRow("403 challenge") << "/challenge/403" << 0 << QStringList{"T1856", "127.0.0.1", "403"};
         QTest::newRow("429 challenge") << "/challenge/429" << 0 << QStringList{"T1856", "127.0.0.1", "429"};
@@ -116,8 +166,12 @@ private slots:
         QFETCH(QStringList, expectedInMessage);
         if (timeout > 0)
             WriteSettingInteger(QStringLiteral("Timeout"), QStringLiteral("HTTP"), timeout);
-        const QString address =
-            path == QLatin1String("refused") ? QStringLiteral("http://127.0.0.1:%1/").arg(closedPort()) : url(path);
+        const SilentServer silent;
+        QString address = url(path);
+        if (path == QLatin1String("refused"))
+            address = QStringLiteral("http://127.0.0.1:%1/").arg(closedPort());
+        else if (path == QLatin1String("silent"))
+            address = QStringLiteral("http://127.0.0.1:%1/").arg(silent.port());
 
         TIMDBRobot robot;
         QCOMPARE(robot.DownloadMovieWebpage(address), QString());
@@ -126,8 +180,9 @@ private slots:
         QCOMPARE(ui->messages.first().kind, MessageKind::Error);
         for (const QString &expected : expectedInMessage)
             QVERIFY2(message.contains(expected, Qt::CaseInsensitive), qPrintable(message));
-        const bool socket = expectedInMessage.contains(QStringLiteral("T1419"));
-        QCOMPARE(message.contains(QLatin1String("T1419")), socket);
+        // The connection's failures, and only they, come with the advice to check the connection.
+        const bool socket = expectedInMessage.contains(QStringLiteral("T1420"));
+        QCOMPARE(message.contains(QLatin1String("T1420")), socket);
 
         ui->messages.clear();
         QCOMPARE(FetchPage(address), QString());

@@ -15,7 +15,6 @@
 #include "views/ViewsFixture.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -116,30 +115,30 @@ private slots:
         QVERIFY(!manager->dataCanBeFiltered());
     }
 
-    void previewAndDoNotShowAgain()
+    // Choosing a report previews it without a question; the preview settings come from the button,
+    // and only their OK previews again.
+    void choosingPreviewsAtOnceSettingsFromTheButton()
     {
-        WriteSettingBool(QStringLiteral("DoNotShowDialog"), QStringLiteral("Reports"), false);
         auto manager = newManager();
+        auto *button = manager->findChild<QPushButton *>(QStringLiteral("PreviewButton"));
         manager->selectReport(QStringLiteral("Movie List"));
-        // Cancel: no preview.
+        QCOMPARE(dialogsShown, 0);
+        QVERIFY(manager->viewer()->isComplete());
+        QCOMPARE(manager->viewer()->pageCount(), 1);
+
+        manager->viewer()->clear();
         whenSettingsShown([](TPreviewSettings_frm &dialog) { dialog.reject(); });
-        manager->preview();
+        button->click();
         QCOMPARE(dialogsShown, 1);
         QCOMPARE(manager->viewer()->pageCount(), 0);
-        // OK with the box ticked: the preview, and the setting.
-        whenSettingsShown([](TPreviewSettings_frm &dialog) {
-            dialog.findChild<QCheckBox *>(QStringLiteral("DoNotShowDialog"))->setChecked(true);
-            dialog.accept();
-        });
-        manager->preview();
+        whenSettingsShown([](TPreviewSettings_frm &dialog) { dialog.accept(); });
+        button->click();
         QCOMPARE(dialogsShown, 2);
         QCOMPARE(manager->viewer()->pageCount(), 1);
-        QVERIFY(ReadSettingBool(QStringLiteral("DoNotShowDialog"), QStringLiteral("Reports"), false));
-        // Later previews start at once.
-        whenSettingsShown([](TPreviewSettings_frm &dialog) { dialog.reject(); });
-        manager->preview();
-        QCOMPARE(dialogsShown, 2);
-        QCOMPARE(manager->viewer()->pageCount(), 1);
+
+        // The no-report entry previews nothing.
+        manager->selectReport(QString());
+        QCOMPARE(manager->viewer()->pageCount(), 0);
         QApplication::processEvents();
     }
 
@@ -151,8 +150,8 @@ private slots:
         auto manager = newManager();
         QSignalSpy status(manager.get(), &TReportManager_frm::statusTextChanged);
         manager->selectReport(QStringLiteral("Movie List"));
-        QVERIFY(manager->generate());
         TReportViewer *viewer = manager->viewer();
+        QVERIFY(viewer->isComplete());
         // The first page came while the rest was laid out, its count not known yet.
         QStringList said;
         for (const QList<QVariant> &signal : std::as_const(status))

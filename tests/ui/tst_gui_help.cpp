@@ -9,18 +9,24 @@
 #include "online/windows/IMDBSearchMovieForm.h"
 #include "ui/windows/Backstage.h"
 #include "ui/windows/MainForm.h"
+#include "ui/windows/Options.h"
 #include "ui/windows/Ribbon.h"
 #include "views/windows/ViewManager.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 
-// F1 and the help buttons, with the browser replaced by a recorder of the addresses it was given.
+// F1 and the help buttons as the user meets them: keys go to the top-level window as the window
+// system delivers them, addresses go to QDesktopServices as in the program, and the browser is
+// replaced by a URL handler that records what it was given.
 class TestGuiHelp : public QObject
 {
     Q_OBJECT
@@ -29,12 +35,21 @@ class TestGuiHelp : public QObject
     std::unique_ptr<TDM1> m_dm;
     QList<QUrl> m_opened;
 
+    // F1 pressed while widget has the focus, delivered to its window as a key from the keyboard.
+    void pressF1(QWidget *widget, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *window = widget->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        widget->setFocus();
+        QTest::keyClick(window->windowHandle(), Qt::Key_F1, modifiers);
+    }
+
     // The guide page that F1 on widget opened ("file.html#anchor"), or what went wrong.
     QString pageOfF1(QWidget *widget)
     {
         m_opened.clear();
-        widget->setFocus();
-        QTest::keyClick(widget, Qt::Key_F1);
+        pressF1(widget);
         return openedPage();
     }
 
@@ -49,6 +64,10 @@ class TestGuiHelp : public QObject
                (url.hasFragment() ? QLatin1Char('#') + url.fragment() : QString());
     }
 
+public slots:
+    // The browser, as QDesktopServices would start it.
+    void openInBrowser(const QUrl &address) { m_opened << address; }
+
 private slots:
     void initTestCase()
     {
@@ -56,10 +75,9 @@ private slots:
         ForceDataFolders();
         m_dm = std::make_unique<TDM1>();
         QVERIFY(m_dm->CreateRNZDB(TestDatabasePath(QStringLiteral("help")), false, true, false));
-        SetAddressOpener([this](const QUrl &address) {
-            m_opened << address;
-            return true;
-        });
+        OpenAddressesInBrowser();
+        for (const char *scheme : {"file", "http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openInBrowser");
     }
 
     void init()
@@ -69,7 +87,12 @@ private slots:
         m_ui.messages.clear();
     }
 
-    void cleanupTestCase() { m_dm.reset(); }
+    void cleanupTestCase()
+    {
+        for (const char *scheme : {"file", "http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        m_dm.reset();
+    }
 
     // The main window installs F1 for itself and every dialog it opens; each answers with the page
     // of the window around the focus.
@@ -115,9 +138,17 @@ private slots:
             QCOMPARE(pageOfF1(&query), QStringLiteral("adding-movies.html#by-title"));
             query.reject();
         }
+        {
+            MainWindowOptions options;
+            TOptions_frm dialog(&window, m_dm->MainConnection, options);
+            dialog.show();
+            QCOMPARE(pageOfF1(dialog.pages()->tabBar()), QStringLiteral("options.html"));
+            QCOMPARE(pageOfF1(dialog.sortWordInput()), QStringLiteral("options.html"));
+            dialog.reject();
+        }
         // With a modifier F1 is another key (Ctrl+F1 minimizes the ribbon).
         m_opened.clear();
-        QTest::keyClick(window.navigationTree(), Qt::Key_F1, Qt::ShiftModifier);
+        pressF1(window.navigationTree(), Qt::ShiftModifier);
         QVERIFY(m_opened.isEmpty());
         QVERIFY(m_ui.messages.isEmpty());
         window.close();

@@ -9,6 +9,7 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "loans/windows/RecordListForm.h"
+#include "ui/DatabaseChoice.h"
 #include "ui/windows/Backstage.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/Ribbon.h"
@@ -291,7 +292,8 @@ private slots:
                                      QStringLiteral("applyStoredThumbnailSize") + b,
                                      QStringLiteral("emptyMovieQuery") + b, QStringLiteral("changeView 3 30") + b}));
         QCOMPARE(selector->currentData().toString(), m_b);
-        QCOMPARE(selector->toolTip(), selector->currentText());
+        QCOMPARE(selector->currentText(), CollectionName(m_b));
+        QCOMPARE(selector->toolTip(), m_b);
 
         // Back to a collection that starts on the start page: the view manager goes without
         // writing its state into that collection.
@@ -452,7 +454,10 @@ private slots:
         window.RefreshDatabaseSelector();
         QComboBox *selector = window.databaseSelector();
         QCOMPARE(selector->count(), 1);
-        QCOMPARE(selector->itemText(0), fileName(m_a) + QStringLiteral("  :  ") + m_a);
+        // The name is shown, the whole path is the tooltip.
+        QCOMPARE(selector->itemText(0), CollectionName(m_a));
+        QCOMPARE(selector->itemData(0, Qt::ToolTipRole).toString(), m_a);
+        QCOMPARE(selector->toolTip(), m_a);
         QCOMPARE(DatabaseList().entries(), QStringList{m_a});
 
         const QString deleted = TestHome() + QStringLiteral("/deleted.fdb");
@@ -460,7 +465,7 @@ private slots:
         window.RefreshDatabaseSelector();
         QCOMPARE(selector->count(), 3);
         QCOMPARE(selector->currentIndex(), 1);
-        QCOMPARE(selector->itemText(2), QStringLiteral("deleted.fdb  :  ") + deleted);
+        QCOMPARE(selector->itemText(2), QStringLiteral("deleted"));
         QCOMPARE(selector->maxVisibleItems(), 15);
         // Refilling switched nothing.
         QCOMPARE(m_dm->MainConnection.databaseName(), m_a);

@@ -338,40 +338,21 @@ private slots:
         db().rollbackRetaining();
     }
 
-    void firstUseQuestions_data()
-    {
-        QTest::addColumn<int>("question"); // 0, 1: double click of origin 0, 1; 2: Add Movies
-        QTest::addColumn<int>("option");
-        QTest::newRow("double click on a movie") << 0 << int(Option::MovieDblClickPlay);
-        QTest::newRow("double click on an episode") << 1 << int(Option::SeriesDblClickPlay);
-        QTest::newRow("Add Movies") << 2 << int(Option::QuickAddHarddrive);
-    }
-
     // Cancel stores nothing, so the question comes again; OK stores the choice.
-    void firstUseQuestions()
+    void firstUseQuestion()
     {
-        QFETCH(int, question);
-        QFETCH(int, option);
-        const auto ask = [question](bool second, bool ok) {
-            std::unique_ptr<QDialog> dialog;
-            if (question < 2) {
-                auto *d = new TDblClickCustomization_frm(nullptr, question);
-                d->rbPlay->setChecked(second);
-                dialog.reset(d);
-            } else {
-                auto *d = new TQuickAddCustomization_frm(nullptr);
-                d->rbHarddrive->setChecked(second);
-                dialog.reset(d);
-            }
-            ok ? dialog->accept() : dialog->reject();
+        const auto ask = [](bool harddrive, bool ok) {
+            TQuickAddCustomization_frm dialog(nullptr);
+            dialog.rbHarddrive->setChecked(harddrive);
+            ok ? dialog.accept() : dialog.reject();
         };
         ask(true, false);
-        QVERIFY(!OptionExists(Option(option)));
+        QVERIFY(!OptionExists(Option::QuickAddHarddrive));
         ask(true, true);
-        QVERIFY(OptionExists(Option(option)));
-        QCOMPARE(ReadOptionBool(Option(option)), true);
+        QVERIFY(OptionExists(Option::QuickAddHarddrive));
+        QCOMPARE(ReadOptionBool(Option::QuickAddHarddrive), true);
         ask(false, true);
-        QCOMPARE(ReadOptionBool(Option(option)), false);
+        QCOMPARE(ReadOptionBool(Option::QuickAddHarddrive), false);
     }
 };
 

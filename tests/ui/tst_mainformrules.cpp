@@ -155,14 +155,25 @@ private slots:
         QCOMPARE(DatabaseSelectorEntries(listFile, current), QStringList{current});
         QCOMPARE(DatabaseList(listFile).entries(), QStringList{current});
 
-        QCOMPARE(DatabaseSelectorItemText(current), QStringLiteral("My Films.fdb  :  ") + current);
+        // Names, and the whole string only where two collections share a name.
+        const QString other = TestHome() + QStringLiteral("/elsewhere/my films.fdb");
+        QCOMPARE(DatabaseSelectorItemTexts({current, QStringLiteral("nas/3051:/srv/Films.fdb")}),
+                 (QStringList{QStringLiteral("My Films"), QStringLiteral("Films")}));
+        QCOMPARE(DatabaseSelectorItemTexts({current, other}),
+                 (QStringList{QStringLiteral("My Films  :  ") + current, QStringLiteral("my films  :  ") + other}));
         // The window names the open collection, a server's as well.
         QCOMPARE(MainWindowTitle(current), QStringLiteral("My Films - Reelnest"));
         QCOMPARE(MainWindowTitle(QStringLiteral("nas/3051:/srv/Films.FDB")), QStringLiteral("Films - Reelnest"));
         QCOMPARE(MainWindowTitle(QString()), QStringLiteral("Reelnest"));
-        QCOMPARE(DatabaseSelectorItemText(QStringLiteral("nas/3051:/srv/Films.fdb")),
-                 QStringLiteral("Films.fdb  :  nas/3051:/srv/Films.fdb"));
         QCOMPARE(DatabaseStringFileName(QStringLiteral("server:films.fdb")), QStringLiteral("films.fdb"));
+
+        // An export proposes the collection's and the view's names, as a file system takes them.
+        QCOMPARE(ProposedExportFileName(current, QStringLiteral("Movies"), QStringLiteral(".xlsx")),
+                 QStringLiteral("My Films - Movies.xlsx"));
+        QCOMPARE(ProposedExportFileName(QStringLiteral("nas:/srv/Films.fdb"), QStringLiteral("Sci-Fi: 80s/90s?"),
+                                        QStringLiteral(".csv")),
+                 QStringLiteral("Films - Sci-Fi_ 80s_90s_.csv"));
+        QCOMPARE(ProposedExportFileName(QString(), QString(), QStringLiteral(".zip")), QStringLiteral("Reelnest.zip"));
     }
 
     void backstageLeavesOutMissingFilesAndTheOpenOne()

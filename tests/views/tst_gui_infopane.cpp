@@ -577,7 +577,6 @@ private slots:
         pane->setCurrentTab(MoviePaneTab::Episodes);
         QStringList played;
         QList<int> opened;
-        int asked = 0;
         pane->openFile = [&](const QString &path) {
             played << path;
             return true;
@@ -586,7 +585,6 @@ private slots:
             opened << int(movieId) << tvSeriesId;
             return false;
         };
-        pane->askEpisodeDoubleClick = [&] { ++asked; };
         QTreeWidget *episodes = child<QTreeWidget>("EpisodeList");
         QPushButton *play = child<QPushButton>("bPlayEpisode");
         QVERIFY(!play->isVisible());
@@ -601,13 +599,12 @@ private slots:
         play->click();
         QCOMPARE(played.size(), 1);
 
-        // The first double click asks; without a choice it opens the episode.
+        // A double click opens the episode, without a question, until the options say to play it.
         QTest::mouseDClick(episodes->viewport(), Qt::LeftButton, {}, first.center());
-        QCOMPARE(asked, 1);
         QCOMPARE(opened, QList<int>({11, 1}));
+        QCOMPARE(played.size(), 1);
         WriteOptionBool(Option::SeriesDblClickPlay, true);
         QTest::mouseDClick(episodes->viewport(), Qt::LeftButton, {}, first.center());
-        QCOMPARE(asked, 1);
         QCOMPARE(played.size(), 2);
     }
 

@@ -215,6 +215,7 @@ private slots:
         // The same name in other letters is refused, and nothing is stored.
         TNewView_frm twin(db(), icons(60));
         twin.startNew(ViewKind::Movies, layout);
+        QCOMPARE(twin.windowTitle(), QStringLiteral("Create a View"));
         twin.eName->setText(QStringLiteral("MY DRAMAS"));
         twin.bOK->click();
         QVERIFY(twin.result() != QDialog::Accepted);

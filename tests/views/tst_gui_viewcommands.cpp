@@ -585,6 +585,28 @@ private slots:
         QVERIFY(vm->focusedGridView()->updatesEnabled());
     }
 
+    // After a new entry is saved the window focuses it: by its movie in a movies view, by its
+    // medium in a media view; the persons view has no entries to find.
+    void locateEntryFocusesTheSavedEntry_data()
+    {
+        QTest::addColumn<ViewKind>("kind");
+        QTest::newRow("movies") << ViewKind::Movies;
+        QTest::newRow("media") << ViewKind::Media;
+    }
+
+    void locateEntryFocusesTheSavedEntry()
+    {
+        QFETCH(ViewKind, kind);
+        open(kind);
+        select({QStringLiteral("Alpha")});
+        QVERIFY(vm->locateEntry(3, 13));
+        QCOMPARE(vm->focusedRow(), rowOf(QStringLiteral("Gamma")));
+        QVERIFY(!vm->locateEntry(99, 99));
+        QCOMPARE(vm->focusedRow(), rowOf(QStringLiteral("Gamma")));
+        open(ViewKind::Persons);
+        QVERIFY(!vm->locateEntry(3, 13));
+    }
+
     void openEntryHandsTheRecordToItsEditor()
     {
         QList<double> media;
@@ -609,32 +631,24 @@ private slots:
         QCOMPARE(persons, QList<double>{103});
     }
 
-    // The first double clicks ask what they should do until the user answers; then they play.
-    void doubleClickAsksUntilAnsweredThenPlays()
+    // A double click opens the entry, from the first one on, until the options say to play.
+    void doubleClickOpensUntilOptionsSayPlay()
     {
         QList<double> media;
         QList<double> played;
-        QList<int> asked;
-        bool answer = false;
         vm->editMedia = [&](double id) {
             media << id;
             return false;
         };
         vm->playMovie = [&](double movieId) { played << movieId; };
-        vm->askDoubleClick = [&](int origin) {
-            asked << origin;
-            if (answer)
-                WriteOptionBool(Option::MovieDblClickPlay, true);
-        };
         open(ViewKind::Movies);
         select({QStringLiteral("Gamma")});
         vm->doubleClickEntry(ViewKind::Movies);
-        QCOMPARE(asked, QList<int>{0});
         QCOMPARE(media, QList<double>{3});
-        answer = true;
+        QVERIFY(played.isEmpty());
+        WriteOptionBool(Option::MovieDblClickPlay, true);
         vm->doubleClickEntry(ViewKind::Movies);
         vm->doubleClickEntry(ViewKind::Movies);
-        QCOMPARE(asked, QList<int>({0, 0}));
         QCOMPARE(media, QList<double>{3});
         QCOMPARE(played.size(), 2);
         QCOMPARE(played.first(), vm->movieInFocus());

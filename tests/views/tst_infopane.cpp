@@ -131,9 +131,13 @@ private slots:
         QCOMPARE(PaneLengthText(170), QStringLiteral("170 min (2 h 50 min)"));
         QCOMPARE(PaneLengthText(45), QStringLiteral("45 min (0 h 45 min)"));
         QCOMPARE(PaneLengthText(0), QString());
-        QCOMPARE(AwardCountText(0, false), QStringLiteral("0"));
-        QCOMPARE(AwardCountText(0, true), GetText(Txt::NoneWord));
-        QCOMPARE(AwardCountText(2, true), QStringLiteral("2"));
+        // The pane leaves the list most of a narrow window, and takes no more than 320 pixels.
+        QCOMPARE(DefaultInfoPaneWidth(820), 280);
+        QCOMPARE(DefaultInfoPaneWidth(900), 300);
+        QCOMPARE(DefaultInfoPaneWidth(1600), 320);
+        // One wording in the movies and the media view.
+        QCOMPARE(AwardCountText(0), GetText(Txt::NoneWord));
+        QCOMPARE(AwardCountText(2), QStringLiteral("2"));
         QCOMPARE(LoanHintText(QStringLiteral("Ann Lender, 555-1234")),
                  GetText(Txt::LentTo) + QStringLiteral(": Ann Lender, 555-1234"));
     }
@@ -151,11 +155,9 @@ private slots:
         QTest::newRow("1995") << 11.0 << "Heat (1995)" << ReviewIcon::Below60 << "1"
                               << "Heat Collection"
                               << "Ann Lender, 555-1234";
-        QTest::newRow("cinema 2005") << 12.0 << "Heat (2005)" << ReviewIcon::From60 << "0"
-                                     << ""
+        QTest::newRow("cinema 2005") << 12.0 << "Heat (2005)" << ReviewIcon::From60 << GetText(Txt::NoneWord) << ""
                                      << "";
-        QTest::newRow("no year") << 13.0 << "Heat" << ReviewIcon::None << "0"
-                                 << ""
+        QTest::newRow("no year") << 13.0 << "Heat" << ReviewIcon::None << GetText(Txt::NoneWord) << ""
                                  << "";
     }
 

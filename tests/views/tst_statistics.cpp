@@ -166,6 +166,38 @@ private slots:
                  4);
     }
 
+    // A chart not yet set by the user lists the largest counts first.
+    void chartsAreSortedByCountUntilUnticked()
+    {
+        QVERIFY(ReadChartSettings(statistic("LANGUAGE_ID")).sortedByCount);
+        WriteChartSettings(statistic("LANGUAGE_ID"), {DiagramType::Bar, false, false, 0});
+        QVERIFY(!ReadChartSettings(statistic("LANGUAGE_ID")).sortedByCount);
+    }
+
+    // The window opens on the statistic shown last; without one, on the first that counts a value.
+    void statisticToOpen()
+    {
+        const QString studios = StatisticCaption(statistic("STUDIO"));
+        const QString genres = StatisticCaption(statistic("GENRE_ID"));
+        const QString keywords = StatisticCaption(statistic("KEYWORD_ID"));
+        QCOMPARE(StatisticCaption(StatisticToOpen(dm->MainConnection, QString())), studios);
+        QCOMPARE(StatisticCaption(StatisticToOpen(empty->MainConnection, QString())), studios);
+        QCOMPARE(StatisticCaption(StatisticToOpen(dm->MainConnection, keywords)), keywords);
+        QCOMPARE(StatisticCaption(StatisticToOpen(dm->MainConnection, QStringLiteral("no such statistic"))), studios);
+
+        // Movies without a studio: the blank studio is no value, the genres are the first that count.
+        TDM1 noStudios;
+        QVERIFY(noStudios.CreateRNZDB(TestDatabasePath(QStringLiteral("nostudios")), false, true, false));
+        for (const char *sql : {"insert into MEDIA (MEDIA_ID, TITLE, TITLESORT) values (1, 'a', 'a')",
+                                "insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT, STUDIO) values "
+                                "(1, 1, 1, 'a', 'a', '')",
+                                "insert into GENRE (MOVIE_ID, GENRE_ID) values (1, 0)"})
+            FbQuery::execute(noStudios.MainConnection, QLatin1String(sql));
+        noStudios.MainConnection.commitRetaining();
+        QVERIFY(!CountsAValue(CountStatistic(noStudios.MainConnection, statistic("STUDIO"), false)));
+        QCOMPARE(StatisticCaption(StatisticToOpen(noStudios.MainConnection, QString())), genres);
+    }
+
     void chartRowsSortedByCount()
     {
         const QList<StatisticRow> rows{{"a", 1}, {"b", 3}, {"c", 2}, {"d", 3}};

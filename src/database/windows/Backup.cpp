@@ -6,6 +6,7 @@
 #include "core/UserInterface.h"
 #include "database/Backup.h"
 #include "database/DM1_u.h"
+#include "database/ServiceProgress.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -28,7 +30,12 @@ TBackup_frm::TBackup_frm(QWidget *parent, Page page)
     , m_restoreFolder(new QLineEdit(this))
     , m_backup(new QPushButton(GetText(Txt::BackupButton), this))
     , m_restore(new QPushButton(GetText(Txt::RestoreButton), this))
-    , m_output(new QPlainTextEdit(this))
+    , m_outputPage(new QWidget(this))
+    , m_outputTitle(new QLabel(m_outputPage))
+    , m_resultLine(new QLabel(m_outputPage))
+    , m_progress(new QProgressBar(m_outputPage))
+    , m_details(new QPushButton(GetText(Txt::DetailsButton), m_outputPage))
+    , m_output(new QPlainTextEdit(m_outputPage))
     , m_cancel(new QPushButton(GetText(Txt::Cancel), this))
 {
     setObjectName(QStringLiteral("TBackup_frm"));
@@ -56,12 +63,8 @@ TBackup_frm::TBackup_frm(QWidget *parent, Page page)
                     GetText(Txt::RestoreButton).remove(QLatin1Char('&')));
     m_pages->setCurrentIndex(page == RestorePage ? 1 : 0);
 
-    // The service's lines are only shown; typing into them does nothing.
-    m_output->setObjectName(QStringLiteral("mOutput"));
-    m_output->setReadOnly(true);
-    m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_stack->addWidget(m_pages);
-    m_stack->addWidget(m_output);
+    m_stack->addWidget(makeOutputPage());
 
     connect(m_backup, &QPushButton::clicked, this, &TBackup_frm::BackupClick);
     connect(m_restore, &QPushButton::clicked, this, &TBackup_frm::RestoreClick);
@@ -105,6 +108,39 @@ QWidget *TBackup_frm::makePage(const QString &title, const QString &explanation,
     return page;
 }
 
+QWidget *TBackup_frm::makeOutputPage()
+{
+    QFont headingFont = m_outputTitle->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.3);
+    m_outputTitle->setFont(headingFont);
+    m_resultLine->setObjectName(QStringLiteral("lResult"));
+    m_resultLine->setWordWrap(true);
+    m_resultLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_progress->setObjectName(QStringLiteral("pbService"));
+    m_progress->setTextVisible(false);
+    m_details->setObjectName(QStringLiteral("bDetails"));
+    m_details->setCheckable(true);
+    m_details->setAutoDefault(false);
+    // The service's lines are only shown; typing into them does nothing.
+    m_output->setObjectName(QStringLiteral("mOutput"));
+    m_output->setReadOnly(true);
+    m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_output->hide();
+    connect(m_details, &QPushButton::toggled, m_output, &QWidget::setVisible);
+    auto *detailsRow = new QHBoxLayout;
+    detailsRow->addWidget(m_details);
+    detailsRow->addStretch(1);
+    auto *layout = new QVBoxLayout(m_outputPage);
+    layout->addWidget(m_outputTitle);
+    layout->addWidget(m_resultLine);
+    layout->addWidget(m_progress);
+    layout->addLayout(detailsRow);
+    layout->addWidget(m_output, 1);
+    layout->addStretch(0);
+    return m_outputPage;
+}
+
 void TBackup_frm::browseFolder(QLineEdit *field)
 {
     const QString chosen = chooseFolder(field->text());
@@ -114,19 +150,43 @@ void TBackup_frm::browseFolder(QLineEdit *field)
 
 bool TBackup_frm::showsOutput() const
 {
-    return m_stack->currentWidget() == m_output;
+    return m_stack->currentWidget() == m_outputPage;
 }
 
-void TBackup_frm::showOutput()
+void TBackup_frm::showOutput(const QString &title, const QString &doing, int steps)
 {
-    m_stack->setCurrentWidget(m_output);
+    m_running = true;
+    m_outputTitle->setText(title);
+    m_cancel->setEnabled(false);
+    m_stack->setCurrentWidget(m_outputPage);
     m_pages->setEnabled(false);
+    m_resultLine->setText(doing);
+    m_output->clear();
+    m_progress->setRange(0, steps);
+    m_progress->setValue(0);
+    userInterface().processEvents();
 }
 
-void TBackup_frm::appendLine(const QString &line)
+void TBackup_frm::serviceLine(ServiceProgress &progress, const QString &line)
 {
     m_output->appendPlainText(line);
+    if (progress.take(line))
+        m_progress->setValue(progress.done());
     userInterface().processEvents();
+}
+
+void TBackup_frm::finish(bool done, const QString &result)
+{
+    m_running = false;
+    m_done = done;
+    if (done)
+        m_progress->setValue(m_progress->maximum());
+    m_resultLine->setText(result);
+    m_cancel->setText(GetText(Txt::Close));
+    m_cancel->setEnabled(true);
+    m_cancel->setDefault(true);
+    m_cancel->setFocus();
+    setResult(done ? Accepted : Rejected);
 }
 
 void TBackup_frm::BackupClick()
@@ -134,8 +194,11 @@ void TBackup_frm::BackupClick()
     UserInterface &ui = userInterface();
     const QString folder = m_backupFolder->text().trimmed();
     if (!QFileInfo(folder).isDir()) {
-        if (ui.showMessage(MessageKind::Confirmation, GetText(Txt::CreateBackupFolderQuestion),
-                           MessageButtons::YesNo) != MessageAnswer::Yes) {
+        // The folder the dialog offers by itself is made without a question; one the user named is
+        // made only when the user agrees.
+        const bool offered = QDir::cleanPath(folder) == DefaultBackupFolder();
+        if (!offered && ui.showMessage(MessageKind::Confirmation, GetText(Txt::CreateBackupFolderQuestion),
+                                       MessageButtons::YesNo) != MessageAnswer::Yes) {
             ui.showMessage(MessageKind::Error, GetText(Txt::BackupFolderRefused), MessageButtons::Ok);
             return;
         }
@@ -144,20 +207,23 @@ void TBackup_frm::BackupClick()
             return;
         }
     }
-    BusyCursor busy;
-    showOutput();
-    appendLine(QStringLiteral("Performing Data Check. Please Wait..."));
-    m_output->clear();
     const QString databaseFileName = GetCurrentDatabaseFileName();
-    try {
-        BackupCollection(DM1(), BackupFileName(folder, databaseFileName), BackupCountSetting(databaseFileName, 0),
-                         [this](const QString &line) { appendLine(line); });
-    } catch (const BackupError &e) {
-        ShowErrorBox(e.problem(), e.solution(), e.detail());
-        return;
+    const QString file = BackupFileName(folder, databaseFileName);
+    {
+        BusyCursor busy;
+        ServiceProgress progress(ServiceProgress::Service::Backup);
+        showOutput(GetText(Txt::BackupTitle), GetText(Txt::MakingBackup), progress.total());
+        try {
+            BackupCollection(DM1(), file, BackupCountSetting(databaseFileName, 0),
+                             [this, &progress](const QString &line) { serviceLine(progress, line); });
+        } catch (const BackupError &e) {
+            finish(false, e.problem());
+            ShowErrorBox(e.problem(), e.solution(), e.detail());
+            return;
+        }
     }
     m_statusBarText = GetText(Txt::BackupMade);
-    accept();
+    finish(true, GetTextWithArg(Txt::BackupWrittenTo, QDir::toNativeSeparators(file)));
 }
 
 void TBackup_frm::RestoreClick()
@@ -174,23 +240,34 @@ void TBackup_frm::RestoreClick()
     if (ui.showMessage(MessageKind::Confirmation, GetText(Txt::RestoreQuestion), MessageButtons::YesNo) !=
         MessageAnswer::Yes)
         return;
-    BusyCursor busy;
-    showOutput();
     QString safetyCopy;
-    try {
-        safetyCopy = RestoreCollection(DM1(), file, [this](const QString &line) { appendLine(line); });
-    } catch (const BackupError &e) {
-        ShowErrorBox(e.problem(), e.solution(), e.detail());
-        return;
+    {
+        BusyCursor busy;
+        ServiceProgress progress(ServiceProgress::Service::Restore);
+        showOutput(GetText(Txt::RestoreTitle), GetText(Txt::RestoringBackup), progress.total());
+        try {
+            safetyCopy =
+                RestoreCollection(DM1(), file, [this, &progress](const QString &line) { serviceLine(progress, line); });
+        } catch (const BackupError &e) {
+            finish(false, e.problem());
+            ShowErrorBox(e.problem(), e.solution(), e.detail());
+            return;
+        }
     }
     m_restored = true;
     if (!safetyCopy.isEmpty())
-        m_statusBarText = GetTextWithArg(Txt::RestoredWithSafetyCopy, safetyCopy);
-    accept();
+        m_statusBarText = GetTextWithArg(Txt::RestoredWithSafetyCopy, QDir::toNativeSeparators(safetyCopy));
+    finish(true, safetyCopy.isEmpty() ? GetText(Txt::BackupRestored) : m_statusBarText);
 }
 
 void TBackup_frm::done(int result)
 {
+    // The collection is closed while a service runs: the dialog stays until it has finished.
+    if (m_running)
+        return;
+    // Closed in any way once the work was done, the dialog says it was done.
+    if (m_done)
+        result = Accepted;
     WriteOptionString(Option::BackupFolder, m_backupFolder->text().trimmed(), GetCurrentDatabaseFileName());
     QDialog::done(result);
 }

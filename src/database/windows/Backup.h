@@ -4,15 +4,20 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
+class ServiceProgress;
 
 // The backup dialog: a page to back up the open collection into a folder and a page to restore a
-// backup over it. While the service runs, its output lines are shown on a page of their own. The
-// dialog closes itself (accepted) after either has been done; on a failure it stays on the output.
+// backup over it. While the service runs, a page of its own shows a progress bar and what is being
+// done; the service's own lines are behind "Details". Afterwards that page shows the result, and
+// the dialog stays open on it until the user closes it: accepted when the backup or the restore was
+// done, rejected after a failure. Nothing closes it while the service runs.
 class TBackup_frm : public QDialog
 {
     Q_OBJECT
@@ -36,6 +41,10 @@ public:
     QPushButton *backupButton() const { return m_backup; }
     QPushButton *restoreButton() const { return m_restore; }
     QPlainTextEdit *output() const { return m_output; }
+    QLabel *resultLine() const { return m_resultLine; }
+    QProgressBar *progressBar() const { return m_progress; }
+    QPushButton *detailsButton() const { return m_details; }
+    QPushButton *closeButton() const { return m_cancel; }
     bool showsOutput() const;
 
 public slots:
@@ -47,9 +56,14 @@ protected:
 
 private:
     QWidget *makePage(const QString &title, const QString &explanation, QLineEdit *field, QPushButton *action);
+    QWidget *makeOutputPage();
     void browseFolder(QLineEdit *field);
-    void showOutput();
-    void appendLine(const QString &line);
+    // Switches to the output page for a service about to run: its title, what it does, in so many
+    // steps.
+    void showOutput(const QString &title, const QString &doing, int steps);
+    void serviceLine(ServiceProgress &progress, const QString &line);
+    // The service ended: the result line, and the dialog may be closed again.
+    void finish(bool done, const QString &result);
 
     QStackedWidget *m_stack;
     QTabWidget *m_pages;
@@ -57,8 +71,15 @@ private:
     QLineEdit *m_restoreFolder;
     QPushButton *m_backup;
     QPushButton *m_restore;
+    QWidget *m_outputPage;
+    QLabel *m_outputTitle;
+    QLabel *m_resultLine;
+    QProgressBar *m_progress;
+    QPushButton *m_details;
     QPlainTextEdit *m_output;
     QPushButton *m_cancel;
     QString m_statusBarText;
     bool m_restored = false;
+    bool m_running = false;
+    bool m_done = false;
 };

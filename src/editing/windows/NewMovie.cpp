@@ -54,9 +54,13 @@ bool EditMedia(QWidget *parent, double mediaId, const MovieEditorOptions &option
     return editor.ChangesMadeInLastEntrySession;
 }
 
-bool NewMedia(QWidget *parent, const MovieEditorOptions &options)
+bool NewMedia(QWidget *parent, const MovieEditorOptions &options, SavedEntry *saved)
 {
-    return EditMedia(parent, -1, options);
+    TNewMovie_frm editor(options, parent);
+    editor.exec();
+    if (saved)
+        *saved = editor.FLastSaved;
+    return editor.ChangesMadeInLastEntrySession;
 }
 
 bool MovieEditorIsOpen()
@@ -425,6 +429,7 @@ bool TNewMovie_frm::SaveClick()
     showContents(contents.isEmpty() ? -1 : contents.last().movieId);
     DoNotSaveMovie = false;
     ChangesMadeToCurrentEntry = false;
+    FLastSaved = {FMediaID, FEditor.currentMovieId()};
     return true;
 }
 

@@ -52,8 +52,15 @@ struct EntrySequence
 // Opens the editor modally on a medium; true when the entry was saved or deleted, so that the
 // opener refreshes its views.
 bool EditMedia(QWidget *parent, double mediaId, const MovieEditorOptions &options, const EntrySequence &sequence = {});
-// Opens the editor modally on a new entry.
-bool NewMedia(QWidget *parent, const MovieEditorOptions &options);
+// The entry the editor saved last: its medium and the movie shown when it was saved; -1 for none.
+struct SavedEntry
+{
+    double mediaId = -1;
+    double movieId = -1;
+};
+// Opens the editor modally on a new entry; true when an entry was saved. *saved, when given, is the
+// entry saved last, so that the opener can select it.
+bool NewMedia(QWidget *parent, const MovieEditorOptions &options, SavedEntry *saved = nullptr);
 // Whether a movie editor is open: the windows it opens then write into its pending transaction.
 bool MovieEditorIsOpen();
 
@@ -77,6 +84,7 @@ public:
 
     bool ChangesMadeInLastEntrySession = false;
     bool ChangesMadeToCurrentEntry = false;
+    SavedEntry FLastSaved;
     bool FullRefreshOnClose = false;
 
     double currentMovieId() const { return FEditor.currentMovieId(); }

@@ -3,7 +3,6 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 
-#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,9 +11,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const QString Section = QStringLiteral("Reports");
-const QString Setting = QStringLiteral("DoNotShowDialog");
 
 QGroupBox *actionGroup(QWidget *parent, int title, int explanation, int button, const std::function<void()> &action,
                        const QString &name)
@@ -39,7 +35,6 @@ QGroupBox *actionGroup(QWidget *parent, int title, int explanation, int button, 
 
 TPreviewSettings_frm::TPreviewSettings_frm(QWidget *parent, std::function<void()> filter, std::function<void()> sort)
     : QDialog(parent)
-    , m_doNotShow(new QCheckBox(GetText(Txt::DoNotShowAgain), this))
 {
     setObjectName(QStringLiteral("TPreviewSettings_frm"));
     setWindowTitle(GetText(Txt::PreviewSettings));
@@ -48,8 +43,6 @@ TPreviewSettings_frm::TPreviewSettings_frm(QWidget *parent, std::function<void()
                                   QStringLiteral("FilterButton")));
     layout->addWidget(actionGroup(this, Txt::ReportSortingGroup, Txt::SortingExplanation, Txt::ReportSortingButton,
                                   sort, QStringLiteral("SortingButton")));
-    m_doNotShow->setObjectName(QStringLiteral("DoNotShowDialog"));
-    layout->addWidget(m_doNotShow);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(GetText(Txt::Ok));
     buttons->button(QDialogButtonBox::Cancel)->setText(GetText(Txt::Cancel));
@@ -57,15 +50,4 @@ TPreviewSettings_frm::TPreviewSettings_frm(QWidget *parent, std::function<void()
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
     resize(460, sizeHint().height());
-}
-
-bool TPreviewSettings_frm::dialogSuppressed()
-{
-    return ReadSettingBool(Setting, Section, false);
-}
-
-void TPreviewSettings_frm::accept()
-{
-    WriteSettingBool(Setting, Section, m_doNotShow->isChecked());
-    QDialog::accept();
 }

@@ -93,7 +93,7 @@ TReportManager_frm::TReportManager_frm(QWidget *parent, DataFactory data)
 
     translate();
     connect(m_reports, &QComboBox::currentIndexChanged, this, [this] { reportSelected(); });
-    connect(m_previewButton, &QPushButton::clicked, this, [this] { preview(); });
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { previewSettings(); });
     connect(m_viewer, &TReportViewer::statusChanged, this, &TReportManager_frm::statusTextChanged);
     for (QLabel *link : {m_editLink, m_createLink})
         link->installEventFilter(this);
@@ -109,7 +109,7 @@ void TReportManager_frm::translate()
     m_reportLabel->setText(GetText(Txt::ReportToPrint));
     m_editLink->setText(linkText(GetText(Txt::EditThisReport), false));
     m_createLink->setText(linkText(GetText(Txt::CreateNewReport), false));
-    m_previewButton->setText(GetText(Txt::ReportPreviewButton));
+    m_previewButton->setText(GetText(Txt::PreviewSettings) + QStringLiteral("..."));
 }
 
 int TReportManager_frm::ListReports()
@@ -158,6 +158,8 @@ void TReportManager_frm::reportSelected()
     }
     emit statusTextChanged(QString());
     emit reportChanged();
+    if (m_loaded)
+        generate();
 }
 
 void TReportManager_frm::loadReport(const QString &path)
@@ -177,19 +179,16 @@ void TReportManager_frm::loadReport(const QString &path)
     }
 }
 
-void TReportManager_frm::preview()
+void TReportManager_frm::previewSettings()
 {
     if (!m_loaded)
         return;
-    if (!TPreviewSettings_frm::dialogSuppressed()) {
-        TPreviewSettings_frm settings(this, onFilter, onSort);
-        m_settingsOpen = true;
-        const bool accepted = settings.exec() == QDialog::Accepted;
-        m_settingsOpen = false;
-        if (!accepted)
-            return;
-    }
-    generate();
+    TPreviewSettings_frm settings(this, onFilter, onSort);
+    m_settingsOpen = true;
+    const bool accepted = settings.exec() == QDialog::Accepted;
+    m_settingsOpen = false;
+    if (accepted)
+        generate();
 }
 
 bool TReportManager_frm::generate()

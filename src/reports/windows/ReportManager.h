@@ -15,8 +15,8 @@ class ReportDataSource;
 class TReportViewer;
 
 // The report manager: the report drop-down, preview, printing and exports, embedded in the main
-// window. The data of the reports comes from the factory the main window gives it; the main
-// window also routes its Advanced Find and Sort to the report data (queries()).
+// window. The report chosen in the drop-down is previewed at once. The data of the reports comes from the factory the
+// main window gives it; the main window also routes its Advanced Find and Sort to the report data (queries()).
 class TReportManager_frm : public QWidget
 {
     Q_OBJECT
@@ -39,8 +39,9 @@ public:
     bool dataCanBeFiltered() const;
 
     ReportQueries &queries() { return m_queries; }
-    // Preview: the preview settings dialog first, unless "Do not show this dialog again" was chosen.
-    void preview();
+    // "Preview Settings...": the dialog that filters and sorts the report data; its OK previews the
+    // report again. (Choosing a report previews it at once.)
+    void previewSettings();
     // Generates the loaded report into the viewer; false (after the message) on an error.
     bool generate();
     // After a filter or sort: generates again, unless the preview settings dialog is open (its OK

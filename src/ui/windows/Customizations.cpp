@@ -30,25 +30,6 @@ void layOut(QDialog *dialog, const QString &information, QRadioButton *first, QR
 
 } // namespace
 
-TDblClickCustomization_frm::TDblClickCustomization_frm(QWidget *parent, int origin)
-    : QDialog(parent)
-    , rbDefault(new QRadioButton(GetText(1500), this))
-    , rbPlay(new QRadioButton(GetText(1501), this))
-    , FDblClickOrigin(origin)
-{
-    setObjectName(QStringLiteral("TDblClickCustomization_frm"));
-    setWindowTitle(GetText(1498));
-    rbDefault->setObjectName(QStringLiteral("rbDefault"));
-    rbPlay->setObjectName(QStringLiteral("rbPlay"));
-    layOut(this, GetTextWithArg(1499, GetText(origin == 0 ? 248 : 1284)), rbDefault, rbPlay);
-}
-
-void TDblClickCustomization_frm::accept()
-{
-    WriteOptionBool(FDblClickOrigin == 0 ? Option::MovieDblClickPlay : Option::SeriesDblClickPlay, rbPlay->isChecked());
-    QDialog::accept();
-}
-
 TQuickAddCustomization_frm::TQuickAddCustomization_frm(QWidget *parent)
     : QDialog(parent)
     , rbDefault(new QRadioButton(GetText(1804), this))

@@ -4,24 +4,9 @@
 
 class QRadioButton;
 
-// The first-use questions: what a double click on a movie or an episode does, and what the
-// navigation pane's "Add Movies" does. Each is asked until it is answered with OK; Cancel stores
-// nothing.
-
-class TDblClickCustomization_frm : public QDialog
-{
-    Q_OBJECT
-    Q_CLASSINFO("HelpPage", "getting-started.html#first-use-questions")
-public:
-    // origin 0: movies ("MovieDblClickPlay"); 1: episodes ("SeriesDblClickPlay").
-    TDblClickCustomization_frm(QWidget *parent, int origin);
-    QRadioButton *rbDefault;
-    QRadioButton *rbPlay;
-    void accept() override;
-
-private:
-    int FDblClickOrigin;
-};
+// The first-use question: what the navigation pane's "Add Movies" does. It is asked until it is
+// answered with OK; Cancel stores nothing. (A double click opens the entry until the user chooses
+// otherwise in the options: it asks nothing.)
 
 class TQuickAddCustomization_frm : public QDialog
 {

@@ -68,6 +68,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -100,6 +101,26 @@ void closeViewDatasets(bool emptySql)
         ViewDatasetsOf(dm).qry_Person.SQL.clear();
     }
 }
+
+// A picture of a widget laid over it while what it shows cannot be read (the collection is closed
+// for a backup): the window behind a dialog stays drawn instead of going blank.
+class FrozenPicture
+{
+public:
+    explicit FrozenPicture(QWidget *widget)
+        : m_cover(new QLabel(widget))
+    {
+        m_cover->setPixmap(widget->grab());
+        m_cover->setGeometry(widget->rect());
+        m_cover->show();
+    }
+    ~FrozenPicture() { delete m_cover.data(); }
+    FrozenPicture(const FrozenPicture &) = delete;
+    FrozenPicture &operator=(const FrozenPicture &) = delete;
+
+private:
+    QPointer<QLabel> m_cover;
+};
 
 // The view manager as the window embeds it.
 class ViewManagerAdapter : public EmbeddedViewManager
@@ -734,7 +755,6 @@ void TMainFormRNZ_frm::viewManagerEmbedded()
         views->editPerson = [this](double personId) { return EditPerson(this, personId); };
         views->newPerson = [this] { return NewPerson(this); };
         views->playMovie = [this](double movieId) { playMovieFromView(movieId); };
-        views->askDoubleClick = [this](int origin) { askDoubleClick(origin); };
         views->reviewPageAddress = GetCriticsPageAddress;
     }
 }
@@ -749,9 +769,14 @@ MovieEditorOptions TMainFormRNZ_frm::editorOptions() const
 
 void TMainFormRNZ_frm::newMovieEntry()
 {
-    ChangesMadeInLastEntrySession = NewMedia(this, editorOptions());
-    if (ChangesMadeInLastEntrySession && m_viewManager && m_content == ContentKind::ViewManager)
+    SavedEntry saved;
+    ChangesMadeInLastEntrySession = NewMedia(this, editorOptions(), &saved);
+    if (ChangesMadeInLastEntrySession && m_viewManager && m_content == ContentKind::ViewManager) {
         m_viewManager->changeView(selectedViewIndex(), nodeCaption(selectedViewIndex()));
+        // The new entry is the one the user looks for next.
+        if (auto *views = qobject_cast<TViewManager_frm *>(m_viewManager->form()))
+            views->locateEntry(saved.mediaId, saved.movieId);
+    }
 }
 
 void TMainFormRNZ_frm::enableCommandsForContent()
@@ -1215,22 +1240,23 @@ void TMainFormRNZ_frm::RefreshDatabaseSelector()
     const QString current = currentDatabase();
     m_fillingSelector = true;
     m_databaseSelector->clear();
-    for (const QString &entry : DatabaseSelectorEntries(DatabaseList::defaultFilePath(), current))
-        m_databaseSelector->addItem(AppIconFor(AppIcon::Database), DatabaseSelectorItemText(entry), entry);
-    int selected = -1;
-    for (int i = 0; i < m_databaseSelector->count(); ++i) {
-        if (DatabaseList::sameDatabaseString(m_databaseSelector->itemData(i).toString(), current)) {
-            selected = i;
-            break;
-        }
-    }
+    QStringList entries = DatabaseSelectorEntries(DatabaseList::defaultFilePath(), current);
+    const auto isCurrent = [&current](const QString &entry) {
+        return DatabaseList::sameDatabaseString(entry, current);
+    };
     // A collection opened from outside the list is still the one in use: the switcher names it.
-    if (selected < 0 && !current.isEmpty()) {
-        m_databaseSelector->insertItem(0, AppIconFor(AppIcon::Database), DatabaseSelectorItemText(current), current);
-        selected = 0;
+    if (!current.isEmpty() && std::none_of(entries.cbegin(), entries.cend(), isCurrent))
+        entries.prepend(current);
+    const QStringList texts = DatabaseSelectorItemTexts(entries);
+    int selected = -1;
+    for (int i = 0; i < entries.size(); ++i) {
+        m_databaseSelector->addItem(AppIconFor(AppIcon::Database), texts.at(i), entries.at(i));
+        m_databaseSelector->setItemData(i, NormalizedDatabaseString(entries.at(i)), Qt::ToolTipRole);
+        if (selected < 0 && isCurrent(entries.at(i)))
+            selected = i;
     }
     m_databaseSelector->setCurrentIndex(selected);
-    m_databaseSelector->setToolTip(m_databaseSelector->currentText());
+    m_databaseSelector->setToolTip(NormalizedDatabaseString(current));
     m_fillingSelector = false;
     setWindowTitle(MainWindowTitle(current));
     m_backstage->refillDatabaseList(DatabaseList::defaultFilePath(), current);
@@ -1347,6 +1373,7 @@ void TMainFormRNZ_frm::BackupRestoreCommand(bool restorePage)
     if (m_content == ContentKind::ViewManager && m_viewManager)
         m_viewManager->saveCurrentView();
     // The collection is closed while a service runs: the views let go of their queries first.
+    const FrozenPicture frozen(m_embeddingPanel);
     closeViewDatasets(false);
     TBackup_frm dialog(this, restorePage ? TBackup_frm::RestorePage : TBackup_frm::BackupPage);
     dialog.exec();

@@ -39,6 +39,7 @@ class TLend_frm;
 class TReportManager_frm;
 class TViewManager_frm;
 class TWantList_frm;
+enum class ExportResult;
 
 // The main window: the command bar, the navigation tree of views, the client area that embeds one
 // content form at a time, the status bar with the record count and the database switcher, and the
@@ -86,9 +87,10 @@ public:
     bool updateNoticeVisible() const;
     // Opens the update's page in the browser (the system's browser unless a test replaces it).
     std::function<bool(const QUrl &page)> openUpdatePage;
-    // The save dialog of the exports (title, start folder, filter, default extension with its
-    // dot): the chosen file, empty for Cancel. A file dialog unless replaced.
-    std::function<QString(const QString &title, const QString &folder, const QString &filter, const QString &extension)>
+    // The save dialog of the exports (title, the file proposed in its start folder, filter, default
+    // extension with its dot): the chosen file, empty for Cancel. A file dialog unless replaced.
+    std::function<QString(const QString &title, const QString &proposed, const QString &filter,
+                          const QString &extension)>
         chooseExportFile;
     void ShowBackstage(bool show);
     bool backstageShown() const;
@@ -189,6 +191,11 @@ private:
     void exportShownGrid(int item);
     // The mobile-app package of the movies view.
     void exportMobilePackage();
+    // The file an export's save dialog proposes: the collection's and the view's names in the
+    // folder of the last export (the documents folder before the first).
+    QString proposedExportFile(const QString &extension) const;
+    // Says where an export was written, or why it failed.
+    void reportExport(ExportResult result, const QString &fileName, const QString &error);
     // The report tab's commands and the report manager (MainFormReports.cpp).
     void connectReportCommands();
     // The zoom percentage of the report viewer, in the report tab beside the zoom drop-down.
@@ -224,8 +231,6 @@ private:
     void homepageEmbedded(THomepage_frm *homepage);
     // Plays a movie's files from the views, marking it watched; the view shows the mark.
     void playMovieFromView(double movieId);
-    // The double-click question the first time (origin 0 movies, 1 episodes).
-    void askDoubleClick(int origin);
     // Makes the content of the selected node anew, so that it reads the options again.
     void reembedShownNode();
     void showAboutBox();

@@ -9,6 +9,7 @@
 #include "loans/windows/WantList.h"
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
+#include "ui/DatabaseChoice.h"
 #include "ui/GridExport.h"
 #include "ui/MobileExport.h"
 #include "ui/windows/CommandMenus.h"
@@ -20,9 +21,11 @@
 #include "views/windows/ViewManager.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QStandardPaths>
 #include <QTableView>
 
 namespace {
@@ -69,9 +72,15 @@ QList<ModelExportRows::Column> fieldColumns(const QAbstractItemModel *model, con
     return columns;
 }
 
-QString lastExportFolder()
+// Where the save dialog of an export starts: the folder of the last export, the documents folder
+// before there was one.
+QString exportFolder()
 {
-    return ReadSettingString(LastFolderValue, ExportSection);
+    const QString last = ReadSettingString(LastFolderValue, ExportSection);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
 }
 
 void storeExportFolder(const QString &fileName)
@@ -88,9 +97,9 @@ void reportExportFailure(const QString &error)
 
 void TMainFormRNZ_frm::connectExportCommands()
 {
-    chooseExportFile = [this](const QString &title, const QString &folder, const QString &filter,
+    chooseExportFile = [this](const QString &title, const QString &proposed, const QString &filter,
                               const QString &extension) {
-        QFileDialog dialog(this, title, folder, filter);
+        QFileDialog dialog(this, title, proposed, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(extension.mid(1));
         // Qt's own size cuts the dates of the file list.
@@ -144,8 +153,8 @@ void TMainFormRNZ_frm::exportShownGrid(int item)
         userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::ExportCollapsedGroups),
                                     MessageButtons::YesNo) == MessageAnswer::Yes;
     const GridExportFormat format = GridExportFormatOfItem(item);
-    const QString fileName = chooseExportFile(GetText(Txt::ExportAs), lastExportFolder(), GridExportFilter(format),
-                                              GridExportExtension(format));
+    const QString fileName = chooseExportFile(GetText(Txt::ExportAs), proposedExportFile(GridExportExtension(format)),
+                                              GridExportFilter(format), GridExportExtension(format));
     if (fileName.isEmpty())
         return;
     storeExportFolder(fileName);
@@ -160,8 +169,21 @@ void TMainFormRNZ_frm::exportShownGrid(int item)
         result = ExportGrid(rows, format, fileName, &error, [&](int) { return operation.step(); });
         HideWait();
     }
+    reportExport(result, fileName, error);
+}
+
+QString TMainFormRNZ_frm::proposedExportFile(const QString &extension) const
+{
+    return QDir(exportFolder())
+        .filePath(ProposedExportFileName(currentDatabase(), nodeCaption(selectedViewIndex()), extension));
+}
+
+void TMainFormRNZ_frm::reportExport(ExportResult result, const QString &fileName, const QString &error)
+{
     if (result == ExportResult::Failed)
         reportExportFailure(error);
+    else if (result == ExportResult::Written)
+        setStatusText(GetTextWithArg(Txt::ExportWrittenTo, QDir::toNativeSeparators(fileName)));
 }
 
 void TMainFormRNZ_frm::exportMobilePackage()
@@ -170,7 +192,7 @@ void TMainFormRNZ_frm::exportMobilePackage()
     if (!views || views->viewKind() != ViewKind::Movies)
         return;
     const QString fileName =
-        chooseExportFile(GetText(Txt::ExportAs), lastExportFolder(),
+        chooseExportFile(GetText(Txt::ExportAs), proposedExportFile(QStringLiteral(".zip")),
                          GetText(Txt::ZipFilesLabel) + QStringLiteral(" (*.zip)"), QStringLiteral(".zip"));
     if (fileName.isEmpty())
         return;
@@ -194,6 +216,5 @@ void TMainFormRNZ_frm::exportMobilePackage()
                                     });
         HideWait();
     }
-    if (result == ExportResult::Failed)
-        reportExportFailure(error);
+    reportExport(result, fileName, error);
 }

@@ -13,7 +13,6 @@
 #include "reports/windows/RenameVideoFiles.h"
 #include "reports/windows/ReportDesigner.h"
 #include "ui/windows/CommandMenus.h"
-#include "ui/windows/Customizations.h"
 #include "ui/windows/Homepage.h"
 #include "ui/windows/Options.h"
 #include "views/CalculatedFields.h"
@@ -55,12 +54,6 @@ void TMainFormRNZ_frm::playMovieFromView(double movieId)
     const auto open = [](const QUrl &file) { return QDesktopServices::openUrl(file); };
     if (PlayMovie(DM1().MainConnection, true, movieId, open) && m_viewManager && m_content == ContentKind::ViewManager)
         m_viewManager->refreshViewDatasets();
-}
-
-void TMainFormRNZ_frm::askDoubleClick(int origin)
-{
-    TDblClickCustomization_frm question(this, origin);
-    question.exec();
 }
 
 void TMainFormRNZ_frm::homepageEmbedded(THomepage_frm *homepage)

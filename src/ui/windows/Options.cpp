@@ -84,7 +84,6 @@ constexpr Txt::Number kAmazonSites[] = {Txt::ShopUsa,    Txt::ShopUnitedKingdom,
 constexpr CaptionedOption kAdvancedFlags[] = {
     {Option::MovieDblClickPlay, Txt::OptionsMovieDblClickPlay},
     {Option::SeriesDblClickPlay, Txt::OptionsSeriesDblClickPlay},
-    {Option::ReportsDoNotShowDialog, Txt::OptionsHidePreviewSettings},
     {Option::TranslateTexts, Txt::OptionsTranslateTexts},
     {Option::ApplyLastWatchedToDuplicates, Txt::OptionsLastWatchedToDuplicates},
     {Option::ColumnLines, Txt::OptionsColumnLines},
@@ -537,10 +536,6 @@ void TOptions_frm::writeOptions()
         if (option == Option::Language || option == Option::ActivePage)
             continue;
         if (!proxy && info.section == QLatin1String("Proxy"))
-            continue;
-        // A double-click choice not yet made stays unmade unless the user makes it here.
-        if ((option == Option::MovieDblClickPlay || option == Option::SeriesDblClickPlay) &&
-            !qobject_cast<QCheckBox *>(m_controls.value(option))->isChecked() && !OptionExists(option))
             continue;
         writeValue(option);
     }

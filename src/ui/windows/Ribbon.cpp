@@ -288,7 +288,14 @@ QToolButton *Ribbon::makeButton(Command command, bool large, QWidget *parent)
         for (const QString &line : action->iconText().split(QLatin1Char('\n')))
             textWidth = std::max(textWidth, button->fontMetrics().horizontalAdvance(line));
         const int arrow = HasDropDown(command) ? 10 : 0;
-        button->setProperty("captionWidth", std::max(44, textWidth + 8 + arrow));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(kLargeIcon, kLargeIcon));
+        button->setMinimumWidth(std::max(44, textWidth + 8 + arrow));
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    } else {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(kSmallIcon, kSmallIcon));
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     }
     if (IsSplitButton(command)) {
         button->setMenu(m_actions.dropDownMenu(command));
@@ -305,20 +312,6 @@ void Ribbon::setFold(int groupIndex, GroupFold fold)
 {
     GroupParts &parts = m_groups[groupIndex];
     parts.fold = fold;
-    for (QToolButton *button : parts.largeButtons) {
-        const bool full = fold == GroupFold::Full || fold == GroupFold::IconsOnly;
-        button->setToolButtonStyle(full ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
-        button->setIconSize(full ? QSize(kLargeIcon, kLargeIcon) : QSize(kSmallIcon, kSmallIcon));
-        button->setMinimumWidth(full ? button->property("captionWidth").toInt() : 0);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    for (const QList<QToolButton *> &block : parts.smallButtons) {
-        for (QToolButton *button : block) {
-            button->setToolButtonStyle(fold == GroupFold::Full ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
-            button->setIconSize(QSize(kSmallIcon, kSmallIcon));
-            button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
-        }
-    }
     parts.content->setVisible(fold != GroupFold::Folded);
     parts.folded->setVisible(fold == GroupFold::Folded);
     parts.captionLabel->setVisible(fold != GroupFold::Folded);
@@ -358,14 +351,13 @@ int Ribbon::groupWidth(const GroupParts &parts) const
     return std::max(width, parts.captionLabel->sizeHint().width());
 }
 
-// Folds the groups of every tab until each tab fits the width: one step at a time from the
-// rightmost group, so the groups at the left, where the common commands are, keep their captions
-// longest.
+// Folds the groups of every tab until each tab fits the width, from the rightmost group, so the
+// groups at the left, where the common commands are, stay whole longest.
 void Ribbon::fitGroups(int width)
 {
     // Each group's width at each fold, measured once: a button asked again after a change of
     // style does not always answer with its new size at once.
-    const QList<GroupFold> folds = {GroupFold::Full, GroupFold::IconsOnly, GroupFold::Small, GroupFold::Folded};
+    const QList<GroupFold> folds = {GroupFold::Full, GroupFold::Folded};
     if (m_widths.size() != m_groups.size()) {
         m_widths.clear();
         for (int i = 0; i < m_groups.size(); ++i) {
@@ -394,11 +386,9 @@ void Ribbon::fitGroups(int width)
         }
         return needed <= width;
     };
-    for (GroupFold fold : {GroupFold::IconsOnly, GroupFold::Small, GroupFold::Folded}) {
-        for (int i = int(m_groups.size()) - 1; i >= 0; --i) {
-            if (!fits(m_groups.at(i).page))
-                m_groups[i].fold = fold;
-        }
+    for (int i = int(m_groups.size()) - 1; i >= 0; --i) {
+        if (!fits(m_groups.at(i).page))
+            m_groups[i].fold = GroupFold::Folded;
     }
     QSet<QWidget *> pages;
     for (int i = 0; i < m_groups.size(); ++i) {

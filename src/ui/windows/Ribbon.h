@@ -45,8 +45,9 @@ public:
     // The group captions of a tab, in order.
     QStringList groupCaptions(const QString &tab) const;
 
-    // How much room a group gives up for a narrow window.
-    enum class GroupFold { Full, IconsOnly, Small, Folded };
+    // How a group fits a narrow window: whole, or folded into one drop-down under its caption that
+    // lists its commands. Never as buttons without their captions, which nobody can tell apart.
+    enum class GroupFold { Full, Folded };
     GroupFold groupFold(const QString &tab, const QString &group) const;
     // The drop-down button of a folded group; null when the group has none.
     QToolButton *foldedButton(const QString &tab, const QString &group) const;

@@ -26,6 +26,7 @@
 #include "reports/ReportFiles.h"
 #include "reports/windows/ReportDesigner.h"
 #include "reports/windows/ReportManager.h"
+#include "reports/windows/ReportViewer.h"
 #include "ui/CommandTable.h"
 #include "ui/windows/BatchCommands.h"
 #include "ui/windows/MainForm.h"
@@ -592,7 +593,7 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         if (auto *reports = qobject_cast<TReportManager_frm *>(window->EmbeddedForm.data());
             reports && !request.report.isEmpty()) {
             reports->selectReport(request.report);
-            if (!reports->hasReport() || !reports->generate())
+            if (!reports->hasReport() || !reports->viewer()->isComplete())
                 std::fprintf(stderr, "The report \"%s\" cannot be shown.\n", qPrintable(request.report));
         }
         if (!request.reportDesigner.isEmpty()) {

@@ -381,6 +381,13 @@ void TInfoPane_frm::buildMovieTabs()
     m_cast->setSelectionMode(QAbstractItemView::ExtendedSelection);
     stretchColumn(m_cast, 0);
     m_cast->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    // The names get the pane's width: they wrap onto a second line beside the picture, and the lead
+    // role is a star under a star, not a column as wide as its caption.
+    m_cast->setWordWrap(true);
+    m_cast->setTextElideMode(Qt::ElideNone);
+    m_cast->headerItem()->setText(2, QString());
+    m_cast->headerItem()->setIcon(2, QIcon(leadRolePixmap()));
+    m_cast->headerItem()->setToolTip(2, GetText(Txt::LeadRole));
     connect(m_cast, &QTreeWidget::customContextMenuRequested, this, &TInfoPane_frm::castMenu);
     connect(m_cast, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item) {
         m_cast->setCurrentItem(item);

@@ -95,8 +95,6 @@ public:
     std::function<bool(const QList<double> &personIds)> downloadPersonInfo;
     // Plays a movie's file.
     std::function<void(double movieId)> playMovie;
-    // The choice of what a double click on an episode does, asked the first time.
-    std::function<void()> askEpisodeDoubleClick;
     // Where episode files are opened; the shell unless replaced.
     std::function<bool(const QString &file)> openFile;
     // The picture previews: a first and a second picture (null for none).

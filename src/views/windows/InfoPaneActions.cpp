@@ -227,9 +227,6 @@ void TInfoPane_frm::episodeDoubleClick()
 {
     if (!focusedEpisode())
         return;
-    // The first double click asks what double clicks should do.
-    if (!OptionExists(Option::SeriesDblClickPlay) && askEpisodeDoubleClick)
-        askEpisodeDoubleClick();
     if (ReadOptionBool(Option::SeriesDblClickPlay))
         playEpisodeClick();
     else

@@ -41,6 +41,9 @@ QLabel *summaryLabel(QWidget *parent)
     return label;
 }
 
+// The title of the dialog for a new view: the ribbon command that opens it.
+const QString CreateViewTitle = QStringLiteral("Create a View");
+
 } // namespace
 
 TNewView_frm::TNewView_frm(FbConnection &db, const QList<QIcon> &icons, QWidget *parent)
@@ -58,7 +61,7 @@ TNewView_frm::TNewView_frm(FbConnection &db, const QList<QIcon> &icons, QWidget 
     , m_db(db)
 {
     setObjectName(QStringLiteral("TNewView_frm"));
-    setWindowTitle(GetText(Txt::ViewDialogCaption));
+    setWindowTitle(CreateViewTitle);
     filterEditor = [this](ViewKind kind, FilterRowSet &captions) {
         return ShowAdvancedFind(this, m_db, kind, captions, TAdvancedFind_frm::Use::EditOnly);
     };
@@ -122,7 +125,7 @@ void TNewView_frm::startNew(ViewKind kind, const QString &layoutText)
     m_editing = false;
     m_view = UserViewRecord();
     m_view.layout = layoutText;
-    setWindowTitle(GetText(Txt::ViewDialogCaption));
+    setWindowTitle(CreateViewTitle);
     m_header->setText(GetText(Txt::CreateViewHeader));
     eName->clear();
     icbIcon->setCurrentIndex(icbIcon->count() > 0 ? 0 : -1);

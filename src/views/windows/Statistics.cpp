@@ -57,8 +57,8 @@ TStatistics_frm::TStatistics_frm(FbConnection &db, QWidget *parent)
     m_loading = true;
     for (const StatisticFacts &statistic : AllStatistics())
         cbStatistic->addItem(StatisticCaption(statistic));
-    const int stored = cbStatistic->findText(ReadDefaultStatistic());
-    cbStatistic->setCurrentIndex(std::max(0, stored));
+    cbStatistic->setCurrentIndex(
+        std::max(0, cbStatistic->findText(StatisticCaption(StatisticToOpen(m_db, ReadDefaultStatistic())))));
     m_loading = false;
     UpdateStatistics(true);
 }
@@ -126,7 +126,9 @@ void TStatistics_frm::build()
     m_grid->setSortingEnabled(true);
     m_grid->setFont(font());
     m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    // The values take the room; the counts need only their digits.
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_levels->addTab(m_grid, GetText(Txt::DataLevel));
     m_chartView = new QChartView(new QChart, this);
     m_chartView->setRenderHint(QPainter::Antialiasing);
@@ -274,7 +276,12 @@ void TStatistics_frm::updateChart()
     }
     const auto axes = [&](QAbstractSeries *series, bool horizontal) {
         auto *categoryAxis = new QBarCategoryAxis;
-        categoryAxis->append(categories);
+        // Bars lying across are laid out from the bottom up: given in the other order, they read
+        // from the top down, as the table does.
+        QStringList axisCategories = categories;
+        if (horizontal)
+            std::reverse(axisCategories.begin(), axisCategories.end());
+        categoryAxis->append(axisCategories);
         auto *valueAxis = new QValueAxis;
         // Counts are whole numbers: small ones get a tick each, larger ones round steps.
         valueAxis->setRange(0, std::max(1, maximum));
@@ -291,10 +298,10 @@ void TStatistics_frm::updateChart()
     switch (settings.diagramType) {
     case DiagramType::Bar:
     case DiagramType::Column: {
-        auto *set = new QBarSet(seriesName);
-        for (const StatisticRow &row : shown)
-            *set << row.count;
         const bool horizontal = settings.diagramType == DiagramType::Bar;
+        auto *set = new QBarSet(seriesName);
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            *set << shown.at(horizontal ? shown.size() - 1 - i : i).count;
         QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
                                                 : static_cast<QAbstractBarSeries *>(new QBarSeries);
         series->append(set);

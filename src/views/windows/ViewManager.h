@@ -150,6 +150,9 @@ public:
     double focusedKey() const;
     // Focuses the record with the key; false when the view has none.
     bool locateRecord(double key);
+    // Focuses an entry of a movies or media view by its medium and movie; false when the view does
+    // not show it.
+    bool locateEntry(double mediaId, double movieId);
     void focusGrid();
     // The find panel (normal mode) and the instant-search box (optimized mode).
     QLineEdit *findPanel() const { return m_findPanel; }
@@ -238,10 +241,9 @@ public:
     std::function<bool(double mediaId)> editMedia;
     std::function<bool(double personId)> editPerson;
     std::function<bool()> newPerson;
-    // A double click on a movie or medium (origin 0) or on an episode (origin 1) plays the file
-    // when the user chose so; the first one asks which (unset: double clicks open the entry).
+    // A double click on a movie or medium, or on an episode, plays the file when the user chose so
+    // in the options; otherwise it opens the entry.
     std::function<void(double movieId)> playMovie;
-    std::function<void(int origin)> askDoubleClick;
     // The review site's page address of a zero-padded IMDb id; empty when there is none. Unset:
     // "Visit Rotten Tomatoes Page" only reports a missing IMDb id.
     std::function<QString(const QString &imdbId)> reviewPageAddress;
@@ -436,6 +438,6 @@ private:
     bool m_quickFilterVisible = true;
     bool m_queryBuilderVisible = false;
     bool m_movieInfoBarVisible = true;
-    int m_movieInfoBarWidth = 310;
-    int m_personInfoBarWidth = 310;
+    int m_movieInfoBarWidth = 0;
+    int m_personInfoBarWidth = 0;
 };

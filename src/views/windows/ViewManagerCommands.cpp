@@ -267,8 +267,6 @@ void TViewManager_frm::openEntry()
 void TViewManager_frm::doubleClickEntry(ViewKind kind)
 {
     if (FactsOf(kind).hasMedia) {
-        if (!OptionExists(Option::MovieDblClickPlay) && askDoubleClick)
-            askDoubleClick(0);
         if (ReadOptionBool(Option::MovieDblClickPlay) && playMovie) {
             if (const double movie = movieInFocus(); movie >= 0) {
                 playMovie(movie);

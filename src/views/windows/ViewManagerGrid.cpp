@@ -468,6 +468,14 @@ bool TViewManager_frm::locateRecord(double key)
     return true;
 }
 
+bool TViewManager_frm::locateEntry(double mediaId, double movieId)
+{
+    if (!m_dataControllerInUse || !FactsOf(m_dataControllerInUse->viewKind()).hasMedia)
+        return false;
+    const double key = m_dataControllerInUse->viewKind() == ViewKind::Media ? mediaId : movieId;
+    return key >= 0 && locateRecord(key);
+}
+
 void TViewManager_frm::focusGrid()
 {
     if (QAbstractItemView *view = focusedGridView())

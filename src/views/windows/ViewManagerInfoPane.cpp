@@ -33,8 +33,9 @@ void TViewManager_frm::createInfoPane()
     m_paneSplitter->setStretchFactor(1, 0);
 
     m_movieInfoBarVisible = ReadSettingBoolLenient(QStringLiteral("MovieInfoBar Visible"), kVm, true);
-    m_movieInfoBarWidth = ReadSettingIntegerLenient(QStringLiteral("MovieInfoBarWidth"), kVm, 310);
-    m_personInfoBarWidth = ReadSettingIntegerLenient(QStringLiteral("PersonInfoBarWidth"), kVm, 310);
+    // 0: no width chosen yet, the pane takes its default width.
+    m_movieInfoBarWidth = ReadSettingIntegerLenient(QStringLiteral("MovieInfoBarWidth"), kVm, 0);
+    m_personInfoBarWidth = ReadSettingIntegerLenient(QStringLiteral("PersonInfoBarWidth"), kVm, 0);
     InfoPaneSizes sizes;
     sizes.movieHeaderHeight = ReadSettingIntegerLenient(QStringLiteral("MovieInfoBarHeight"), kVm, 185);
     sizes.personBioHeight = ReadSettingIntegerLenient(QStringLiteral("PersonBioHeight"), kVm, 195);
@@ -70,10 +71,6 @@ void TViewManager_frm::createInfoPane()
         if (playMovie)
             playMovie(movieId);
     };
-    m_infoPane->askEpisodeDoubleClick = [this] {
-        if (askDoubleClick)
-            askDoubleClick(1);
-    };
     m_infoPane->downloadPersonInfo = [](const QList<double> &personIds) {
         return HasDM1() && DownloadPersonsInfo(DM1().MainConnection, personIds);
     };
@@ -81,7 +78,8 @@ void TViewManager_frm::createInfoPane()
 
 void TViewManager_frm::applyInfoPaneWidth()
 {
-    const int width = std::max(100, m_kind == ViewKind::Persons ? m_personInfoBarWidth : m_movieInfoBarWidth);
+    const int chosen = m_kind == ViewKind::Persons ? m_personInfoBarWidth : m_movieInfoBarWidth;
+    const int width = chosen > 0 ? std::max(100, chosen) : DefaultInfoPaneWidth(m_paneSplitter->width());
     const int total = std::max(m_paneSplitter->width(), width + 200);
     m_paneSplitter->setSizes({total - width - m_paneSplitter->handleWidth(), width});
 }
