@@ -751,6 +751,15 @@ int reportCommand(TDM1 &dm, const QString &database, const QString &templateName
                                              ".jpg, .bmp or .svg, not \"%1\"")
                                   .arg(output));
     const QString templatePath = ReportTemplatePathOf(templateName);
+    if (!QFileInfo(templatePath).isFile()) {
+        QStringList names;
+        for (const QString &folder : CommandLineReportFolders())
+            names << ReportNamesIn(folder);
+        names.removeDuplicates();
+        err() << "there is no report \"" << templateName << "\"; the reports are: "
+              << (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))) << Qt::endl;
+        return kFailure;
+    }
     try {
         const ReportTemplate report = LoadReportTemplate(templatePath);
         if (!ConnectCollection(dm, database))
