@@ -37,6 +37,14 @@ QStringList storedListFields(ViewKind kind)
     return stored.isEmpty() ? DefaultGridLayout(name).visibleFields() : stored;
 }
 
+// The field a script value is read from: a date shown as text (RELEASEDATE_TEXT) is written as the
+// date it shows.
+QString scriptSource(const QString &field)
+{
+    const QString companion = SortCompanion(field);
+    return companion.endsWith(QLatin1String("DATE")) ? companion : field;
+}
+
 // The refusal of a view name, with the names there are, so that the next try can be right.
 QString noSuchView(FbConnection &db, const QString &name)
 {
@@ -125,6 +133,12 @@ bool ChooseFields(ViewExportSource &source, const QStringList &names, QString *e
 
 QJsonValue ScriptValue(const QString &field, const QVariant &value)
 {
+    // An alert column shows its icon for a flag above 0 or a text that is not empty.
+    if (FieldDrawingOf(field) == FieldDrawing::Alert) {
+        bool number = false;
+        const double flag = value.toDouble(&number);
+        return number ? flag > 0 : !value.toString().isEmpty();
+    }
     if (value.isNull() || !value.isValid())
         return QJsonValue::Null;
     switch (value.typeId()) {
@@ -222,8 +236,14 @@ bool ScriptRecords::next(QList<QJsonValue> *values)
     if (m_row >= query.rowCount())
         return false;
     values->clear();
-    for (const QString &field : std::as_const(m_fields))
-        values->append(ScriptValue(field, query.fieldValue(m_row, field)));
+    for (const QString &field : std::as_const(m_fields)) {
+        const QString source = scriptSource(field);
+        QVariant value = query.fieldValue(m_row, source);
+        // The field shows the day alone.
+        if (source != field && value.typeId() == QMetaType::QDateTime)
+            value = value.toDateTime().date();
+        values->append(ScriptValue(field, value));
+    }
     ++m_row;
     return !query.failed();
 }

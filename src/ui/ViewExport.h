@@ -40,8 +40,9 @@ void NarrowToSearch(ViewExportSource &source, const QString &text);
 bool ChooseFields(ViewExportSource &source, const QStringList &names, QString *error);
 
 // A value as scripts read it, by its column's type: a date as "YYYY-MM-DD", a time stamp as
-// "YYYY-MM-DDTHH:MM:SS", numbers as numbers, a yes/no flag as true or false, a text as it is; NULL
-// and the zero date as null. Calculated fields are texts.
+// "YYYY-MM-DDTHH:MM:SS", numbers as numbers, a yes/no flag and an alert column (watched, lent, 3D
+// ...) as true or false, a text as it is; NULL and the zero date as null. Calculated fields are
+// texts, but ScriptRecords reads a date shown as text (RELEASEDATE_TEXT) from its date.
 QJsonValue ScriptValue(const QString &field, const QVariant &value);
 // A record as a JSON object keyed by field name.
 QJsonObject ScriptObject(const QStringList &fields, const QList<QJsonValue> &values);
