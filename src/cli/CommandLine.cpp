@@ -287,9 +287,39 @@ QString CommandUsage(const CliCommand &command)
     return usage;
 }
 
+namespace {
+
+// The usage line folded before an option that would pass column 80, the rest indented under the
+// command's arguments.
+QString foldedUsage(const QString &usage)
+{
+    constexpr int Width = 80;
+    const QString head = QStringLiteral("usage: ");
+    const qsizetype firstOption = usage.indexOf(QStringLiteral(" ["));
+    if (head.size() + usage.size() <= Width || firstOption < 0)
+        return head + usage;
+    const QString indent(head.size() + usage.indexOf(QLatin1Char(' '), usage.indexOf(QLatin1Char(' ')) + 1) + 1,
+                         QLatin1Char(' '));
+    QString folded = head + usage.left(firstOption);
+    qsizetype lineStart = 0;
+    for (const QString &option : usage.mid(firstOption + 1).split(QStringLiteral(" ["))) {
+        const QString unit = option.startsWith(QLatin1Char('[')) ? option : QLatin1Char('[') + option;
+        if (folded.size() - lineStart + 1 + unit.size() > Width) {
+            folded += QLatin1Char('\n') + indent;
+            lineStart = folded.size() - indent.size();
+        } else {
+            folded += QLatin1Char(' ');
+        }
+        folded += unit;
+    }
+    return folded;
+}
+
+} // namespace
+
 QString CommandHelp(const CliCommand &command)
 {
-    QString help = QStringLiteral("usage: ") + CommandUsage(command) + QStringLiteral("\n\n");
+    QString help = foldedUsage(CommandUsage(command)) + QStringLiteral("\n\n");
     QString summary = QLatin1String(command.summary);
     summary[0] = summary.at(0).toUpper();
     help += summary + QStringLiteral(".\n");
