@@ -870,7 +870,9 @@ int main(int argc, char **argv)
     const bool helpOfCommand = helpWords.contains(first);
     const QString name = helpOfCommand ? arguments.value(1) : first;
     const CliCommand *command = CliCommandNamed(name);
-    if (!command || (helpOfCommand && arguments.size() > 2)) {
+    if (helpOfCommand && arguments.size() > 2)
+        return wrongArguments(QStringLiteral("help takes one command, not \"%1\"").arg(arguments.mid(1).join(' ')));
+    if (!command) {
         if (name.startsWith(QLatin1Char('-')))
             return wrongArguments(QStringLiteral("unknown option %1 (see reelnest-cli --help)").arg(name));
         return wrongArguments(
