@@ -38,12 +38,8 @@
 #include "views/ReportData.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTextStream>
-#include <QThread>
 
 namespace {
 
