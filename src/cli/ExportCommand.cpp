@@ -1,80 +1,114 @@
 #include "cli/ExportCommand.h"
 
+#include "cli/Collection.h"
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
 #include "core/GlobalFunctions.h"
-#include "core/Translations.h"
-#include "database/CommandLineDatabase.h"
 #include "database/DM1_u.h"
-#include "database/FbConnection.h"
 #include "online/IMDBConstantsUnit.h"
 #include "ui/ViewExport.h"
 
-#include <QTextStream>
+#include <QFile>
+#include <QJsonDocument>
+#include <QTemporaryDir>
 
 namespace {
 
-void complain(const QString &text)
+constexpr int kFailure = 1;
+
+// The view a command names (all movies without one), narrowed and with the fields asked for.
+std::optional<ViewExportSource> plannedSource(TDM1 &dm, const CommandArguments &arguments)
 {
-    QTextStream(stderr) << PrintableText(text) << Qt::endl;
+    QString error;
+    std::optional<ViewExportSource> source = PlanViewExport(dm.MainConnection, arguments.value("view"), &error);
+    if (source && arguments.isSet("search"))
+        NarrowToSearch(*source, arguments.value("search"));
+    if (source && arguments.isSet("fields") &&
+        !ChooseFields(*source, arguments.value("fields").split(QLatin1Char(','), Qt::SkipEmptyParts), &error))
+        source.reset();
+    if (!source)
+        err() << error << Qt::endl;
+    return source;
 }
 
-int wrongArguments(const QString &problem)
+// Standard output takes the file once it is whole: an export that fails or is stopped writes
+// nothing there, as it leaves no file.
+bool copyToStandardOutput(const QString &fileName)
 {
-    complain(QStringLiteral("reelnest-cli: ") + problem);
-    complain(QStringLiteral("usage: reelnest-cli export DATABASE --format html|xml|txt|csv|xls|xlsx|mobile "
-                            "[--view NAME] OUT"));
-    return 2;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        err() << "could not read the export back: " << file.errorString() << Qt::endl;
+        return false;
+    }
+    while (!file.atEnd())
+        out().writeRaw(file.read(1 << 16));
+    return true;
 }
 
 } // namespace
 
-int ExportCommand(const QStringList &arguments)
+int ExportCommand(const CommandArguments &arguments)
 {
-    QString format;
-    QString viewName;
-    QStringList positional;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--format") || argument == QLatin1String("--view")) {
-            if (++i >= arguments.size())
-                return wrongArguments(argument + QStringLiteral(" needs a value"));
-            (argument == QLatin1String("--format") ? format : viewName) = arguments.at(i);
-        } else if (argument.startsWith(QLatin1String("--"))) {
-            return wrongArguments(QStringLiteral("unknown option ") + argument);
-        } else {
-            positional << argument;
-        }
-    }
-    if (positional.size() != 2 || format.isEmpty())
-        return wrongArguments(QStringLiteral("export needs a database, --format and an output file"));
-    GridExportFormat gridFormat = GridExportFormat::Csv;
-    if (format != QLatin1String("mobile") && !GridExportFormatOfWord(format, &gridFormat))
-        return wrongArguments(QStringLiteral("unknown format ") + format);
-
-    if (LoadLanguageTexts() != TranslationLoad::Loaded)
-        complain(QStringLiteral("warning: the language file could not be loaded; texts will be empty"));
+    const QString format = arguments.value("format");
+    const QString database = arguments.positional.at(0);
+    const QString output = arguments.positional.at(1);
+    const bool toStandardOutput = output == QLatin1String("-");
     ForceDataFolders();
     QString error;
     // The mobile package links each movie to its title page; without definitions it goes without.
     if (format == QLatin1String("mobile") && !LoadDefinitions(&error))
-        complain(QStringLiteral("warning: ") + error);
+        err() << "warning: " << error << Qt::endl;
     TDM1 dm;
-    dm.MainConnection.setDatabaseName(DatabaseStringFromArgument(positional.at(0)));
-    bool inUse = false;
-    if (!dm.ConnectMainDatabase(&error, &inUse)) {
-        complain(QStringLiteral("Could not open ") + dm.MainConnection.databaseName() + QStringLiteral(":\n") + error);
-        return 1;
-    }
-    const std::optional<ViewExportSource> source = PlanViewExport(dm.MainConnection, viewName, &error);
-    if (!source) {
-        complain(error);
-        return 1;
-    }
-    const ExportResult result = ExportView(dm.MainConnection, *source, format, positional.at(1),
-                                           Definition(DefKey::IMDB_STD_MOVIE_URL), &error);
+    if (!ConnectCollection(dm, database))
+        return kFailure;
+    const std::optional<ViewExportSource> source = plannedSource(dm, arguments);
+    if (!source)
+        return kFailure;
+    QTemporaryDir staging;
+    const QString fileName = toStandardOutput ? staging.filePath(QStringLiteral("export")) : output;
+    const ExportResult result =
+        ExportView(dm.MainConnection, *source, format, fileName, Definition(DefKey::IMDB_STD_MOVIE_URL), &error);
     if (result != ExportResult::Written) {
-        complain(error);
-        return 1;
+        err() << error << Qt::endl;
+        return kFailure;
     }
-    QTextStream(stdout) << "exported " << PrintableText(positional.at(1)) << Qt::endl;
+    if (toStandardOutput)
+        return copyToStandardOutput(fileName) ? 0 : kFailure;
+    out() << "exported " << output << Qt::endl;
+    return 0;
+}
+
+int ListCommand(const CommandArguments &arguments)
+{
+    ForceDataFolders();
+    TDM1 dm;
+    if (!ConnectCollection(dm, arguments.positional.at(0)))
+        return kFailure;
+    const std::optional<ViewExportSource> source = plannedSource(dm, arguments);
+    if (!source)
+        return kFailure;
+    ScriptRecords records(dm.MainConnection, *source);
+    QString error;
+    if (!records.open(&error)) {
+        err() << "could not read the records: " << error << Qt::endl;
+        return kFailure;
+    }
+    const bool json = arguments.isSet("json");
+    QList<QJsonValue> values;
+    while (records.next(&values)) {
+        if (json) {
+            out().writeRaw(QJsonDocument(ScriptObject(records.fields(), values)).toJson(QJsonDocument::Compact) + '\n');
+            continue;
+        }
+        QStringList cells;
+        for (const QJsonValue &value : std::as_const(values))
+            cells << ScriptCell(value);
+        out() << cells.join(QLatin1Char('\t')) << '\n';
+    }
+    out().flush();
+    if (records.failed()) {
+        err() << "the records could not be read to their end" << Qt::endl;
+        return kFailure;
+    }
     return 0;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
-#include <QStringList>
+struct CommandArguments;
 
-// "export DATABASE --format FORMAT [--view NAME] OUT": the records of a user view (all movies by
-// default) with its columns, written by the program's exporter. The arguments follow "export".
+// "export DATABASE OUT --format FORMAT [--view NAME]": the records of a user view (all movies by
+// default) with its columns, written by the program's exporter; OUT "-" is standard output.
 // Returns the exit status; messages go to standard error.
-int ExportCommand(const QStringList &arguments);
+int ExportCommand(const CommandArguments &arguments);
+
+// "list DATABASE [--view NAME] [--search TEXT] [--fields F,...] [--json]": the records one a line,
+// tab-separated or as JSON objects, for scripts.
+int ListCommand(const CommandArguments &arguments);

@@ -1,5 +1,8 @@
 #include "cli/ImportCommand.h"
 
+#include "cli/Collection.h"
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
 #include "cli/Interruption.h"
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
@@ -21,35 +24,20 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextStream>
 
 namespace {
 
-QTextStream &out()
-{
-    static QTextStream stream(stdout);
-    return stream;
-}
-
 void complain(const QString &text)
 {
-    QTextStream(stderr) << PrintableText(text) << Qt::endl;
+    err() << text << Qt::endl;
 }
 
 // Prints a line of progress; a signal meanwhile stops the running step.
 void say(const QString &text)
 {
-    out() << PrintableText(text) << Qt::endl;
+    out() << text << Qt::endl;
     if (InterruptingSignal())
         LongOperation::requestStopAll();
-}
-
-int wrongArguments(const QString &problem)
-{
-    complain(QStringLiteral("reelnest-cli: ") + problem);
-    complain(QStringLiteral("usage: reelnest-cli import DATABASE (--list FILE [--field N] | --scan FOLDER [--grouped]) "
-                            "[--download quick|full|none] [--source tmdb|imdb] [--definitions FILE]"));
-    return 2;
 }
 
 struct ImportArguments
@@ -65,61 +53,23 @@ struct ImportArguments
     std::optional<bool> tmdb;
 };
 
-// Empty when the arguments are whole; else what is wrong.
-QString parse(const QStringList &arguments, ImportArguments *parsed)
+// The options as the import reads them; CommandLine has checked their values.
+ImportArguments importArguments(const CommandArguments &arguments)
 {
-    QStringList positional;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (argument == QLatin1String("--grouped")) {
-            parsed->grouped = true;
-            continue;
-        }
-        if (!argument.startsWith(QLatin1String("--"))) {
-            positional << argument;
-            continue;
-        }
-        if (++i >= arguments.size())
-            return argument + QStringLiteral(" needs a value");
-        const QString &value = arguments.at(i);
-        if (argument == QLatin1String("--list")) {
-            parsed->list = value;
-        } else if (argument == QLatin1String("--scan")) {
-            parsed->folder = value;
-        } else if (argument == QLatin1String("--definitions")) {
-            parsed->definitions = value;
-        } else if (argument == QLatin1String("--field")) {
-            bool ok = false;
-            parsed->field = value.toInt(&ok) - 1;
-            if (!ok || parsed->field < 0)
-                return QStringLiteral("--field takes a field number from 1");
-        } else if (argument == QLatin1String("--source")) {
-            parsed->tmdb = TmdbSourceNamed(value);
-            if (!parsed->tmdb)
-                return QStringLiteral("--source takes tmdb or imdb");
-        } else if (argument == QLatin1String("--download")) {
-            if (value == QLatin1String("quick"))
-                parsed->download = ImportDownload::Quick;
-            else if (value == QLatin1String("full"))
-                parsed->download = ImportDownload::Full;
-            else if (value == QLatin1String("none"))
-                parsed->download = ImportDownload::None;
-            else
-                return QStringLiteral("--download takes quick, full or none");
-        } else {
-            return QStringLiteral("unknown option ") + argument;
-        }
-    }
-    if (positional.size() != 1)
-        return QStringLiteral("import needs one database");
-    parsed->database = positional.first();
-    if (parsed->list.isEmpty() == parsed->folder.isEmpty())
-        return QStringLiteral("import needs either --list FILE or --scan FOLDER");
-    if (parsed->field >= 0 && parsed->list.isEmpty())
-        return QStringLiteral("--field belongs to --list");
-    if (parsed->grouped && parsed->folder.isEmpty())
-        return QStringLiteral("--grouped belongs to --scan");
-    return QString();
+    ImportArguments parsed;
+    parsed.database = arguments.positional.at(0);
+    parsed.list = arguments.value("list");
+    parsed.folder = arguments.value("scan");
+    parsed.field = arguments.isSet("field") ? arguments.value("field").toInt() - 1 : -1;
+    parsed.grouped = arguments.isSet("grouped");
+    parsed.definitions = arguments.value("definitions");
+    if (arguments.isSet("source"))
+        parsed.tmdb = TmdbSourceNamed(arguments.value("source"));
+    const QString download = arguments.value("download");
+    parsed.download = download == QLatin1String("full")   ? ImportDownload::Full
+                      : download == QLatin1String("none") ? ImportDownload::None
+                                                          : ImportDownload::Quick;
+    return parsed;
 }
 
 // The download's steps as lines.
@@ -182,14 +132,9 @@ StagingResult stageFolder(FbConnection &db, const ImportArguments &arguments)
 
 } // namespace
 
-int ImportCommand(const QStringList &arguments)
+int ImportCommand(const CommandArguments &arguments)
 {
-    ImportArguments parsed;
-    const QString problem = parse(arguments, &parsed);
-    if (!problem.isEmpty())
-        return wrongArguments(problem);
-    if (LoadLanguageTexts() != TranslationLoad::Loaded)
-        complain(QStringLiteral("warning: the language file could not be loaded; texts will be empty"));
+    const ImportArguments parsed = importArguments(arguments);
     ForceDataFolders();
     QString error;
     const bool definitions =
@@ -204,11 +149,8 @@ int ImportCommand(const QStringList &arguments)
     WatchInterruptions();
     TDM1 dm;
     FbConnection &db = dm.MainConnection;
-    db.setDatabaseName(DatabaseStringFromArgument(parsed.database));
-    if (!dm.ConnectMainDatabase(&error)) {
-        complain(QStringLiteral("Could not open ") + db.databaseName() + QStringLiteral(":\n") + error);
+    if (!ConnectCollection(dm, parsed.database))
         return 1;
-    }
     try {
         CurrentSortWords().reload(db);
         const StagingResult staged = parsed.list.isEmpty() ? stageFolder(db, parsed) : stageList(db, parsed);

@@ -1,3 +1,6 @@
+#include "cli/Collection.h"
+#include "cli/CommandLine.h"
+#include "cli/Console.h"
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/Interruption.h"
@@ -35,152 +38,23 @@
 #include "views/ReportData.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QTextStream>
-#include <QThread>
 
 namespace {
-
-// Standard output or error. Everything goes through PrintableText: titles and messages come from
-// web pages and must not steer the terminal.
-class Console
-{
-public:
-    explicit Console(FILE *file)
-        : FStream(file)
-    {}
-    Console &operator<<(const QString &text)
-    {
-        FStream << PrintableText(text);
-        return *this;
-    }
-    Console &operator<<(const char *text) { return *this << QString::fromUtf8(text); }
-    Console &operator<<(char c) { return *this << QString(QLatin1Char(c)); }
-    Console &operator<<(int number)
-    {
-        FStream << number;
-        return *this;
-    }
-    // Qt::endl: the line and a flush, so that progress shows while the work goes on.
-    Console &operator<<(QTextStream &(*manipulator)(QTextStream &))
-    {
-        FStream << manipulator;
-        return *this;
-    }
-    void flush() { FStream.flush(); }
-
-private:
-    QTextStream FStream;
-};
-
-Console &out()
-{
-    static Console console(stdout);
-    return console;
-}
-
-Console &err()
-{
-    static Console console(stderr);
-    return console;
-}
 
 constexpr int kFailure = 1;
 constexpr int kWrongArguments = 2;
 
-int usage(const QString &problem)
+int wrongArguments(const QString &problem)
 {
-    err() << "reelnest-cli: " << problem << '\n';
-    err() << "usage: reelnest-cli create PATH\n"
-             "       reelnest-cli info DATABASE\n"
-             "       reelnest-cli title ID [--source tmdb|imdb] [--definitions FILE]\n"
-             "       reelnest-cli add TITLE --database DATABASE [--year YEAR] [--season N] [--first] [--duplicate]\n"
-             "                        [--id ID] [--quick] [--source tmdb|imdb] [--definitions FILE]\n"
-             "       reelnest-cli api-key [--service tmdb|omdb] KEY\n"
-             "       reelnest-cli update DATABASE [--all | --movie ID] [--source tmdb|imdb] [--definitions FILE]\n"
-             "       reelnest-cli backup DATABASE FILE [--keep N] [--verbose]\n"
-             "       reelnest-cli restore FILE DATABASE [--verbose]\n"
-             "       reelnest-cli upgrade DATABASE [--verbose]\n"
-             "       reelnest-cli export DATABASE --format html|xml|txt|csv|xls|xlsx|mobile [--view NAME] OUT\n"
-             "       reelnest-cli report DATABASE TEMPLATE OUT.(pdf|txt|html|rtf|png|jpg|bmp|svg)\n"
-             "       reelnest-cli import DATABASE (--list FILE [--field N] | --scan FOLDER [--grouped])\n"
-             "                        [--download quick|full|none] [--source tmdb|imdb] [--definitions FILE]\n"
-             "       reelnest-cli --help   (what each command and option does)\n";
-    err().flush();
+    err() << problem << Qt::endl;
     return kWrongArguments;
 }
 
-int help()
-{
-    out() << "reelnest-cli: the Reelnest collection tool for scripts and administrators\n"
-             "\n"
-             "usage: reelnest-cli COMMAND ARGUMENT [OPTIONS]\n"
-             "\n"
-             "commands:\n"
-             "  create PATH      makes a new, empty collection\n"
-             "  info DATABASE    prints the schema version, thumbnail size and rows per table\n"
-             "  title ID         reads a title (a title page: tt and its number; the movie database: its\n"
-             "                   number, movie/NUMBER, tv/NUMBER or tt and a number) and prints what was found\n"
-             "  add TITLE        searches TITLE and stores the hit with that title (needs --database)\n"
-             "  update DATABASE  completes movies from their title pages as \"Auto-Update Movie Info\" does,\n"
-             "                   with its options: every movie with an IMDb number or a movie database id\n"
-             "                   (--all, the default) or one (--movie ID, its movie number)\n"
-             "  api-key KEY      keeps KEY as the open movie data API key, or with --service tmdb as the key\n"
-             "                   of the movie database (a v3 API key or a v4 read access token; \"\" removes it), in "
-             "the\n"
-             "                   desktop's keyring or, where none answers, in a file only you can read\n"
-             "  backup DATABASE FILE  backs the collection up into FILE [--keep N older ones] [--verbose]\n"
-             "  restore FILE DATABASE replaces (or makes) the collection from the backup FILE [--verbose]\n"
-             "  upgrade DATABASE      brings an older collection up to this version [--verbose]\n"
-             "  export DATABASE OUT   writes the movies (or those of --view NAME) with the view's columns\n"
-             "                        to OUT in the --format given; mobile: the companion app's package\n"
-             "  report DATABASE TEMPLATE OUT  prints the report TEMPLATE (a .rtm file, or the name of one in\n"
-             "                        the reports folder) into OUT; its extension gives the format: pdf, txt,\n"
-             "                        html, rtf, png, jpg, bmp, svg (one picture file per page: OUT, OUT-2 ...)\n"
-             "  import DATABASE  stages the titles of a list (--list FILE, field --field N) or the new video\n"
-             "                   files of a folder (--scan FOLDER, one entry per folder with --grouped),\n"
-             "                   stores the safe online matches (--download quick, full or none) and the\n"
-             "                   rest as \"No Match\" entries\n"
-             "  help             prints this help (also -h and --help)\n"
-             "\n"
-             "options:\n"
-             "  --database DATABASE  add: the collection, a file path or host[/port]:path on a server\n"
-             "  --definitions FILE   title, add, update: this definitions file instead of the program's\n"
-             "  --year YEAR          add: only a hit of that year\n"
-             "  --first              add: the first hit when none has the title\n"
-             "  --duplicate          add: stores the title even when the collection has its IMDb number\n"
-             "  --id ID              add: the hit with that IMDb number, whatever its title\n"
-             "  --quick              add: when the title site refuses, the title from the open movie data\n"
-             "                       service (QuickAdd; needs the API key)\n"
-             "  --source tmdb|imdb   title, add, update, import: the movie database (TMDb, with the key that\n"
-             "                       api-key --service tmdb keeps) or the title site's pages; without it the\n"
-             "                       source chosen in the program's Movie Query window or options\n"
-             "  --season N           add: a series' season N, stored with its episodes\n"
-             "  --service tmdb|omdb  api-key: whose key KEY is (omdb, the open movie data service, without it)\n"
-             "\n"
-             "This product uses the TMDB API but is not endorsed or certified by TMDB.\n"
-             "\n"
-             "A hit matches when its title is TITLE without regard to case and articles (\"Bell Tower\"\n"
-             "finds \"The Bell Tower\"). Without a match add lists the hits and stores nothing.\n"
-             "\n"
-             "update marks a movie whose page fails (HTTPERROR 1) and goes on; it stops when the first\n"
-             "movie's page fails.\n"
-             "\n"
-             "Exit status: 0 done (also when add skips a title the collection has), 1 failed (update: a\n"
-             "movie could not be updated),\n"
-             "2 wrong arguments, 128 + the signal's number when interrupted (130 for Ctrl+C).\n";
-    out().flush();
-    return 0;
-}
-
-// The tool's own arguments: Qt is given none of them, so "-platform" or "-style" are the tool's
-// (and refused as unknown) instead of Qt's.
+// The options of title, add, update and api-key, as their commands read them.
 struct Arguments
 {
-    QString command;
     QString value;
     QString definitionsFile;
     QString database;
@@ -194,107 +68,25 @@ struct Arguments
     bool first = false;
     bool duplicate = false;
     bool quick = false;
-    bool help = false;
 };
 
-// Empty when the arguments make a command; otherwise what is wrong with them. "--" ends the
-// options, for a title that begins with "-".
-QString parseArguments(const QStringList &arguments, Arguments *parsed)
+Arguments argumentsOf(const CommandArguments &parsed)
 {
-    const QHash<QString, QString *> valued{{QStringLiteral("--definitions"), &parsed->definitionsFile},
-                                           {QStringLiteral("--database"), &parsed->database},
-                                           {QStringLiteral("--id"), &parsed->wantedId},
-                                           {QStringLiteral("--year"), &parsed->year},
-                                           {QStringLiteral("--movie"), &parsed->movieId},
-                                           {QStringLiteral("--source"), &parsed->source},
-                                           {QStringLiteral("--season"), &parsed->season},
-                                           {QStringLiteral("--service"), &parsed->service}};
-    const QHash<QString, bool *> flags{
-        {QStringLiteral("--first"), &parsed->first}, {QStringLiteral("--duplicate"), &parsed->duplicate},
-        {QStringLiteral("--all"), &parsed->all},     {QStringLiteral("--quick"), &parsed->quick},
-        {QStringLiteral("--help"), &parsed->help},   {QStringLiteral("-h"), &parsed->help}};
-    QStringList positional;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
-            positional << argument;
-        } else if (argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (valued.contains(argument)) {
-            if (++i >= arguments.size())
-                return argument + QStringLiteral(" needs a value");
-            *valued.value(argument) = arguments.at(i);
-        } else if (flags.contains(argument)) {
-            *flags.value(argument) = true;
-        } else {
-            return QStringLiteral("unknown option ") + argument;
-        }
-    }
-    if (parsed->help || positional.value(0) == QLatin1String("help")) {
-        parsed->help = true;
-        return QString();
-    }
-    if (positional.size() != 2)
-        return positional.isEmpty() ? QStringLiteral("no command") : QStringLiteral("a command takes one argument");
-    parsed->command = positional.at(0);
-    parsed->value = positional.at(1);
-    const bool addOptions = !parsed->database.isEmpty() || !parsed->wantedId.isEmpty() || !parsed->year.isEmpty() ||
-                            parsed->first || parsed->duplicate || parsed->quick || !parsed->season.isEmpty();
-    const bool updateOptions = parsed->all || !parsed->movieId.isEmpty();
-    if (!parsed->source.isEmpty()) {
-        if (!TmdbSourceNamed(parsed->source))
-            return QStringLiteral("--source takes tmdb or imdb");
-        if (parsed->command != QLatin1String("title") && parsed->command != QLatin1String("add") &&
-            parsed->command != QLatin1String("update"))
-            return QStringLiteral("--source belongs to title, add, update and import");
-    }
-    if (!parsed->service.isEmpty()) {
-        if (parsed->command != QLatin1String("api-key"))
-            return QStringLiteral("--service belongs to api-key");
-        if (parsed->service != QLatin1String("tmdb") && parsed->service != QLatin1String("omdb"))
-            return QStringLiteral("--service takes tmdb or omdb");
-    }
-    if (!parsed->season.isEmpty()) {
-        bool ok = false;
-        if (parsed->season.toInt(&ok) < 1 || !ok || parsed->season.toInt() > 99)
-            return QStringLiteral("--season takes a season number from 1 to 99");
-    }
-    if (parsed->command == QLatin1String("update")) {
-        if (addOptions)
-            return QStringLiteral("an option that update does not take");
-        if (parsed->all && !parsed->movieId.isEmpty())
-            return QStringLiteral("update takes --all or --movie, not both");
-        return QString();
-    }
-    if (updateOptions)
-        return QStringLiteral("--all and --movie belong to update");
-    if (parsed->command == QLatin1String("add"))
-        return parsed->database.isEmpty() ? QStringLiteral("add needs --database") : QString();
-    if (parsed->command != QLatin1String("title") && parsed->command != QLatin1String("create") &&
-        parsed->command != QLatin1String("info") && parsed->command != QLatin1String("api-key"))
-        return QStringLiteral("unknown command ") + parsed->command;
-    if (addOptions || (parsed->command != QLatin1String("title") && !parsed->definitionsFile.isEmpty()))
-        return QStringLiteral("an option that ") + parsed->command + QStringLiteral(" does not take");
-    return QString();
-}
-
-// Opens the collection; while another program holds it, tries again for a few seconds, since that
-// program may be about to finish.
-bool connectCollection(TDM1 &dm, const QString &database)
-{
-    dm.MainConnection.setDatabaseName(DatabaseStringFromArgument(database));
-    QString error;
-    bool inUse = false;
-    QDeadlineTimer patience(5000);
-    while (!dm.ConnectMainDatabase(&error, &inUse)) {
-        if (!inUse || patience.hasExpired()) {
-            err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
-            return false;
-        }
-        QThread::msleep(250);
-    }
-    return true;
+    Arguments arguments;
+    arguments.value = parsed.positional.value(0);
+    arguments.definitionsFile = parsed.value("definitions");
+    arguments.database = parsed.value("database");
+    arguments.wantedId = parsed.value("id");
+    arguments.year = parsed.value("year");
+    arguments.movieId = parsed.value("movie");
+    arguments.source = parsed.value("source");
+    arguments.season = parsed.value("season");
+    arguments.service = parsed.value("service");
+    arguments.all = parsed.isSet("all");
+    arguments.first = parsed.isSet("first");
+    arguments.duplicate = parsed.isSet("duplicate");
+    arguments.quick = parsed.isSet("quick");
+    return arguments;
 }
 
 // Nothing is written to a collection whose creation never finished.
@@ -317,7 +109,7 @@ int createCommand(TDM1 &dm, const QString &path)
 
 int infoCommand(TDM1 &dm, const QString &database)
 {
-    if (!connectCollection(dm, database))
+    if (!ConnectCollection(dm, database))
         return kFailure;
     try {
         FbQuery tables(dm.MainConnection);
@@ -588,7 +380,7 @@ bool defaultAssignment(TDM1 &dm, QueueAssignment *assignment)
     try {
         store.GetAllMediaTypes(&mediaTypes);
     } catch (const FbError &e) {
-        err() << "Could not read the media types:\n" << e.message() << Qt::endl;
+        err() << "could not read the media types: " << e.message() << Qt::endl;
         return false;
     }
     const int mediaType = DefaultMediaTypeIndex(mediaTypes);
@@ -744,7 +536,7 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
         return kWrongArguments;
     }
     WatchInterruptions();
-    if (!loadDefinitions(arguments.definitionsFile) || !connectCollection(dm, arguments.database) ||
+    if (!loadDefinitions(arguments.definitionsFile) || !ConnectCollection(dm, arguments.database) ||
         !collectionIsWhole(dm))
         return kFailure;
     // The collection's own articles count when titles are compared.
@@ -818,7 +610,7 @@ int updateCommand(TDM1 &dm, const Arguments &arguments)
         }
     }
     WatchInterruptions();
-    if (!loadDefinitions(arguments.definitionsFile) || !connectCollection(dm, arguments.value) ||
+    if (!loadDefinitions(arguments.definitionsFile) || !ConnectCollection(dm, arguments.value) ||
         !collectionIsWhole(dm))
         return kFailure;
     if (const std::optional<bool> named = TmdbSourceNamed(arguments.source))
@@ -827,7 +619,7 @@ int updateCommand(TDM1 &dm, const Arguments &arguments)
     try {
         targets = AutoUpdateTargetsOf(dm.MainConnection, movieId);
     } catch (const FbError &e) {
-        err() << "Could not read the movies:\n" << e.message() << Qt::endl;
+        err() << "could not read the movies: " << e.message() << Qt::endl;
         return kFailure;
     }
     if (movieId >= 0 && targets.isEmpty()) {
@@ -873,18 +665,15 @@ ServiceLineHook printedLines(bool verbose)
 
 int reportBackupError(const BackupError &error)
 {
-    err() << error.problem() << '\n';
-    if (!error.solution().isEmpty())
-        err() << error.solution() << '\n';
-    err() << error.detail() << Qt::endl;
-    return 1;
+    ConsoleMessages().showErrorBox(error.problem(), error.solution(), error.detail(), MessageButtons::Ok);
+    return kFailure;
 }
 
 // The backup dialog's backup: FILE is the backup file itself; keep is the number of older backups
 // kept beside it ("BackupCount").
 int backupCommand(TDM1 &dm, const QString &database, const QString &file, int keep, bool verbose)
 {
-    if (!connectCollection(dm, database))
+    if (!ConnectCollection(dm, database))
         return kFailure;
     const QString backupFile = FbConnection::isLocalDatabaseString(dm.MainConnection.databaseName())
                                    ? QFileInfo(file).absoluteFilePath()
@@ -928,7 +717,7 @@ int restoreCommand(TDM1 &dm, const QString &file, const QString &database, bool 
 // status says whether the database reached this program's version (a newer one stays as it is).
 int upgradeCommand(TDM1 &dm, const QString &database, bool verbose)
 {
-    if (!connectCollection(dm, database))
+    if (!ConnectCollection(dm, database))
         return kFailure;
     QString error;
     const int before = ReadSchemaVersion(dm.MainConnection);
@@ -937,7 +726,7 @@ int upgradeCommand(TDM1 &dm, const QString &database, bool verbose)
         SetUpgradeProgressFactory([] { return std::make_unique<PrintedUpgradeProgress>(); });
     dm.UpgradeRNZDB();
     if (!dm.ConnectMainDatabase(&error)) {
-        err() << "Could not open " << dm.MainConnection.databaseName() << ":\n" << error << Qt::endl;
+        err() << "could not open " << dm.MainConnection.databaseName() << ": " << error << Qt::endl;
         return 1;
     }
     const int after = ReadSchemaVersion(dm.MainConnection);
@@ -954,12 +743,22 @@ int reportCommand(TDM1 &dm, const QString &database, const QString &templateName
 {
     const std::optional<ReportExportFormat> format = ReportExportFormatOf(output);
     if (!format)
-        return usage(QStringLiteral("the report's output file must end in .pdf, .txt, .html, .rtf, .png, .jpg, "
-                                    ".bmp or .svg"));
+        return wrongArguments(QStringLiteral("the report's output file must end in .pdf, .txt, .html, .rtf, .png, "
+                                             ".jpg, .bmp or .svg, not \"%1\"")
+                                  .arg(output));
     const QString templatePath = ReportTemplatePathOf(templateName);
+    if (!QFileInfo(templatePath).isFile()) {
+        QStringList names;
+        for (const QString &folder : CommandLineReportFolders())
+            names << ReportNamesIn(folder);
+        names.removeDuplicates();
+        err() << "there is no report \"" << templateName << "\"; the reports are: "
+              << (names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "))) << Qt::endl;
+        return kFailure;
+    }
     try {
         const ReportTemplate report = LoadReportTemplate(templatePath);
-        if (!connectCollection(dm, database))
+        if (!ConnectCollection(dm, database))
             return kFailure;
         ReportQueries queries;
         queries.applyGroupOrder(report);
@@ -979,45 +778,6 @@ int reportCommand(TDM1 &dm, const QString &database, const QString &templateName
     }
 }
 
-bool isCollectionServiceCommand(const QStringList &args)
-{
-    static const QStringList commands = {QStringLiteral("backup"), QStringLiteral("restore"), QStringLiteral("upgrade"),
-                                         QStringLiteral("report")};
-    return !args.isEmpty() && commands.contains(args.first());
-}
-
-// backup, restore and upgrade, with their own arguments.
-int collectionServiceCommand(QStringList args)
-{
-    const bool verbose = args.removeAll(QStringLiteral("--verbose")) > 0;
-    const QString command = args.takeFirst();
-    QString keepText;
-    const qsizetype keepAt = args.indexOf(QStringLiteral("--keep"));
-    if (keepAt >= 0) {
-        if (command != QLatin1String("backup") || keepAt + 1 >= args.size())
-            return usage(QStringLiteral("--keep takes a number and belongs to backup"));
-        keepText = args.at(keepAt + 1);
-        args.remove(keepAt, 2);
-    }
-    bool keepValid = true;
-    const int keep = keepText.isEmpty() ? 0 : keepText.toInt(&keepValid);
-    const int expected = command == QLatin1String("upgrade") ? 1 : command == QLatin1String("report") ? 3 : 2;
-    if (args.size() != expected || !keepValid || keep < 0)
-        return usage(QStringLiteral("wrong arguments for ") + command);
-
-    if (LoadLanguageTexts() != TranslationLoad::Loaded)
-        err() << "warning: the language file could not be loaded; texts will be empty" << Qt::endl;
-    ForceDataFolders();
-    TDM1 dm;
-    if (command == QLatin1String("backup"))
-        return backupCommand(dm, args.at(0), args.at(1), keep, verbose);
-    if (command == QLatin1String("restore"))
-        return restoreCommand(dm, args.at(0), args.at(1), verbose);
-    if (command == QLatin1String("report"))
-        return reportCommand(dm, args.at(0), args.at(1), args.at(2));
-    return upgradeCommand(dm, args.at(0), verbose);
-}
-
 QtMessageHandler standardMessageHandler = nullptr;
 
 // Qt's note that it made up a runtime folder means nothing to a user of the tool.
@@ -1028,6 +788,60 @@ void dropRuntimeFolderNotice(QtMsgType type, const QMessageLogContext &context, 
     standardMessageHandler(type, context, PrintableText(message));
 }
 
+// The work of a command whose arguments are whole, once the application object exists.
+int runCommand(const QString &command, const CommandArguments &parsed)
+{
+    if (command == QLatin1String("export"))
+        return ExportCommand(parsed);
+    if (command == QLatin1String("import"))
+        return ImportCommand(parsed);
+    if (command == QLatin1String("list"))
+        return ListCommand(parsed);
+    const Arguments arguments = argumentsOf(parsed);
+    if (command == QLatin1String("api-key"))
+        return apiKeyCommand(arguments.value, arguments.service);
+    ConnectImageDownloader();
+    if (command == QLatin1String("title"))
+        return titleCommand(arguments);
+    TDM1 dm;
+    const QStringList &values = parsed.positional;
+    if (command == QLatin1String("add"))
+        return addCommand(dm, arguments);
+    if (command == QLatin1String("update"))
+        return updateCommand(dm, arguments);
+    if (command == QLatin1String("create"))
+        return createCommand(dm, arguments.value);
+    if (command == QLatin1String("info"))
+        return infoCommand(dm, arguments.value);
+    ForceDataFolders();
+    const bool verbose = parsed.isSet("verbose");
+    if (command == QLatin1String("backup"))
+        return backupCommand(dm, values.at(0), values.at(1), parsed.value("keep").toInt(), verbose);
+    if (command == QLatin1String("restore"))
+        return restoreCommand(dm, values.at(0), values.at(1), verbose);
+    if (command == QLatin1String("report"))
+        return reportCommand(dm, values.at(0), values.at(1), values.at(2));
+    return upgradeCommand(dm, values.at(0), verbose);
+}
+
+// What the arguments ask of the options alone; empty when nothing is wrong.
+QString conflictingOptions(const QString &command, const CommandArguments &parsed)
+{
+    if (command == QLatin1String("add") && !parsed.isSet("database"))
+        return QStringLiteral("add: --database DATABASE is required (the collection to add to)");
+    if (command == QLatin1String("update") && parsed.isSet("all") && parsed.isSet("movie"))
+        return QStringLiteral("update: --all or --movie, not both");
+    if (command == QLatin1String("import") && parsed.isSet("list") == parsed.isSet("scan"))
+        return QStringLiteral("import: --list FILE or --scan FOLDER is required, not both");
+    if (command == QLatin1String("import") && parsed.isSet("field") && !parsed.isSet("list"))
+        return QStringLiteral("import: --field belongs to --list");
+    if (command == QLatin1String("import") && parsed.isSet("grouped") && !parsed.isSet("scan"))
+        return QStringLiteral("import: --grouped belongs to --scan");
+    if (command == QLatin1String("export") && !parsed.isSet("format"))
+        return QStringLiteral("export: --format FORMAT is required (see reelnest-cli export --help)");
+    return QString();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -1035,18 +849,43 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    // backup, restore and upgrade read their own arguments.
-    const bool serviceCommand = isCollectionServiceCommand(arguments);
-    const bool exportCommand = arguments.value(0) == QLatin1String("export");
-    const bool importCommand = arguments.value(0) == QLatin1String("import");
-    Arguments parsed;
-    if (!serviceCommand && !exportCommand && !importCommand) {
-        const QString problem = parseArguments(arguments, &parsed);
-        if (!problem.isEmpty())
-            return usage(problem);
-        if (parsed.help)
-            return help();
+    const QString first = arguments.value(0);
+    if (arguments.isEmpty())
+        return wrongArguments(QStringLiteral("no command (reelnest-cli --help lists them)"));
+    static const QStringList helpWords{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("help")};
+    if (helpWords.contains(first) && (arguments.size() == 1 || helpWords.contains(arguments.at(1)))) {
+        out() << GlobalHelp();
+        out().flush();
+        return 0;
     }
+    if (first == QLatin1String("--version")) {
+        out() << "reelnest-cli " << REELNEST_VERSION << Qt::endl;
+        return 0;
+    }
+    // "help COMMAND" (and "--help COMMAND") is "COMMAND --help".
+    const bool helpOfCommand = helpWords.contains(first);
+    const QString name = helpOfCommand ? arguments.value(1) : first;
+    const CliCommand *command = CliCommandNamed(name);
+    if (helpOfCommand && arguments.size() > 2)
+        return wrongArguments(QStringLiteral("help takes one command, not \"%1\"").arg(arguments.mid(1).join(' ')));
+    if (!command) {
+        if (name.startsWith(QLatin1Char('-')))
+            return wrongArguments(QStringLiteral("unknown option %1 (see reelnest-cli --help)").arg(name));
+        return wrongArguments(
+            QStringLiteral("unknown command \"%1\" (reelnest-cli --help lists the commands)").arg(name));
+    }
+    CommandArguments parsed;
+    const QString problem = helpOfCommand ? QString() : ParseCommandArguments(*command, arguments.mid(1), &parsed);
+    if (!problem.isEmpty())
+        return wrongArguments(problem);
+    if (helpOfCommand || parsed.isSet("help")) {
+        out() << CommandHelp(*command);
+        out().flush();
+        return 0;
+    }
+    const QString conflict = conflictingOptions(name, parsed);
+    if (!conflict.isEmpty())
+        return wrongArguments(conflict);
 
     standardMessageHandler = qInstallMessageHandler(dropRuntimeFolderNotice);
     // Offscreen: the tool never opens a window, but pictures need the gui module's image code.
@@ -1056,29 +895,14 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     QGuiApplication app(qtArgc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("reelnest-cli"));
+    ConsoleMessages messages;
+    setUserInterface(&messages);
     SetSecretStoreNoticeHandler([](const QString &notice) { err() << notice << Qt::endl; });
     MoveSecretsToStore();
-    if (serviceCommand)
-        return collectionServiceCommand(arguments);
-    if (exportCommand)
-        return ExportCommand(arguments.mid(1));
-    if (importCommand)
-        return ImportCommand(arguments.mid(1));
-
     if (LoadLanguageTexts() != TranslationLoad::Loaded)
         err() << "warning: the language file could not be loaded; texts will be empty" << Qt::endl;
-
-    ConnectImageDownloader();
-    if (parsed.command == QLatin1String("api-key"))
-        return apiKeyCommand(parsed.value, parsed.service);
-    if (parsed.command == QLatin1String("title"))
-        return titleCommand(parsed);
-    TDM1 dm;
-    if (parsed.command == QLatin1String("add"))
-        return addCommand(dm, parsed);
-    if (parsed.command == QLatin1String("update"))
-        return updateCommand(dm, parsed);
-    if (parsed.command == QLatin1String("create"))
-        return createCommand(dm, parsed.value);
-    return infoCommand(dm, parsed.value);
+    const int status = runCommand(name, parsed);
+    err().flush();
+    setUserInterface(nullptr);
+    return status;
 }

@@ -384,7 +384,7 @@ bool ShowErrorBox(const QString &problem, const QString &solution, const QString
     UserInterface &ui = userInterface();
     ui.setBusyCursor(false);
     const MessageButtons buttons = problem.trimmed().isEmpty() ? MessageButtons::AbortRetry : MessageButtons::Ok;
-    ui.showMessage(MessageKind::Error, ErrorBoxText(problem, solution, detail), buttons);
+    ui.showErrorBox(problem, solution, detail, buttons);
     return true;
 }
 

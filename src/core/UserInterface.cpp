@@ -8,7 +8,9 @@
 namespace {
 UserInterface *currentUi = nullptr;
 
-MessageAnswer firstAnswer(MessageButtons buttons)
+} // namespace
+
+MessageAnswer FirstAnswer(MessageButtons buttons)
 {
     switch (buttons) {
     case MessageButtons::Ok:
@@ -22,7 +24,12 @@ MessageAnswer firstAnswer(MessageButtons buttons)
     }
     return MessageAnswer::Ok;
 }
-} // namespace
+
+void UserInterface::showErrorBox(const QString &problem, const QString &solution, const QString &detail,
+                                 MessageButtons buttons)
+{
+    showMessage(MessageKind::Error, ErrorBoxText(problem, solution, detail), buttons);
+}
 
 void UserInterface::showApplicationError(const QString &message)
 {
@@ -70,7 +77,7 @@ MessageAnswer ConsoleUserInterface::showMessage(MessageKind, const QString &text
 {
     // Messages carry page and engine texts; a terminal must not take their control characters.
     QTextStream(stderr) << PrintableText(text) << Qt::endl;
-    return firstAnswer(buttons);
+    return FirstAnswer(buttons);
 }
 
 UserInterface &userInterface()

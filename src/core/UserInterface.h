@@ -16,6 +16,9 @@ public:
     virtual ~UserInterface() = default;
 
     virtual MessageAnswer showMessage(MessageKind kind, const QString &text, MessageButtons buttons) = 0;
+    // The error box of ShowErrorBox: by default its parts under their headings as one message.
+    virtual void showErrorBox(const QString &problem, const QString &solution, const QString &detail,
+                              MessageButtons buttons);
     // The application's standard message for an error that no operation handled.
     virtual void showApplicationError(const QString &message);
     virtual void setBusyCursor(bool busy);
@@ -54,6 +57,9 @@ class ConsoleUserInterface : public UserInterface
 public:
     MessageAnswer showMessage(MessageKind kind, const QString &text, MessageButtons buttons) override;
 };
+
+// The answer of a user who takes the first button: Ok, Yes or Abort.
+MessageAnswer FirstAnswer(MessageButtons buttons);
 
 UserInterface &userInterface();
 // Installs ui (not owned) as the current one; nullptr restores the console default.

@@ -46,8 +46,17 @@ QString ReportTemplatePathOf(const QString &argument)
         return argument;
     const QString name =
         argument.endsWith(Extension, Qt::CaseInsensitive) ? argument.chopped(Extension.size()) : argument;
-    const QString inFolder = ReportFileOfName(GetReportsFolder(), CapitalizeWords(name));
-    return inFolder.isEmpty() ? argument : inFolder;
+    for (const QString &folder : CommandLineReportFolders()) {
+        const QString inFolder = ReportFileOfName(folder, CapitalizeWords(name));
+        if (!inFolder.isEmpty())
+            return inFolder;
+    }
+    return argument;
+}
+
+QStringList CommandLineReportFolders()
+{
+    return {GetReportsFolder(), ShippedReportsFolder()};
 }
 
 QString ShippedReportsFolder()

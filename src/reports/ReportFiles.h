@@ -15,8 +15,12 @@ QString ReportFilePath(const QString &folder, const QString &name);
 // more).
 QString ReportFileOfName(const QString &folder, const QString &name);
 // A template named on a command line: the file when it exists, else the report of that name in the
-// reports folder.
+// first of CommandLineReportFolders that has one; the argument as it is when none has.
 QString ReportTemplatePathOf(const QString &argument);
+// Where a command line finds reports by name: the reports folder, then the shipped templates, which
+// only the desktop's first start copies into that folder (a fresh account, or one that only ever ran
+// the tool, has none there).
+QStringList CommandLineReportFolders();
 
 // The folder of the templates shipped with the program ("reports" in the program folder).
 QString ShippedReportsFolder();

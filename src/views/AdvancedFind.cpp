@@ -49,9 +49,7 @@ const LookupSource *lookupOf(const QString &fieldCaption)
 
 bool isYesNoField(const QString &fieldCaption)
 {
-    const QString column = ColumnOfField(fieldCaption, false);
-    return column == QLatin1String("WATCHED") || column == QLatin1String("THREED_ENABLED") ||
-           column == QLatin1String("FOURK_ENABLED");
+    return IsYesNoColumn(ColumnOfField(fieldCaption, false));
 }
 
 QString withoutAccelerator(const QString &caption)

@@ -115,12 +115,6 @@ bool isAwardColumn(const QString &column)
     return column == QLatin1String("RESULT") || findColumn(kAwardColumns, column);
 }
 
-bool isYesNoColumn(const QString &column)
-{
-    return column == QLatin1String("WATCHED") || column == QLatin1String("THREED_ENABLED") ||
-           column == QLatin1String("FOURK_ENABLED");
-}
-
 bool isPattern(FilterOperator op)
 {
     return op == FilterOperator::Contains || op == FilterOperator::Like;
@@ -179,6 +173,12 @@ bool FilterRowSet::operator==(const FilterRowSet &other) const
             return false;
     }
     return condition == other.condition && sqlLimit == other.sqlLimit;
+}
+
+bool IsYesNoColumn(const QString &column)
+{
+    return column == QLatin1String("WATCHED") || column == QLatin1String("THREED_ENABLED") ||
+           column == QLatin1String("FOURK_ENABLED");
 }
 
 FilterRowSet &FilterRowSetOf(ViewKind kind)
@@ -310,7 +310,7 @@ bool FilterTranslator::BuildSQLRow(const QString &tmpOperator, const QString &tm
         } else if (col == QLatin1String("ORIGINAL_LANGUAGE_ID")) {
             line = QStringLiteral(" lower(ORIGINAL_LANGUAGE_TEXT ") + coll + QStringLiteral(") ") + sqlOp +
                    QLatin1Char(' ') + v;
-        } else if (isYesNoColumn(col)) {
+        } else if (IsYesNoColumn(col)) {
             if (pattern)
                 return refuse(GetTextWithArg(Txt::FieldOperatorRefused, caption));
             const std::optional<QString> number = SqlNumberLiteral(tmpValue);

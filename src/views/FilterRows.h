@@ -39,6 +39,9 @@ FilterRowSet &FilterRowSetOf(ViewKind kind);
 // counts with an empty value too (it then looks for an empty field).
 bool FilterRowCounts(const FilterRow &row, int rowIndex);
 
+// The columns that hold a yes/no flag as a small number (0 or empty: no, above 0: yes).
+bool IsYesNoColumn(const QString &column);
+
 // Translates the rows of one filter into condition lines of a browse query. Each row becomes one
 // line: "where" and the condition for the first condition of the query, the row's connective and
 // the condition for later ones. Conditions on awards (award name, year, category and result) are

@@ -4,6 +4,7 @@
 #include "views/SearchValues.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +168,31 @@ QStringList InstantSearchConditions(ViewKind kind, const QString &text, bool acc
                      column + QLatin1Char(' ') + coll + QStringLiteral(") like ") + pattern;
     }
     return lines;
+}
+
+QStringList NarrowedByInstantSearch(const QStringList &lines, ViewKind kind, const QString &text,
+                                    bool accentInsensitive)
+{
+    const QStringList search = InstantSearchConditions(kind, text, accentInsensitive);
+    if (search.isEmpty() || lines.isEmpty())
+        return lines;
+    const bool hasOrder = IsOrderLine(lines.constLast());
+    QStringList conditions = lines.mid(1, lines.size() - 1 - (hasOrder ? 1 : 0));
+    QStringList narrowed{lines.constFirst()};
+    // Each set in parentheses, so that an "or" of either cannot take in the other.
+    static const QRegularExpression leadingWhere(QStringLiteral("^\\s*where\\s"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    const auto enclosed = [](QStringList set, const QString &connective) {
+        set.first() = connective + QStringLiteral(" (") + set.first().remove(leadingWhere);
+        set.last() += QLatin1Char(')');
+        return set;
+    };
+    if (!conditions.isEmpty())
+        narrowed << enclosed(conditions, QStringLiteral("where"));
+    narrowed << enclosed(search, conditions.isEmpty() ? QStringLiteral("where") : QStringLiteral("and"));
+    if (hasOrder)
+        narrowed << lines.constLast();
+    return narrowed;
 }
 
 QStringList QuickFilterConditions(ViewKind kind, const QString &key, bool accentInsensitive)

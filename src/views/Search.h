@@ -27,6 +27,11 @@ QStringList InstantSearchColumns(ViewKind kind);
 // "where lower(TITLE ) like '%t%'" and "or lower(...) like ..." for each further column; empty
 // for a blank text.
 QStringList InstantSearchConditions(ViewKind kind, const QString &text, bool accentInsensitive);
+// The lines of a browse query (a user view's, with conditions of its own) narrowed to the records in
+// which the instant search finds text: both sets of conditions hold. The lines as they are for a
+// blank text.
+QStringList NarrowedByInstantSearch(const QStringList &lines, ViewKind kind, const QString &text,
+                                    bool accentInsensitive);
 
 // The letter bar: a letter (titles by their sort form, persons by name), "#" (starting with a
 // digit) or "*" (no condition).

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -50,47 +51,130 @@ private slots:
         QVERIFY(QFile::exists(TestHome() + QStringLiteral("/relative.fdb")));
     }
 
-    void errorsGoToStandardErrorWithTheEngineMessage_data()
+    // Every error is one line on standard error, "reelnest-cli: " and what failed with the engine's
+    // words after it: no heading, no "Problem:" box, no usage.
+    void errorsAreOneLineWithTheEngineMessage_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("expected");
         QTest::newRow("folder missing") << QStringList{"create", TestHome() + "/none/x.fdb"} << "I/O error";
         QTest::newRow("not a database") << QStringList{"info",
                                                        qEnvironmentVariable("REELNEST_SOURCE_DIR") + "/README.md"}
-                                        << "Could not open";
+                                        << "could not open";
         QTest::newRow("unreachable server") << QStringList{"info", "127.0.0.1/1:/x.fdb"} << "127.0.0.1";
         // A relative path with a colon is a file name, which the engine cannot use; no server is asked.
         QTest::newRow("colon in a file name") << QStringList{"create", "films:2024.fdb"} << "without \":\"";
         QTest::newRow("colon in a path") << QStringList{"info", "backup 10:30/x.fdb"} << "without \":\"";
-        QTest::newRow("unknown command") << QStringList{"drop", "x"} << "usage";
+        QTest::newRow("unknown command") << QStringList{"drop", "x"} << "unknown command \"drop\"";
+        QTest::newRow("no command") << QStringList{} << "no command";
         // Qt's own options are the tool's arguments like any other: refused, not taken by Qt.
         QTest::newRow("Qt's option") << QStringList{"add", "-platform", "xcb", "--database", "x.fdb"}
                                      << "unknown option -platform";
         QTest::newRow("Qt's option after the title")
             << QStringList{"info", "x.fdb", "-style", "fusion"} << "unknown option -style";
-        QTest::newRow("option of another command") << QStringList{"info", "x.fdb", "--year", "1999"} << "usage";
+        QTest::newRow("option of another command")
+            << QStringList{"info", "x.fdb", "--year", "1999"} << "info: unknown option --year";
+        QTest::newRow("option without its value") << QStringList{"add", "x", "--database"} << "--database";
+        QTest::newRow("too many arguments") << QStringList{"upgrade", "a.fdb", "b.fdb"} << "upgrade takes DATABASE";
+        QTest::newRow("required option") << QStringList{"add", "x"} << "--database DATABASE is required";
         QTest::newRow("empty title") << QStringList{"add", "", "--database", "x.fdb"} << "empty title";
         QTest::newRow("blank title") << QStringList{"add", "   ", "--database", "x.fdb"} << "empty title";
     }
 
-    void errorsGoToStandardErrorWithTheEngineMessage()
+    void errorsAreOneLineWithTheEngineMessage()
     {
         QFETCH(QStringList, arguments);
         QFETCH(QString, expected);
         const CliRun run = RunCli(arguments);
         QVERIFY(run.exitCode != 0);
         QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+        QVERIFY2(run.err.startsWith(QLatin1String("reelnest-cli: ")) && run.err.count(QLatin1Char('\n')) == 1 &&
+                     run.err.endsWith(QLatin1Char('\n')),
+                 qPrintable(run.err));
+        for (const char *box : {"Problem", "Suggested solution", "usage:"})
+            QVERIFY2(!run.err.contains(QLatin1String(box)), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
     }
 
-    // Help is asked for, so it goes to standard output with status 0: a line for each command.
+    // A value an option does not take: status 2 and one line that names the option and the value.
+    void aBadValueNamesItsOptionAndValue_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("number out of range") << QStringList{"add", "x", "--database", "x.fdb", "--season", "100"}
+                                             << "--season takes a number from 1 to 99, not \"100\"";
+        QTest::newRow("not a number") << QStringList{"backup", "a.fdb", "a.bak", "--keep", "three"}
+                                      << "--keep takes a number from 0 to 999, not \"three\"";
+        QTest::newRow("not a choice") << QStringList{"title", "tt0100001", "--source", "bing"}
+                                      << "--source takes tmdb or imdb, not \"bing\"";
+        QTest::newRow("unknown format")
+            << QStringList{"export", "x.fdb", "out.pdf", "--format", "pdf"}
+            << "--format takes html, xml, txt, csv, xls, xlsx, json, jsonl or mobile, not \"pdf\"";
+        QTest::newRow("value given with =") << QStringList{"import", "x.fdb", "--list", "l.txt", "--download=some"}
+                                            << "--download takes quick, full or none, not \"some\"";
+    }
+
+    void aBadValueNamesItsOptionAndValue()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const CliRun run = RunCli(arguments);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.err, QStringLiteral("reelnest-cli: ") + message + QLatin1Char('\n'));
+        QVERIFY(run.out.isEmpty());
+    }
+
+    // Every command's help, asked for in each of the ways, is that command's usage and options on
+    // standard output with status 0, whatever else is on the line: "upgrade --help" opens no
+    // database named "--help".
+    void everyCommandHasItsOwnHelp_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("option");
+        const QList<QPair<QString, QString>> commands = {
+            {"create", ""},           {"info", ""},           {"list", "--fields"},
+            {"title", "--source"},    {"add", "--database"},  {"api-key", "--service"},
+            {"update", "--movie"},    {"backup", "--keep"},   {"restore", "--verbose"},
+            {"upgrade", "--verbose"}, {"export", "--format"}, {"report", ""},
+            {"import", "--scan"},
+        };
+        for (const auto &[command, option] : commands) {
+            QTest::newRow(qPrintable(command + " --help")) << command << QStringList{command, "--help"} << option;
+            QTest::newRow(qPrintable(command + " -h after an argument"))
+                << command << QStringList{command, "x.fdb", "-h"} << option;
+            QTest::newRow(qPrintable("help " + command)) << command << QStringList{"help", command} << option;
+        }
+    }
+
+    void everyCommandHasItsOwnHelp()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, option);
+        QProcess process;
+        process.setWorkingDirectory(TestHome());
+        process.start(GetProgramFolder() + QStringLiteral("/reelnest-cli"), arguments);
+        QVERIFY(process.waitForFinished(120000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(process.readAllStandardError().isEmpty(), qPrintable(arguments.join(' ')));
+        QVERIFY2(out.startsWith(QStringLiteral("usage: reelnest-cli ") + command + QLatin1Char(' ')), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("\noptions:\n")), qPrintable(out));
+        if (!option.isEmpty())
+            QVERIFY2(out.contains(QStringLiteral("\n  ") + option), qPrintable(out));
+        QVERIFY(!QFile::exists(TestHome() + QStringLiteral("/--help")));
+        QVERIFY(!QFile::exists(TestHome() + QStringLiteral("/x.fdb")));
+    }
+
+    // The global help lists every command, one line each, and is asked for in several ways.
     void helpListsEveryCommand_data()
     {
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("--help") << QStringList{"--help"};
         QTest::newRow("-h") << QStringList{"-h"};
         QTest::newRow("help") << QStringList{"help"};
-        QTest::newRow("with a command") << QStringList{"add", "x", "--help"};
+        QTest::newRow("help --help") << QStringList{"help", "--help"};
     }
 
     void helpListsEveryCommand()
@@ -100,13 +184,48 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
         const QStringList lines = run.out.split(QLatin1Char('\n'));
-        for (const char *command : {"create PATH", "info DATABASE", "title ID", "add TITLE"}) {
+        for (const char *command :
+             {"create PATH", "info DATABASE", "list DATABASE", "title ID", "add TITLE", "api-key KEY",
+              "update DATABASE", "backup DATABASE FILE", "restore FILE DATABASE", "upgrade DATABASE",
+              "export DATABASE OUT", "report DATABASE TEMPLATE OUT", "import DATABASE"}) {
             const QStringList line = lines.filter(QRegularExpression(
-                QStringLiteral("^  %1 +[a-z]").arg(QRegularExpression::escape(QLatin1String(command)))));
+                QStringLiteral("^  %1( +[a-z]|$)").arg(QRegularExpression::escape(QLatin1String(command)))));
             QVERIFY2(line.size() == 1, command);
         }
-        for (const char *option : {"--database", "--definitions", "--year", "--first", "--duplicate", "--id"})
-            QVERIFY2(run.out.contains(QLatin1String(option)), option);
+        QVERIFY(run.out.contains(QLatin1String("--version")));
+    }
+
+    void version()
+    {
+        const CliRun run = RunCli({QStringLiteral("--version")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, QStringLiteral("reelnest-cli " REELNEST_VERSION "\n"));
+        QVERIFY(run.err.isEmpty());
+    }
+
+    // The shipped reports print on an account whose reports folder the desktop never filled.
+    void aShippedReportPrintsOnAFreshAccount()
+    {
+        const QString database = TestDatabasePath(QStringLiteral("freshreport"));
+        QVERIFY(RunCli({QStringLiteral("create"), database}).exitCode == 0);
+        QTemporaryDir account;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), account.path());
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            environment.insert(QLatin1String(name), account.filePath(QString::fromLatin1(name).toLower()));
+        const QString output = account.filePath(QStringLiteral("movies.pdf"));
+
+        const CliRun run =
+            RunCli({QStringLiteral("report"), database, QStringLiteral("Movie List"), output}, environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(FileContent(output).startsWith("%PDF"));
+
+        const CliRun unknown =
+            RunCli({QStringLiteral("report"), database, QStringLiteral("No Such Report"), output}, environment);
+        QCOMPARE(unknown.exitCode, 1);
+        QVERIFY2(unknown.err.contains(QLatin1String("\"No Such Report\"")) &&
+                     unknown.err.contains(QLatin1String("Movie List")),
+                 qPrintable(unknown.err));
     }
 
     // The engine's files that a killed process left in the program's own lock folder are removed by

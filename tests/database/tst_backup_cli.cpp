@@ -97,17 +97,19 @@ private slots:
         file.write(QByteArray(4096, 'x'));
         file.close();
         QTest::newRow("restore of a broken file")
-            << QStringList{"restore", junk, m_collection} << 1 << GetText(1952) + "\n";
+            << QStringList{"restore", junk, m_collection} << 1 << "reelnest-cli: " + GetText(1952);
         QTest::newRow("backup into a missing folder")
             << QStringList{"backup", m_collection, TestHome() + "/none/x.BAK"} << 1 << "cannot open backup file";
         QTest::newRow("backup of a missing database")
-            << QStringList{"backup", TestHome() + "/missing.fdb", m_dir + "/m.BAK"} << 1 << "Could not open";
+            << QStringList{"backup", TestHome() + "/missing.fdb", m_dir + "/m.BAK"} << 1 << "could not open";
         QTest::newRow("upgrade of a missing database")
-            << QStringList{"upgrade", TestHome() + "/missing.fdb"} << 1 << "Could not open";
-        QTest::newRow("backup without file") << QStringList{"backup", m_collection} << 2 << "usage";
-        QTest::newRow("negative keep") << QStringList{"backup", m_collection, "x.BAK", "--keep", "-1"} << 2 << "usage";
+            << QStringList{"upgrade", TestHome() + "/missing.fdb"} << 1 << "could not open";
+        QTest::newRow("backup without file")
+            << QStringList{"backup", m_collection} << 2 << "backup takes DATABASE FILE";
+        QTest::newRow("negative keep") << QStringList{"backup", m_collection, "x.BAK", "--keep", "-1"} << 2
+                                       << "--keep takes a number from 0 to 999, not \"-1\"";
         QTest::newRow("keep for a restore")
-            << QStringList{"restore", "x.BAK", m_collection, "--keep", "1"} << 2 << "usage";
+            << QStringList{"restore", "x.BAK", m_collection, "--keep", "1"} << 2 << "restore: unknown option --keep";
     }
 
     void failuresGoToStandardError()

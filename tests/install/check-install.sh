@@ -41,7 +41,10 @@ for file in bin/reelnest bin/reelnest-cli share/applications/org.virelon.Reelnes
 done
 # The man page of the tool is its --help.
 zcat "$prefix/share/man/man1/reelnest-cli.1.gz" >"$work/reelnest-cli.1"
-grep -q 'backup DATABASE FILE' "$work/reelnest-cli.1" || fail "the man page of reelnest-cli does not hold its --help text"
+grep -q "backup DATABASE FILE" "$work/reelnest-cli.1" || fail "the man page of reelnest-cli does not hold its --help text"
+for command in $("$prefix/bin/reelnest-cli" --help | sed -n "/^commands:/,/^$/s/^  \([a-z][a-z-]*\).*/\1/p" | grep -vx help); do
+  grep -q "^\\.SS ${command//-/\\\\-}$" "$work/reelnest-cli.1" || fail "the man page of reelnest-cli has no section for $command"
+done
 
 # Settings, data folders, the instance lock and Firebird's lock files of this check only.
 mkdir -p "$work/home" "$work/config/Virelon" "$work/data" "$work/cache" "$work/runtime" "$work/tmp"

@@ -354,7 +354,7 @@ private slots:
     {
         const CliRun run = RunCli({QStringLiteral("add"), QStringLiteral("The Bell Tower")});
         QCOMPARE(run.exitCode, 2);
-        QVERIFY(run.err.contains(QStringLiteral("usage")));
+        QVERIFY2(run.err.contains(QStringLiteral("--database DATABASE is required")), qPrintable(run.err));
     }
 };
 

@@ -235,7 +235,8 @@ private slots:
         QTest::newRow("unknown title") << QStringList{"title", "tt0999999", "--definitions", "@defs"} << "404";
         QTest::newRow("definitions missing")
             << QStringList{"title", "tt0100001", "--definitions", "/nonexistent/mdd2e.txt"} << "/nonexistent/mdd2e.txt";
-        QTest::newRow("option without a file") << QStringList{"title", "tt0100001", "--definitions"} << "usage";
+        QTest::newRow("option without a file")
+            << QStringList{"title", "tt0100001", "--definitions"} << "Missing value after '--definitions'";
         // Any file that is not a definitions file, this test's own source for one.
         QTest::newRow("not a definitions file")
             << QStringList{"title", "tt0100001", "--definitions", SourceFolder() + "/data-src/definitions.txt"}

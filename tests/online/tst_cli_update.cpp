@@ -141,7 +141,7 @@ private slots:
         QTest::newRow("both") << QStringList{"--all", "--movie", "1"} << 2 << "not both";
         QTest::newRow("no number") << QStringList{"--movie", "abc"} << 2 << "--movie takes a movie number";
         QTest::newRow("no such movie") << QStringList{"--movie", "77"} << 1 << "no movie 77";
-        QTest::newRow("an option of add") << QStringList{"--first"} << 2 << "does not take";
+        QTest::newRow("an option of add") << QStringList{"--first"} << 2 << "update: unknown option --first";
     }
 
     void wrongArguments()

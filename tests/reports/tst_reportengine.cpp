@@ -798,7 +798,7 @@ private slots:
         QCOMPARE(wrongFormat.exitCode, 2);
         const CliRun missing = RunCli({QStringLiteral("report"), database, QStringLiteral("no such report"), out});
         QCOMPARE(missing.exitCode, 1);
-        QVERIFY(missing.err.contains(QLatin1String("cannot be read")));
+        QVERIFY2(missing.err.contains(QLatin1String("there is no report \"no such report\"")), qPrintable(missing.err));
         QString error;
         QVERIFY(dm->ConnectMainDatabase(&error));
     }

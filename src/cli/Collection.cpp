@@ -1,0 +1,24 @@
+#include "cli/Collection.h"
+
+#include "cli/Console.h"
+#include "database/CommandLineDatabase.h"
+#include "database/DM1_u.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+bool ConnectCollection(TDM1 &dm, const QString &database)
+{
+    dm.MainConnection.setDatabaseName(DatabaseStringFromArgument(database));
+    QString error;
+    bool inUse = false;
+    QDeadlineTimer patience(5000);
+    while (!dm.ConnectMainDatabase(&error, &inUse)) {
+        if (!inUse || patience.hasExpired()) {
+            err() << "could not open " << dm.MainConnection.databaseName() << ": " << error << Qt::endl;
+            return false;
+        }
+        QThread::msleep(250);
+    }
+    return true;
+}
