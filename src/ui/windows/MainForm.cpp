@@ -161,10 +161,12 @@ public:
     void updateThumbnailHeight(int size) override { m_form->ThumbnailSizeCommand(size); }
     QString lastSqlLine() const override { return m_form->LastSqlLine(); }
     QString dataSourceName() const override { return DataSourceName(m_form->viewKind()); }
-    void emptyMovieQuery() override
+    void emptyViewQueries() override
     {
-        if (HasDM1())
-            ViewDatasetsOf(DM1()).qry_Movie.SQL.clear();
+        if (!HasDM1())
+            return;
+        for (const ViewKind kind : AllViewKinds)
+            ViewDatasetsOf(DM1()).BrowseQueryOf(kind).SQL.clear();
     }
     void focusGrid() override { m_form->focusGrid(); }
     QString focusedLayoutText() override { return GridLayoutToText(m_form->gridLayout(m_form->focusedGridViewName())); }
@@ -637,11 +639,11 @@ void TMainFormRNZ_frm::enterNode(int index)
         return;
     m_navigationPane->setEnabled(false);
     if (content == ContentKind::ViewManager) {
-        if (m_content == ContentKind::ViewManager && m_viewManager)
-            m_viewManager->emptyMovieQuery();
-        else
-            embed(ContentKind::ViewManager);
+        embed(ContentKind::ViewManager);
         if (m_viewManager) {
+            // A view opens with its own conditions only: the search, filter or user view shown
+            // before (in this form or in one closed since) must not narrow it unseen.
+            m_viewManager->emptyViewQueries();
             const int table = ViewTableForNode(index);
             if (table != 0) {
                 const int type = StoredViewType(ViewKind(table));
