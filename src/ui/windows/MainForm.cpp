@@ -59,6 +59,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -99,6 +100,16 @@ void closeViewDatasets(bool emptySql)
         ViewDatasetsOf(dm).qry_Movie.SQL.clear();
         ViewDatasetsOf(dm).qry_Media.SQL.clear();
         ViewDatasetsOf(dm).qry_Person.SQL.clear();
+    }
+}
+
+// Cancels the dialogs that wait for the user, as their Cancel button would.
+void rejectModalDialogs()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            dialog->reject();
     }
 }
 
@@ -1581,11 +1592,16 @@ void TMainFormRNZ_frm::closeEvent(QCloseEvent *event)
 // loop is the outermost one.
 void TMainFormRNZ_frm::closeWhenIdle()
 {
+    if (m_closeAfterOperation)
+        return;
     m_closeAfterOperation = true;
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher)
         return;
     m_idleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        // Also the dialogs opened on the way out, each as soon as it waits for the user.
+        if (m_closeOnSignal)
+            rejectModalDialogs();
         if (LongOperation::running() || QThread::currentThread()->loopLevel() > 1 ||
             QApplication::activeModalWidget() || QApplication::activePopupWidget())
             return;
@@ -1594,6 +1610,15 @@ void TMainFormRNZ_frm::closeWhenIdle()
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
     });
+}
+
+void TMainFormRNZ_frm::closeOnSignal()
+{
+    m_closeOnSignal = true;
+    if (LongOperation::running())
+        LongOperation::requestStopAll();
+    rejectModalDialogs();
+    closeWhenIdle();
 }
 
 void TMainFormRNZ_frm::autoBackupAtClose()
