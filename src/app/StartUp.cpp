@@ -1,5 +1,6 @@
 #include "app/StartUp.h"
 
+#include "app/CloseSignals.h"
 #include "app/WidgetsUserInterface.h"
 #include "core/GlobalFunctions.h"
 #include "core/Help.h"
@@ -62,6 +63,8 @@ bool ReelnestApplication::notify(QObject *receiver, QEvent *event)
 int RunReelnest(int argc, char **argv)
 {
     ReelnestApplication app(argc, argv);
+    // Before anything connects to a collection (see CloseSignals).
+    CloseSignals closeSignals;
     WidgetsUserInterface ui;
     // The guide and the maker's pages open in the user's web browser.
     OpenAddressesInBrowser();
@@ -86,6 +89,10 @@ int RunReelnest(int argc, char **argv)
     MoveSecretsToStore();
 
     TMainFormRNZ_frm mainWindow;
+    // Asked to end before there was anything to close: nothing to store.
+    if (closeSignals.received())
+        return 0;
+    closeSignals.onSignal = [&mainWindow] { mainWindow.closeOnSignal(); };
     if (!mainWindow.LoadTranslation())
         return ui.requestedExitCode();
     mainWindow.translate();

@@ -5,6 +5,7 @@
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -475,6 +476,18 @@ QString KeepAlphanumerics(const QString &text)
             result += c;
     }
     return result;
+}
+
+QCollator &TextCollator()
+{
+    static QCollator collator = [] {
+        // The C locale's collator compares code points and knows no numeric mode.
+        QCollator c(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        c.setNumericMode(true);
+        return c;
+    }();
+    return collator;
 }
 
 QString FirstCharacters(const QString &text, int maxLength)

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+class QCollator;
+
 // The settings store: a value name inside a section under "Virelon/Reelnest". A section may hold
 // "\" for nested sections; a blank section is the root. Reads never create anything; each call
 // opens the store by itself so nothing is cached between calls.
@@ -76,6 +78,9 @@ QChar AutoCapitalizeChar(const QString &text, QChar ch, int position, bool autoF
 bool IsCapitalizeSeparator(QChar ch);
 bool IsNumber(const QString &text);
 QString KeepAlphanumerics(const QString &text);
+// The one natural order of texts (grid sorting and grouping, file lists): without regard to case,
+// numbers by value, so "ep2" comes before "ep10".
+QCollator &TextCollator();
 // The first maxLength characters of text, as a column of that length counts them: a character
 // outside the basic plane (a surrogate pair) counts as one and is never split.
 QString FirstCharacters(const QString &text, int maxLength);

@@ -800,7 +800,8 @@
     X(ExportWrittenTo, 3474, true)                                                                                     \
     X(SiteNotFound, 3475, true)                                                                                        \
     X(SiteRefusedConnection, 3476, true)                                                                               \
-    X(SiteDidNotAnswer, 3477, true)
+    X(SiteDidNotAnswer, 3477, true)                                                                                    \
+    X(NarrowedCount, 3478, true)
 
 namespace Txt {
 

@@ -592,6 +592,9 @@ void TDM1::OpenDatabase(const QString &givenPath)
     m_countQuery.reset();
     MainConnection.disconnect();
     UpgradeRNZDB();
+    // Stored now rather than at close: after a crash or a kill the next start opens this one
+    // instead of greeting the user as new.
+    WriteSettingString(QStringLiteral("DB Location"), QString(), MainConnection.databaseName());
     if (hooks.refillDatabaseSelector)
         hooks.refillDatabaseSelector();
 }

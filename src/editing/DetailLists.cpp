@@ -7,7 +7,10 @@
 #include "database/RecordHelpers.h"
 #include "editing/EntryRecords.h"
 
+#include <QCollator>
 #include <QDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -334,7 +337,10 @@ QStringList EpisodeFiles(FbConnection &db, const QString &folder, bool *readable
         while (query.next())
             extensions << QLatin1Char('.') + query.value(0).toString().trimmed().toLower();
     }
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted | QDir::Name);
+    // Files are matched to episodes by position, so "ep2" must come before "ep10" whatever order
+    // the file system keeps.
+    QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    std::sort(names.begin(), names.end(), TextCollator());
     for (const QString &name : names) {
         const QString lower = name.toLower();
         for (const QString &extension : extensions) {

@@ -44,8 +44,9 @@ public:
     // The order line of the open query and the name it is stored under in "Sort\Default".
     virtual QString lastSqlLine() const = 0;
     virtual QString dataSourceName() const = 0;
-    // Empties the movie query's SQL so the movies view rebuilds from its base select.
-    virtual void emptyMovieQuery() = 0;
+    // Empties the SQL of the browse queries so the view opened next starts from its base select
+    // and stored order (a user view from its own conditions).
+    virtual void emptyViewQueries() = 0;
     virtual void focusGrid() = 0;
     // The form goes after a database switch: what it would store on closing belongs to the old
     // collection and is dropped.

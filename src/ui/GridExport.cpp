@@ -2,6 +2,8 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
+#include "views/BrowseQuery.h"
+#include "views/ViewFields.h"
 #include "views/ViewProxyModels.h"
 
 #include <QAbstractItemModel>
@@ -411,6 +413,12 @@ private:
     lxw_row_t m_row = 0;
 };
 
+// A flag cell as the grid's yes/no words name it.
+QString flagWord(const QString &cell)
+{
+    return GetText(cell == QLatin1String("1") ? Txt::Yes : Txt::No).remove(QLatin1Char('&'));
+}
+
 QStringList exportable(const QStringList &cells)
 {
     QStringList clean;
@@ -457,7 +465,14 @@ ModelExportRows::ModelExportRows(QAbstractItemModel *model, const QList<Column> 
     : m_model(model)
     , m_columns(columns)
     , m_includeCollapsed(includeCollapsed)
-{}
+{
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString field =
+            model->headerData(m_columns.at(i).column, Qt::Horizontal, BrowseQuery::FieldNameRole).toString();
+        if (!field.isEmpty() && FieldDrawingOf(field) == FieldDrawing::Alert)
+            m_flagColumns.append(i);
+    }
+}
 
 QStringList ModelExportRows::captions() const
 {
@@ -471,9 +486,13 @@ QStringList ModelExportRows::cellsOf(const QAbstractItemModel *model, int row) c
 {
     QStringList cells;
     cells.reserve(m_columns.size());
-    for (const Column &column : m_columns) {
-        const QModelIndex index = model->index(row, column.column);
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QModelIndex index = model->index(row, m_columns.at(i).column);
         QVariant value = index.data(Qt::DisplayRole);
+        if (m_flagColumns.contains(i)) {
+            cells << (value.toString().isEmpty() ? QStringLiteral("0") : QStringLiteral("1"));
+            continue;
+        }
         if (!value.isValid()) {
             const QVariant check = index.data(Qt::CheckStateRole);
             if (check.isValid())
@@ -505,6 +524,18 @@ bool ModelExportRows::next(QStringList &cells)
         cells = cellsOf(m_model, row);
         return true;
     }
+}
+
+bool HasCollapsedGroups(const QAbstractItemModel *model)
+{
+    const auto *groups = qobject_cast<const GroupProxyModel *>(model);
+    if (!groups)
+        return false;
+    for (int row = 0; row < groups->rowCount(); ++row) {
+        if (groups->isGroupHeader(row) && groups->index(row, 0).data(GroupProxyModel::GroupCollapsedRole).toBool())
+            return true;
+    }
+    return false;
 }
 
 QString ExportableText(const QString &text)
@@ -590,7 +621,12 @@ ExportResult ExportGrid(ExportRows &rows, GridExportFormat format, const QString
         return failed();
     QStringList cells;
     int written = 0;
+    const QList<int> flags = format == GridExportFormat::Xlsx ? QList<int>() : rows.flagColumns();
     while (rows.next(cells)) {
+        for (const int column : flags) {
+            if (column < cells.size())
+                cells[column] = flagWord(cells.at(column));
+        }
         if (!writer->record(exportable(cells)))
             return failed();
         if (++written % ProgressStep == 0 && progress && !progress(written))

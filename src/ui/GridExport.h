@@ -28,11 +28,15 @@ public:
     virtual QStringList captions() const = 0;
     // The next record's cell texts in column order; false after the last record.
     virtual bool next(QStringList &cells) = 0;
+    // The positions of the columns that hold a yes/no mark (watched, 3D, on loan...); their cells
+    // are "1" or "0", written as numbers to XLSX and as the words Yes and No elsewhere.
+    virtual QList<int> flagColumns() const { return {}; }
 };
 
 // The records of a grid's model as the grid shows them: the given columns, rows read as they come
 // (a model that fetches in pages is asked for more), group header rows left out. The rows of a
-// collapsed group are written only with includeCollapsed.
+// collapsed group are written only with includeCollapsed. The columns of fields the grid shows as
+// marks are flag columns.
 class ModelExportRows : public ExportRows
 {
 public:
@@ -45,17 +49,23 @@ public:
 
     QStringList captions() const override;
     bool next(QStringList &cells) override;
+    QList<int> flagColumns() const override { return m_flagColumns; }
 
 private:
     QStringList cellsOf(const QAbstractItemModel *model, int row) const;
 
     QAbstractItemModel *m_model;
     QList<Column> m_columns;
+    // The columns whose fields the grid draws as a mark: a blank text there means yes.
+    QList<int> m_flagColumns;
     bool m_includeCollapsed;
     int m_row = 0;
     // The source rows of a collapsed group still to write.
     QList<int> m_pendingGroupRows;
 };
+
+// True when a grouped grid's model has a collapsed group, whose records an export may leave out.
+bool HasCollapsedGroups(const QAbstractItemModel *model);
 
 // Text as every export format can hold it: control characters other than tab and line breaks
 // (which no XML document may contain) are dropped, as are unpaired surrogates.

@@ -227,14 +227,14 @@ EmptyViewText EmptyViewGuidance(ViewKind kind, bool narrowed)
     return {GetText(Txt::EmptyMoviesTitle), GetText(Txt::EmptyMoviesHint)};
 }
 
-QString RecordCountText(int count, int selectedCount, std::optional<ViewKind> kind)
+QString RecordCountText(int count, int selectedCount, std::optional<ViewKind> kind, bool narrowed)
 {
-    return RecordCountText(count, selectedCount, CountNounsOf(kind));
+    return RecordCountText(count, selectedCount, CountNounsOf(kind), narrowed);
 }
 
-QString RecordCountText(int count, int selectedCount, CountNouns nouns)
+QString RecordCountText(int count, int selectedCount, CountNouns nouns, bool narrowed)
 {
-    QString text = CountOf(count, nouns);
+    QString text = narrowed ? GetTextWithArg(Txt::NarrowedCount, CountOf(count, nouns)) : CountOf(count, nouns);
     if (selectedCount > 1)
         text += QStringLiteral(" (") + GetTextWithArg(1651, QString::number(selectedCount)) + QLatin1Char(')');
     return text;

@@ -86,9 +86,11 @@ struct EmptyViewText
 EmptyViewText EmptyViewGuidance(ViewKind kind, bool narrowed);
 
 // The text of the record-count panel: the count named by the kind (an empty view says "0 movies"),
-// with the selected count added when more than one record is selected.
-QString RecordCountText(int count, int selectedCount, std::optional<ViewKind> kind = std::nullopt);
-QString RecordCountText(int count, int selectedCount, CountNouns nouns);
+// marked when a search or filter narrows what is shown, with the selected count added when more
+// than one record is selected.
+QString RecordCountText(int count, int selectedCount, std::optional<ViewKind> kind = std::nullopt,
+                        bool narrowed = false);
+QString RecordCountText(int count, int selectedCount, CountNouns nouns, bool narrowed = false);
 
 // A JPEG picture decoded to fit maxSize (an invalid size keeps its own size). Anything that is
 // not a JPEG gives a null image.

@@ -395,7 +395,9 @@ std::optional<QString> FindAllSelectLine(FindAllSearch search, ViewKind kind,
     case FindAllSearch::WithoutImdb:
         return table + QStringLiteral("IMDBID is Null or IMDBID = 0");
     case FindAllSearch::Duplicates:
-        return movies + QStringLiteral("IMDBID in ( select IMDBID from MOVIE group by IMDBID having count (*) > 1 )");
+        // 0 means "no IMDb number", not a title shared by every movie without one.
+        return movies + QStringLiteral("IMDBID in ( select IMDBID from MOVIE where IMDBID > 0 group by IMDBID "
+                                       "having count (*) > 1 )");
     case FindAllSearch::SameGroup:
         return movies + equalsNumber(QStringLiteral("GROUP_ID"), value("GROUP_ID"));
     case FindAllSearch::SameSeries:

@@ -1,5 +1,6 @@
 #include "views/ViewProxyModels.h"
 
+#include "core/GlobalFunctions.h"
 #include "views/BrowseQuery.h"
 #include "views/ViewFields.h"
 
@@ -17,17 +18,6 @@ bool isText(const QVariant &value)
 }
 
 } // namespace
-
-QCollator &TextCollator()
-{
-    static QCollator collator = [] {
-        QCollator c;
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        c.setNumericMode(true);
-        return c;
-    }();
-    return collator;
-}
 
 ViewSortFilterProxy::ViewSortFilterProxy(QObject *parent)
     : QSortFilterProxyModel(parent)

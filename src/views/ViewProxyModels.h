@@ -8,10 +8,6 @@
 #include <QVector>
 
 class BrowseQuery;
-class QCollator;
-
-// The order of texts in every grid's sort and grouping: without regard to case, numbers by value.
-QCollator &TextCollator();
 
 // The in-memory work of the normal data mode on a browse query: sorting by a column (text columns
 // by their sortable companion, TITLE by TITLESORT and so on) and the find panel's filter, which

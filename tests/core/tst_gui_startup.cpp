@@ -17,6 +17,9 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QSettings>
+
+#include <csignal>
 
 class TestStartup : public QObject
 {
@@ -75,6 +78,51 @@ private slots:
         QCOMPARE(program.exitCode(), 0);
         QVERIFY2(QFile::exists(picture), qPrintable(errors));
         QVERIFY2(!errors.contains(QStringLiteral("language file")), qPrintable(errors));
+    }
+
+    // kill and Ctrl+C close the program as its close box does: it ends with status 0 and stores
+    // what a close stores. Every open stores the collection at once.
+    void terminationSignalsCloseTheProgram_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void terminationSignalsCloseTheProgram()
+    {
+        QFETCH(int, signal);
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        TDM1 dm;
+        const QString collection = TestDatabasePath(QStringLiteral("signalled"));
+        QVERIFY(dm.CreateRNZDB(collection, false, true, false));
+        dm.MainConnection.disconnect();
+        const QString config = TestHome() + QStringLiteral("/signal-config-") + tag;
+        const QString settingsFile = config + QStringLiteral("/Virelon/Reelnest.conf");
+        const auto stored = [&settingsFile](const QString &name) {
+            return QSettings(settingsFile, QSettings::IniFormat).value(name).toString();
+        };
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("REELNEST_UNATTENDED"), QStringLiteral("1"));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), TestHome() + QStringLiteral("/signal-data-") + tag);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        program.setProcessEnvironment(env);
+        program.start(GetProgramFolder() + QStringLiteral("/reelnest"), {collection});
+        QVERIFY(program.waitForStarted());
+        // Stored as soon as the collection is open, long before any close.
+        QTRY_COMPARE_WITH_TIMEOUT(stored(QStringLiteral("DB Location")), collection, 120000);
+        QVERIFY(stored(QStringLiteral("WindowState")).isEmpty());
+        QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+        QVERIFY(program.waitForFinished(120000));
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.exitCode() == 0, qPrintable(errors));
+        QVERIFY2(!stored(QStringLiteral("WindowState")).isEmpty(), qPrintable(errors));
+        QCOMPARE(stored(QStringLiteral("DB Location")), collection);
+        // Closed cleanly: the collection opens at once in this process.
+        QVERIFY(dm.ConnectMainDatabase());
+        dm.MainConnection.disconnect();
     }
 
     void firstStartDialogCreatesAndOpens()

@@ -331,6 +331,48 @@ private slots:
         QCOMPARE(ui.firstStartDialogs, 0);
     }
 
+    // The collection opened is remembered at once, not only when the window closes: the start after
+    // a crash or a kill opens it again instead of the first-start dialog.
+    void anOpenedCollectionIsRememberedAtOnce()
+    {
+        RecordingUserInterface ui;
+        TDM1 dm;
+        const QString path = TestDatabasePath(QStringLiteral("remembered"));
+        QVERIFY(dm.CreateRNZDB(path, false, true, false));
+        dm.MainConnection.disconnect();
+        QVERIFY(DeleteSetting(QStringLiteral("DB Location"), QString()));
+        dm.OpenDatabase(path);
+        QCOMPARE(ReadSettingString(QStringLiteral("DB Location"), QString()), path);
+        QVERIFY(ui.messages.isEmpty());
+    }
+
+    // A remembered collection that is gone is a failed open like any other: the start goes on with
+    // the next known collection, or with the first-start dialog when none opens.
+    void aMissingRememberedCollectionIsAFailedOpen()
+    {
+        RecordingUserInterface ui;
+        TDM1 dm;
+        const QString next = TestDatabasePath(QStringLiteral("next"));
+        QVERIFY(dm.CreateRNZDB(next, false, true, false));
+        dm.MainConnection.disconnect();
+        const QString missing = TestHome() + QStringLiteral("/deleted.fdb");
+        WriteSettingString(QStringLiteral("DB Location"), QString(), missing);
+        DatabaseList().save({missing, next});
+        QVERIFY(dm.Startup(QString()));
+        QCOMPARE(dm.MainConnection.databaseName(), next);
+        QVERIFY(dm.MainConnection.inTransaction());
+        QCOMPARE(ReadSettingString(QStringLiteral("DB Location"), QString()), next);
+        QCOMPARE(warningCount(ui), 1);
+        QCOMPARE(ui.firstStartDialogs, 0);
+        dm.MainConnection.disconnect();
+
+        DatabaseList().save({missing});
+        WriteSettingString(QStringLiteral("DB Location"), QString(), missing);
+        QVERIFY(!dm.Startup(QString()));
+        QCOMPARE(ui.firstStartDialogs, 1);
+        QVERIFY(!dm.MainConnection.isConnected());
+    }
+
     void nothingOpensShowsTheFirstStartDialog()
     {
         RecordingUserInterface ui;

@@ -12,6 +12,7 @@
 #include "editing/MovieGroups.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 // The rules behind the editor's lists on a real collection: lookup names, media types, movie
@@ -320,6 +321,25 @@ private slots:
         QVERIFY(readable);
         QVERIFY(EpisodeFiles(db(), empty.filePath(QStringLiteral("gone")), &readable).isEmpty());
         QVERIFY(!readable);
+    }
+
+    void episodeFolderFilesComeInNaturalOrder()
+    {
+        // Created out of order: neither the file system's order nor a plain text sort gives this.
+        const QStringList expected{"ep1.avi", "Ep2.avi", "ep3.avi", "ep4.avi",  "ep5.avi",  "ep6.avi",
+                                   "ep7.avi", "ep8.avi", "ep9.avi", "Ep10.avi", "ep11.avi", "ep12.avi"};
+        QTemporaryDir folder;
+        for (const int k : {7, 12, 2, 10, 1, 5, 11, 3, 9, 6, 4, 8}) {
+            QFile file(folder.filePath(expected.at(k - 1)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        sql(QStringLiteral("delete from FILETYPES"));
+        sql(QStringLiteral("insert into FILETYPES (FILETYPE_ID, NAME) values (1, 'avi')"));
+        bool readable = false;
+        QStringList names;
+        for (const QString &file : EpisodeFiles(db(), folder.path(), &readable))
+            names << QFileInfo(file).fileName();
+        QCOMPARE(names, expected);
     }
 
     void reviewPageFoundBetweenItsMarkers_data()

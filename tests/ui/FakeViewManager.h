@@ -54,7 +54,7 @@ public:
     void updateThumbnailHeight(int size) override { record(QStringLiteral("updateThumbnailHeight %1").arg(size)); }
     QString lastSqlLine() const override { return orderLine; }
     QString dataSourceName() const override { return m_table == 10 ? QStringLiteral("ds_Movie") : QString(); }
-    void emptyMovieQuery() override { record(QStringLiteral("emptyMovieQuery")); }
+    void emptyViewQueries() override { record(QStringLiteral("emptyViewQueries")); }
     void focusGrid() override {}
     void discardState() override { record(QStringLiteral("discardState")); }
 

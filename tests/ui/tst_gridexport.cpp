@@ -354,6 +354,48 @@ private slots:
         QCOMPARE(types.value(1), QStringLiteral("s"));
     }
 
+    // The mark columns (watched, 3D, on loan) hold a blank for yes: an export writes their values,
+    // as words in text formats and as numbers in XLSX.
+    void flagColumnsWriteTheirValues_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QStringList>("yesNo");
+        QTest::newRow("csv") << int(GridExportFormat::Csv) << "csv" << QStringList{"Yes", "No"};
+        QTest::newRow("html") << int(GridExportFormat::Html) << "htm" << QStringList{"Yes", "No"};
+        QTest::newRow("xlsx") << int(GridExportFormat::Xlsx) << "xlsx" << QStringList{"1", "0"};
+    }
+
+    void flagColumnsWriteTheirValues()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, extension);
+        QFETCH(QStringList, yesNo);
+        const QString yes = yesNo.at(0);
+        const QString no = yesNo.at(1);
+        QStandardItemModel model(0, 3);
+        model.setHorizontalHeaderLabels({QStringLiteral("Title"), QStringLiteral("Watched"), QStringLiteral("3D")});
+        const int fieldNameRole = Qt::UserRole + 1; // as the grids' models name their fields
+        model.setHeaderData(0, Qt::Horizontal, QStringLiteral("TITLE"), fieldNameRole);
+        model.setHeaderData(1, Qt::Horizontal, QStringLiteral("WATCHED_ALERT"), fieldNameRole);
+        model.setHeaderData(2, Qt::Horizontal, QStringLiteral("THREED_ALERT"), fieldNameRole);
+        model.appendRow({new QStandardItem(QStringLiteral("Seen")), new QStandardItem(QStringLiteral(" ")),
+                         new QStandardItem(QString())});
+        model.appendRow({new QStandardItem(QStringLiteral("In 3D")), new QStandardItem(QString()),
+                         new QStandardItem(QStringLiteral(" "))});
+        ModelExportRows rows(&model, {{0, "Title"}, {1, "Watched"}, {2, "3D"}}, true);
+        QCOMPARE(rows.flagColumns(), (QList<int>{1, 2}));
+        const QString fileName = path(QStringLiteral("flags.") + extension);
+        QString error;
+        QCOMPARE(ExportGrid(rows, GridExportFormat(format), fileName, &error), ExportResult::Written);
+        QStringList types;
+        const Table read = readBack(GridExportFormat(format), fileName, &error, &types);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        compareTable(read, {{"Title", "Watched", "3D"}, {"Seen", yes, no}, {"In 3D", no, yes}});
+        if (GridExportFormat(format) == GridExportFormat::Xlsx)
+            QCOMPARE(types.mid(3), (QStringList{"s", "n", "n", "s", "n", "n"}));
+    }
+
     // A grouped list: header rows are never records; a collapsed group's records only on request.
     void collapsedGroups_data()
     {
@@ -376,7 +418,11 @@ private slots:
         groups.setSourceModel(&source);
         groups.setGroupColumn(1);
         QVERIFY(groups.isGroupHeader(0));
+        // Only a collapsed group is worth the question whether to export its records.
+        QVERIFY(!HasCollapsedGroups(&source));
+        QVERIFY(!HasCollapsedGroups(&groups));
         groups.toggleCollapsed(0);
+        QVERIFY(HasCollapsedGroups(&groups));
         ModelExportRows rows(&groups, {{0, QStringLiteral("Title")}}, includeCollapsed);
         QStringList exported;
         QStringList cells;

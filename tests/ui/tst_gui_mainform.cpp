@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(m_log, (QStringList{QStringLiteral("saveToRegistry") + a, QStringLiteral("saveCurrentView") + a,
                                      QStringLiteral("initGridModeSettings") + b,
                                      QStringLiteral("applyStoredThumbnailSize") + b,
-                                     QStringLiteral("emptyMovieQuery") + b, QStringLiteral("changeView 3 30") + b}));
+                                     QStringLiteral("emptyViewQueries") + b, QStringLiteral("changeView 3 30") + b}));
         QCOMPARE(selector->currentData().toString(), m_b);
         QCOMPARE(selector->currentText(), CollectionName(m_b));
         QCOMPARE(selector->toolTip(), m_b);
@@ -582,7 +582,7 @@ private slots:
                  QStringLiteral("order by TITLESORT DESC"));
         QVERIFY(m_log.contains(QStringLiteral("saveCurrentView @") + fileName(m_a)));
         // Staying in the view manager: the movie query is emptied, not the form replaced.
-        QVERIFY(m_log.contains(QStringLiteral("emptyMovieQuery @") + fileName(m_a)));
+        QVERIFY(m_log.contains(QStringLiteral("emptyViewQueries @") + fileName(m_a)));
 
         // An emptied query has no order line: the stored one stays.
         window.ChangeViewIndex(1);

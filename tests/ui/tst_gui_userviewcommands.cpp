@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
+#include "database/FbQuery.h"
 #include "ui/windows/MainForm.h"
 #include "ui/windows/UserViewCommands.h"
 #include "views/CalculatedFields.h"
@@ -10,6 +11,7 @@
 #include "views/UserViews.h"
 #include "views/windows/NewView.h"
 #include "views/windows/UserViewSort.h"
+#include "views/windows/ViewManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,6 +41,17 @@ class TestGuiUserViewCommands : public QObject
     }
 
     QString selectedCaption() { return window().nodeCaption(window().selectedViewIndex()); }
+
+    // The count panel of a view that shows part of its kind.
+    static QString narrowedCount(int count, ViewKind kind) { return RecordCountText(count, 0, kind, true); }
+
+    int rowCount(const char *table)
+    {
+        FbQuery query(m_dm->MainConnection);
+        query.setSql(QStringLiteral("select count(*) from ") + QLatin1String(table));
+        query.open();
+        return query.next() ? query.value(0).toInt() : -1;
+    }
 
 private slots:
     void initTestCase()
@@ -93,9 +106,46 @@ private slots:
         QCOMPARE(vm->viewCurrentTable(), kind);
         QCOMPARE(vm->viewCurrentType(), layout);
         QVERIFY(window().layoutAction(layout)->isChecked());
-        QCOMPARE(window().recordCountText(), CountOfKind(records, ViewKind(kind)));
+        QCOMPARE(window().recordCountText(), narrowedCount(records, ViewKind(kind)));
         QVERIFY(window().commandAction(Command::EditView)->isEnabled());
         QVERIFY(m_ui.messages.isEmpty());
+    }
+
+    // A built-in view shows its whole kind whatever was shown before, also after another content
+    // closed the view manager; a narrowed view says so in the count panel.
+    void viewOpensWithItsOwnConditionsOnly()
+    {
+        const int movies = rowCount("MOVIE");
+        const int persons = rowCount("PERSON");
+        const int unwatchedNode = FirstUserViewNode + 2;
+        const int oscarPeopleNode = FirstUserViewNode + 5;
+        QCOMPARE(window().nodeCaption(unwatchedNode), GetText(1741));
+        QCOMPARE(window().nodeCaption(oscarPeopleNode), GetText(1740));
+
+        window().ChangeViewIndex(MoviesNode);
+        QCOMPARE(window().recordCountText(), CountOfKind(movies, ViewKind::Movies));
+        window().ChangeViewIndex(unwatchedNode);
+        QCOMPARE(window().recordCountText(), narrowedCount(10, ViewKind::Movies));
+        window().ChangeViewIndex(StatisticsNode);
+        QCOMPARE(window().embeddedContent(), ContentKind::Statistics);
+        window().ChangeViewIndex(MoviesNode);
+        QCOMPARE(window().recordCountText(), CountOfKind(movies, ViewKind::Movies));
+
+        window().ChangeViewIndex(oscarPeopleNode);
+        QCOMPARE(window().recordCountText(), narrowedCount(1, ViewKind::Persons));
+        window().ChangeViewIndex(PersonsNode);
+        QCOMPARE(window().recordCountText(), CountOfKind(persons, ViewKind::Persons));
+
+        // A search of the media view is not there on the next visit.
+        window().ChangeViewIndex(MediaNode);
+        auto *views = qobject_cast<TViewManager_frm *>(window().viewManager()->form());
+        QVERIFY(views);
+        views->cmd_ShowAllClick(QStringLiteral("A"));
+        QVERIFY(views->viewNarrowed());
+        window().ChangeViewIndex(MoviesNode);
+        window().ChangeViewIndex(MediaNode);
+        QVERIFY(!views->viewNarrowed());
+        QCOMPARE(window().recordCountText(), CountOfKind(rowCount("MEDIA"), ViewKind::Media));
     }
 
     void createEditArrangeDelete()
@@ -119,7 +169,7 @@ private slots:
         QCOMPARE(window().selectedViewIndex(), 15);
         QCOMPARE(window().viewManager()->viewUserViewName(), QStringLiteral("Stars"));
         QCOMPARE(window().viewManager()->viewCurrentType(), 1);
-        QCOMPARE(window().recordCountText(), CountOfKind(2, ViewKind::Movies));
+        QCOMPARE(window().recordCountText(), narrowedCount(2, ViewKind::Movies));
 
         // Renamed: the tree shows the new name and the view opens again.
         commands().runViewDialog = [](TNewView_frm &dialog) {

@@ -324,6 +324,7 @@ private slots:
         QCOMPARE(RecordCountText(1, 0, ViewKind::Media), QStringLiteral("1 medium"));
         QCOMPARE(RecordCountText(4, 1, ViewKind::Media), QStringLiteral("4 media"));
         QCOMPARE(RecordCountText(4, 3, ViewKind::Persons), QStringLiteral("4 people (3 selected)"));
+        QCOMPARE(RecordCountText(4, 3, ViewKind::Movies, true), QStringLiteral("4 movies (filtered) (3 selected)"));
         QCOMPARE(CountOfKind(1, ViewKind::Persons), QStringLiteral("1 person"));
         QCOMPARE(RecordCountText(1, 0), QStringLiteral("1 record"));
         QCOMPARE(RecordCountText(0, 0), QStringLiteral("0 records"));

@@ -16,7 +16,7 @@
 #include <QLineEdit>
 
 // The random pick of the view manager lands inside what the view shows, and "Duplicates" lists
-// exactly the movies that share an IMDb number.
+// exactly the movies that share an IMDb number (0 and none are no number).
 namespace {
 
 class Host : public ViewHost
@@ -173,8 +173,8 @@ private slots:
     {
         openMovies(false);
         vm->FindAll(FindAllSearch::Duplicates);
-        QCOMPARE(shownTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Delta"),
-                                             QStringLiteral("Gamma")}));
+        // Gamma and Delta share 0, which means no number at all.
+        QCOMPARE(shownTitles(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
     }
 };
 

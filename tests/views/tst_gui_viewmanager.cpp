@@ -257,7 +257,7 @@ private slots:
         // The find panel filters the records in memory and the count follows.
         vm.findPanel()->setText(QStringLiteral("ta"));
         QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
-        QCOMPARE(host.countText, CountOfKind(2, ViewKind(host.kind)));
+        QCOMPARE(host.countText, RecordCountText(2, 0, ViewKind(host.kind), true));
     }
 
     void findTextStaysWithItsKind()
@@ -559,7 +559,7 @@ private slots:
         query.SQL.endRebuild(kept);
         vm.RefreshViewDatasets();
         QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta"}));
-        QCOMPARE(host.countText, CountOfKind(2, ViewKind(host.kind)));
+        QCOMPARE(host.countText, RecordCountText(2, 0, ViewKind(host.kind), true));
 
         QVERIFY(vm.ApplySortOrder(QStringLiteral("order by TITLESORT ASC")));
         QCOMPARE(query.SQL.lines(), (QStringList{BaseSelectLine(ViewKind::Movies), "where lower(TITLE) like '%ta%'",

@@ -59,6 +59,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -99,6 +100,16 @@ void closeViewDatasets(bool emptySql)
         ViewDatasetsOf(dm).qry_Movie.SQL.clear();
         ViewDatasetsOf(dm).qry_Media.SQL.clear();
         ViewDatasetsOf(dm).qry_Person.SQL.clear();
+    }
+}
+
+// Cancels the dialogs that wait for the user, as their Cancel button would.
+void rejectModalDialogs()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *dialog = qobject_cast<QDialog *>(widget);
+        if (dialog && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            dialog->reject();
     }
 }
 
@@ -161,10 +172,12 @@ public:
     void updateThumbnailHeight(int size) override { m_form->ThumbnailSizeCommand(size); }
     QString lastSqlLine() const override { return m_form->LastSqlLine(); }
     QString dataSourceName() const override { return DataSourceName(m_form->viewKind()); }
-    void emptyMovieQuery() override
+    void emptyViewQueries() override
     {
-        if (HasDM1())
-            ViewDatasetsOf(DM1()).qry_Movie.SQL.clear();
+        if (!HasDM1())
+            return;
+        for (const ViewKind kind : AllViewKinds)
+            ViewDatasetsOf(DM1()).BrowseQueryOf(kind).SQL.clear();
     }
     void focusGrid() override { m_form->focusGrid(); }
     QString focusedLayoutText() override { return GridLayoutToText(m_form->gridLayout(m_form->focusedGridViewName())); }
@@ -637,11 +650,11 @@ void TMainFormRNZ_frm::enterNode(int index)
         return;
     m_navigationPane->setEnabled(false);
     if (content == ContentKind::ViewManager) {
-        if (m_content == ContentKind::ViewManager && m_viewManager)
-            m_viewManager->emptyMovieQuery();
-        else
-            embed(ContentKind::ViewManager);
+        embed(ContentKind::ViewManager);
         if (m_viewManager) {
+            // A view opens with its own conditions only: the search, filter or user view shown
+            // before (in this form or in one closed since) must not narrow it unseen.
+            m_viewManager->emptyViewQueries();
             const int table = ViewTableForNode(index);
             if (table != 0) {
                 const int type = StoredViewType(ViewKind(table));
@@ -1579,11 +1592,16 @@ void TMainFormRNZ_frm::closeEvent(QCloseEvent *event)
 // loop is the outermost one.
 void TMainFormRNZ_frm::closeWhenIdle()
 {
+    if (m_closeAfterOperation)
+        return;
     m_closeAfterOperation = true;
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     if (!dispatcher)
         return;
     m_idleConnection = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+        // Also the dialogs opened on the way out, each as soon as it waits for the user.
+        if (m_closeOnSignal)
+            rejectModalDialogs();
         if (LongOperation::running() || QThread::currentThread()->loopLevel() > 1 ||
             QApplication::activeModalWidget() || QApplication::activePopupWidget())
             return;
@@ -1592,6 +1610,15 @@ void TMainFormRNZ_frm::closeWhenIdle()
         QMetaObject::invokeMethod(
             this, [this] { close(); }, Qt::QueuedConnection);
     });
+}
+
+void TMainFormRNZ_frm::closeOnSignal()
+{
+    m_closeOnSignal = true;
+    if (LongOperation::running())
+        LongOperation::requestStopAll();
+    rejectModalDialogs();
+    closeWhenIdle();
 }
 
 void TMainFormRNZ_frm::autoBackupAtClose()

@@ -142,6 +142,11 @@ public:
     bool useAutoSearch() const override { return UseAutoSearch; }
     void selectMoviesNode() override;
 
+    // A termination request (SIGTERM, SIGINT) closes as the close box does, with no one to ask: a
+    // running operation is stopped, open dialogs are cancelled (what they wrote is rolled back),
+    // then the settings are stored and the collection closed.
+    void closeOnSignal();
+
     // The content form in the client area.
     QPointer<QWidget> EmbeddedForm;
     bool ChangesMadeInLastEntrySession = false;
@@ -287,5 +292,6 @@ private:
     bool m_ribbonMinimized = false;
     bool m_optimizedShown = false;
     bool m_closeAfterOperation = false;
+    bool m_closeOnSignal = false;
     QMetaObject::Connection m_idleConnection;
 };

@@ -149,7 +149,9 @@ void TMainFormRNZ_frm::exportShownGrid(int item)
     if (!model)
         return;
 
+    // The question means something only when a group hides records.
     const bool includeCollapsed =
+        !HasCollapsedGroups(model) ||
         userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::ExportCollapsedGroups),
                                     MessageButtons::YesNo) == MessageAnswer::Yes;
     const GridExportFormat format = GridExportFormatOfItem(item);

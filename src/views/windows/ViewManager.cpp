@@ -442,7 +442,14 @@ void TViewManager_frm::UpdateRecordCount()
     updateEmptyGuidance(count);
     const int selected = int(selectedRows().size());
     m_lastSelectedCount = selected;
-    m_host->setRecordCountText(RecordCountText(count, selected, query->viewKind()));
+    m_host->setRecordCountText(RecordCountText(count, selected, query->viewKind(), viewNarrowed()));
+}
+
+bool TViewManager_frm::viewNarrowed() const
+{
+    // The SQL or the find panel's text narrow the view; without them it shows the whole kind.
+    const BrowseQuery *query = m_dataControllerInUse;
+    return query && (query->SQL.narrows() || !m_findPanel->text().trimmed().isEmpty());
 }
 
 void TViewManager_frm::updateEmptyGuidance(int count)
@@ -452,9 +459,7 @@ void TViewManager_frm::updateEmptyGuidance(int count)
         m_emptyGuidance->hide();
         return;
     }
-    // The SQL or the find panel's text narrow the view; without them the kind is empty.
-    const bool narrowed = query->SQL.narrows() || !m_findPanel->text().trimmed().isEmpty();
-    ShowEmptyGuidance(m_emptyGuidance, EmptyViewGuidance(query->viewKind(), narrowed));
+    ShowEmptyGuidance(m_emptyGuidance, EmptyViewGuidance(query->viewKind(), viewNarrowed()));
 }
 
 QString TViewManager_frm::LastSqlLine() const

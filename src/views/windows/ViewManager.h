@@ -135,6 +135,8 @@ public:
     // Shows the record count of the open view in the host's first status panel.
     void UpdateRecordCount();
     void updateEmptyGuidance(int count);
+    // A search, a filter or the find panel shows part of the kind.
+    bool viewNarrowed() const;
     // The last line of the open query's SQL (its order line), as stored under "Sort\Default".
     QString LastSqlLine() const;
     // Closes the form's state: order line, layouts, settings, then the browse queries. Runs once;
