@@ -1417,8 +1417,11 @@ void TMainFormRNZ_frm::DatabaseOperationsCommand()
 
 void TMainFormRNZ_frm::ActivateScheme()
 {
-    const int theme = ReadOptionInteger(Option::Theme);
-    setPalette(schemePalette(theme, QApplication::palette()));
+    // The system's palette as the program found it: every theme starts from it, so choosing the
+    // first theme again brings it back.
+    static const QPalette systemPalette = QApplication::palette();
+    // Set on the application, so that every window follows, those opened later included.
+    QApplication::setPalette(schemePalette(ReadOptionInteger(Option::Theme), systemPalette));
 }
 
 void TMainFormRNZ_frm::setRibbonMinimized(bool minimized)

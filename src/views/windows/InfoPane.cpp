@@ -91,9 +91,8 @@ QLabel *newLinkLabel(QWidget *parent, const char *name)
 {
     QLabel *label = newLabel(parent, name);
     label->setCursor(Qt::PointingHandCursor);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
-    label->setPalette(palette);
+    // The role, not its colour: a theme chosen later recolours the link.
+    label->setForegroundRole(QPalette::Link);
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
