@@ -747,7 +747,7 @@ void TInfoPane_frm::showMovie(const MoviePane &pane)
     lOnLoanTo->setText(pane.lendTo);
     lOnLoanTo->setToolTip(pane.onLoan ? LoanHintText(pane.lendTo) : QString());
     pOnLoan->setVisible(pane.onLoan);
-    bBackCover->setEnabled(pane.shown);
+    bBackCover->setEnabled(pane.shown && pane.hasBackCover);
     bBackCover->setVisible(pane.shown);
     memo_Plot->setPlainText(pane.plot);
     memoTrivia->setPlainText(pane.trivia);
