@@ -327,6 +327,7 @@ private slots:
         for (const int perNew : {1, 2, 1}) {
             rowsPerNew = perNew;
             dialogButton(editor, which)->click();
+            QVERIFY(grid->currentRow() >= 0);
             QCOMPARE(grid->item(grid->currentRow(), 0)->data(Qt::UserRole).toInt(), added);
             QVERIFY(grid->selectionModel()->isRowSelected(grid->currentRow(), QModelIndex()));
             QVERIFY(properties->isEnabled());
