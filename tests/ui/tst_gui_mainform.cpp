@@ -709,11 +709,14 @@ private slots:
         const QList<QToolButton *> buttons = groups->findChildren<QToolButton *>();
         QVERIFY(!buttons.isEmpty());
         for (QToolButton *button : buttons)
-            QVERIFY2(light(button->palette().color(QPalette::ButtonText)), qPrintable(button->text()));
+            QVERIFY2(light(button->palette().color(QPalette::Active, QPalette::ButtonText)),
+                     qPrintable(button->text()));
         // Captions are muted, yet far from the dark ground.
         for (QLabel *caption : groups->findChildren<QLabel *>())
             QVERIFY2(caption->palette().color(caption->foregroundRole()).lightness() > 140,
                      qPrintable(caption->text()));
+        // A disabled command looks disabled.
+        QVERIFY(!light(window.palette().color(QPalette::Disabled, QPalette::ButtonText)));
         QDialog later;
         QVERIFY(dark(later.palette().color(QPalette::Window)));
         QVERIFY(light(later.palette().color(QPalette::WindowText)));

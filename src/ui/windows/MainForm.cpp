@@ -240,6 +240,9 @@ QPalette schemePalette(int theme, const QPalette &base)
         // Light links stay readable on the dark background.
         palette.setColor(QPalette::Link, QColor(135, 206, 235));
         palette.setColor(QPalette::LinkVisited, QColor(135, 206, 235));
+        // A disabled command must look disabled on the dark ground too.
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, QColor(125, 125, 125));
     }
     return palette;
 }
