@@ -64,6 +64,17 @@ int wonAwardCount(FbConnection &db, double movieId)
         db, QStringLiteral("select * from MOVIEAWARDS where MOVIE_ID = %1 and RESULT = 1").arg(SqlKey(movieId)));
 }
 
+// Whether the medium has a full-size back cover, asked without reading the picture.
+bool hasBackCover(FbConnection &db, double mediaId)
+{
+    return readQuietly([&] {
+        return FbQuery::scalar(db, QStringLiteral("select count(*) from MEDIA_GFX where MEDIA_ID = %1 and "
+                                                  "octet_length(BACKCOVER_BLOB) > 0")
+                                       .arg(SqlKey(mediaId)))
+                   .toInt() > 0;
+    });
+}
+
 // What both views show of a movie record (MOVIE or MOVIE_EXTENDED_VIEW): title to trivia and the
 // lists; the cover, award count, group and loan are each view's own.
 MoviePane moviePaneOf(FbConnection &db, const FbQuery &movie, MoviePaneTab tab)
@@ -80,6 +91,7 @@ MoviePane moviePaneOf(FbConnection &db, const FbQuery &movie, MoviePaneTab tab)
     pane.series = text(movie, "SERIESNAME").trimmed();
     pane.plot = text(movie, "PLOT");
     pane.trivia = text(movie, "TRIVIA");
+    pane.hasBackCover = hasBackCover(db, pane.mediaId);
 
     const double id = pane.movieId;
     pane.crew = readQuietly([&] { return LoadCastCrew(db, CastGroup::Crew, id); });

@@ -103,7 +103,8 @@ struct MoviePane
     bool shown = false;
     double movieId = -1;
     double mediaId = -1;
-    QByteArray cover; // the medium's cover thumbnail as stored
+    QByteArray cover;          // the medium's cover thumbnail as stored
+    bool hasBackCover = false; // the back-cover button is offered only for one
     QString title;
     QString awards;
     QString imdbRating;

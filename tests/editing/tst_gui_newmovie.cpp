@@ -285,6 +285,103 @@ private slots:
         QCOMPARE(snapshot(), before);
     }
 
+    // After New in a detail grid the row added last is the chosen one, with Properties and Delete
+    // ready for it; also when the dialog added two rows (its Save and New) and when the grid held
+    // rows before.
+    void newDetailRowIsChosenWithItsButtons_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<int>("medium");
+        QTest::newRow("awards") << int(EditorDialog::Awards)
+                                << "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, ORGANIZATION, NAME, AWARDYEAR, "
+                                   "RESULT) values (%1, %2, 'Guild', 'Prize %2', 2001, 1)"
+                                << 90;
+        QTest::newRow("episodes") << int(EditorDialog::Episodes)
+                                  << "insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME) values (%2, "
+                                     "%1, %2, 'Episode %2')"
+                                  << 91;
+    }
+
+    void newDetailRowIsChosenWithItsButtons()
+    {
+        QFETCH(int, dialog);
+        QFETCH(QString, insert);
+        QFETCH(int, medium);
+        const auto which = static_cast<EditorDialog>(dialog);
+        int added = 0;
+        int rowsPerNew = 1;
+        SetEditorDialog(which, [&](EditorDialogRequest &request) {
+            for (int i = 0; i < rowsPerNew; ++i)
+                sql(insert.arg(SqlKey(request.movieId)).arg(++added));
+            return true;
+        });
+        TNewMovie_frm editor(options);
+        editor.FMediaID = fixtureMedium(medium, QStringLiteral("Detail Shelf"));
+        editor.show();
+        auto *grid = field<QTableWidget>(editor, which == EditorDialog::Awards ? "grdAwards" : "grdEpisodes");
+        auto *properties = editor.findChild<QPushButton *>(QStringLiteral("btnProperties%1").arg(dialog));
+        auto *remove = editor.findChild<QPushButton *>(QStringLiteral("btnDelete%1").arg(dialog));
+        QVERIFY(properties && remove);
+        QVERIFY(!properties->isEnabled() && !remove->isEnabled());
+        for (const int perNew : {1, 2, 1}) {
+            rowsPerNew = perNew;
+            dialogButton(editor, which)->click();
+            QVERIFY(grid->currentRow() >= 0);
+            QCOMPARE(grid->item(grid->currentRow(), 0)->data(Qt::UserRole).toInt(), added);
+            QVERIFY(grid->selectionModel()->isRowSelected(grid->currentRow(), QModelIndex()));
+            QVERIFY(properties->isEnabled());
+            QVERIFY(remove->isEnabled());
+        }
+        QCOMPARE(grid->rowCount(), 4);
+        SetEditorDialog(which, {});
+        ui.answers << MessageAnswer::No;
+        editor.close();
+    }
+
+    // Escape closes the editor as "Close" does: unsaved changes bring the save question first. Yes
+    // saves, No drops them, and a question cancelled (its Escape) keeps the editor open with the
+    // input.
+    void escapeAsksBeforeClosing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("yes") << int(MessageAnswer::Yes) << true << "Kept Tag";
+        QTest::newRow("no") << int(MessageAnswer::No) << true << "Tag";
+        QTest::newRow("cancelled") << int(MessageAnswer::Cancel) << false << "Tag";
+    }
+
+    void escapeAsksBeforeClosing()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(QString, stored);
+        static int medium = 94;
+        TNewMovie_frm editor(options);
+        editor.FMediaID = fixtureMedium(++medium, QStringLiteral("Escape Shelf"));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        type(editor, "edTagline", QStringLiteral("Kept Tag"));
+        QLineEdit *tagline = field<QLineEdit>(editor, "edTagline");
+        tagline->setFocus();
+        ui.answers << static_cast<MessageAnswer>(answer);
+        QTest::keyClick(tagline, Qt::Key_Escape);
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages.first().text, GetText(Txt::UnsavedChangesQuestion));
+        QCOMPARE(ui.messages.first().buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(editor.isVisible(), !closed);
+        QCOMPARE(
+            scalar(QStringLiteral("select TAGLINE from MOVIE where MOVIE_ID = %1").arg(medium * 10 + 1)).toString(),
+            stored);
+        if (!closed) {
+            QCOMPARE(tagline->text(), QStringLiteral("Kept Tag"));
+            QVERIFY(editor.ChangesMadeToCurrentEntry);
+            ui.answers << MessageAnswer::No;
+            editor.close();
+        }
+    }
+
     void disconnectedDialogsAreDisabled()
     {
         TNewMovie_frm editor(options);
@@ -514,9 +611,16 @@ private slots:
             QTest::keyClicks(edit, typed);
             QCOMPARE(edit->text(), shown);
         }
-        QLineEdit *studio = field<QComboBox>(editor, "cbStudio")->lineEdit();
-        QTest::keyClicks(studio, typed);
-        QCOMPARE(studio->text(), shown);
+        // The editable drop-downs follow the rule too (within their shortest length); their keys
+        // reach the drop-down, as they do from the keyboard, which hands them to its line edit.
+        const QString studio = QStringLiteral("universal pictures");
+        for (const char *name :
+             {"cbStudio", "cbEdition", "cbDownloadType", "cbLocation", "cbStatus", "cbOwner", "cbSeriesName"}) {
+            QComboBox *box = field<QComboBox>(editor, name);
+            box->setEditText(QString());
+            QTest::keyClicks(box, studio);
+            QVERIFY2(box->currentText() == (autoFormat ? QStringLiteral("Universal Pictures") : studio), name);
+        }
         // Fields without the rule keep what is typed.
         QLineEdit *code = field<QLineEdit>(editor, "edDownloadCode");
         QTest::keyClicks(code, typed);

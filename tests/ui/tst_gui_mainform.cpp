@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -684,6 +685,50 @@ private slots:
         TMainFormRNZ_frm window;
         useFakeViews(window);
         QVERIFY(window.commandAction(Command::ColumnLines)->isChecked());
+    }
+
+    // "Dark grey" is one palette for every window: the ribbon's groups with their buttons and
+    // captions, and a window opened afterwards, are dark with light text; choosing the first theme
+    // again brings back the palette the program started with.
+    void darkGreyThemeReachesEveryWindow()
+    {
+        const QColor systemWindow = QApplication::palette().color(QPalette::Window);
+        WriteSettingInteger(QStringLiteral("Theme"), QStringLiteral("Options"), 2);
+        // A current settings layout, which the window keeps as it is.
+        WriteSettingInteger(QStringLiteral("RegVer"), QString(), 14000);
+        TMainFormRNZ_frm window;
+        useFakeViews(window);
+        window.show();
+        const auto dark = [](const QColor &colour) { return colour.lightness() < 110; };
+        const auto light = [](const QColor &colour) { return colour.lightness() > 170; };
+        auto *groups = window.findChild<QWidget *>(QStringLiteral("RibbonGroups"));
+        QVERIFY(groups);
+        // The application tells its widgets of a new palette through its event loop.
+        QApplication::processEvents();
+        QVERIFY(dark(groups->palette().color(groups->backgroundRole())));
+        const QList<QToolButton *> buttons = groups->findChildren<QToolButton *>();
+        QVERIFY(!buttons.isEmpty());
+        for (QToolButton *button : buttons)
+            QVERIFY2(light(button->palette().color(QPalette::Active, QPalette::ButtonText)),
+                     qPrintable(button->text()));
+        // Captions are muted, yet far from the dark ground.
+        for (QLabel *caption : groups->findChildren<QLabel *>())
+            QVERIFY2(caption->palette().color(caption->foregroundRole()).lightness() > 140,
+                     qPrintable(caption->text()));
+        // A disabled command looks disabled.
+        QVERIFY(!light(window.palette().color(QPalette::Disabled, QPalette::ButtonText)));
+        QDialog later;
+        QVERIFY(dark(later.palette().color(QPalette::Window)));
+        QVERIFY(light(later.palette().color(QPalette::WindowText)));
+        QVERIFY(dark(later.palette().color(QPalette::Base)));
+
+        WriteSettingInteger(QStringLiteral("Theme"), QStringLiteral("Options"), 0);
+        window.ActivateScheme();
+        QApplication::processEvents();
+        QCOMPARE(QApplication::palette().color(QPalette::Window), systemWindow);
+        QCOMPARE(groups->palette().color(groups->backgroundRole()), QApplication::palette().color(QPalette::Base));
+        QCOMPARE(QDialog().palette().color(QPalette::Window), systemWindow);
+        window.close();
     }
 
     void updateNotice()

@@ -534,6 +534,7 @@ private slots:
         QList<QSize> shown;
         open(ViewKind::Movies);
         focus(11);
+        QVERIFY(child<QToolButton>("bBackCover")->isEnabled());
         pane->showPictures = [&](const QImage &first, const QImage &second) { shown << first.size() << second.size(); };
         click(child<QLabel>("img_MovieBar"));
         QCOMPARE(shown, QList<QSize>({QSize(400, 574), QSize(300, 430)}));
@@ -554,9 +555,19 @@ private slots:
         QLabel *cover = child<QLabel>("img_MovieBar");
         emit cover->customContextMenuRequested(cover->rect().center());
         QCOMPARE(popped, &coverArt);
-        // No full-size cover, no person picture: nothing to preview.
+        // No full-size cover, no person picture: nothing to preview, and no back-cover button to
+        // press; a medium with a front cover alone offers none either.
         focus(12);
+        QVERIFY(!child<QToolButton>("bBackCover")->isEnabled());
         click(child<QLabel>("img_MovieBar"));
+        exec(QStringLiteral("update MEDIA_GFX set BACKCOVER_BLOB = null where MEDIA_ID = 1"));
+        focus(13);
+        focus(11);
+        QVERIFY(!child<QToolButton>("bBackCover")->isEnabled());
+        db().rollbackRetaining();
+        focus(12);
+        focus(11);
+        QVERIFY(child<QToolButton>("bBackCover")->isEnabled());
         open(ViewKind::Persons);
         focus(101);
         click(child<QLabel>("imgTIBPicture"));

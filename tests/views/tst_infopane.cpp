@@ -231,8 +231,8 @@ private slots:
         QCOMPARE(pane.wonAwards.size(), wonAwards);
         QCOMPARE(pane.crew.size(), 2);
         QCOMPARE(pane.episodes.size(), 2);
-        // The record, awards, group, borrower, crew, episodes and the tab's own list.
-        QCOMPARE(db().statementCount() - before, quint64(cast + techData + wonAwards > 0 ? 7 : 6));
+        // The record, awards, group, borrower, back cover, crew, episodes and the tab's own list.
+        QCOMPARE(db().statementCount() - before, quint64(cast + techData + wonAwards > 0 ? 8 : 7));
     }
 
     void wonAwardTexts()

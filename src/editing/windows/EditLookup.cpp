@@ -4,6 +4,7 @@
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/EnterKey.h"
 #include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "editing/windows/TypingRule.h"
@@ -83,7 +84,8 @@ TEditLookup_frm::TEditLookup_frm(QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(btnAdd, &QPushButton::clicked, this, &TEditLookup_frm::AddClick);
     connect(btnRemove, &QPushButton::clicked, this, &TEditLookup_frm::RemoveClick);
-    // Enter in the name field adds; it must not close the dialog.
+    // Enter in the name field adds, and only that.
+    KeepEnterInBox(edName);
     connect(edName, &QLineEdit::returnPressed, this, &TEditLookup_frm::AddClick);
     connect(edName, &QLineEdit::textChanged, this, &TEditLookup_frm::updateAddButton);
     connect(lstNames, &QListWidget::itemClicked, this, [this] { btnRemove->setEnabled(true); });

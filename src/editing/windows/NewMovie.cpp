@@ -445,16 +445,21 @@ void TNewMovie_frm::SaveAndNewClick()
         startNewEntry();
 }
 
-// The save question before the editor leaves the entry: false when the user wanted to save and
-// the save did not succeed.
+// The save question before the editor leaves the entry: false when the entry stays, because the
+// question was cancelled (its Escape among them) or the save the user wanted did not succeed.
 bool TNewMovie_frm::askToSavePending()
 {
     if (!ChangesMadeToCurrentEntry)
         return true;
-    if (userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::UnsavedChangesQuestion),
-                                    MessageButtons::YesNo) != MessageAnswer::Yes)
+    switch (userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::UnsavedChangesQuestion),
+                                        MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        return SaveClick();
+    case MessageAnswer::No:
         return true;
-    return SaveClick();
+    default:
+        return false;
+    }
 }
 
 void TNewMovie_frm::startNewEntry()
@@ -516,10 +521,7 @@ void TNewMovie_frm::DeleteClick()
 
 void TNewMovie_frm::done(int result)
 {
-    if (ChangesMadeToCurrentEntry &&
-        userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::UnsavedChangesQuestion),
-                                    MessageButtons::YesNo) == MessageAnswer::Yes &&
-        !SaveClick())
+    if (!askToSavePending())
         return;
     if (FullRefreshOnClose && HasDM1())
         ViewDatasetsOf(DM1()).CloseViewDatasets();
@@ -645,6 +647,7 @@ void TNewMovie_frm::runDialog(EditorDialog dialog, const QString &table, QListWi
     request.items = list ? &items : nullptr;
     request.index = index;
     request.imdbId = FImdbID;
+    const QList<int> detailKeys = detailKeysOf(dialog);
     if (!handler(request))
         return;
     ChangesMadeToCurrentEntry = true;
@@ -671,13 +674,9 @@ void TNewMovie_frm::runDialog(EditorDialog dialog, const QString &table, QListWi
         showGroup();
         break;
     case EditorDialog::Awards:
-        reloadAwards();
-        break;
     case EditorDialog::TechnicalData:
-        reloadTechData();
-        break;
     case EditorDialog::Episodes:
-        reloadEpisodes();
+        showDetailChange(dialog, detailKeys);
         break;
     default:
         break;

@@ -181,6 +181,11 @@ private:
     void reloadTechData();
     void reloadEpisodes();
     QTableWidget *detailGridOf(EditorDialog dialog) const;
+    // The keys of a detail grid's rows; empty for a dialog without a grid.
+    QList<int> detailKeysOf(EditorDialog dialog) const;
+    // Reloads a detail grid after its dialog wrote; a row added there (a key that was not among
+    // keysBefore) becomes the current one.
+    void showDetailChange(EditorDialog dialog, const QList<int> &keysBefore);
     void detailPropertiesClick(EditorDialog dialog);
     void detailDeleteClick(EditorDialog dialog);
     void RecipientDoubleClick();

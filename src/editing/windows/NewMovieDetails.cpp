@@ -42,11 +42,16 @@ QString dateText(const QDate &date)
     return date.isValid() ? FormatDateField(date) : QString();
 }
 
+// The key of a grid's row, -1 when there is none.
+int keyOfRow(const QTableWidget *grid, int row)
+{
+    return row < 0 || !grid->item(row, 0) ? -1 : grid->item(row, 0)->data(Qt::UserRole).toInt();
+}
+
 // The key of a grid's current row, -1 when there is none.
 int currentKey(const QTableWidget *grid)
 {
-    const int row = grid->currentRow();
-    return row < 0 || !grid->item(row, 0) ? -1 : grid->item(row, 0)->data(Qt::UserRole).toInt();
+    return keyOfRow(grid, grid->currentRow());
 }
 
 } // namespace
@@ -188,6 +193,35 @@ QTableWidget *TNewMovie_frm::detailGridOf(EditorDialog dialog) const
     default:
         return nullptr;
     }
+}
+
+QList<int> TNewMovie_frm::detailKeysOf(EditorDialog dialog) const
+{
+    const QTableWidget *grid = detailGridOf(dialog);
+    QList<int> keys;
+    for (int row = 0; grid && row < grid->rowCount(); ++row)
+        keys << keyOfRow(grid, row);
+    return keys;
+}
+
+void TNewMovie_frm::showDetailChange(EditorDialog dialog, const QList<int> &keysBefore)
+{
+    if (dialog == EditorDialog::Awards)
+        reloadAwards();
+    else if (dialog == EditorDialog::TechnicalData)
+        reloadTechData();
+    else
+        reloadEpisodes();
+    // Keys are handed out as the largest plus one: the largest new one is the row added last.
+    QTableWidget *grid = detailGridOf(dialog);
+    int added = -1;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const int key = keyOfRow(grid, row);
+        if (!keysBefore.contains(key) && (added < 0 || key > keyOfRow(grid, added)))
+            added = row;
+    }
+    if (added >= 0)
+        grid->selectRow(added);
 }
 
 void TNewMovie_frm::detailPropertiesClick(EditorDialog dialog)

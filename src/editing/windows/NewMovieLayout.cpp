@@ -730,8 +730,11 @@ QVBoxLayout *TNewMovie_frm::detailButtons(EditorDialog dialog, QTableWidget *gri
         remove->setEnabled(chosen);
     };
     FDetailButtonStates << update;
-    connect(grid, &QTableWidget::currentCellChanged, this, update);
+    // The selection model tells of every move of the current row, also one made by code while the
+    // grid's own signals are blocked (a reload that keeps or chooses a row).
+    connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this, update);
     connect(grid->model(), &QAbstractItemModel::rowsRemoved, this, update);
+    connect(grid->model(), &QAbstractItemModel::rowsInserted, this, update);
     update();
     return buttons;
 }

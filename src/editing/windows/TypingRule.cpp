@@ -2,39 +2,43 @@
 
 #include "core/GlobalFunctions.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
 
+// Watches the widget that receives the keys: the field itself, or the drop-down whose line edit
+// it is (an editable drop-down takes the keys and hands them to its line edit past its filters).
 class TypingRuleFilter : public QObject
 {
 public:
     TypingRuleFilter(QLineEdit *edit, bool autoFormat)
         : QObject(edit)
+        , m_edit(edit)
         , m_autoFormat(autoFormat)
     {}
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        auto *edit = qobject_cast<QLineEdit *>(watched);
-        if (!edit || event->type() != QEvent::KeyPress || edit->isReadOnly())
+        if (event->type() != QEvent::KeyPress || m_edit->isReadOnly())
             return false;
         const QString text = static_cast<QKeyEvent *>(event)->text();
         if (text.size() != 1 || !text.at(0).isPrint())
             return false;
-        const int position = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-        const QChar shaped = AutoCapitalizeChar(edit->text(), text.at(0), position, m_autoFormat);
+        const int position = m_edit->hasSelectedText() ? m_edit->selectionStart() : m_edit->cursorPosition();
+        const QChar shaped = AutoCapitalizeChar(m_edit->text(), text.at(0), position, m_autoFormat);
         if (shaped == text.at(0))
             return false;
-        edit->insert(QString(shaped));
-        emit edit->textEdited(edit->text());
+        m_edit->insert(QString(shaped));
+        emit m_edit->textEdited(m_edit->text());
         return true;
     }
 
 private:
+    QLineEdit *m_edit;
     bool m_autoFormat;
 };
 
@@ -42,5 +46,8 @@ private:
 
 void InstallTypingRule(QLineEdit *edit, bool autoFormat)
 {
-    edit->installEventFilter(new TypingRuleFilter(edit, autoFormat));
+    auto *filter = new TypingRuleFilter(edit, autoFormat);
+    edit->installEventFilter(filter);
+    if (auto *box = qobject_cast<QComboBox *>(edit->parentWidget()); box && box->lineEdit() == edit)
+        box->installEventFilter(filter);
 }

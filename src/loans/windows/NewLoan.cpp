@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/EnterKey.h"
 #include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "loans/windows/LendMacro.h"
@@ -61,6 +62,7 @@ TNewLoan_frm::TNewLoan_frm(ViewHost *host, const QList<double> &mediaIds, QWidge
         if (ReadSettingBool(QStringLiteral("Use InstantSearch"), QStringLiteral("VM\\InstantSearch"), true))
             m_searchTimer->start();
     });
+    KeepEnterInBox(edSearch);
     connect(edSearch, &QLineEdit::returnPressed, this, &TNewLoan_frm::runSearch);
     connect(btnSearch, &QToolButton::clicked, this, &TNewLoan_frm::SearchButtonClick);
     auto *searchRow = new QHBoxLayout;

@@ -4,6 +4,7 @@
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/EnterKey.h"
 #include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
@@ -205,6 +206,7 @@ void TIMDBSearchMovieForm::buildWindow()
     connect(FMovieKind, &QRadioButton::toggled, this, &TIMDBSearchMovieForm::KindChange);
     connect(FSource, &QComboBox::currentIndexChanged, this, &TIMDBSearchMovieForm::SourceChange);
     connect(FSearch, &QLineEdit::textChanged, this, &TIMDBSearchMovieForm::updateButtons);
+    KeepEnterInBox(FSearch);
     connect(FSearch, &QLineEdit::returnPressed, this, &TIMDBSearchMovieForm::SearchClick);
     connect(FSearchButton, &QPushButton::clicked, this, &TIMDBSearchMovieForm::SearchClick);
     connect(FResults, &QTreeWidget::itemActivated, this, &TIMDBSearchMovieForm::AddClick);

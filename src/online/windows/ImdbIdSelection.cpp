@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "core/windows/EnterKey.h"
 #include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "online/TitleLookups.h"
@@ -82,6 +83,7 @@ TImdbIdSelection_frm::TImdbIdSelection_frm(const QString &title, const QString &
         menu.addAction(QStringLiteral("Movie IMDB page"), this, &TImdbIdSelection_frm::ImdbPageClick);
         menu.exec(FResults->viewport()->mapToGlobal(at));
     });
+    KeepEnterInBox(FSearch);
     connect(FSearch, &QLineEdit::returnPressed, this, &TImdbIdSelection_frm::GoClick);
     connect(FGo, &QPushButton::clicked, this, &TImdbIdSelection_frm::GoClick);
     connect(FNoMatch, &QPushButton::clicked, this, &TImdbIdSelection_frm::NoMatchClick);

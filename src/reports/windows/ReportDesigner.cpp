@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/Help.h"
 #include "core/TextNumbers.h"
+#include "core/windows/EnterKey.h"
 #include "reports/ReportDesign.h"
 #include "reports/ReportError.h"
 #include "reports/ReportFiles.h"
@@ -141,6 +142,7 @@ TReportDesigner_frm::TReportDesigner_frm(QWidget *parent, const QString &path)
     m_fields->setHeaderLabels({GetText(Txt::BatchFieldCaption), GetText(Txt::NameCaption)});
     m_fields->setObjectName(QStringLiteral("FieldList"));
     m_view->setObjectName(QStringLiteral("DesignPage"));
+    m_title->setObjectName(QStringLiteral("ReportTitle"));
     m_view->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_view->setBackgroundBrush(QColor(200, 200, 200));
 
@@ -229,10 +231,16 @@ TReportDesigner_frm::TReportDesigner_frm(QWidget *parent, const QString &path)
         if (!selected.isEmpty())
             selectItem(selected.first()->data(BandRole).toInt(), selected.first()->data(ItemRole).toInt());
     });
-    for (QLineEdit *edit : {m_title, m_text, m_format})
+    // Enter in a property box applies the property; it never saves the report as well.
+    for (QLineEdit *edit : {m_title, m_text, m_format}) {
+        KeepEnterInBox(edit);
         connect(edit, &QLineEdit::editingFinished, this, [this] { applyProperties(); });
-    for (QDoubleSpinBox *box : {m_bandHeight, m_x, m_y, m_width, m_height, m_fontSize})
+    }
+    for (QDoubleSpinBox *box : {m_bandHeight, m_x, m_y, m_width, m_height, m_fontSize}) {
+        KeepEnterInBox(box);
         connect(box, &QDoubleSpinBox::editingFinished, this, [this] { applyProperties(); });
+    }
+    KeepEnterInBox(m_columns);
     for (QComboBox *box : {m_pipeline, m_paper, m_system, m_alignment})
         connect(box, &QComboBox::activated, this, [this] { applyProperties(); });
     connect(m_field, &QComboBox::activated, this, [this] { applyProperties(); });

@@ -253,6 +253,9 @@ QPalette schemePalette(int theme, const QPalette &base)
         // Light links stay readable on the dark background.
         palette.setColor(QPalette::Link, QColor(135, 206, 235));
         palette.setColor(QPalette::LinkVisited, QColor(135, 206, 235));
+        // A disabled command must look disabled on the dark ground too.
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(QPalette::Disabled, role, QColor(125, 125, 125));
     }
     return palette;
 }
@@ -1430,8 +1433,11 @@ void TMainFormRNZ_frm::DatabaseOperationsCommand()
 
 void TMainFormRNZ_frm::ActivateScheme()
 {
-    const int theme = ReadOptionInteger(Option::Theme);
-    setPalette(schemePalette(theme, QApplication::palette()));
+    // The system's palette as the program found it: every theme starts from it, so choosing the
+    // first theme again brings it back.
+    static const QPalette systemPalette = QApplication::palette();
+    // Set on the application, so that every window follows, those opened later included.
+    QApplication::setPalette(schemePalette(ReadOptionInteger(Option::Theme), systemPalette));
 }
 
 void TMainFormRNZ_frm::setRibbonMinimized(bool minimized)

@@ -4,6 +4,7 @@
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "core/UserInterface.h"
+#include "core/windows/EnterKey.h"
 #include "core/windows/WindowPlacement.h"
 #include "database/Backup.h"
 #include "database/DM1_u.h"
@@ -340,6 +341,7 @@ QWidget *TOptions_frm::sortingPage()
     layout->addLayout(row);
     connect(m_sortWordInput, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_addSortWord->setEnabled(!text.trimmed().isEmpty()); });
+    KeepEnterInBox(m_sortWordInput);
     connect(m_sortWordInput, &QLineEdit::returnPressed, this, [this] {
         if (m_addSortWord->isEnabled())
             addSortWordClick();

@@ -123,9 +123,8 @@ Ribbon::Ribbon(CommandActions &actions, QWidget *parent)
     m_pages = new QStackedWidget(this);
     m_pages->setObjectName(QStringLiteral("RibbonGroups"));
     m_pages->setAutoFillBackground(true);
-    QPalette panel = m_pages->palette();
-    panel.setColor(QPalette::Window, panel.color(QPalette::Base));
-    m_pages->setPalette(panel);
+    // Roles rather than colours, so that the groups follow the application's palette (the theme).
+    m_pages->setBackgroundRole(QPalette::Base);
     for (const QString &tab : RibbonTabs())
         m_pages->addWidget(buildPage(tab));
     m_pages->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -216,9 +215,7 @@ QWidget *Ribbon::buildGroup(const RibbonGroup &group, QWidget *parent)
     column->addWidget(parts.folded, 1, Qt::AlignTop);
     auto *caption = new QLabel(group.caption, box);
     caption->setAlignment(Qt::AlignCenter);
-    QPalette muted = caption->palette();
-    muted.setColor(QPalette::WindowText, QColor(110, 110, 110));
-    caption->setPalette(muted);
+    caption->setForegroundRole(QPalette::PlaceholderText);
     column->addWidget(caption);
     parts.captionLabel = caption;
     m_groups.append(parts);

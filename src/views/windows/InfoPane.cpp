@@ -91,9 +91,8 @@ QLabel *newLinkLabel(QWidget *parent, const char *name)
 {
     QLabel *label = newLabel(parent, name);
     label->setCursor(Qt::PointingHandCursor);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
-    label->setPalette(palette);
+    // The role, not its colour: a theme chosen later recolours the link.
+    label->setForegroundRole(QPalette::Link);
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
@@ -748,7 +747,7 @@ void TInfoPane_frm::showMovie(const MoviePane &pane)
     lOnLoanTo->setText(pane.lendTo);
     lOnLoanTo->setToolTip(pane.onLoan ? LoanHintText(pane.lendTo) : QString());
     pOnLoan->setVisible(pane.onLoan);
-    bBackCover->setEnabled(pane.shown);
+    bBackCover->setEnabled(pane.shown && pane.hasBackCover);
     bBackCover->setVisible(pane.shown);
     memo_Plot->setPlainText(pane.plot);
     memoTrivia->setPlainText(pane.trivia);
