@@ -10,14 +10,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QCryptographicHash>
+#include <QStandardPaths>
+
 #ifndef Q_OS_WIN
 #include <clocale>
-#include <langinfo.h>
-#include <unistd.h>
-#ifndef Q_OS_WIN
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/file.h>
-#endif
+#include <unistd.h>
 #endif
 
 using namespace Firebird;
@@ -54,6 +56,26 @@ bool isOwnPrivateFolder(const QString &path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif
     return QFileInfo(path).isWritable();
+}
+
+// The first folder of the list that is ours and private. Every process of the user must come to
+// the same one: engines sharing a file through different lock folders would not see each other's
+// locks.
+QString privateLockFolder()
+{
+    QStringList candidates = {QDir::tempPath() + QStringLiteral("/reelnest-firebird-") + currentUserTag()};
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        candidates << runtime + QStringLiteral("/reelnest-firebird");
+    for (const QString &candidate : candidates) {
+        if (isOwnPrivateFolder(candidate))
+            return candidate;
+    }
+    // Someone else's folders stand in both places: a folder of this process alone still works
+    // for a collection no other process opens.
+    QTemporaryDir fresh(candidates.first() + QStringLiteral("-XXXXXX"));
+    fresh.setAutoRemove(false);
+    return fresh.isValid() ? fresh.path() : candidates.first();
 }
 
 // Every process of ours holds a shared lock on a file of the folder while it runs. One that finds
@@ -100,14 +122,7 @@ QString EnsureFirebirdLockFolder()
         const QByteArray existing = qgetenv("FIREBIRD_LOCK");
         if (!existing.isEmpty())
             return QFile::decodeName(existing);
-        const QString base = QDir::tempPath() + QStringLiteral("/reelnest-firebird-") + currentUserTag();
-        QString path = base;
-        if (!isOwnPrivateFolder(path)) {
-            QTemporaryDir fresh(base + QStringLiteral("-XXXXXX"));
-            fresh.setAutoRemove(false);
-            if (fresh.isValid())
-                path = fresh.path();
-        }
+        const QString path = privateLockFolder();
         clearStaleEngineFiles(path);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(path));
         return path;
@@ -115,13 +130,113 @@ QString EnsureFirebirdLockFolder()
     return folder;
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+bool isEngineRoot(const QString &folder)
+{
+    return QFileInfo::exists(folder + QStringLiteral("/plugins/libEngine12.so")) &&
+           QFileInfo::exists(folder + QStringLiteral("/firebird.msg"));
+}
+
+// The installed engine's root (its plugins, messages and configuration): where Firebird's packages
+// put it beside the client library, or in its usual places; empty when there is none.
+QString installedEngineRoot()
+{
+    QStringList candidates;
+    Dl_info library;
+    if (dladdr(reinterpret_cast<void *>(&fb_get_master_interface), &library) && library.dli_fname) {
+        const QString folder = QFileInfo(QFileInfo(QFile::decodeName(library.dli_fname)).canonicalFilePath()).path();
+        candidates << folder + QStringLiteral("/firebird/3.0") << folder + QStringLiteral("/..");
+    }
+    candidates << QStringLiteral("/usr/lib/firebird/3.0") << QStringLiteral("/opt/firebird");
+    for (const QString &candidate : candidates) {
+        if (isEngineRoot(candidate))
+            return QDir(candidate).canonicalPath();
+    }
+    return QString();
+}
+
+// The installed configuration with the server mode that lets the embedded engines of several
+// processes open one file together, each seeing the others' commits (they meet in the lock
+// folder). The default mode holds a file for one process alone.
+QByteArray sharingConfiguration(const QString &installedRoot)
+{
+    QFile installed(installedRoot + QStringLiteral("/firebird.conf"));
+    QByteArray text;
+    if (installed.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : installed.readAll().split('\n')) {
+            if (!line.trimmed().toLower().startsWith("servermode"))
+                text += line + '\n';
+        }
+    }
+    return text + "ServerMode = SuperClassic\n";
+}
+
+// A root for the engine in parent: the installed root's files as links, and the sharing
+// configuration. Named after what it holds, so it is made once and never changed under a running
+// process; several processes making it at once agree on the first one finished. Empty when none
+// could be made.
+QString sharingEngineRoot(const QString &parent)
+{
+    const QString installed = installedEngineRoot();
+    if (installed.isEmpty())
+        return QString();
+    const QByteArray configuration = sharingConfiguration(installed);
+    const QByteArray id =
+        QCryptographicHash::hash(installed.toUtf8() + '\n' + configuration, QCryptographicHash::Sha1).toHex().left(12);
+    const QString root = parent + QStringLiteral("/engine-") + QString::fromLatin1(id);
+    if (QFileInfo::exists(root + QStringLiteral("/firebird.conf")))
+        return root;
+    QTemporaryDir making(parent + QStringLiteral("/engine-making-XXXXXX"));
+    if (!making.isValid())
+        return QString();
+    const QDir source(installed);
+    for (const QString &name :
+         source.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (name != QLatin1String("firebird.conf"))
+            QFile::link(source.filePath(name), making.filePath(name));
+    }
+    QFile file(making.filePath(QStringLiteral("firebird.conf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(configuration) != configuration.size() || !file.flush())
+        return QString();
+    file.close();
+    if (::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(root).constData()) == 0)
+        making.setAutoRemove(false);
+    return QFileInfo::exists(root + QStringLiteral("/firebird.conf")) ? root : QString();
+}
+
+} // namespace
+#endif
+
+QString EnsureSharingEngine()
+{
+    static const QString root = [] {
+        const QByteArray existing = qgetenv("FIREBIRD");
+        if (!existing.isEmpty())
+            return QFile::decodeName(existing);
+#ifdef Q_OS_WIN
+        // The configuration shipped beside the engine's library sets the mode there.
+        return QString();
+#else
+        const QString made = sharingEngineRoot(EnsureFirebirdLockFolder());
+        if (!made.isEmpty())
+            qputenv("FIREBIRD", QFile::encodeName(made));
+        return made;
+#endif
+    }();
+    return root;
+}
+
 namespace FbApi {
 
 IMaster *master()
 {
     static IMaster *const instance = [] {
-        // The lock folder must be in the environment before the client library reads its configuration.
+        // The lock folder and the engine's root must be in the environment before the client
+        // library reads its configuration.
         EnsureFirebirdLockFolder();
+        EnsureSharingEngine();
 #ifndef Q_OS_WIN
         // The client converts file names between UTF-8 and the C library's character set; under
         // the plain "C" locale that fails for every non-ASCII path. Our file names are UTF-8 (as

@@ -25,6 +25,13 @@ class FbQuery;
 // this layer.
 QString EnsureFirebirdLockFolder();
 
+// Lets the processes of one user open a local collection together (the desktop program left open
+// and a nightly backup): unless FIREBIRD names the engine's root already, points it at a root of
+// our own in the lock folder whose configuration runs the embedded engine in its shared mode.
+// Runs once per process before the client library is first used; returns the root in use (empty
+// when the installed engine could not be found, which leaves the engine's own mode).
+QString EnsureSharingEngine();
+
 // One attachment to a collection database with at most one transaction.
 //
 // Local files (an absolute path) are opened through the embedded engine; "host[/port]:path" goes
