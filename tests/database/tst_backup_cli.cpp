@@ -88,7 +88,7 @@ private slots:
 
     // The desktop program left open with an edit not yet saved: a nightly backup, info and an export
     // of the same collection from another process succeed; the backup holds what was saved and not
-    // the edit, and once the edit is saved the next command sees it.
+    // the edit, and once the edit is saved the next command sees it. A restore over it is refused.
     void aCollectionOpenInAnotherProcessIsShared()
     {
         const QString shared = TestDatabasePath(QStringLiteral("shared"));
@@ -117,6 +117,10 @@ private slots:
         reader.startTransaction();
         QCOMPARE(FbQuery::scalar(reader, QStringLiteral("select TITLE from MOVIE")).toString(),
                  QStringLiteral("Saved"));
+        // A restore would move the file away under the program that has it open.
+        const CliRun replaced = RunCli({QStringLiteral("restore"), backup, shared});
+        QCOMPARE(replaced.exitCode, 1);
+        QVERIFY2(replaced.err.contains(QStringLiteral("in use by another program")), qPrintable(replaced.err));
 
         open.commitRetaining();
         const QString csv = m_dir + QStringLiteral("/shared.csv");
