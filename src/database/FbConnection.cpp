@@ -273,6 +273,87 @@ FbError errorFromStatus(IStatus *status)
 
 } // namespace FbApi
 
+// Marks are read locks on one byte each, far beyond any database's end: the byte of the user's
+// number. A short write lock on the byte before them makes the look at the others' bytes and the
+// taking of one's own a single step. The locks belong to the open file itself (not the process),
+// so the engine closing its own descriptors of the file leaves them alone.
+namespace {
+#if defined(Q_OS_LINUX) && defined(F_OFD_SETLK)
+constexpr off_t kMarksStart = off_t(1) << 62;
+constexpr off_t kUserCount = off_t(1) << 32;
+
+struct flock byteRange(short type, off_t start, off_t length)
+{
+    struct flock range = {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = start;
+    range.l_len = length;
+    return range;
+}
+
+bool anyMarkIn(int fd, off_t start, off_t length)
+{
+    if (length <= 0)
+        return false;
+    struct flock probe = byteRange(F_WRLCK, start, length);
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+#endif
+} // namespace
+
+quint32 UserFileMark::currentUser()
+{
+#ifdef Q_OS_WIN
+    return 0;
+#else
+    return quint32(::getuid());
+#endif
+}
+
+bool UserFileMark::take(const QString &path, quint32 user)
+{
+    release();
+#if defined(Q_OS_LINUX) && defined(F_OFD_SETLK)
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true; // the engine says what is wrong with the file
+    struct flock gate = byteRange(F_WRLCK, kMarksStart - 1, 1);
+    const bool gated = ::fcntl(fd, F_OFD_SETLKW, &gate) == 0;
+    const off_t own = kMarksStart + off_t(user);
+    const bool others = anyMarkIn(fd, kMarksStart, off_t(user)) || anyMarkIn(fd, own + 1, kUserCount - off_t(user) - 1);
+    if (!others) {
+        struct flock mark = byteRange(F_RDLCK, own, 1);
+        ::fcntl(fd, F_OFD_SETLK, &mark);
+    }
+    if (gated) {
+        gate.l_type = F_UNLCK;
+        ::fcntl(fd, F_OFD_SETLK, &gate);
+    }
+    if (others) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+#else
+    Q_UNUSED(path)
+    Q_UNUSED(user)
+#endif
+    return true;
+}
+
+void UserFileMark::release()
+{
+#ifndef Q_OS_WIN
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+    m_fd = -1;
+}
+
 FbConnection::FbConnection() = default;
 
 FbConnection::~FbConnection()
@@ -340,6 +421,14 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
                                      "\":\" as the name of a server. Please choose a path without \":\".")
                           .arg(QDir::toNativeSeparators(m_databaseName)));
 
+    const bool local = isLocalDatabaseString(m_databaseName);
+    if (local && !create && !m_userMark.take(m_databaseName))
+        throw FbError(
+            QStringLiteral("I/O error during \"lock\" operation for file \"%1\"\n-Database already opened with "
+                           "engine instance, incompatible with current: a program of another user has the "
+                           "file open, and the engines of two users cannot share it.")
+                .arg(m_databaseName));
+
     IXpbBuilder *dpb = nullptr;
     IProvider *provider = nullptr;
     Status st;
@@ -372,10 +461,13 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
             dpb->dispose();
         if (provider)
             provider->release();
+        m_userMark.release();
         throw error;
     }
     dpb->dispose();
     provider->release();
+    if (local && create)
+        m_userMark.take(m_databaseName);
     m_attachmentNumber = nextAttachmentNumber();
 }
 
@@ -406,6 +498,7 @@ void FbConnection::disconnect()
     m_transaction = nullptr;
     m_attachment = nullptr;
     m_attachmentNumber = 0;
+    m_userMark.release();
 }
 
 void FbConnection::dropDatabase()
@@ -428,6 +521,7 @@ void FbConnection::dropDatabase()
         Status st;
         m_attachment->dropDatabase(&st.w); // releases the interface on success
         m_attachment = nullptr;
+        m_userMark.release();
     } catch (const FbException &e) {
         const FbError error = FbApi::errorFromStatus(e.getStatus());
         disconnect();

@@ -132,6 +132,25 @@ private slots:
         QVERIFY(text.readAll().contains("Not Saved"));
     }
 
+    // The engines of two users meet in different lock folders and could not see each other's locks:
+    // a collection a program of another user has open is refused as in use.
+    void aCollectionOpenForAnotherUserIsRefused()
+    {
+        const QString path = TestDatabasePath(QStringLiteral("other-user"));
+        QCOMPARE(RunCli({QStringLiteral("create"), path}).exitCode, 0);
+        UserFileMark otherUser;
+        QVERIFY(otherUser.take(path, UserFileMark::currentUser() + 1));
+        const CliRun refused = RunCli({QStringLiteral("info"), path});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("in use by another program")), qPrintable(refused.err));
+        UserFileMark thisUser;
+        QVERIFY(!thisUser.take(path));
+        otherUser.release();
+        QVERIFY(thisUser.take(path));
+        const CliRun shared = RunCli({QStringLiteral("info"), path});
+        QVERIFY2(shared.exitCode == 0, qPrintable(shared.err));
+    }
+
     void failuresGoToStandardError_data()
     {
         QTest::addColumn<QStringList>("arguments");
