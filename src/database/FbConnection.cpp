@@ -63,19 +63,17 @@ bool isOwnPrivateFolder(const QString &path)
 // locks.
 QString privateLockFolder()
 {
-    QStringList candidates = {QDir::tempPath() + QStringLiteral("/reelnest-firebird-") + currentUserTag()};
+    const QString temporary = QDir::tempPath() + QStringLiteral("/reelnest-firebird-") + currentUserTag();
+    if (isOwnPrivateFolder(temporary))
+        return temporary;
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty())
-        candidates << runtime + QStringLiteral("/reelnest-firebird");
-    for (const QString &candidate : candidates) {
-        if (isOwnPrivateFolder(candidate))
-            return candidate;
-    }
+    if (!runtime.isEmpty() && isOwnPrivateFolder(runtime + QStringLiteral("/reelnest-firebird")))
+        return runtime + QStringLiteral("/reelnest-firebird");
     // Someone else's folders stand in both places: a folder of this process alone still works
     // for a collection no other process opens.
-    QTemporaryDir fresh(candidates.first() + QStringLiteral("-XXXXXX"));
+    QTemporaryDir fresh(temporary + QStringLiteral("-XXXXXX"));
     fresh.setAutoRemove(false);
-    return fresh.isValid() ? fresh.path() : candidates.first();
+    return fresh.isValid() ? fresh.path() : temporary;
 }
 
 // Every process of ours holds a shared lock on a file of the folder while it runs. One that finds
