@@ -58,7 +58,7 @@ bool isOwnPrivateFolder(const QString &path)
     return QFileInfo(path).isWritable();
 }
 
-// The first folder of the list that is ours and private. Every process of the user must come to
+// The first of two folders that is ours and private. Every process of the user must come to
 // the same one: engines sharing a file through different lock folders would not see each other's
 // locks.
 QString privateLockFolder()
