@@ -166,7 +166,11 @@ int ImportCommand(const CommandArguments &arguments)
             complain(QStringLiteral("interrupted: %1 titles stay staged").arg(staged.staged));
             return InterruptedExitStatus(InterruptingSignal());
         }
-        const int cleaned = CleanStagedTitles(db);
+        say(QStringLiteral("cleaning the staged titles"));
+        const int cleaned = CleanStagedTitles(db, [](int done, int count) {
+            if (done % 1000 == 0 || done == count)
+                say(QStringLiteral("cleaned %1/%2 titles").arg(done).arg(count));
+        });
         if (cleaned > 0)
             say(QStringLiteral("cleaned %1 titles").arg(cleaned));
 
@@ -183,6 +187,10 @@ int ImportCommand(const CommandArguments &arguments)
                 hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
             return hits;
         };
+        hooks.showRow = [](int remaining, const QString &title, const QString &) {
+            say(QStringLiteral("associating %1 (%2 to go)").arg(title).arg(remaining));
+        };
+        say(QStringLiteral("reading the staged titles"));
         const AssociationResult associated = AssociateStagedRows(db, false, hooks);
         if (associated.stopped) {
             complain(QStringLiteral("interrupted: the titles stay staged"));
@@ -198,6 +206,7 @@ int ImportCommand(const CommandArguments &arguments)
             QStringLiteral("Import"), DefaultImportMediaType(!parsed.folder.isEmpty()));
         options.download = parsed.download;
         PrintedView view;
+        say(QStringLiteral("reading the staged titles"));
         const StoringResult stored = StoreStagedRows(db, options, view);
         int matched = 0;
         for (const StoredImportRow &row : stored.stored) {

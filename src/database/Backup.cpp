@@ -103,6 +103,32 @@ void checkRestoredCollection(const QString &databaseString, const QString &user,
                           QStringLiteral("DB_INFO.VERSION = %1").arg(version));
 }
 
+// A local collection is shared between processes: one that another process has open must not be
+// moved away under it, or that process would go on writing into the safety copy. A file that
+// cannot be opened at all is nobody's collection and may be replaced.
+void refuseWhenOpenElsewhere(const QString &databaseFile, const QString &user, const QString &password)
+{
+    if (!QFileInfo::exists(databaseFile))
+        return;
+    FbConnection check;
+    check.setDatabaseName(databaseFile);
+    check.setUserName(user);
+    check.setPassword(password);
+    int others = 0;
+    try {
+        check.connect();
+        check.startTransaction();
+        others = FbQuery::scalar(check, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = "
+                                                       "0 and MON$ATTACHMENT_ID <> CURRENT_CONNECTION"))
+                     .toInt();
+    } catch (const FbError &e) {
+        if (e.isInUseElsewhere())
+            throw restoreFailed(GetTextWithArg(Txt::DatabaseInUse, databaseFile) + QLatin1Char('\n') + e.message());
+    }
+    if (others > 0)
+        throw restoreFailed(GetTextWithArg(Txt::DatabaseInUse, databaseFile));
+}
+
 // Puts the checked trial file in the place of the database file; the replaced file becomes the
 // safety copy. Either both moves happen or the database file stays where it was.
 QString replaceLocalFile(const QString &trialFile, const QString &databaseFile)
@@ -265,6 +291,7 @@ QString RestoreBackupFile(const QString &backupFile, const QString &databaseStri
     }
 
     if (local) {
+        refuseWhenOpenElsewhere(databaseString, user, password);
         const QString safetyCopy = replaceLocalFile(trial, databaseString);
         localTrial.keep(); // it is the database now
         return safetyCopy;

@@ -414,7 +414,7 @@ void UpgradeCollection(TDM1 &dm)
         return;
     }
     if (version == CurrentSchemaVersion) {
-        EnsureBrowseIndexes(c);
+        EnsureAddedIndexes(c);
         c.disconnect();
         return;
     }
@@ -437,17 +437,17 @@ void UpgradeCollection(TDM1 &dm)
         return;
     }
     RunUpgradeSteps(dm, version, CurrentSchemaVersion, safetyCopy, *view);
-    EnsureBrowseIndexes(c);
+    EnsureAddedIndexes(c);
     view->finish(GetText(Txt::UpgradeFinished));
     c.disconnect();
 }
 
-void EnsureBrowseIndexes(FbConnection &connection)
+void EnsureAddedIndexes(FbConnection &connection)
 {
-    for (const SchemaIndex &index : BrowseIndexes()) {
+    for (const SchemaIndex &index : AddedIndexes()) {
         try {
             // A failure (the table in use on a server, no rights) is left for a later open: the
-            // index only makes the views faster.
+            // index only makes things faster.
             if (!indexExists(connection, QString::fromLatin1(index.name)))
                 RunScript(connection, CreateIndexStatement(index));
         } catch (const FbError &) {

@@ -58,6 +58,6 @@ void UpgradeCollection(TDM1 &dm);
 // step goes on; a step never stops the chain.
 void RunUpgradeSteps(TDM1 &dm, int fromVersion, int toVersion, const QString &safetyCopy, UpgradeProgressView &view);
 
-// Creates the indexes the collection views need where they are missing. Changes no column and not
-// the schema version; an index that cannot be made now is tried again at the next open.
-void EnsureBrowseIndexes(FbConnection &connection);
+// Creates the indexes kept for speed (AddedIndexes) where they are missing. Changes no column and
+// not the schema version; an index that cannot be made now is tried again at the next open.
+void EnsureAddedIndexes(FbConnection &connection);

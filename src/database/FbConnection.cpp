@@ -10,14 +10,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <QCryptographicHash>
+#include <QStandardPaths>
+
 #ifndef Q_OS_WIN
 #include <clocale>
-#include <langinfo.h>
-#include <unistd.h>
-#ifndef Q_OS_WIN
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/file.h>
-#endif
+#include <unistd.h>
 #endif
 
 using namespace Firebird;
@@ -54,6 +56,24 @@ bool isOwnPrivateFolder(const QString &path)
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif
     return QFileInfo(path).isWritable();
+}
+
+// The first of two folders that is ours and private. Every process of the user must come to
+// the same one: engines sharing a file through different lock folders would not see each other's
+// locks.
+QString privateLockFolder()
+{
+    const QString temporary = QDir::tempPath() + QStringLiteral("/reelnest-firebird-") + currentUserTag();
+    if (isOwnPrivateFolder(temporary))
+        return temporary;
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty() && isOwnPrivateFolder(runtime + QStringLiteral("/reelnest-firebird")))
+        return runtime + QStringLiteral("/reelnest-firebird");
+    // Someone else's folders stand in both places: a folder of this process alone still works
+    // for a collection no other process opens.
+    QTemporaryDir fresh(temporary + QStringLiteral("-XXXXXX"));
+    fresh.setAutoRemove(false);
+    return fresh.isValid() ? fresh.path() : temporary;
 }
 
 // Every process of ours holds a shared lock on a file of the folder while it runs. One that finds
@@ -100,14 +120,7 @@ QString EnsureFirebirdLockFolder()
         const QByteArray existing = qgetenv("FIREBIRD_LOCK");
         if (!existing.isEmpty())
             return QFile::decodeName(existing);
-        const QString base = QDir::tempPath() + QStringLiteral("/reelnest-firebird-") + currentUserTag();
-        QString path = base;
-        if (!isOwnPrivateFolder(path)) {
-            QTemporaryDir fresh(base + QStringLiteral("-XXXXXX"));
-            fresh.setAutoRemove(false);
-            if (fresh.isValid())
-                path = fresh.path();
-        }
+        const QString path = privateLockFolder();
         clearStaleEngineFiles(path);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(path));
         return path;
@@ -115,13 +128,113 @@ QString EnsureFirebirdLockFolder()
     return folder;
 }
 
+#ifndef Q_OS_WIN
+namespace {
+
+bool isEngineRoot(const QString &folder)
+{
+    return QFileInfo::exists(folder + QStringLiteral("/plugins/libEngine12.so")) &&
+           QFileInfo::exists(folder + QStringLiteral("/firebird.msg"));
+}
+
+// The installed engine's root (its plugins, messages and configuration): where Firebird's packages
+// put it beside the client library, or in its usual places; empty when there is none.
+QString installedEngineRoot()
+{
+    QStringList candidates;
+    Dl_info library;
+    if (dladdr(reinterpret_cast<void *>(&fb_get_master_interface), &library) && library.dli_fname) {
+        const QString folder = QFileInfo(QFileInfo(QFile::decodeName(library.dli_fname)).canonicalFilePath()).path();
+        candidates << folder + QStringLiteral("/firebird/3.0") << folder + QStringLiteral("/..");
+    }
+    candidates << QStringLiteral("/usr/lib/firebird/3.0") << QStringLiteral("/opt/firebird");
+    for (const QString &candidate : candidates) {
+        if (isEngineRoot(candidate))
+            return QDir(candidate).canonicalPath();
+    }
+    return QString();
+}
+
+// The installed configuration with the server mode that lets the embedded engines of several
+// processes open one file together, each seeing the others' commits (they meet in the lock
+// folder). The default mode holds a file for one process alone.
+QByteArray sharingConfiguration(const QString &installedRoot)
+{
+    QFile installed(installedRoot + QStringLiteral("/firebird.conf"));
+    QByteArray text;
+    if (installed.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : installed.readAll().split('\n')) {
+            if (!line.trimmed().toLower().startsWith("servermode"))
+                text += line + '\n';
+        }
+    }
+    return text + "ServerMode = SuperClassic\n";
+}
+
+// A root for the engine in parent: the installed root's files as links, and the sharing
+// configuration. Named after what it holds, so it is made once and never changed under a running
+// process; several processes making it at once agree on the first one finished. Empty when none
+// could be made.
+QString sharingEngineRoot(const QString &parent)
+{
+    const QString installed = installedEngineRoot();
+    if (installed.isEmpty())
+        return QString();
+    const QByteArray configuration = sharingConfiguration(installed);
+    const QByteArray id =
+        QCryptographicHash::hash(installed.toUtf8() + '\n' + configuration, QCryptographicHash::Sha1).toHex().left(12);
+    const QString root = parent + QStringLiteral("/engine-") + QString::fromLatin1(id);
+    if (QFileInfo::exists(root + QStringLiteral("/firebird.conf")))
+        return root;
+    QTemporaryDir making(parent + QStringLiteral("/engine-making-XXXXXX"));
+    if (!making.isValid())
+        return QString();
+    const QDir source(installed);
+    for (const QString &name :
+         source.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+        if (name != QLatin1String("firebird.conf"))
+            QFile::link(source.filePath(name), making.filePath(name));
+    }
+    QFile file(making.filePath(QStringLiteral("firebird.conf")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(configuration) != configuration.size() || !file.flush())
+        return QString();
+    file.close();
+    if (::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(root).constData()) == 0)
+        making.setAutoRemove(false);
+    return QFileInfo::exists(root + QStringLiteral("/firebird.conf")) ? root : QString();
+}
+
+} // namespace
+#endif
+
+QString EnsureSharingEngine()
+{
+    static const QString root = [] {
+        const QByteArray existing = qgetenv("FIREBIRD");
+        if (!existing.isEmpty())
+            return QFile::decodeName(existing);
+#ifdef Q_OS_WIN
+        // The configuration shipped beside the engine's library sets the mode there.
+        return QString();
+#else
+        const QString made = sharingEngineRoot(EnsureFirebirdLockFolder());
+        if (!made.isEmpty())
+            qputenv("FIREBIRD", QFile::encodeName(made));
+        return made;
+#endif
+    }();
+    return root;
+}
+
 namespace FbApi {
 
 IMaster *master()
 {
     static IMaster *const instance = [] {
-        // The lock folder must be in the environment before the client library reads its configuration.
+        // The lock folder and the engine's root must be in the environment before the client
+        // library reads its configuration.
         EnsureFirebirdLockFolder();
+        EnsureSharingEngine();
 #ifndef Q_OS_WIN
         // The client converts file names between UTF-8 and the C library's character set; under
         // the plain "C" locale that fails for every non-ASCII path. Our file names are UTF-8 (as
@@ -157,6 +270,87 @@ FbError errorFromStatus(IStatus *status)
 }
 
 } // namespace FbApi
+
+// Marks are read locks on one byte each, far beyond any database's end: the byte of the user's
+// number. A short write lock on the byte before them makes the look at the others' bytes and the
+// taking of one's own a single step. The locks belong to the open file itself (not the process),
+// so the engine closing its own descriptors of the file leaves them alone.
+namespace {
+#if defined(Q_OS_LINUX) && defined(F_OFD_SETLK)
+constexpr off_t kMarksStart = off_t(1) << 62;
+constexpr off_t kUserCount = off_t(1) << 32;
+
+struct flock byteRange(short type, off_t start, off_t length)
+{
+    struct flock range = {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = start;
+    range.l_len = length;
+    return range;
+}
+
+bool anyMarkIn(int fd, off_t start, off_t length)
+{
+    if (length <= 0)
+        return false;
+    struct flock probe = byteRange(F_WRLCK, start, length);
+    return ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+#endif
+} // namespace
+
+quint32 UserFileMark::currentUser()
+{
+#ifdef Q_OS_WIN
+    return 0;
+#else
+    return quint32(::getuid());
+#endif
+}
+
+bool UserFileMark::take(const QString &path, quint32 user)
+{
+    release();
+#if defined(Q_OS_LINUX) && defined(F_OFD_SETLK)
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true; // the engine says what is wrong with the file
+    struct flock gate = byteRange(F_WRLCK, kMarksStart - 1, 1);
+    const bool gated = ::fcntl(fd, F_OFD_SETLKW, &gate) == 0;
+    const off_t own = kMarksStart + off_t(user);
+    const bool others = anyMarkIn(fd, kMarksStart, off_t(user)) || anyMarkIn(fd, own + 1, kUserCount - off_t(user) - 1);
+    if (!others) {
+        struct flock mark = byteRange(F_RDLCK, own, 1);
+        ::fcntl(fd, F_OFD_SETLK, &mark);
+    }
+    if (gated) {
+        gate.l_type = F_UNLCK;
+        ::fcntl(fd, F_OFD_SETLK, &gate);
+    }
+    if (others) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+#else
+    Q_UNUSED(path)
+    Q_UNUSED(user)
+#endif
+    return true;
+}
+
+void UserFileMark::release()
+{
+#ifndef Q_OS_WIN
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+    m_fd = -1;
+}
 
 FbConnection::FbConnection() = default;
 
@@ -225,6 +419,14 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
                                      "\":\" as the name of a server. Please choose a path without \":\".")
                           .arg(QDir::toNativeSeparators(m_databaseName)));
 
+    const bool local = isLocalDatabaseString(m_databaseName);
+    if (local && !create && !m_userMark.take(m_databaseName))
+        throw FbError(
+            QStringLiteral("I/O error during \"lock\" operation for file \"%1\"\n-Database already opened with "
+                           "engine instance, incompatible with current: a program of another user has the "
+                           "file open, and the engines of two users cannot share it.")
+                .arg(m_databaseName));
+
     IXpbBuilder *dpb = nullptr;
     IProvider *provider = nullptr;
     Status st;
@@ -257,10 +459,13 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
             dpb->dispose();
         if (provider)
             provider->release();
+        m_userMark.release();
         throw error;
     }
     dpb->dispose();
     provider->release();
+    if (local && create)
+        m_userMark.take(m_databaseName);
     m_attachmentNumber = nextAttachmentNumber();
 }
 
@@ -291,6 +496,7 @@ void FbConnection::disconnect()
     m_transaction = nullptr;
     m_attachment = nullptr;
     m_attachmentNumber = 0;
+    m_userMark.release();
 }
 
 void FbConnection::dropDatabase()
@@ -313,6 +519,7 @@ void FbConnection::dropDatabase()
         Status st;
         m_attachment->dropDatabase(&st.w); // releases the interface on success
         m_attachment = nullptr;
+        m_userMark.release();
     } catch (const FbException &e) {
         const FbError error = FbApi::errorFromStatus(e.getStatus());
         disconnect();

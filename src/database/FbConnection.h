@@ -25,6 +25,35 @@ class FbQuery;
 // this layer.
 QString EnsureFirebirdLockFolder();
 
+// Lets the processes of one user open a local collection together (the desktop program left open
+// and a nightly backup): unless FIREBIRD names the engine's root already, points it at a root of
+// our own in the lock folder whose configuration runs the embedded engine in its shared mode.
+// Runs once per process before the client library is first used; returns the root in use (empty
+// when the installed engine could not be found, which leaves the engine's own mode).
+QString EnsureSharingEngine();
+
+// A mark on a local database file that says which user of this machine has it open. The engines
+// of one user meet in that user's lock folder and share a file safely; those of two users cannot
+// see each other's locks, so a process refuses a file that a process of another user has marked.
+// Where the system has no such marks the engine's own lock is all there is.
+class UserFileMark
+{
+public:
+    UserFileMark() = default;
+    ~UserFileMark() { release(); }
+    UserFileMark(const UserFileMark &) = delete;
+    UserFileMark &operator=(const UserFileMark &) = delete;
+
+    // Marks the file for user (this process's user by default); false, and no mark, when a
+    // process of another user holds one.
+    bool take(const QString &path, quint32 user = currentUser());
+    void release();
+    static quint32 currentUser();
+
+private:
+    int m_fd = -1;
+};
+
 // One attachment to a collection database with at most one transaction.
 //
 // Local files (an absolute path) are opened through the embedded engine; "host[/port]:path" goes
@@ -105,6 +134,7 @@ private:
     Firebird::IAttachment *m_attachment = nullptr;
     Firebird::ITransaction *m_transaction = nullptr;
     QSet<FbQuery *> m_queries;
+    UserFileMark m_userMark;
     quint64 m_attachmentNumber = 0;
     quint64 m_statementCount = 0;
 };

@@ -214,11 +214,16 @@ int NextFreeSeqNumber(FbConnection &db, int start)
         return n;
     try {
         FbQuery query(*connection);
-        query.setSql(
-            QStringLiteral("select distinct SEQNUMBER from MEDIA where SEQNUMBER >= %1 order by SEQNUMBER ASC").arg(n));
+        // Read in order through the index, as far as the first gap only; media may share a number.
+        query.setSql(QStringLiteral("select SEQNUMBER from MEDIA where SEQNUMBER >= %1 order by SEQNUMBER").arg(n));
         query.open();
-        while (query.next() && query.value(0).toInt() == n)
-            ++n;
+        while (query.next()) {
+            const int used = query.value(0).toInt();
+            if (used > n)
+                break;
+            if (used == n)
+                ++n;
+        }
     } catch (const FbError &) {
         // The number found so far is free as far as anyone can tell.
     }

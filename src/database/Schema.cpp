@@ -940,16 +940,35 @@ const QList<SchemaIndex> &BrowseIndexes()
     return indexes;
 }
 
+const QList<SchemaIndex> &KeyIndexes()
+{
+    // New keys are the largest one plus one, and the engine reads a largest value from a descending
+    // index only: without these every new medium or movie reads the whole table. The running
+    // number looks for the first free number from a start on.
+    static const QList<SchemaIndex> indexes = {
+        {"IDX_MEDIA_MEDIA_ID_DESC", "MEDIA", "MEDIA_ID", true},
+        {"IDX_MOVIE_MOVIE_ID_DESC", "MOVIE", "MOVIE_ID", true},
+        {"IDX_MEDIA_SEQNUMBER", "MEDIA", "SEQNUMBER"},
+    };
+    return indexes;
+}
+
+QList<SchemaIndex> AddedIndexes()
+{
+    return BrowseIndexes() + KeyIndexes();
+}
+
 QString CreateIndexStatement(const SchemaIndex &index)
 {
-    return QStringLiteral("create index %1 on %2 (%3);\n")
-        .arg(QLatin1String(index.name), QLatin1String(index.table), QLatin1String(index.columns));
+    return QStringLiteral("create %1index %2 on %3 (%4);\n")
+        .arg(index.descending ? QStringLiteral("descending ") : QString(), QLatin1String(index.name),
+             QLatin1String(index.table), QLatin1String(index.columns));
 }
 
 QString sqlNewDatabase()
 {
     QString script = QString::fromUtf8(kTables) + QString::fromUtf8(kSecondaryIndexes);
-    for (const SchemaIndex &index : BrowseIndexes())
+    for (const SchemaIndex &index : AddedIndexes())
         script += CreateIndexStatement(index);
     return script + MovieExtendedViewSql(CurrentSchemaVersion, false);
 }

@@ -21,15 +21,21 @@ QStringList SchemaTableNames();
 // no query reads it through the view, so new collections are made without it.
 QString MovieExtendedViewSql(int schemaVersion, bool fileMaxBitrate);
 
-// An index the collection views sort or look up by, beyond the key and lookup indexes of the
-// schema. New collections have them; opening an older one adds those that are missing.
+// An index beyond the key and lookup indexes of the schema, for speed alone. New collections have
+// them; opening an older one adds those that are missing.
 struct SchemaIndex
 {
     const char *name;
     const char *table;
     const char *columns;
+    bool descending = false;
 };
+// The indexes the collection views sort or look up by.
 const QList<SchemaIndex> &BrowseIndexes();
+// The indexes that find a new key or running number without reading every row.
+const QList<SchemaIndex> &KeyIndexes();
+// Both lists.
+QList<SchemaIndex> AddedIndexes();
 QString CreateIndexStatement(const SchemaIndex &index);
 
 // The rows a new collection receives. DB_INFO's row is not in it: the creator inserts that row

@@ -202,10 +202,8 @@ int AutomaticMatch(const QString &rowTitle, const QString &rowPath, const QList<
 AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const AssociationHooks &hooks)
 {
     AssociationResult result;
-    for (const QString &column : {QStringLiteral("FILE_BITRATE"), QStringLiteral("FILE_MAXBITRATE"),
-                                  QStringLiteral("FILE_FRAMERATE"), QStringLiteral("FILE_RESOLUTION")})
-        FbQuery::execute(db, QStringLiteral("update IMPORT_MOVIE set %1 = 0 where %1 is null").arg(column));
-    db.commitRetaining();
+    // Empty numbers of the technical data are read as 0 (reviewRows) rather than written as 0
+    // first: that update rewrote every staged row of a text list in one transaction.
     const QList<ReviewRow> rows = reviewRows(db);
     LongOperation operation(SameAttachment(db));
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -289,6 +287,9 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
     view.openProgress(int(rows.size()));
     const int mediaTypeId =
         LookupId(db, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), options.mediaTypeName);
+    // Every number below the one just taken is in use, so the search for the next one starts after
+    // it instead of walking all the numbers again for every row.
+    int seqNumberFrom = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!operation.step() || view.stopRequested()) {
             result.stopped = true;
@@ -303,10 +304,11 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
             const double movieId = NextKey(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
             if (mediaId < 0 || movieId < 0)
                 throw FbError(QStringLiteral("No key could be read for the new entry."));
+            const int seqNumber = NextFreeSeqNumber(db, seqNumberFrom);
             FbQuery::execute(db, QStringLiteral("insert into MEDIA (MEDIA_ID, SEQNUMBER, MEDIATYPE_ID, DATE_ADDED, "
                                                 "DATE_MODIFIED) values (%1, %2, %3, CURRENT_DATE, CURRENT_DATE)")
                                      .arg(SqlKey(mediaId))
-                                     .arg(NextFreeSeqNumber(db, 0))
+                                     .arg(seqNumber)
                                      .arg(mediaTypeId));
             sql = QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, IMDBID, TITLE, TITLESORT, "
                                  "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
@@ -331,10 +333,13 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
             FbQuery::execute(db, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (%1)").arg(SqlKey(mediaId)));
             if (!row.path.isEmpty())
                 storeCoverBeside(db, row.path, mediaId);
-            // The downloads write and commit in the same transaction: the entry is theirs to fill.
-            db.commitRetaining();
+            // The downloads write and commit in the same transaction: the entry is theirs to fill,
+            // and what a failed one wrote is rolled back to it.
+            const bool downloads = row.associated() && options.download != ImportDownload::None;
+            if (downloads)
+                db.commitRetaining();
             bool matched = false;
-            if (row.associated() && options.download == ImportDownload::None) {
+            if (row.associated() && !downloads) {
                 matched = true;
                 FbQuery::execute(db, QStringLiteral("update MEDIA set TITLE = %1, TITLESORT = %2 where MEDIA_ID = %3")
                                          .arg(QuotedStr(title), QuotedStr(MakeSortTitle(title)), SqlKey(mediaId)));
@@ -351,6 +356,7 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
             addFiles(db, row, movieId);
             FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE where PARENT_ID = %1").arg(row.parentId));
             db.commitRetaining();
+            seqNumberFrom = seqNumber + 1;
             result.stored.append({title, movieId, matched});
         } catch (const OperationEnded &) {
             if (LongOperation::onItsConnection())

@@ -62,6 +62,28 @@ QString withoutDriveLetter(const QString &key)
     return QString();
 }
 
+// Staging commits in small steps: a process killed in the middle of a large transaction leaves
+// the engine's file with pages that nothing points to (the engine alone does the same), and the
+// working table may take a million rows.
+constexpr int kCommitEvery = 200;
+
+void commitNowAndThen(FbConnection &db, int count)
+{
+    if (count % kCommitEvery == 0)
+        db.commitRetaining();
+}
+
+// Empties the working table in committed steps, for the same reason.
+void emptyStagingTable(FbConnection &db)
+{
+    FbQuery remove(db);
+    remove.setSql(QStringLiteral("delete from IMPORT_MOVIE rows %1").arg(kCommitEvery * 5));
+    do {
+        remove.exec();
+        db.commitRetaining();
+    } while (remove.rowsAffected() > 0);
+}
+
 bool insertFailed(FbConnection &db, const QString &sql, const FbError &e, StagingResult *result)
 {
     WriteDebugStatement(db, QStringLiteral("debug_sql.txt"), sql);
@@ -284,8 +306,7 @@ StagingResult StageTitleLines(FbConnection &db, const QStringList &lines, int fi
     LongOperation operation(SameAttachment(db));
     QString sql;
     try {
-        FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE"));
-        db.commitRetaining();
+        emptyStagingTable(db);
         for (int i = 0; i < lines.size(); ++i) {
             if (!operation.step()) {
                 result.stopped = true;
@@ -298,7 +319,7 @@ StagingResult StageTitleLines(FbConnection &db, const QStringList &lines, int fi
                       .arg(i)
                       .arg(QuotedStr(title));
             FbQuery::execute(db, sql);
-            ++result.staged;
+            commitNowAndThen(db, ++result.staged);
             if (progress)
                 progress(i, int(lines.size()), title);
         }
@@ -485,8 +506,7 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
     try {
         if (options.grouped)
             known = KnownMovieFiles(db);
-        FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE"));
-        db.commitRetaining();
+        emptyStagingTable(db);
         int head = -1;
         QString headFolder;
         for (int i = 0; i < files.size(); ++i) {
@@ -533,7 +553,7 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
                           .arg(number);
             }
             FbQuery::execute(db, sql);
-            ++result.staged;
+            commitNowAndThen(db, ++result.staged);
             if (readTechnicalData && !opened)
                 result.unread << path;
             if (progress)

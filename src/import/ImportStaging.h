@@ -11,8 +11,8 @@ class MediaInfoReader;
 
 // The first half of an import: titles found in a text file or in a folder tree are staged in the
 // working table IMPORT_MOVIE, where the user corrects them before anything enters the collection.
-// Every staging run empties the table first, commits once at its end and keeps what it staged when
-// it is stopped.
+// Every staging run empties the table first and commits in small steps (a working table of a
+// million rows must not ride on one transaction); a stop keeps what it staged.
 
 // --- Text lists ---
 

@@ -1,6 +1,7 @@
 #include "import/TitleCleaning.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -70,10 +71,13 @@ QString CleanTitle(const QString &title, const QList<CleaningPair> &pairs)
     return cleaned;
 }
 
-int CleanStagedTitles(FbConnection &db)
+int CleanStagedTitles(FbConnection &db, const std::function<void(int done, int count)> &progress)
 {
+    // Small transactions: an engine killed in the middle of a large one leaves its file damaged.
+    constexpr int kCommitEvery = 200;
     const QList<CleaningPair> pairs = CleaningPairs(db);
     int changed = 0;
+    LongOperation operation(SameAttachment(db));
     try {
         QList<QPair<int, QString>> updates;
         FbQuery rows(db);
@@ -87,14 +91,21 @@ int CleanStagedTitles(FbConnection &db)
         }
         rows.close();
         for (const auto &[id, title] : updates) {
+            if (!operation.step())
+                break;
             FbQuery::execute(db, QStringLiteral("update IMPORT_MOVIE set TITLE = %1 where IMPORT_MOVIE_ID = %2")
                                      .arg(QuotedStr(FirstCharacters(title, kTitleLength).trimmed()))
                                      .arg(id));
-            ++changed;
+            if (++changed % kCommitEvery == 0)
+                db.commitRetaining();
+            if (progress)
+                progress(changed, int(updates.size()));
         }
-        db.commitRetaining();
+        if (LongOperation::onItsConnection())
+            db.commitRetaining();
     } catch (const FbError &) {
-        db.rollbackRetaining();
+        if (LongOperation::onItsConnection())
+            db.rollbackRetaining();
         throw;
     }
     return changed;

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class FbConnection;
 
 // The title-cleaning list (TITLECLEANING): pieces of text that imported titles lose or have
@@ -29,6 +31,8 @@ void RemoveCleaningPair(FbConnection &db, double key);
 // The title with every pair applied in order, each replacing every occurrence case-sensitively. A
 // pair with an empty find text changes nothing.
 QString CleanTitle(const QString &title, const QList<CleaningPair> &pairs);
-// Applies the list to every staged title and stores the titles that changed; commits. The number
-// of titles changed. Throws FbError (rolled back).
-int CleanStagedTitles(FbConnection &db);
+// Applies the list to every staged title and stores the titles that changed, committing every few
+// hundred titles (the staging table may hold a million rows). A long operation: a stop keeps the
+// titles cleaned so far. progress is told the titles changed so far and how many change. The number
+// of titles changed. Throws FbError (the titles in progress rolled back).
+int CleanStagedTitles(FbConnection &db, const std::function<void(int done, int count)> &progress = {});

@@ -390,8 +390,10 @@ private slots:
         QVERIFY2(created.exitCode == 0, qPrintable(created.err));
         QProcess holder;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // The same lock folder as ours, or the two engines could not tell that they share a file.
+        // The same lock folder as ours, or the two engines could not tell that they share a file;
+        // the engine's own configuration, which holds a file for one process alone.
         environment.insert(QStringLiteral("FIREBIRD_LOCK"), EnsureFirebirdLockFolder());
+        environment.remove(QStringLiteral("FIREBIRD"));
         holder.setProcessEnvironment(environment);
         holder.start(QStringLiteral("isql-fb"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
                                                  QStringLiteral("-password"), QStringLiteral("tavernoak"), path});

@@ -86,6 +86,71 @@ private slots:
         QCOMPARE(movieCount(copy), 1);
     }
 
+    // The desktop program left open with an edit not yet saved: a nightly backup, info and an export
+    // of the same collection from another process succeed; the backup holds what was saved and not
+    // the edit, and once the edit is saved the next command sees it. A restore over it is refused.
+    void aCollectionOpenInAnotherProcessIsShared()
+    {
+        const QString shared = TestDatabasePath(QStringLiteral("shared"));
+        QCOMPARE(RunCli({QStringLiteral("create"), shared}).exitCode, 0);
+        execute(shared, QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, TITLESORT, LEND_ID) values (1, 'Saved', "
+                                       "'Saved', -1)"));
+        execute(shared, QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT) values "
+                                       "(1, 1, 1, 'Saved', 'Saved')"));
+        FbConnection open;
+        open.setDatabaseName(shared);
+        open.connect();
+        open.startTransaction();
+        FbQuery::execute(open, QStringLiteral("update MOVIE set TITLE = 'Not Saved' where MOVIE_ID = 1"));
+
+        const QString backup = m_dir + QStringLiteral("/shared.BAK");
+        const CliRun backedUp = RunCli({QStringLiteral("backup"), shared, backup});
+        QVERIFY2(backedUp.exitCode == 0, qPrintable(backedUp.err));
+        const CliRun info = RunCli({QStringLiteral("info"), shared});
+        QVERIFY2(info.exitCode == 0, qPrintable(info.err));
+        const QString copy = TestDatabasePath(QStringLiteral("shared-copy"));
+        const CliRun restored = RunCli({QStringLiteral("restore"), backup, copy});
+        QVERIFY2(restored.exitCode == 0, qPrintable(restored.err));
+        FbConnection reader;
+        reader.setDatabaseName(copy);
+        reader.connect();
+        reader.startTransaction();
+        QCOMPARE(FbQuery::scalar(reader, QStringLiteral("select TITLE from MOVIE")).toString(),
+                 QStringLiteral("Saved"));
+        // A restore would move the file away under the program that has it open.
+        const CliRun replaced = RunCli({QStringLiteral("restore"), backup, shared});
+        QCOMPARE(replaced.exitCode, 1);
+        QVERIFY2(replaced.err.contains(QStringLiteral("in use by another program")), qPrintable(replaced.err));
+
+        open.commitRetaining();
+        const QString csv = m_dir + QStringLiteral("/shared.csv");
+        const CliRun exported =
+            RunCli({QStringLiteral("export"), shared, QStringLiteral("--format"), QStringLiteral("csv"), csv});
+        QVERIFY2(exported.exitCode == 0, qPrintable(exported.err));
+        QFile text(csv);
+        QVERIFY(text.open(QIODevice::ReadOnly));
+        QVERIFY(text.readAll().contains("Not Saved"));
+    }
+
+    // The engines of two users meet in different lock folders and could not see each other's locks:
+    // a collection a program of another user has open is refused as in use.
+    void aCollectionOpenForAnotherUserIsRefused()
+    {
+        const QString path = TestDatabasePath(QStringLiteral("other-user"));
+        QCOMPARE(RunCli({QStringLiteral("create"), path}).exitCode, 0);
+        UserFileMark otherUser;
+        QVERIFY(otherUser.take(path, UserFileMark::currentUser() + 1));
+        const CliRun refused = RunCli({QStringLiteral("info"), path});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("in use by another program")), qPrintable(refused.err));
+        UserFileMark thisUser;
+        QVERIFY(!thisUser.take(path));
+        otherUser.release();
+        QVERIFY(thisUser.take(path));
+        const CliRun shared = RunCli({QStringLiteral("info"), path});
+        QVERIFY2(shared.exitCode == 0, qPrintable(shared.err));
+    }
+
     void failuresGoToStandardError_data()
     {
         QTest::addColumn<QStringList>("arguments");

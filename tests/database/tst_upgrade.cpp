@@ -557,7 +557,7 @@ private slots:
         QCOMPARE(ReadSchemaVersion(dm.MainConnection), CurrentSchemaVersion);
     }
 
-    void browseIndexesAreAddedWhenMissing()
+    void addedIndexesAreAddedWhenMissing()
     {
         RecordingUserInterface ui;
         TDM1 dm;
@@ -567,7 +567,7 @@ private slots:
         const QString indexNames = QStringLiteral("select trim(RDB$INDEX_NAME) from RDB$INDICES where "
                                                   "RDB$INDEX_NAME starting with 'IDX_' order by 1");
         const QStringList all = SelectColumn(c, indexNames);
-        for (const SchemaIndex &index : BrowseIndexes()) {
+        for (const SchemaIndex &index : AddedIndexes()) {
             QVERIFY(all.contains(QString::fromLatin1(index.name)));
             FbQuery::execute(c, QStringLiteral("drop index ") + QString::fromLatin1(index.name));
         }

@@ -537,6 +537,61 @@ private slots:
         QVERIFY(staged().isEmpty());
     }
 
+    // Records the import's attachment read by walking whole tables rather than through an index,
+    // as the engine's monitoring counts them, read from a second attachment.
+    qint64 sequentialReads()
+    {
+        const QString id =
+            FbQuery::scalar(db(), QStringLiteral("select CURRENT_CONNECTION from RDB$DATABASE")).toString();
+        FbConnection watcher;
+        watcher.setDatabaseName(db().databaseName());
+        watcher.connect();
+        watcher.startTransaction();
+        return FbQuery::scalar(watcher, QStringLiteral("select R.MON$RECORD_SEQ_READS from MON$ATTACHMENTS A join "
+                                                       "MON$RECORD_STATS R on R.MON$STAT_ID = A.MON$STAT_ID where "
+                                                       "A.MON$ATTACHMENT_ID = ") +
+                                            id)
+            .toLongLong();
+    }
+
+    // Storing a row costs the same in a large collection as in a small one: the new keys and the
+    // running number are found through indexes, and nothing per row reads a table whole. Staging
+    // and the association rewrite no rows wholesale either.
+    void storingReadsNoWholeTablePerRow()
+    {
+        constexpr int existing = 3000;
+        const QString digits = QStringLiteral("(select 0 X from RDB$DATABASE union all select 1 from RDB$DATABASE "
+                                              "union all select 2 from RDB$DATABASE union all select 3 from "
+                                              "RDB$DATABASE union all select 4 from RDB$DATABASE union all select 5 "
+                                              "from RDB$DATABASE union all select 6 from RDB$DATABASE union all "
+                                              "select 7 from RDB$DATABASE union all select 8 from RDB$DATABASE union "
+                                              "all select 9 from RDB$DATABASE)");
+        const QString numbers =
+            QStringLiteral("select 1 + A.X + 10 * B.X + 100 * C.X + 1000 * D.X N from %1 A cross join %1 B cross join "
+                           "%1 C cross join %1 D where A.X + 10 * B.X + 100 * C.X + 1000 * D.X < %2")
+                .arg(digits)
+                .arg(existing);
+        exec(QStringLiteral("insert into MEDIA (MEDIA_ID, SEQNUMBER) select N, N from (%1)").arg(numbers));
+        exec(QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, TITLE) select N, N, 'Old' from (%1)").arg(numbers));
+        QByteArray list;
+        for (int i = 1; i <= 30; ++i)
+            list += "Title " + QByteArray::number(i) + '\n';
+        const qint64 beforeStaging = sequentialReads();
+        QCOMPARE(stageList(list).staged, 30);
+        AssociationHooks hooks;
+        hooks.search = [](const QString &) { return std::optional<QList<TitleSearchHit>>(); };
+        AssociateStagedRows(db(), false, hooks);
+        SilentView view;
+        const StoringResult stored = StoreStagedRows(db(), {QStringLiteral("DVD"), ImportDownload::None}, view);
+        QVERIFY(stored.error.isEmpty());
+        QCOMPARE(stored.stored.size(), 30);
+        const qint64 reads = sequentialReads() - beforeStaging;
+        QVERIFY2(reads < existing, qPrintable(QStringLiteral("%1 records read whole-table").arg(reads)));
+        QCOMPARE(FbQuery::scalar(db(), QStringLiteral("select count(distinct SEQNUMBER) from MEDIA")).toInt(),
+                 existing + 30);
+        QCOMPARE(FbQuery::scalar(db(), QStringLiteral("select max(MOVIE_ID) from MOVIE")).toInt(), existing + 30);
+    }
+
     // A failed search ends the association: every row is still stored, as No Match.
     void failedSearchStoresNoMatch()
     {
