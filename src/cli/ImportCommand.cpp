@@ -230,17 +230,20 @@ int ImportCommand(const QStringList &arguments)
 
         TIMDBRobot robot;
         AssociationHooks hooks;
-        hooks.search = [&robot](const QString &title) -> std::optional<QList<TitleSearchHit>> {
-            say(QStringLiteral("searching ") + title);
-            QList<TitleSearchHit> hits;
-            const bool searched = TmdbIsChosenSource() ? robot.DownloadTmdbTitleCollection(title, SearchEverything)
-                                                       : robot.DownloadTitleCollection(title, SearchEverything);
-            if (!searched)
-                return std::nullopt;
-            for (const auto &movie : robot.MovieCollection())
-                hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
-            return hits;
-        };
+        // "none" asks no site anything: rows keep the number an ".nfo" file gave them, the rest are
+        // stored as No Match.
+        if (parsed.download != ImportDownload::None)
+            hooks.search = [&robot](const QString &title) -> std::optional<QList<TitleSearchHit>> {
+                say(QStringLiteral("searching ") + title);
+                QList<TitleSearchHit> hits;
+                const bool searched = TmdbIsChosenSource() ? robot.DownloadTmdbTitleCollection(title, SearchEverything)
+                                                           : robot.DownloadTitleCollection(title, SearchEverything);
+                if (!searched)
+                    return std::nullopt;
+                for (const auto &movie : robot.MovieCollection())
+                    hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
+                return hits;
+            };
         const AssociationResult associated = AssociateStagedRows(db, false, hooks);
         if (associated.stopped) {
             complain(QStringLiteral("interrupted: the titles stay staged"));

@@ -297,13 +297,14 @@ bool connectCollection(TDM1 &dm, const QString &database)
     return true;
 }
 
-// Nothing is written to a collection whose creation never finished.
+// Nothing is written to a collection whose creation never finished, nor to another program's
+// database.
 bool collectionIsWhole(TDM1 &dm)
 {
-    const QString defect = CollectionDefect(dm.MainConnection);
-    if (defect.isEmpty())
+    const CollectionCheck check = CheckCollection(dm.MainConnection);
+    if (check.fault == CollectionCheck::None)
         return true;
-    err() << IncompleteCollectionText(dm.MainConnection.databaseName(), defect) << Qt::endl;
+    err() << CollectionRefusalText(dm.MainConnection.databaseName(), check) << Qt::endl;
     return false;
 }
 
@@ -876,7 +877,9 @@ int reportBackupError(const BackupError &error)
     err() << error.problem() << '\n';
     if (!error.solution().isEmpty())
         err() << error.solution() << '\n';
-    err() << error.detail() << Qt::endl;
+    if (!error.detail().isEmpty())
+        err() << error.detail() << '\n';
+    err().flush();
     return 1;
 }
 
@@ -928,7 +931,7 @@ int restoreCommand(TDM1 &dm, const QString &file, const QString &database, bool 
 // status says whether the database reached this program's version (a newer one stays as it is).
 int upgradeCommand(TDM1 &dm, const QString &database, bool verbose)
 {
-    if (!connectCollection(dm, database))
+    if (!connectCollection(dm, database) || !collectionIsWhole(dm))
         return kFailure;
     QString error;
     const int before = ReadSchemaVersion(dm.MainConnection);

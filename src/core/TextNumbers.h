@@ -800,7 +800,10 @@
     X(ExportWrittenTo, 3474, true)                                                                                     \
     X(SiteNotFound, 3475, true)                                                                                        \
     X(SiteRefusedConnection, 3476, true)                                                                               \
-    X(SiteDidNotAnswer, 3477, true)
+    X(SiteDidNotAnswer, 3477, true)                                                                                    \
+    X(OutputIsDatabase, 3478, true)                                                                                    \
+    X(NotACollection, 3479, true)                                                                                      \
+    X(PathsChangedCount, 3480, true)
 
 namespace Txt {
 
