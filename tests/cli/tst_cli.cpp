@@ -311,7 +311,7 @@ private slots:
         for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
             environment.insert(QLatin1String(name), fresh.path() + QLatin1Char('/') + QLatin1String(name));
         environment.insert(QStringLiteral("HOME"), fresh.path());
-        constexpr int kRuns = 8;
+        constexpr int kRuns = 12;
         std::vector<std::unique_ptr<QProcess>> runs;
         for (int i = 0; i < kRuns; ++i) {
             // A copy each: what is shared is the data folder, not the collection.
