@@ -45,10 +45,10 @@ const QList<int> &UpgradeStepVersions();
 QString UpgradeSafetyCopyPath(const QString &databaseFile);
 
 // The data module's upgrade: connects dm's main connection, refuses (with a warning) a database that
-// is not a collection of a known version, reads the version, warns about a newer
-// database, refuses a server database too old to be upgraded remotely, otherwise makes the safety
-// copy and runs every step above the version with the progress window; the indexes the views need
-// are added when missing. The connection is closed at the end.
+// is not a collection of a known version, reads the version, warns about a newer database, refuses
+// a server database too old to be upgraded remotely, otherwise makes the safety copy and runs every
+// step above the version with the progress window; the indexes the views need are added when
+// missing. The connection is closed at the end.
 void UpgradeCollection(TDM1 &dm);
 
 // Runs the steps above fromVersion up to toVersion on dm's connected main connection (with its
