@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QUuid>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 QTemporaryDir &home()
 {
@@ -144,4 +147,24 @@ CliRun RunCli(const QStringList &arguments, const QProcessEnvironment &environme
     }
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_saved = limit.rlim_cur;
+    m_savedHandler = signal(SIGXFSZ, SIG_IGN);
+    // Only the soft limit is lowered, so that it can be raised again without privileges.
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_saved);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, m_savedHandler);
 }

@@ -22,6 +22,22 @@ QString TestDatabasePath(const QString &stem);
 // The bytes of a file; empty when it cannot be read.
 QByteArray FileContent(const QString &path);
 
+// A disk that is nearly full, for this process: while the object lives, no file can grow beyond
+// `bytes` (a write past it fails with "File too large" instead of sending SIGXFSZ). It works for
+// every user, root included, and needs no mount.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    quint64 m_saved;
+    void (*m_savedHandler)(int);
+};
+
 class FbConnection;
 // The first column of every row a select returns, as text.
 QStringList SelectColumn(FbConnection &db, const QString &select);

@@ -89,13 +89,14 @@ Arguments argumentsOf(const CommandArguments &parsed)
     return arguments;
 }
 
-// Nothing is written to a collection whose creation never finished.
+// Nothing is written to a collection whose creation never finished, nor to another program's
+// database.
 bool collectionIsWhole(TDM1 &dm)
 {
-    const QString defect = CollectionDefect(dm.MainConnection);
-    if (defect.isEmpty())
+    const CollectionCheck check = CheckCollection(dm.MainConnection);
+    if (check.fault == CollectionCheck::None)
         return true;
-    err() << IncompleteCollectionText(dm.MainConnection.databaseName(), defect) << Qt::endl;
+    err() << CollectionRefusalText(dm.MainConnection.databaseName(), check) << Qt::endl;
     return false;
 }
 
@@ -717,7 +718,7 @@ int restoreCommand(TDM1 &dm, const QString &file, const QString &database, bool 
 // status says whether the database reached this program's version (a newer one stays as it is).
 int upgradeCommand(TDM1 &dm, const QString &database, bool verbose)
 {
-    if (!ConnectCollection(dm, database))
+    if (!ConnectCollection(dm, database) || !collectionIsWhole(dm))
         return kFailure;
     QString error;
     const int before = ReadSchemaVersion(dm.MainConnection);

@@ -2,6 +2,7 @@
 
 #include "core/LanguageTexts.h"
 #include "core/OptionTable.h"
+#include "core/OutputFiles.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -516,19 +518,19 @@ QString PrintableText(const QString &text)
 bool CopyFileContents(const QString &source, const QString &destination)
 {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly) || !OutputFileRefusal(destination).isEmpty())
         return false;
-    QFile out(destination);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile out(destination);
+    if (!out.open(QIODevice::WriteOnly))
         return false;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFile::NoError)
+        if ((chunk.isEmpty() && in.error() != QFile::NoError) || out.write(chunk) != chunk.size()) {
+            out.cancelWriting();
             return false;
-        if (out.write(chunk) != chunk.size())
-            return false;
+        }
     }
-    return out.flush();
+    return CommitWholeFile(out);
 }
 
 bool DeleteToRecycleBin(const QString &path)

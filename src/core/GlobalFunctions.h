@@ -87,6 +87,8 @@ QString FirstCharacters(const QString &text, int maxLength);
 // Text safe to write to a terminal: every control character (escape, bell, carriage return, the
 // C1 range...) is taken out; line breaks and tabs stay, as messages are made of lines.
 QString PrintableText(const QString &text);
+// Copies the bytes of a file in place of destination, which takes them only once they are all
+// written; never over a Firebird database. False when nothing was copied.
 bool CopyFileContents(const QString &source, const QString &destination);
 bool DeleteToRecycleBin(const QString &path);
 

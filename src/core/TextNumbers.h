@@ -801,7 +801,10 @@
     X(SiteNotFound, 3475, true)                                                                                        \
     X(SiteRefusedConnection, 3476, true)                                                                               \
     X(SiteDidNotAnswer, 3477, true)                                                                                    \
-    X(NarrowedCount, 3478, true)
+    X(NarrowedCount, 3478, true)                                                                                       \
+    X(OutputIsDatabase, 3479, true)                                                                                    \
+    X(NotACollection, 3480, true)                                                                                      \
+    X(PathsChangedCount, 3481, true)
 
 namespace Txt {
 

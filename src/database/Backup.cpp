@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
+#include "core/OutputFiles.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
@@ -92,8 +93,9 @@ void checkRestoredCollection(const QString &databaseString, const QString &user,
         // service; the database it leaves stays shut down for maintenance.
         if (FbQuery::scalar(restored, QStringLiteral("select MON$SHUTDOWN_MODE from MON$DATABASE")).toInt() != 0)
             throw restoreFailed(GetText(Txt::BackupIncomplete));
-        if (!HoldsCollection(restored))
-            throw restoreFailed(GetText(Txt::BackupNotACollection));
+        const CollectionCheck check = CheckCollection(restored);
+        if (check.fault == CollectionCheck::Foreign)
+            throw restoreFailed(GetText(Txt::BackupNotACollection) + QLatin1Char(' ') + check.detail);
         version = ReadSchemaVersion(restored);
     } catch (const FbError &e) {
         throw restoreFailed(e.message());
@@ -249,6 +251,13 @@ LastBackupStatus DescribeLastBackup(const QDateTime &lastBackup, const QDateTime
 void WriteBackupFile(const QString &databaseString, const QString &user, const QString &password,
                      const QString &backupFile, int keepCount, const ServiceLineHook &onLine)
 {
+    // Every file the backup writes, renames or deletes: the file itself, its partial copy and the
+    // older copies of the rotation.
+    QStringList touched{backupFile, backupFile + QStringLiteral(".part")};
+    for (int n = 1; n <= keepCount; ++n)
+        touched << RotationFileName(backupFile, n);
+    if (const QString refusal = OutputFileRefusal(touched); !refusal.isEmpty())
+        throw BackupError(refusal, QString(), QString());
     ScratchFile partial(backupFile + QStringLiteral(".part"));
     QFile::remove(partial.path());
     try {

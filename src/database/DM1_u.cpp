@@ -25,6 +25,8 @@
 #include <QSet>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 TDM1 *theDataModule = nullptr;
@@ -293,9 +295,9 @@ bool TDM1::CreateRNZDB(const QString &FilePath, bool DemoDataQuestion, bool Inse
 
     AddStandardUserViews();
     // The last guard before the collection gets its name: whatever went wrong unnoticed shows here.
-    const QString defect = CollectionDefect(MainConnection);
-    if (!defect.isEmpty()) {
-        abandonCreation(workPath, FilePath, defect);
+    const CollectionCheck check = CheckCollection(MainConnection);
+    if (check.fault != CollectionCheck::None) {
+        abandonCreation(workPath, FilePath, check.detail);
         return false;
     }
     if (local) {
@@ -619,14 +621,13 @@ bool TDM1::openCandidate(const QString &databaseString)
 
 bool TDM1::acceptOpened(const QString &databaseString)
 {
-    const QString defect = CollectionDefect(MainConnection);
-    if (defect.isEmpty())
+    const CollectionCheck check = CheckCollection(MainConnection);
+    if (check.fault == CollectionCheck::None)
         return true;
     m_countQuery.reset();
     MainConnection.disconnect();
     userInterface().setBusyCursor(false);
-    userInterface().showMessage(MessageKind::Warning, IncompleteCollectionText(databaseString, defect),
-                                MessageButtons::Ok);
+    userInterface().showMessage(MessageKind::Warning, CollectionRefusalText(databaseString, check), MessageButtons::Ok);
     return false;
 }
 
@@ -656,41 +657,78 @@ int TDM1::ReturnCountFunction(const QString &SqlStatement, const QVariantMap &Sq
     return runCountQuery(*m_countQuery, SqlStatement, SqlParams);
 }
 
-QString CollectionDefect(FbConnection &connection)
+namespace {
+
+// The oldest collections have no DB_INFO: version 100, which the upgrade's first step turns into
+// 101 by giving MOVIE its series columns. A database made by a later creation that was cut short
+// has the newer MOVIE.
+bool isVersion100Collection(FbConnection &connection, const QSet<QString> &tables)
+{
+    for (const char *table : {"MEDIA", "MOVIE", "PERSON", "CASTCREW", "MEDIATYPE", "GENRELIST"}) {
+        if (!tables.contains(QLatin1String(table)))
+            return false;
+    }
+    return FbQuery::scalar(connection, QStringLiteral("select count(*) from RDB$RELATION_FIELDS where "
+                                                      "RDB$RELATION_NAME = 'MOVIE' and RDB$FIELD_NAME = 'SERIESNAME'"))
+               .toInt() == 0;
+}
+
+bool isKnownSchemaVersion(int version)
+{
+    return version == 100 || UpgradeStepVersions().contains(version) || version > CurrentSchemaVersion;
+}
+
+} // namespace
+
+CollectionCheck CheckCollection(FbConnection &connection)
 {
     try {
         FbQuery tables(connection);
         tables.setSql(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
-                                     "where coalesce(RDB$SYSTEM_FLAG, 0) = 0"));
+                                     "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
         tables.open();
         QSet<QString> present;
         while (tables.next())
             present.insert(tables.value(0).toString().toUpper());
         tables.close();
-        if (!present.contains(QStringLiteral("DB_INFO")))
-            return QStringLiteral("The table DB_INFO is missing.");
+        const QStringList schemaTables = SchemaTableNames();
+        if (!present.contains(QStringLiteral("DB_INFO"))) {
+            if (isVersion100Collection(connection, present))
+                return {};
+            const bool sharesATable = std::any_of(schemaTables.cbegin(), schemaTables.cend(),
+                                                  [&present](const QString &table) { return present.contains(table); });
+            if (!sharesATable)
+                return {CollectionCheck::Foreign, QStringLiteral("It has none of the tables of a collection.")};
+            return {CollectionCheck::Incomplete, QStringLiteral("The table DB_INFO is missing.")};
+        }
         const QVariant version = FbQuery::scalar(connection, QStringLiteral("select first 1 VERSION from DB_INFO"));
         if (version.isNull())
-            return QStringLiteral("DB_INFO holds no row with the schema version.");
+            return {CollectionCheck::Incomplete, QStringLiteral("DB_INFO holds no row with the schema version.")};
+        if (!isKnownSchemaVersion(version.toInt()) || !present.contains(QStringLiteral("MEDIA")) ||
+            !present.contains(QStringLiteral("MOVIE")))
+            return {CollectionCheck::Foreign,
+                    QStringLiteral("Its schema version %1 is not one of a collection.").arg(version.toString())};
         // Older schemas lack tables that the upgrade adds.
         if (version.toInt() < CurrentSchemaVersion)
-            return QString();
+            return {};
         QStringList missing;
-        for (const QString &table : SchemaTableNames()) {
+        for (const QString &table : schemaTables) {
             if (!present.contains(table))
                 missing << table;
         }
         if (!missing.isEmpty())
-            return QStringLiteral("Tables are missing: ") + missing.join(QStringLiteral(", ")) + QLatin1Char('.');
-        return QString();
+            return {CollectionCheck::Incomplete,
+                    QStringLiteral("Tables are missing: ") + missing.join(QStringLiteral(", ")) + QLatin1Char('.')};
+        return {};
     } catch (const FbError &e) {
-        return e.message();
+        return {CollectionCheck::Incomplete, e.message()};
     }
 }
 
-QString IncompleteCollectionText(const QString &databaseString, const QString &defect)
+QString CollectionRefusalText(const QString &databaseString, const CollectionCheck &check)
 {
-    return GetTextWithArg(Txt::CollectionIncomplete, databaseString) + QStringLiteral("\n\n") + defect;
+    const int text = check.fault == CollectionCheck::Foreign ? Txt::NotACollection : Txt::CollectionIncomplete;
+    return GetTextWithArg(text, databaseString) + QStringLiteral("\n\n") + check.detail;
 }
 
 QString AbsoluteLocalPath(const QString &typed, const QString &baseFolder)

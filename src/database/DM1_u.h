@@ -98,12 +98,26 @@ int CountRows(const QString &sql);
 int CountRows(FbConnection &connection, const QString &sql, const QVariantMap &params = {});
 int CountDataSetRows(const FbQuery &query);
 
-// Empty when the connected database (in its transaction) is a whole collection; otherwise what is
-// wrong with it: no DB_INFO row, or tables of the current schema missing. Such a collection is left
-// by a creation that was interrupted, and nothing may be written to it.
-QString CollectionDefect(FbConnection &connection);
-// The user-facing text for such a collection.
-QString IncompleteCollectionText(const QString &databaseString, const QString &defect);
+// What the connected database (in its transaction) is to this program. The one check before a
+// database is opened, upgraded or written to, by both programs.
+struct CollectionCheck
+{
+    enum Fault {
+        None,
+        // A collection whose creation was cut short: no DB_INFO or no row in it, or tables of the
+        // current schema missing. Nothing may be written to it.
+        Incomplete,
+        // Not a collection at all (another program's database), or one of a schema version this
+        // program does not know: it is neither opened nor upgraded, which would drop its tables.
+        Foreign,
+    };
+    Fault fault = None;
+    // What is wrong, for the technical detail; empty when nothing is.
+    QString detail;
+};
+CollectionCheck CheckCollection(FbConnection &connection);
+// The user-facing text for a database the check refuses.
+QString CollectionRefusalText(const QString &databaseString, const CollectionCheck &check);
 
 // A path the user typed made absolute: "~" is the home folder, a relative path lies in baseFolder.
 QString AbsoluteLocalPath(const QString &typed, const QString &baseFolder);

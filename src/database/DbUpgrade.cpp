@@ -347,13 +347,6 @@ int ReadSchemaVersion(FbConnection &connection)
     return 101; // DB_INFO itself came with 101
 }
 
-bool HoldsCollection(FbConnection &connection)
-{
-    return FbQuery::scalar(connection, QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME in "
-                                                      "('MEDIA', 'MOVIE') and RDB$VIEW_BLR is null"))
-               .toInt() == 2;
-}
-
 void SetUpgradeProgressFactory(UpgradeProgressFactory factory)
 {
     progressFactory() = std::move(factory);
@@ -392,8 +385,16 @@ void UpgradeCollection(TDM1 &dm)
     QString error;
     if (!dm.ConnectMainDatabase(&error))
         return; // whoever opens the collection next reports why it cannot be opened
-    const int version = ReadSchemaVersion(c);
     const QString databaseString = c.databaseName();
+    // Every step would run on another program's database, and the rebuild of step 611 drop its tables.
+    const CollectionCheck check = CheckCollection(c);
+    if (check.fault == CollectionCheck::Foreign) {
+        c.disconnect();
+        userInterface().showMessage(MessageKind::Warning, CollectionRefusalText(databaseString, check),
+                                    MessageButtons::Ok);
+        return;
+    }
+    const int version = ReadSchemaVersion(c);
     const bool local = FbConnection::isLocalDatabaseString(databaseString);
 
     if (version > CurrentSchemaVersion) {

@@ -19,8 +19,6 @@ QString FormatDbVersion(int version);
 // DB_INFO.VERSION of the database; 100 when DB_INFO cannot be read (the oldest collections have
 // none). When it has no row, the version the newest objects of the database show it has reached.
 int ReadSchemaVersion(FbConnection &connection);
-// True when the database has the tables every collection version has (MEDIA and MOVIE).
-bool HoldsCollection(FbConnection &connection);
 
 // The upgrade's progress window, as the core sees it. The desktop program installs a factory for
 // its window; without one the upgrade runs silently.
@@ -46,10 +44,11 @@ const QList<int> &UpgradeStepVersions();
 // the file's own name.
 QString UpgradeSafetyCopyPath(const QString &databaseFile);
 
-// The data module's upgrade: connects dm's main connection, reads the version, warns about a newer
-// database, refuses a server database too old to be upgraded remotely, otherwise makes the safety
-// copy and runs every step above the version with the progress window; the indexes the views need
-// are added when missing. The connection is closed at the end.
+// The data module's upgrade: connects dm's main connection, refuses (with a warning) a database that
+// is not a collection of a known version, reads the version, warns about a newer database, refuses
+// a server database too old to be upgraded remotely, otherwise makes the safety copy and runs every
+// step above the version with the progress window; the indexes the views need are added when
+// missing. The connection is closed at the end.
 void UpgradeCollection(TDM1 &dm);
 
 // Runs the steps above fromVersion up to toVersion on dm's connected main connection (with its

@@ -125,21 +125,29 @@ bool IsFolderPathText(const QString &text)
     return isDrivePath(text) || isNetworkPath(text) || FbConnection::isLocalDatabaseString(text);
 }
 
-bool ReplaceFilePaths(FbConnection &db, const QString &find, const QString &replace, QString *error)
+bool ReplaceFilePaths(FbConnection &db, const QString &find, const QString &replace, int *changed, QString *error)
 {
     static const QList<QPair<QString, QString>> columns = {{QStringLiteral("MOVIE"), QStringLiteral("CLIPPATH")},
                                                            {QStringLiteral("MOVIEFILES"), QStringLiteral("FILEPATH")},
                                                            {QStringLiteral("TVSERIES"), QStringLiteral("FILEPATH")}};
     const QString findText = FileSystemIgnoresCase() ? find.toLower() : find;
     const QString replaceText = FileSystemIgnoresCase() ? replace.toLower() : replace;
+    int rows = 0;
     try {
         for (const auto &[table, column] : columns) {
             if (FileSystemIgnoresCase())
                 FbQuery::execute(db, QStringLiteral("update %1 set %2 = lower(%2)").arg(table, column));
-            FbQuery::execute(db, QStringLiteral("update %1 set %2 = replace(%2, %3, %4) where %2 containing %3")
-                                     .arg(table, column, QuotedStr(findText), QuotedStr(replaceText)));
+            // replace() and position() both match letter case, so the rows chosen are the rows
+            // changed; where the file system ignores case every path is lower case by now.
+            FbQuery update(db);
+            update.setSql(QStringLiteral("update %1 set %2 = replace(%2, %3, %4) where position(%3 in %2) > 0")
+                              .arg(table, column, QuotedStr(findText), QuotedStr(replaceText)));
+            update.exec();
+            rows += update.rowsAffected();
         }
         db.commitRetaining();
+        if (changed)
+            *changed = rows;
         return true;
     } catch (const FbError &e) {
         rollBackQuietly(db);

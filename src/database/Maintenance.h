@@ -32,9 +32,10 @@ QString NewDatabasePath(const QString &chosenPath);
 // or on this system an absolute path) ending with a folder separator.
 bool IsFolderPathText(const QString &text);
 // Replaces the folder find by replace in every trailer, movie file and episode path; where the file
-// system ignores case the paths are compared and stored in lower case. Commits on success; rolls
-// back and gives the engine's message on failure. The texts must pass IsFolderPathText.
-bool ReplaceFilePaths(FbConnection &db, const QString &find, const QString &replace, QString *error);
+// system ignores case the paths are compared and stored in lower case, elsewhere they are compared
+// in their case. *changed receives the number of paths changed. Commits on success; rolls back and
+// gives the engine's message on failure. The texts must pass IsFolderPathText.
+bool ReplaceFilePaths(FbConnection &db, const QString &find, const QString &replace, int *changed, QString *error);
 
 // The media whose movies name video files that are all gone: at least one missing file and none
 // present (a network path counts as present unchecked). Each medium once, in key order; media

@@ -124,9 +124,9 @@ QString CopyDestinationProblem(const QString &destination, const QString &openDa
 
 QString ConnectedDestinationProblem(FbConnection &destination, const QString &databaseString)
 {
-    const QString defect = CollectionDefect(destination);
-    if (!defect.isEmpty())
-        return IncompleteCollectionText(databaseString, defect);
+    const CollectionCheck check = CheckCollection(destination);
+    if (check.fault != CollectionCheck::None)
+        return CollectionRefusalText(databaseString, check);
     if (FbQuery::scalar(destination, QStringLiteral("select MON$READ_ONLY from MON$DATABASE")).toInt() == 1)
         return GetTextWithArg(Txt::CopyDestinationReadOnly, databaseString);
     bool ok = false;

@@ -16,6 +16,8 @@
 #include <QStringDecoder>
 
 #include <cmath>
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -159,6 +161,41 @@ template <typename Function> void forEachNfoLine(const QString &path, Function l
         lineFound(line);
 }
 
+// An entry of a folder whose name this system's encoding cannot read, with the bytes it cannot read
+// written as "\\xNN". Qt leaves such entries out of its listings, since a path made of the decoded
+// name would name no file: the user is told of them instead.
+struct UndecodableEntry
+{
+    QString shownName;
+    bool folder = false;
+};
+
+QList<UndecodableEntry> undecodableEntries(const QString &folder)
+{
+    QList<UndecodableEntry> entries;
+    DIR *dir = opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return entries;
+    while (const dirent *entry = readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+        // The decoder works when its text is made: only then does it know of an error.
+        const QString decoded = decoder.decode(raw);
+        if (!decoder.hasError())
+            continue;
+        UndecodableEntry found;
+        for (const char byte : raw) {
+            found.shownName += uchar(byte) < 0x80 ? QString(QLatin1Char(byte))
+                                                  : QStringLiteral("\\x") + QString::number(uchar(byte), 16).toUpper();
+        }
+        struct stat info;
+        found.folder = fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        entries << found;
+    }
+    closedir(dir);
+    return entries;
+}
+
 class FolderWalker
 {
 public:
@@ -184,6 +221,11 @@ public:
         if (!dir.isReadable()) {
             scan.skipped << folder + QStringLiteral(": the folder cannot be read");
             return;
+        }
+        for (const UndecodableEntry &entry : undecodableEntries(folder)) {
+            if (entry.folder || IsVideoFileName(entry.shownName, m_extensions))
+                scan.skipped << QDir(folder).filePath(entry.shownName) +
+                                    QStringLiteral(": the name is not in the system's encoding");
         }
         const QDir::Filters hidden = QDir::Hidden | QDir::System;
         for (const QFileInfo &file : dir.entryInfoList(QDir::Files | hidden, QDir::Name)) {
@@ -222,12 +264,6 @@ private:
         const QString name = file.fileName();
         if (!IsVideoFileName(name, m_extensions))
             return;
-        // A name in another encoding than the system's comes back with replacement characters:
-        // the path would name no file, so it is neither read nor stored.
-        if (name.contains(QChar::ReplacementCharacter)) {
-            scan.skipped << file.filePath() + QStringLiteral(": the name is not in the system's encoding");
-            return;
-        }
         const QString path = QDir::toNativeSeparators(file.absoluteFilePath());
         if (IsKnownFile(path, m_known))
             return;

@@ -1,6 +1,7 @@
 #include "online/IMDBConstantsUnit.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OutputFiles.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "online/DefinitionsCipher.h"
@@ -222,11 +223,15 @@ bool LoadDefinitions(QString *error)
                              .arg(working, installed);
             return false;
         }
-        QFile::remove(working);
-        if (!QFile::copy(installed, working)) {
+        // Through a temporary file renamed into place: several processes starting at once on a
+        // fresh account each make the copy, and none of them reads or removes another's half.
+        QFile source(installed);
+        QString reason;
+        if (!source.open(QIODevice::ReadOnly) || !WriteWholeFile(working, source.readAll(), &reason)) {
             ClearDefinitions();
             if (error)
-                *error = QStringLiteral("Cannot copy the definitions file \"%1\" to \"%2\".").arg(installed, working);
+                *error = QStringLiteral("Cannot copy the definitions file \"%1\" to \"%2\". %3")
+                             .arg(installed, working, reason.isEmpty() ? source.errorString() : reason);
             return false;
         }
     }

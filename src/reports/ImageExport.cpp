@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/OutputFiles.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
 #include "database/FbConnection.h"
@@ -18,20 +19,6 @@ const QString Section = QStringLiteral("Image Export");
 QString keyText(double key)
 {
     return QString::number(key, 'f', 0);
-}
-
-// True only when every byte reached the file: a full disk or a folder without write permission
-// must not pass for a finished export. A half-written picture is removed rather than left behind.
-bool writeBytes(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.remove();
-        return false;
-    }
-    return true;
 }
 
 void showNotWritable(const QString &folder)
@@ -171,14 +158,14 @@ ImageExportResult ExportCoverImages(FbConnection &connection, const QList<ImageE
                                                  settings.includeBackCoverArt);
             if (!front.isEmpty()) {
                 const QString file = base + QStringLiteral(".jpg");
-                if (writeBytes(file, front))
+                if (WriteWholeFile(file, front))
                     result.writtenFiles.append(file);
                 else
                     fail(file);
             }
             if (withBack && result.completed) {
                 const QString file = base + QStringLiteral("_BACK.jpg");
-                if (writeBytes(file, back))
+                if (WriteWholeFile(file, back))
                     result.writtenFiles.append(file);
                 else
                     fail(file);

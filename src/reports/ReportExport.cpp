@@ -1,5 +1,7 @@
 #include "reports/ReportExport.h"
 
+#include "core/OutputFiles.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
@@ -149,6 +151,11 @@ bool writePdf(const ReportDocument &document, bool archive, QIODevice &file)
     if (archive)
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
     return paintAll(writer, document);
+}
+
+bool writeAll(QIODevice &file, const QByteArray &bytes)
+{
+    return file.write(bytes) == bytes.size();
 }
 
 // A GIF picture of 256 colours. Qt's image plugins read GIF but do not write it, so it is written
@@ -431,6 +438,11 @@ QStringList ReportExportFiles(const ReportDocument &document, ReportExportFormat
 bool ExportReport(const ReportDocument &document, ReportExportFormat format, const QString &path, QString *error)
 {
     const QStringList files = ReportExportFiles(document, format, path);
+    if (const QString refusal = OutputFileRefusal(files); !refusal.isEmpty()) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
     std::vector<std::unique_ptr<QSaveFile>> outputs;
     auto failed = [&](const QSaveFile &file) {
         if (error)
@@ -451,13 +463,13 @@ bool ExportReport(const ReportDocument &document, ReportExportFormat format, con
             written = writePdf(document, format == ReportExportFormat::PdfA, file);
             break;
         case ReportExportFormat::Text:
-            written = file.write(ReportAsText(document).toUtf8()) >= 0;
+            written = writeAll(file, ReportAsText(document).toUtf8());
             break;
         case ReportExportFormat::Html:
-            written = file.write(ReportAsHtml(document)) >= 0;
+            written = writeAll(file, ReportAsHtml(document));
             break;
         case ReportExportFormat::Rtf:
-            written = file.write(ReportAsRtf(document)) >= 0;
+            written = writeAll(file, ReportAsRtf(document));
             break;
         default: {
             const QByteArray picture = pagePicture(document, i, format);
@@ -469,7 +481,7 @@ bool ExportReport(const ReportDocument &document, ReportExportFormat format, con
                     output->cancelWriting();
                 return false;
             }
-            written = file.write(picture) >= 0;
+            written = writeAll(file, picture);
             break;
         }
         }
@@ -477,8 +489,16 @@ bool ExportReport(const ReportDocument &document, ReportExportFormat format, con
             return failed(file);
     }
     // Every file is complete before any takes its final name.
-    for (const auto &output : outputs)
-        if (!output->commit())
+    for (const auto &output : outputs) {
+        if (!output->flush())
             return failed(*output);
+    }
+    for (const auto &output : outputs) {
+        if (!CommitWholeFile(*output, error)) {
+            for (const auto &other : outputs)
+                other->cancelWriting();
+            return false;
+        }
+    }
     return true;
 }

@@ -1,9 +1,9 @@
 #include "reports/ReportTemplate.h"
 
+#include "core/OutputFiles.h"
 #include "reports/ReportError.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -357,13 +357,7 @@ ReportTemplate LoadReportTemplate(const QString &path)
 
 bool SaveReportTemplate(const ReportTemplate &report, const QString &path, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(ReportTemplateToXml(report)) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("The report template \"%1\" cannot be written: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, ReportTemplateToXml(report), error);
 }
 
 QString BandKindName(BandKind kind)

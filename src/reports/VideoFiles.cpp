@@ -4,6 +4,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/MediaInfo.h"
 #include "core/OptionTable.h"
+#include "core/OutputFiles.h"
 #include "core/UserInterface.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringEncoder>
 
@@ -310,14 +310,15 @@ PlayPlan PreparePlay(FbConnection &db, double movieId)
         plan.kind = PlayPlan::UnknownFormat;
         return plan;
     }
-    plan.kind = PlayPlan::OpenPlaylist;
     plan.fileToOpen = PlaylistFileName(*format);
-    QSaveFile out(plan.fileToOpen);
-    if (out.open(QIODevice::WriteOnly)) {
-        out.write(EncodePlaylist(*format, PlaylistLines(*format, title, files, ProgramPlaylistVersionText()),
-                                 ReadOptionBool(Option::UnicodePlaylists)));
-        out.commit();
-    }
+    // A playlist that could not be written whole is not played: the file under its name would be
+    // the last movie's or a truncated one.
+    const bool written =
+        WriteWholeFile(plan.fileToOpen,
+                       EncodePlaylist(*format, PlaylistLines(*format, title, files, ProgramPlaylistVersionText()),
+                                      ReadOptionBool(Option::UnicodePlaylists)),
+                       &plan.error);
+    plan.kind = written ? PlayPlan::OpenPlaylist : PlayPlan::PlaylistNotWritten;
     return plan;
 }
 
@@ -346,6 +347,10 @@ bool PlayMovie(FbConnection &db, bool fromView, double movieId, const std::funct
     }
     if (plan.kind == PlayPlan::UnknownFormat)
         return false;
+    if (plan.kind == PlayPlan::PlaylistNotWritten) {
+        userInterface().showMessage(MessageKind::Error, plan.error, MessageButtons::Ok);
+        return false;
+    }
     open(QUrl::fromLocalFile(plan.fileToOpen));
     if (fromView)
         MarkWatchedOnPlay(db, movieId);
@@ -478,6 +483,10 @@ QList<RenameResult> RenameVideoFiles(FbConnection &db, const QList<RenameSource>
         } else if (!QFileInfo(source.filePath).isFile()) {
             result.status = RenameResult::Skipped;
             result.reason = QStringLiteral("the file does not exist");
+        } else if (const QString refusal = OutputFileRefusal(source.filePath); !refusal.isEmpty()) {
+            // Moved away, a collection would be lost to whoever opens it by its name.
+            result.status = RenameResult::Skipped;
+            result.reason = refusal;
         } else {
             const QString target = renameTarget(source.filePath, name, toLower, taken);
             result.to = target;

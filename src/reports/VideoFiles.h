@@ -75,8 +75,10 @@ QString PlaylistFileName(PlaylistFormat format);
 // What playing a movie comes to.
 struct PlayPlan
 {
-    enum Kind { NoFiles, OpenFile, OpenPlaylist, UnknownFormat } kind = NoFiles;
+    enum Kind { NoFiles, OpenFile, OpenPlaylist, UnknownFormat, PlaylistNotWritten } kind = NoFiles;
     QString fileToOpen;
+    // Why the playlist could not be written.
+    QString error;
 };
 // Reads the movie's files and, when a playlist is needed, writes it. Options: "PlaylistFormat",
 // "AlwaysPlayUsingPlaylistFile", "UnicodePlaylists".
@@ -123,8 +125,9 @@ struct RenameResult
 QList<RenameSource> ReadRenameSources(FbConnection &db);
 // Renames each file and records its new path, then commits. A target that exists, or that an
 // earlier file of this run took, gets "(k)"; a file is never overwritten. A name the file system
-// refuses, a missing file or a move that fails is skipped. A database failure moves the file back
-// and stops; a failing commit moves every renamed file back, so disk and database agree.
-// progress is called after each file (its number from 1) and may return false to stop.
+// refuses, a missing file, a Firebird database or a move that fails is skipped. A database failure
+// moves the file back and stops; a failing commit moves every renamed file back, so disk and
+// database agree. progress is called after each file (its number from 1) and may return false to
+// stop.
 QList<RenameResult> RenameVideoFiles(FbConnection &db, const QList<RenameSource> &sources, RenamePattern pattern,
                                      bool toLower, const std::function<bool(int done)> &progress = {});

@@ -1,6 +1,7 @@
 #include "ui/GridExport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OutputFiles.h"
 #include "core/TextNumbers.h"
 #include "views/BrowseQuery.h"
 #include "views/ViewFields.h"
@@ -573,6 +574,10 @@ bool StagedFile::reserve(QString *error)
     const QFileInfo target(m_finalName);
     if (target.isDir()) {
         *error = writeFailure(m_finalName, QStringLiteral("It is a folder."));
+        return false;
+    }
+    if (const QString refusal = OutputFileRefusal(m_finalName); !refusal.isEmpty()) {
+        *error = refusal;
         return false;
     }
     QTemporaryFile staging(target.absolutePath() + QStringLiteral("/.") + target.fileName() +

@@ -81,7 +81,8 @@ public:
     StagedFile(const StagedFile &) = delete;
     StagedFile &operator=(const StagedFile &) = delete;
 
-    // Reserves the temporary file; false (with the reason) when the folder cannot be written.
+    // Reserves the temporary file; false (with the reason) when the folder cannot be written or
+    // the final name is a collection's database.
     bool reserve(QString *error);
     QString stagingName() const { return m_stagingName; }
     // Puts the finished file in place of the final name.

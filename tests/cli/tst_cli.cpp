@@ -8,6 +8,7 @@
 #include "database/FbQuery.h"
 #include "database/FbScript.h"
 #include "database/Schema.h"
+#include "online/IMDBConstantsUnit.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -16,6 +17,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <memory>
+#include <vector>
 
 #include <sys/file.h>
 #include <unistd.h>
@@ -336,7 +340,7 @@ private slots:
             db.setDatabaseName(path);
             db.connect();
             db.startTransaction();
-            QCOMPARE(CollectionDefect(db), QString());
+            QCOMPARE(CheckCollection(db).fault, CollectionCheck::None);
         } else {
             const CliRun created = RunCli({QStringLiteral("create"), path});
             QVERIFY2(created.exitCode == 0, qPrintable(created.err));
@@ -415,6 +419,42 @@ private slots:
         QVERIFY(waiting.waitForFinished(60000));
         QVERIFY2(waiting.exitCode() == 0, waiting.readAllStandardError().constData());
         QVERIFY(waiting.readAllStandardOutput().startsWith("version 20209\n"));
+    }
+
+    // Several runs started at once on an account that has no data folder yet (two cron jobs) each
+    // set it up and make the working copy of the definitions without tripping over the others.
+    void runsStartedAtOnceSetUpTheDataFolderTogether()
+    {
+        const QString collection = TestDatabasePath(QStringLiteral("together"));
+        QCOMPARE(RunCli({QStringLiteral("create"), collection}).exitCode, 0);
+        QTemporaryDir fresh;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+            environment.insert(QLatin1String(name), fresh.path() + QLatin1Char('/') + QLatin1String(name));
+        environment.insert(QStringLiteral("HOME"), fresh.path());
+        constexpr int kRuns = 12;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < kRuns; ++i) {
+            // A copy each: what is shared is the data folder, not the collection.
+            const QString copy = collection + QString::number(i);
+            QVERIFY(QFile::copy(collection, copy));
+            auto run = std::make_unique<QProcess>();
+            run->setProcessEnvironment(environment);
+            run->setProgram(GetProgramFolder() + QStringLiteral("/reelnest-cli"));
+            run->setArguments({QStringLiteral("export"), copy, QStringLiteral("--format"), QStringLiteral("mobile"),
+                               copy + QStringLiteral(".zip")});
+            runs.push_back(std::move(run));
+        }
+        for (const auto &run : runs)
+            run->start();
+        for (const auto &run : runs) {
+            QVERIFY(run->waitForFinished(120000));
+            const QByteArray errors = run->readAllStandardError();
+            QVERIFY2(run->exitCode() == 0 && errors.isEmpty(), errors.constData());
+        }
+        const QString temp = fresh.path() + QStringLiteral("/XDG_DATA_HOME/Reelnest/Temp");
+        QCOMPARE(FileContent(temp + QStringLiteral("/") + QFileInfo(DefinitionsInstalledCopyPath()).fileName()),
+                 FileContent(DefinitionsInstalledCopyPath()));
     }
 
     void collectionOnTheTestServer()

@@ -1,13 +1,18 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/OutputFiles.h"
 #include "core/Translations.h"
 #include "database/Backup.h"
+#include "database/DbUpgrade.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/FbScript.h"
+#include "database/Schema.h"
 
 #include <QDir>
+
+#include <unistd.h>
 
 namespace {
 
@@ -221,6 +226,96 @@ private slots:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.err.contains(GetText(384)));
         QCOMPARE(run.out, QStringLiteral("version 30000 -> 30000\n"));
+    }
+
+    // Another program's database, or a collection of a version no Reelnest made: info and upgrade
+    // refuse it alike, and the file keeps its tables and rows.
+    void upgradeRefusesWhatIsNoCollection_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("another program's table") << "create table T (N integer);\ninsert into T values (7);";
+        QTest::newRow("unknown version") << sqlNewDatabase() + "insert into DB_INFO (VERSION) values (555);";
+    }
+
+    void upgradeRefusesWhatIsNoCollection()
+    {
+        QFETCH(QString, sql);
+        const QString path = TestDatabasePath(QStringLiteral("foreign"));
+        FbConnection c;
+        c.setDatabaseName(path);
+        c.createDatabase();
+        c.startTransaction();
+        QVERIFY(RunScript(c, sql).isEmpty());
+        c.commit();
+        c.startTransaction();
+        const QMap<QString, int> before = TableRowCounts(c);
+        c.disconnect();
+
+        const QString refusal = GetTextWithArg(Txt::NotACollection, path);
+        for (const char *command : {"info", "upgrade"}) {
+            const CliRun run = RunCli({QLatin1String(command), path});
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(refusal), qPrintable(run.err));
+        }
+        QVERIFY(!QFile::exists(UpgradeSafetyCopyPath(path)));
+        c.connect();
+        c.startTransaction();
+        QCOMPARE(TableRowCounts(c), before);
+    }
+
+    // No backup, export or report takes the place of the collection, whatever path leads to it,
+    // nor of any other Firebird database; the refusal is one line and the files stay as they were.
+    void outputsNeverReplaceADatabase_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("target");
+        const QString other = TestDatabasePath(QStringLiteral("other"));
+        QCOMPARE(RunCli({QStringLiteral("create"), other}).exitCode, 0);
+        const QString links = m_dir + QStringLiteral("/links");
+        QDir().mkpath(links);
+        QFile::link(m_collection, links + QStringLiteral("/soft.fdb"));
+        QVERIFY(::link(QFile::encodeName(m_collection).constData(),
+                       QFile::encodeName(links + QStringLiteral("/hard.fdb")).constData()) == 0);
+        const QString dotted = links + QStringLiteral("/..//../") + QFileInfo(m_collection).fileName();
+        QVERIFY(QFileInfo(dotted).canonicalFilePath() == QFileInfo(m_collection).canonicalFilePath());
+        const QStringList targets{m_collection, links + "/soft.fdb", links + "/hard.fdb", dotted, other};
+        const QStringList names{"itself", "soft link", "hard link", "dotted path", "another collection"};
+        for (int i = 0; i < targets.size(); ++i) {
+            const QString &target = targets.at(i);
+            QTest::addRow("backup over %s", qPrintable(names.at(i)))
+                << QStringList{"backup", m_collection, target} << target;
+            QTest::addRow("backup keeping copies over %s", qPrintable(names.at(i)))
+                << QStringList{"backup", m_collection, target, "--keep", "2"} << target;
+            for (const char *format : {"csv", "html", "xml", "txt", "xls", "xlsx", "mobile"})
+                QTest::addRow("%s export over %s", format, qPrintable(names.at(i)))
+                    << QStringList{"export", m_collection, "--format", format, target} << target;
+        }
+        // A copy of the collection that is named like a picture.
+        const QString picture = m_dir + QStringLiteral("/r.png");
+        QFile::remove(picture);
+        QVERIFY(QFile::copy(m_collection, picture));
+        QTest::newRow("report over a database")
+            << QStringList{"report", m_collection,
+                           qEnvironmentVariable("REELNEST_SOURCE_DIR") + "/data/reports/Movie List.rtm", picture}
+            << picture;
+    }
+
+    void outputsNeverReplaceADatabase()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, target);
+        const qint64 size = QFileInfo(target).size();
+        const CliRun run = RunCli(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("is a Firebird database")), qPrintable(run.err));
+        QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+        // Opened by the tool, the collection's header changes; it stays a database of its size.
+        QVERIFY(IsFirebirdDatabaseFile(target));
+        QCOMPARE(QFileInfo(target).size(), size);
+        QCOMPARE(movieCount(m_collection), 1);
+        QVERIFY(QDir(QFileInfo(target).absolutePath())
+                    .entryList({QStringLiteral("*.part"), QStringLiteral(".*.*")}, QDir::Files | QDir::Hidden)
+                    .isEmpty());
     }
 };
 

@@ -216,7 +216,8 @@ private slots:
         dialog.replaceField()->setText(QStringLiteral("/films/new/"));
         dialog.replaceAllButton()->click();
         QCOMPARE(ui.messages.size(), 1);
-        QCOMPARE(ui.messages.first().text, GetText(Txt::FilePathsChanged));
+        QCOMPARE(ui.messages.first().text,
+                 GetText(Txt::FilePathsChanged) + "\n" + GetTextWithArg(Txt::PathsChangedCount, "1"));
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(SelectColumn(dm.MainConnection, "select FILEPATH from MOVIEFILES"), QStringList{"/films/new/a.mkv"});
         FbQuery::execute(dm.MainConnection, "delete from MOVIEFILES");

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/FileSystemCase.h"
 #include "core/GlobalFunctions.h"
 #include "core/MediaInfo.h"
 #include "core/Translations.h"
@@ -149,7 +150,9 @@ private slots:
         db().commitRetaining();
 
         QString error;
-        QVERIFY(ReplaceFilePaths(db(), QStringLiteral("/old/films/"), QStringLiteral("/new/place/"), &error));
+        int changed = 0;
+        QVERIFY(ReplaceFilePaths(db(), QStringLiteral("/old/films/"), QStringLiteral("/new/place/"), &changed, &error));
+        QCOMPARE(changed, 3);
         // Committed: a rollback of what is pending keeps it.
         db().rollbackRetaining();
         QCOMPARE(column(QStringLiteral("select CLIPPATH from MOVIE")),
@@ -162,12 +165,35 @@ private slots:
         // A folder that makes the episode path too long for its column fails on the last table:
         // the trailer and file paths changed before go back too.
         const QString longFolder = QStringLiteral("/") + QString(233, QLatin1Char('x')) + QStringLiteral("/");
-        QVERIFY(!ReplaceFilePaths(db(), QStringLiteral("/new/place/"), longFolder, &error));
+        QVERIFY(!ReplaceFilePaths(db(), QStringLiteral("/new/place/"), longFolder, &changed, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(column(QStringLiteral("select CLIPPATH from MOVIE")),
                  QStringList{QStringLiteral("/new/place/one/trailer.mkv")});
         QCOMPARE(column(QStringLiteral("select FILEPATH from MOVIEFILES where LISTINDEX = 1")),
                  QStringList{QStringLiteral("/new/place/one/one.mkv")});
+    }
+
+    // Paths are chosen as they are replaced: in their letter case where the file system keeps it,
+    // so a path in other capitals is neither counted nor left half changed.
+    void replaceFilePathsChangesWhatItCounts()
+    {
+        clearEntries();
+        addMovie(1, QStringLiteral("One"));
+        addFile(1, 1, QStringLiteral("/media/films/one.mkv"));
+        addFile(1, 2, QStringLiteral("/MEDIA/FILMS/two.mkv"));
+        addFile(1, 3, QStringLiteral("/media/films/three/media/films/x.mkv"));
+        db().commitRetaining();
+        QString error;
+        int changed = -1;
+        QVERIFY(ReplaceFilePaths(db(), QStringLiteral("/media/films/"), QStringLiteral("/store/"), &changed, &error));
+        const QStringList after = column(QStringLiteral("select FILEPATH from MOVIEFILES order by LISTINDEX"));
+        if (FileSystemIgnoresCase()) {
+            QCOMPARE(changed, 3);
+            QCOMPARE(after, (QStringList{"/store/one.mkv", "/store/two.mkv", "/store/three/store/x.mkv"}));
+        } else {
+            QCOMPARE(changed, 2);
+            QCOMPARE(after, (QStringList{"/store/one.mkv", "/MEDIA/FILMS/two.mkv", "/store/three/store/x.mkv"}));
+        }
     }
 
     void mediaWithMissingFiles()

@@ -497,6 +497,32 @@ private slots:
         QCOMPARE(ReadSchemaVersion(dm.MainConnection), 30000);
     }
 
+    // The upgrade both programs run on opening or restoring: another program's database is left
+    // as it was, with a warning, and no safety copy is made of it.
+    void anotherProgramsDatabaseIsNotUpgraded()
+    {
+        RecordingUserInterface ui;
+        installProgress();
+        TDM1 dm;
+        const QString path = TestDatabasePath(QStringLiteral("foreign"));
+        FbConnection &c = dm.MainConnection;
+        c.setDatabaseName(path);
+        c.createDatabase();
+        c.startTransaction();
+        QVERIFY(RunScript(c, QStringLiteral("create table T (N integer);\ninsert into T values (7);")).isEmpty());
+        c.commit();
+        c.disconnect();
+        dm.UpgradeRNZDB();
+        QCOMPARE(ui.messages.size(), 1);
+        QCOMPARE(ui.messages.first().kind, MessageKind::Warning);
+        QVERIFY2(ui.messages.first().text.startsWith(GetTextWithArg(Txt::NotACollection, path)),
+                 qPrintable(ui.messages.first().text));
+        QCOMPARE(m_progress.windows, 0);
+        QVERIFY(!QFile::exists(UpgradeSafetyCopyPath(path)));
+        QVERIFY(dm.ConnectMainDatabase());
+        QCOMPARE(TableRowCounts(c), (QMap<QString, int>{{QStringLiteral("T"), 1}}));
+    }
+
     // A lost version row must not send a current collection through the steps that change rows.
     void collectionWithoutItsVersionRowKeepsItsRows()
     {

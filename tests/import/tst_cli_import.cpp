@@ -4,6 +4,10 @@
 #include "database/FbQuery.h"
 #include "online/OnlineTestSupport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // reelnest-cli import against the fixture server, which answers from this process while the tool
 // runs; the collection is read back once the tool has ended.
 class TestCliImport : public QObject
@@ -92,15 +96,15 @@ private slots:
         const QString database = freshDatabase(QStringLiteral("cli-list-tmdb"));
         const QString list = TestHome() + QStringLiteral("/list-tmdb.txt");
         write(list, "The Bell Tower\nNothing Here\n");
-        const CliRun run = RunCli({QStringLiteral("import"), database, QStringLiteral("--list"), list,
-                                   QStringLiteral("--source"), QStringLiteral("tmdb"), QStringLiteral("--definitions"),
-                                   definitions});
+        const CliRun run =
+            RunCli({QStringLiteral("import"), database, QStringLiteral("--list"), list, QStringLiteral("--source"),
+                    QStringLiteral("tmdb"), QStringLiteral("--definitions"), definitions});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral("2 staged, 2 stored, 1 matched, 1 No Match")), qPrintable(run.out));
-        QCOMPARE(column(database,
-                        QStringLiteral("select M.TITLE || '|' || coalesce(M.STATUS, '') || '|' || V.IMDBID || '|' || "
-                                       "coalesce(V.TMDBID, '') || '|' || coalesce(V.STUDIO, '') from MEDIA M join MOVIE "
-                                       "V on V.MEDIA_ID = M.MEDIA_ID order by M.TITLE")),
+        QCOMPARE(column(database, QStringLiteral(
+                                      "select M.TITLE || '|' || coalesce(M.STATUS, '') || '|' || V.IMDBID || '|' || "
+                                      "coalesce(V.TMDBID, '') || '|' || coalesce(V.STUDIO, '') from MEDIA M join MOVIE "
+                                      "V on V.MEDIA_ID = M.MEDIA_ID order by M.TITLE")),
                  (QStringList{"Nothing Here|No Match|0||", "The Bell Tower||100001|movie/4101|Campanile Films"}));
         QCOMPARE(RunCli({QStringLiteral("import"), database, QStringLiteral("--list"), list, QStringLiteral("--source"),
                          QStringLiteral("omdb")})
@@ -118,6 +122,12 @@ private slots:
         write(root + QStringLiteral("/Alien/cd2.avi"));
         write(root + QStringLiteral("/Heat/heat.mkv"));
         write(root + QStringLiteral("/Heat/heat.txt"));
+        // Names in another encoding than the system's (Latin-1 bytes): Qt lists neither of them.
+        const QByteArray rawRoot = QFile::encodeName(root);
+        const int made = ::open(rawRoot + "/Heat/caf\xE9.avi", O_CREAT | O_WRONLY, 0644);
+        QVERIFY(made >= 0);
+        ::close(made);
+        QCOMPARE(::mkdir(rawRoot + "/Br\xFC" "cke", 0755), 0);
         const QStringList arguments{QStringLiteral("import"),
                                     database,
                                     QStringLiteral("--scan"),
@@ -127,9 +137,16 @@ private slots:
                                     QStringLiteral("none"),
                                     QStringLiteral("--definitions"),
                                     definitions};
+        const qsizetype requests = server->requests().size();
         const CliRun run = RunCli(arguments);
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral("found 3 new video files")), qPrintable(run.out));
+        // No download means no request at all, the title search's included.
+        QCOMPARE(server->requests().size(), requests);
+        for (const QString &name : {root + QStringLiteral("/Heat/caf\\xE9.avi"), root + QStringLiteral("/Br\\xFCcke")})
+            QVERIFY2(run.err.contains(QStringLiteral("skipped ") + name +
+                                      QStringLiteral(": the name is not in the system's encoding")),
+                     qPrintable(run.err));
         QCOMPARE(
             column(database, QStringLiteral("select V.TITLE || '|' || F.LISTINDEX || '|' || F.FILEPATH from MOVIE V "
                                             "join MOVIEFILES F on F.MOVIE_ID = V.MOVIE_ID order by 1")),

@@ -197,6 +197,18 @@ private slots:
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages.first().kind, MessageKind::Warning);
 
+        // A disk that fills up: no picture is left cut short, under its name or beside it.
+        const QString full = freshFolder();
+        QVERIFY(QDir().mkpath(full));
+        ui.messages.clear();
+        {
+            FileSizeLimit nearlyFull(16);
+            r = run({1}, full, false, false);
+        }
+        QVERIFY(!r.completed);
+        QCOMPARE(QDir(full).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(ui.messages.size(), 1);
+
         // No folder at all is refused before anything happens.
         ui.messages.clear();
         r = run({1}, QStringLiteral("  "), false, false);

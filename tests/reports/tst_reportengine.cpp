@@ -541,6 +541,43 @@ private slots:
         QVERIFY(QDir(locked).entryList(QDir::Files | QDir::Hidden).isEmpty() || folders.size() == 1);
     }
 
+    // A disk that fills up while the report is written: every format fails with the file named,
+    // and nothing is left under the final name or beside it.
+    void exportsOnAFullDiskFail_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"full.png", "full.jpg", "full.bmp", "full.gif", "full.svg", "full.html", "full.rtf",
+                                 "full.txt", "full.pdf"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void exportsOnAFullDiskFail()
+    {
+        QFETCH(QString, name);
+        MemoryData data;
+        data.pipelines.insert(QStringLiteral("Main"), titles(40));
+        const ReportDocument document = GenerateReport(smallPageReport(), data);
+        const QString folder = QDir(TestHome()).filePath(QStringLiteral("full-disk-") + name);
+        QDir().mkpath(folder);
+        const QString path = QDir(folder).filePath(name);
+        const ReportExportFormat format = *ReportExportFormatOf(path);
+        QString error;
+        QVERIFY2(ExportReport(document, format, path, &error), qPrintable(error));
+        constexpr qint64 kRoom = 512;
+        QVERIFY2(QFileInfo(path).size() > kRoom, qPrintable(QString::number(QFileInfo(path).size())));
+        for (const QString &file : ReportExportFiles(document, format, path))
+            QVERIFY(QFile::remove(file));
+
+        bool written = false;
+        {
+            FileSizeLimit nearlyFull(kRoom);
+            written = ExportReport(document, format, path, &error);
+        }
+        QVERIFY(!written);
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
     // --- the collection's pipelines ---
 
     void everyShippedReportGenerates()

@@ -414,6 +414,33 @@ private slots:
         QCOMPARE(results.last().status, RenameResult::Skipped);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 4);
     }
+
+    // A file row that leads to a Firebird database (the open collection through a link, or a copy
+    // of it) is never moved: whoever opens the collection by its name would find nothing.
+    void renameLeavesDatabases()
+    {
+        QTemporaryDir folder;
+        const QString link = folder.filePath("film.avi");
+        const QString copy = folder.filePath("copy.mkv");
+        QVERIFY(QFile::link(db().databaseName(), link));
+        QVERIFY(QFile::copy(db().databaseName(), copy));
+        addMovie(1, QStringLiteral("Heat"), QStringLiteral("1995"), QString());
+        addMovie(2, QStringLiteral("Dune"), QStringLiteral("1984"), QString());
+        addFile(1, 1, link);
+        addFile(2, 1, copy);
+        db().commitRetaining();
+
+        const QList<RenameResult> results =
+            RenameVideoFiles(db(), ReadRenameSources(db()), RenamePattern::TitleYear, false);
+        QCOMPARE(results.size(), 2);
+        for (const RenameResult &result : results) {
+            QCOMPARE(result.status, RenameResult::Skipped);
+            QVERIFY2(result.reason.contains(QStringLiteral("Firebird database")), qPrintable(result.reason));
+        }
+        QCOMPARE(storedPath(1, 1), link);
+        QCOMPARE(storedPath(2, 1), copy);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::System).size(), 2);
+    }
 };
 
 RN_TEST_MAIN(TestVideoFiles)

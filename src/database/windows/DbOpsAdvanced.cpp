@@ -116,15 +116,19 @@ void TDbOpsAdvanced_frm::ReplaceAllClick()
     }
     QString error;
     bool replaced = false;
+    int changed = 0;
     {
         BusyCursor busy;
-        replaced = ReplaceFilePaths(DM1().MainConnection, m_find->text(), m_replace->text(), &error);
+        replaced = ReplaceFilePaths(DM1().MainConnection, m_find->text(), m_replace->text(), &changed, &error);
     }
     if (!replaced) {
         ui.showApplicationError(error);
         return;
     }
-    ui.showMessage(MessageKind::Information, GetText(Txt::FilePathsChanged), MessageButtons::Ok);
+    ui.showMessage(MessageKind::Information,
+                   GetText(Txt::FilePathsChanged) + QLatin1Char('\n') +
+                       GetTextWithArg(Txt::PathsChangedCount, QString::number(changed)),
+                   MessageButtons::Ok);
     accept();
 }
 
