@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/OutputFiles.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/Backup.h"
 #include "database/DbUpgrade.h"

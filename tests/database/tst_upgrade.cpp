@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/DbUpgrade.h"
