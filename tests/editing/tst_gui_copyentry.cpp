@@ -5,6 +5,7 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
+#include "database/DbUpgrade.h"
 #include "database/FbQuery.h"
 #include "database/Schema.h"
 #include "editing/windows/CopyEntry.h"
@@ -39,7 +40,10 @@ private slots:
         ForceDataFolders();
         m_older = TestDatabasePath(QStringLiteral("copyolder"));
         QVERIFY(dm.CreateRNZDB(m_older, false, true, false));
-        FbQuery::execute(dm.MainConnection, "update DB_INFO set VERSION = 2");
+        // A version the upgrade chain knows, one step behind this program.
+        const QList<int> &steps = UpgradeStepVersions();
+        FbQuery::execute(dm.MainConnection,
+                         QStringLiteral("update DB_INFO set VERSION = %1").arg(steps.at(steps.size() - 2)));
         dm.MainConnection.commitRetaining();
         m_other = TestDatabasePath(QStringLiteral("copyother"));
         QVERIFY(dm.CreateRNZDB(m_other, false, true, false));
