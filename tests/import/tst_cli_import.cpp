@@ -144,8 +144,17 @@ private slots:
                         definitions});
             runs.push_back(std::move(run));
         }
+        // Both end before either is judged, so that a failure leaves no process behind.
+        bool bothEnded = true;
         for (const auto &run : runs) {
-            QVERIFY(run->waitForFinished(600000));
+            if (!run->waitForFinished(600000)) {
+                bothEnded = false;
+                run->kill();
+                run->waitForFinished();
+            }
+        }
+        QVERIFY(bothEnded);
+        for (const auto &run : runs) {
             const QString output = QString::fromUtf8(run->readAll());
             QVERIFY2(run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0, qPrintable(output.right(2000)));
             QVERIFY2(output.contains(QStringLiteral("%1 staged, %1 stored").arg(kTitles)),
