@@ -311,6 +311,10 @@ private:
         QCOMPARE(SelectRow(c, QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO")),
                  (QVariantMap{{"VERSION", 20210}, {"THUMBNAILSIZE", 12}}));
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from DB_INFO")), QStringList{"1"});
+        // Staged import rows have their owner and keys of their own, as in a new collection.
+        QCOMPARE(SelectColumn(c, QStringLiteral("select count(IMPORT_OWNER) from IMPORT_MOVIE")), QStringList{"0"});
+        QCOMPARE(SelectColumn(c, QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, 0) from RDB$DATABASE")),
+                 QStringList{"0"});
         // The old views gave way to the standard ones.
         QCOMPARE(SelectColumn(c, QStringLiteral("select USERVIEW_ID from USERVIEW order by 1")),
                  (QStringList{"1", "2", "3", "4", "5", "6"}));
