@@ -274,6 +274,17 @@ const Step kSteps[] = {
              }
          });
      }},
+    // 20210: staged import rows belong to the attachment that staged them, and their keys come from a
+    // generator, so that several clients can import into one collection at once.
+    {20210,
+     [](StepContext &c) {
+         if (!statementWorks(c.connection, QStringLiteral("select IMPORT_OWNER from IMPORT_MOVIE")))
+             runScript(c, QStringLiteral("alter table IMPORT_MOVIE add IMPORT_OWNER integer"));
+         if (FbQuery::scalar(c.connection, QStringLiteral("select count(*) from RDB$GENERATORS where "
+                                                          "RDB$GENERATOR_NAME = 'GEN_IMPORT_MOVIE_ID'"))
+                 .toInt() == 0)
+             runScript(c, QStringLiteral("create sequence GEN_IMPORT_MOVIE_ID"));
+     }},
 };
 
 void recordVersion(StepContext &ctx, int version)

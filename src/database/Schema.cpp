@@ -122,7 +122,8 @@ create table IMPORT_MOVIE (
     FILE_STANDARD varchar(15),
     FILE_RESOLUTION integer,
     FILEPATH varchar(500),
-    TMDBID varchar(20)
+    TMDBID varchar(20),
+    IMPORT_OWNER integer
 );
 create unique index PK_IMPORT_MOVIE on IMPORT_MOVIE (IMPORT_MOVIE_ID);
 
@@ -443,6 +444,11 @@ create index IDX_PERSON_TMDBID on PERSON (TMDBID);
 create index IDX_MOVIEAWARDS_MOVIE_ID on MOVIEAWARDS (MOVIE_ID);
 create index IDX_MOVIEAWARDSPERSON_PERSON_ID on MOVIEAWARDS_PERSON (PERSON_ID);
 create index IDX_TECHNICALDATA_MOVIE_ID on TECHNICALDATA (MOVIE_ID);
+)SQL";
+
+// Keys that concurrent clients must never share while their inserts are uncommitted.
+const char *const kGenerators = R"SQL(
+create sequence GEN_IMPORT_MOVIE_ID;
 )SQL";
 
 // The view's columns in order, each with its source and the schema version from which that
@@ -967,7 +973,7 @@ QString CreateIndexStatement(const SchemaIndex &index)
 
 QString sqlNewDatabase()
 {
-    QString script = QString::fromUtf8(kTables) + QString::fromUtf8(kSecondaryIndexes);
+    QString script = QString::fromUtf8(kTables) + QString::fromUtf8(kSecondaryIndexes) + QString::fromUtf8(kGenerators);
     for (const SchemaIndex &index : AddedIndexes())
         script += CreateIndexStatement(index);
     return script + MovieExtendedViewSql(CurrentSchemaVersion, false);

@@ -300,37 +300,46 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
         view.showTitle(title);
         QString sql;
         try {
-            const double mediaId = NextKey(db, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
-            const double movieId = NextKey(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
-            if (mediaId < 0 || movieId < 0)
-                throw FbError(QStringLiteral("No key could be read for the new entry."));
-            const int seqNumber = NextFreeSeqNumber(db, seqNumberFrom);
-            FbQuery::execute(db, QStringLiteral("insert into MEDIA (MEDIA_ID, SEQNUMBER, MEDIATYPE_ID, DATE_ADDED, "
-                                                "DATE_MODIFIED) values (%1, %2, %3, CURRENT_DATE, CURRENT_DATE)")
-                                     .arg(SqlKey(mediaId))
-                                     .arg(seqNumber)
-                                     .arg(mediaTypeId));
-            sql = QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, IMDBID, TITLE, TITLESORT, "
-                                 "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
-                                 "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION, TMDBID) values (%1, %2, 1, %3, %4, "
-                                 "%5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
-                      .arg(SqlKey(mediaId), SqlKey(movieId))
-                      .arg(row.imdbNumber)
-                      .arg(QuotedStr(title), QuotedStr(MakeSortTitle(title)), QuotedStr(row.codec),
-                           QuotedStr(row.format), QuotedStr(row.videoSize))
-                      .arg(row.bitRate)
-                      .arg(row.maxBitRate)
-                      .arg(row.frameRate)
-                      .arg(QuotedStr(row.standard))
-                      .arg(row.resolution)
-                      .arg(row.tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(row.tmdbId));
-            try {
-                FbQuery::execute(db, sql);
-            } catch (const FbError &) {
-                WriteDebugStatement(db, QStringLiteral("debug_sql_2.txt"), sql);
-                throw;
-            }
-            FbQuery::execute(db, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (%1)").arg(SqlKey(mediaId)));
+            double mediaId = -1;
+            double movieId = -1;
+            int seqNumber = 0;
+            // Keys and the running number are chosen under the storing lock, as every client
+            // chooses them; one that another client took first is chosen again.
+            RunUnderStoringLock(db, [&] {
+                mediaId = NextKey(db, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
+                movieId = NextKey(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
+                if (mediaId < 0 || movieId < 0)
+                    throw FbError(QStringLiteral("No key could be read for the new entry."));
+                seqNumber = NextFreeSeqNumber(db, seqNumberFrom);
+                FbQuery::execute(db, QStringLiteral("insert into MEDIA (MEDIA_ID, SEQNUMBER, MEDIATYPE_ID, DATE_ADDED, "
+                                                    "DATE_MODIFIED) values (%1, %2, %3, CURRENT_DATE, CURRENT_DATE)")
+                                         .arg(SqlKey(mediaId))
+                                         .arg(seqNumber)
+                                         .arg(mediaTypeId));
+                sql = QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, IMDBID, TITLE, TITLESORT, "
+                                     "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
+                                     "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION, TMDBID) values (%1, %2, 1, %3, "
+                                     "%4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
+                          .arg(SqlKey(mediaId), SqlKey(movieId))
+                          .arg(row.imdbNumber)
+                          .arg(QuotedStr(title), QuotedStr(MakeSortTitle(title)), QuotedStr(row.codec),
+                               QuotedStr(row.format), QuotedStr(row.videoSize))
+                          .arg(row.bitRate)
+                          .arg(row.maxBitRate)
+                          .arg(row.frameRate)
+                          .arg(QuotedStr(row.standard))
+                          .arg(row.resolution)
+                          .arg(row.tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(row.tmdbId));
+                try {
+                    FbQuery::execute(db, sql);
+                } catch (const FbError &e) {
+                    if (!e.isConflictWithOtherWriter())
+                        WriteDebugStatement(db, QStringLiteral("debug_sql_2.txt"), sql);
+                    throw;
+                }
+                FbQuery::execute(db,
+                                 QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (%1)").arg(SqlKey(mediaId)));
+            });
             if (!row.path.isEmpty())
                 storeCoverBeside(db, row.path, mediaId);
             // The downloads write and commit in the same transaction: the entry is theirs to fill,

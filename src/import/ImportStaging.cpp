@@ -7,6 +7,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "online/IMDBDatabaseDatamodule.h"
 #include "reports/VideoFiles.h"
 
 #include <QDir>
@@ -75,15 +76,52 @@ void commitNowAndThen(FbConnection &db, int count)
         db.commitRetaining();
 }
 
-// Empties the working table in committed steps, for the same reason.
+// The rows of imports that ended without finishing: those of this attachment (or of an older
+// program) and of attachments that are gone. Attachment numbers only grow and are never given
+// again, so a number below the highest listed that is not listed is gone; one above it may have
+// come after the engine's list of attachments was read, and counts as running.
+QString rowsOfEndedImports()
+{
+    return StagedRowsOfThisImport() +
+           QStringLiteral(" or (IMPORT_OWNER < (select max(MON$ATTACHMENT_ID) from MON$ATTACHMENTS) and "
+                          "IMPORT_OWNER not in (select MON$ATTACHMENT_ID from MON$ATTACHMENTS))");
+}
+
+// Empties the working table of every row no other running import holds, in committed steps for
+// the same reason. Two clients emptying the same rows at once take turns.
 void emptyStagingTable(FbConnection &db)
 {
     FbQuery remove(db);
-    remove.setSql(QStringLiteral("delete from IMPORT_MOVIE rows %1").arg(kCommitEvery * 5));
+    remove.setSql(
+        QStringLiteral("delete from IMPORT_MOVIE where %1 rows %2").arg(rowsOfEndedImports()).arg(kCommitEvery * 5));
     do {
-        remove.exec();
+        RunInAttempts(db, [&remove] { remove.exec(); });
         db.commitRetaining();
     } while (remove.rowsAffected() > 0);
+}
+
+// The first of count keys for this run's rows (its line or file positions are added to it). They
+// come from a generator, which never gives two clients the same one, uncommitted rows or not. A
+// client alone with an empty table starts it again at 0, so that the keys are the positions.
+int reserveStagingKeys(FbConnection &db, int count)
+{
+    int first = 0;
+    RunUnderStoringLock(db, [&db, &first, count] {
+        const bool alone =
+            FbQuery::scalar(db, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 and "
+                                               "MON$ATTACHMENT_ID <> current_connection"))
+                    .toInt() == 0 &&
+            FbQuery::scalar(db, QStringLiteral("select count(*) from IMPORT_MOVIE")).toInt() == 0;
+        if (alone)
+            FbQuery::scalar(db, QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, -gen_id(GEN_IMPORT_MOVIE_ID, 0)) "
+                                               "from RDB$DATABASE"));
+        first =
+            FbQuery::scalar(db, QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, %1) from RDB$DATABASE").arg(count))
+                .toInt() -
+            count;
+    });
+    db.commitRetaining();
+    return first;
 }
 
 bool insertFailed(FbConnection &db, const QString &sql, const FbError &e, StagingResult *result)
@@ -343,6 +381,7 @@ StagingResult StageTitleLines(FbConnection &db, const QStringList &lines, int fi
     QString sql;
     try {
         emptyStagingTable(db);
+        const int first = reserveStagingKeys(db, int(lines.size()));
         for (int i = 0; i < lines.size(); ++i) {
             if (!operation.step()) {
                 result.stopped = true;
@@ -351,8 +390,9 @@ StagingResult StageTitleLines(FbConnection &db, const QStringList &lines, int fi
             const QString title = FirstCharacters(TitleOfLine(lines.at(i), field), kTitleLength).trimmed();
             if (title.isEmpty())
                 continue;
-            sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, TITLE) values (%1, %1, %2)")
-                      .arg(i)
+            sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, TITLE, IMPORT_OWNER) "
+                                 "values (%1, %1, %2, current_connection)")
+                      .arg(first + i)
                       .arg(QuotedStr(title));
             FbQuery::execute(db, sql);
             commitNowAndThen(db, ++result.staged);
@@ -543,6 +583,7 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
         if (options.grouped)
             known = KnownMovieFiles(db);
         emptyStagingTable(db);
+        const int first = reserveStagingKeys(db, int(files.size()));
         int head = -1;
         QString headFolder;
         for (int i = 0; i < files.size(); ++i) {
@@ -574,17 +615,18 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
             if (opened) {
                 sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
                                      "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
-                                     "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION) values (%1, %2, %3, %4, %5, %6)")
-                          .arg(i)
-                          .arg(head)
+                                     "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION, IMPORT_OWNER) values (%1, %2, "
+                                     "%3, %4, %5, %6, current_connection)")
+                          .arg(first + i)
+                          .arg(first + head)
                           .arg(QuotedStr(storedPath), QuotedStr(title))
                           .arg(number)
                           .arg(technicalValues(data));
             } else {
-                sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID) "
-                                     "values (%1, %2, %3, %4, %5)")
-                          .arg(i)
-                          .arg(head)
+                sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
+                                     "IMPORT_OWNER) values (%1, %2, %3, %4, %5, current_connection)")
+                          .arg(first + i)
+                          .arg(first + head)
                           .arg(QuotedStr(storedPath), QuotedStr(title))
                           .arg(number);
             }
@@ -605,10 +647,15 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
     return result;
 }
 
+QString StagedRowsOfThisImport()
+{
+    return QStringLiteral("(IMPORT_OWNER is null or IMPORT_OWNER = current_connection)");
+}
+
 QString ReviewQuerySql(bool grouped)
 {
-    return grouped ? QStringLiteral("select * from IMPORT_MOVIE where IMPORT_MOVIE_ID = PARENT_ID order by TITLE")
-                   : QStringLiteral("select * from IMPORT_MOVIE order by TITLE");
+    return QStringLiteral("select * from IMPORT_MOVIE where %1%2 order by TITLE")
+        .arg(StagedRowsOfThisImport(), grouped ? QStringLiteral(" and IMPORT_MOVIE_ID = PARENT_ID") : QString());
 }
 
 void WriteDebugStatement(FbConnection &db, const QString &fileName, const QString &sql)

@@ -12,7 +12,9 @@ class MediaInfoReader;
 // The first half of an import: titles found in a text file or in a folder tree are staged in the
 // working table IMPORT_MOVIE, where the user corrects them before anything enters the collection.
 // Every staging run empties the table first and commits in small steps (a working table of a
-// million rows must not ride on one transaction); a stop keeps what it staged.
+// million rows must not ride on one transaction); a stop keeps what it staged. Rows belong to the
+// attachment that staged them, and their keys are unique across clients: the rows of another
+// client's running import are neither emptied nor read.
 
 // --- Text lists ---
 
@@ -109,7 +111,10 @@ struct ScanStagingOptions
 StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const ScanStagingOptions &options,
                               MediaInfoReader *reader, const StagingProgress &progress = {});
 
-// The review's rows: only group heads with grouping.
+// The condition that picks the staged rows of this client's import: its attachment staged them (or
+// a program that did not mark them). Other clients may be importing into the same collection.
+QString StagedRowsOfThisImport();
+// The review's rows, this import's only: only group heads with grouping.
 QString ReviewQuerySql(bool grouped);
 // Writes a failed statement to fileName in the folder of a local collection, for the user to send.
 void WriteDebugStatement(FbConnection &db, const QString &fileName, const QString &sql);

@@ -6,6 +6,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "import/ImportStaging.h"
 
 namespace {
 
@@ -81,7 +82,8 @@ int CleanStagedTitles(FbConnection &db, const std::function<void(int done, int c
     try {
         QList<QPair<int, QString>> updates;
         FbQuery rows(db);
-        rows.setSql(QStringLiteral("select IMPORT_MOVIE_ID, TITLE from IMPORT_MOVIE"));
+        rows.setSql(QStringLiteral("select IMPORT_MOVIE_ID, TITLE from IMPORT_MOVIE where ") +
+                    StagedRowsOfThisImport());
         rows.open();
         while (rows.next()) {
             const QString title = rows.value(1).toString();

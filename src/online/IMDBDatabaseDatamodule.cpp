@@ -241,18 +241,7 @@ FbConnection &TIMDBDatabaseModule::connection() const
 
 void TIMDBDatabaseModule::lockForStoring()
 {
-    // Every client locks the same row before it chooses keys and running numbers, so two clients
-    // storing at once take turns instead of choosing the same ones; the commit or the rollback
-    // releases it. A collection without the row is one whose creation never finished.
-    FbQuery lock(connection());
-    lock.setSql(QStringLiteral("select VERSION from DB_INFO with lock"));
-    lock.open();
-    bool locked = false;
-    while (lock.next())
-        locked = true;
-    lock.close();
-    if (!locked)
-        throw std::runtime_error(GetTextWithArg(Txt::CollectionIncomplete, connection().databaseName()).toStdString());
+    LockForStoring(connection());
 }
 
 void TIMDBDatabaseModule::pauseBeforeAttempt(int attempt)
@@ -263,6 +252,45 @@ void TIMDBDatabaseModule::pauseBeforeAttempt(int attempt)
     while (!pause.hasExpired()) {
         pumpMessages();
         QThread::msleep(10);
+    }
+}
+
+void LockForStoring(FbConnection &db)
+{
+    // Every client locks the same row before it chooses keys and running numbers, so two clients
+    // storing at once take turns instead of choosing the same ones; the commit or the rollback
+    // releases it. A collection without the row is one whose creation never finished.
+    FbQuery lock(db);
+    lock.setSql(QStringLiteral("select VERSION from DB_INFO with lock"));
+    lock.open();
+    bool locked = false;
+    while (lock.next())
+        locked = true;
+    lock.close();
+    if (!locked)
+        throw FbError(GetTextWithArg(Txt::CollectionIncomplete, db.databaseName()));
+}
+
+void RunUnderStoringLock(FbConnection &db, const std::function<void()> &attempt)
+{
+    RunInAttempts(db, [&db, &attempt] {
+        LockForStoring(db);
+        attempt();
+    });
+}
+
+void RunInAttempts(FbConnection &db, const std::function<void()> &attempt)
+{
+    for (int n = 1;; ++n) {
+        try {
+            attempt();
+            return;
+        } catch (const FbError &e) {
+            if (!e.isConflictWithOtherWriter() || n >= TIMDBDatabaseModule::StoreAttempts)
+                throw;
+            db.rollbackRetaining();
+            TIMDBDatabaseModule::pauseBeforeAttempt(n);
+        }
     }
 }
 

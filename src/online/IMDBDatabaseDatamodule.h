@@ -41,6 +41,9 @@ public:
     // How often a title meets another writer before it is given up.
     static constexpr int StoreAttempts = 9;
 
+    // Waits a little longer after every attempt that met another writer.
+    static void pauseBeforeAttempt(int attempt);
+
     // Set by the caller when titles go to the wish list instead of the collection.
     bool WantedMode = false;
     // Why the last title was not stored (the engine's message); empty after a stored one.
@@ -180,7 +183,6 @@ private:
     // tries again after a conflict with another writer. False with LastError when it gave up.
     bool storeInAttempts(const std::function<void()> &attempt);
     void lockForStoring();
-    static void pauseBeforeAttempt(int attempt);
     // The queued running number, or the next free one when a medium has it by now.
     int freeSeqNumber(int queued);
     // InsertMedia's rows; throws on failure.
@@ -223,3 +225,13 @@ private:
     FbConnection &FConnection;
     QList<QPair<int, QString>> m_pendingPictures; // person, address
 };
+
+// Locks the collection's DB_INFO row, the lock every client takes before it chooses keys and
+// running numbers; the commit or the rollback releases it.
+void LockForStoring(FbConnection &db);
+// Runs attempt in the connection's transaction. After a conflict with another writer it rolls back
+// (retaining) and tries again after a pause, up to StoreAttempts times, then throws the conflict;
+// other errors are thrown at once, not rolled back. attempt does not commit.
+void RunInAttempts(FbConnection &db, const std::function<void()> &attempt);
+// The same, each attempt under the storing lock.
+void RunUnderStoringLock(FbConnection &db, const std::function<void()> &attempt);

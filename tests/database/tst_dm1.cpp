@@ -98,7 +98,7 @@ private slots:
         TDM1 dm;
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("defaults")), false, true, false));
         FbConnection &c = dm.MainConnection;
-        QCOMPARE(FbQuery::scalar(c, QStringLiteral("select VERSION from DB_INFO")).toInt(), 20209);
+        QCOMPARE(FbQuery::scalar(c, QStringLiteral("select VERSION from DB_INFO")).toInt(), 20210);
         QCOMPARE(FbQuery::scalar(c, QStringLiteral("select THUMBNAILSIZE from DB_INFO")).toInt(), 12);
         QCOMPARE(FbQuery::scalar(c, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")).toInt(), 4096);
         QCOMPARE(FbQuery::scalar(c, QStringLiteral("select trim(RDB$CHARACTER_SET_NAME) from RDB$DATABASE")).toString(),
@@ -371,6 +371,42 @@ private slots:
         QVERIFY(!dm.Startup(QString()));
         QCOMPARE(ui.firstStartDialogs, 1);
         QVERIFY(!dm.MainConnection.isConnected());
+    }
+
+    // Other stored locations that cannot be opened go on the same way: a folder, a file that is
+    // no database, an unreachable server, a missing file spelt otherwise in the list.
+    void anUnusableRememberedCollectionIsAFailedOpen_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("listed");
+        const QString home = TestHome();
+        QDir().mkpath(home + QStringLiteral("/a-folder.fdb"));
+        QFile text(home + QStringLiteral("/text.fdb"));
+        if (text.open(QIODevice::WriteOnly))
+            text.write("not a database\n");
+        QTest::newRow("folder") << home + QStringLiteral("/a-folder.fdb") << true;
+        QTest::newRow("not a database") << home + QStringLiteral("/text.fdb") << true;
+        QTest::newRow("unreachable server") << QStringLiteral("127.0.0.1/1:/srv/none.fdb") << true;
+        QTest::newRow("listed otherwise") << home + QStringLiteral("/sub/../deleted.fdb") << false;
+    }
+
+    void anUnusableRememberedCollectionIsAFailedOpen()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, listed);
+        RecordingUserInterface ui;
+        TDM1 dm;
+        const QString next = TestDatabasePath(QStringLiteral("next"));
+        QVERIFY(dm.CreateRNZDB(next, false, true, false));
+        dm.MainConnection.disconnect();
+        WriteSettingString(QStringLiteral("DB Location"), QString(), stored);
+        DatabaseList().save({listed ? stored : TestHome() + QStringLiteral("/deleted.fdb"), next});
+        QVERIFY(dm.Startup(QString()));
+        QCOMPARE(dm.MainConnection.databaseName(), next);
+        QVERIFY(dm.MainConnection.isConnected());
+        QCOMPARE(ReadSettingString(QStringLiteral("DB Location"), QString()), next);
+        QCOMPARE(ui.firstStartDialogs, 0);
+        dm.MainConnection.disconnect();
     }
 
     void nothingOpensShowsTheFirstStartDialog()

@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
+#include "core/GlobalFunctions.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "online/OnlineTestSupport.h"
+
+#include <QProcess>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,9 +20,10 @@ class TestCliImport : public QObject
     std::unique_ptr<FixtureServer> server;
     QString definitions;
 
-    QString freshDatabase(const QString &stem)
+    // A new collection; prefix places it on a server ("127.0.0.1/port:").
+    QString freshDatabase(const QString &stem, const QString &prefix = QString())
     {
-        const QString path = TestDatabasePath(stem);
+        const QString path = prefix + TestDatabasePath(stem);
         const CliRun created = RunCli({QStringLiteral("create"), path});
         if (created.exitCode != 0)
             qFatal("%s", qPrintable(created.err));
@@ -112,6 +116,59 @@ private slots:
                  2);
     }
 
+    // Two clients import into one server collection at once: both succeed and every title of both
+    // lists is stored once, by the client that staged it.
+    void twoClientsImportIntoOneServerCollection()
+    {
+        const QString fbServer = qEnvironmentVariable("REELNEST_FB_SERVER");
+        if (fbServer.isEmpty())
+            QSKIP("REELNEST_FB_SERVER is not set (scripts/test starts a server)");
+        const QString database = freshDatabase(QStringLiteral("shared"), fbServer + QLatin1Char(':'));
+        constexpr int kTitles = 450;
+        QStringList expected;
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const char *client : {"A", "B"}) {
+            QByteArray lines;
+            for (int i = 0; i < kTitles; ++i) {
+                const QString title = QStringLiteral("Client %1 Title %2").arg(QLatin1String(client)).arg(i);
+                lines += title.toUtf8() + '\n';
+                expected << title;
+            }
+            const QString list = TestHome() + QStringLiteral("/shared-%1.txt").arg(QLatin1String(client));
+            write(list, lines);
+            auto run = std::make_unique<QProcess>();
+            run->setProcessChannelMode(QProcess::MergedChannels);
+            run->start(GetProgramFolder() + QStringLiteral("/reelnest-cli"),
+                       {QStringLiteral("import"), database, QStringLiteral("--list"), list,
+                        QStringLiteral("--download"), QStringLiteral("none"), QStringLiteral("--definitions"),
+                        definitions});
+            runs.push_back(std::move(run));
+        }
+        // Both end before either is judged, so that a failure leaves no process behind.
+        bool bothEnded = true;
+        for (const auto &run : runs) {
+            if (!run->waitForFinished(600000)) {
+                bothEnded = false;
+                run->kill();
+                run->waitForFinished();
+            }
+        }
+        QVERIFY(bothEnded);
+        for (const auto &run : runs) {
+            const QString output = QString::fromUtf8(run->readAll());
+            QVERIFY2(run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0, qPrintable(output.right(2000)));
+            QVERIFY2(output.contains(QStringLiteral("%1 staged, %1 stored").arg(kTitles)),
+                     qPrintable(output.right(2000)));
+        }
+        expected.sort();
+        QCOMPARE(column(database, QStringLiteral("select M.TITLE from MEDIA M join MOVIE V on V.MEDIA_ID = M.MEDIA_ID "
+                                                 "order by M.TITLE")),
+                 expected);
+        QCOMPARE(column(database, QStringLiteral("select count(distinct SEQNUMBER) from MEDIA")),
+                 QStringList{QString::number(2 * kTitles)});
+        QCOMPARE(column(database, QStringLiteral("select count(*) from IMPORT_MOVIE")), QStringList{"0"});
+    }
+
     // A scanned folder with grouping: one entry per folder with its files, a second run adds
     // nothing (the files are listed now); wrong arguments are refused.
     void importsAFolder()
@@ -127,7 +184,10 @@ private slots:
         const int made = ::open(rawRoot + "/Heat/caf\xE9.avi", O_CREAT | O_WRONLY, 0644);
         QVERIFY(made >= 0);
         ::close(made);
-        QCOMPARE(::mkdir(rawRoot + "/Br\xFC" "cke", 0755), 0);
+        QCOMPARE(::mkdir(rawRoot + "/Br\xFC"
+                                   "cke",
+                         0755),
+                 0);
         const QStringList arguments{QStringLiteral("import"),
                                     database,
                                     QStringLiteral("--scan"),

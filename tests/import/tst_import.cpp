@@ -592,6 +592,42 @@ private slots:
         QCOMPARE(FbQuery::scalar(db(), QStringLiteral("select max(MOVIE_ID) from MOVIE")).toInt(), existing + 30);
     }
 
+    // Another client imports into the same collection: our staging, cleaning and storing leave its
+    // rows alone and our keys never meet its keys. Once it is gone, a newer client's staging
+    // empties what it left.
+    void anotherClientsStagedRowsAreLeftAlone()
+    {
+        FbConnection other;
+        other.setDatabaseName(db().databaseName());
+        other.connect();
+        other.startTransaction();
+        QCOMPARE(StageTitleLines(other, {QStringLiteral("Theirs 1"), QStringLiteral("Theirs 2")}, -1).staged, 2);
+        QCOMPARE(stageList("Ours 1\nOurs 2\n").staged, 2);
+        QCOMPARE(
+            FbQuery::scalar(db(), QStringLiteral("select count(distinct IMPORT_MOVIE_ID) from IMPORT_MOVIE")).toInt(),
+            4);
+        exec(QStringLiteral("insert into TITLECLEANING (TITLECLEANING_ID, CLEANSTRING, REPLACEWITH) values (1, ' 1', "
+                            "' One')"));
+        QCOMPARE(CleanStagedTitles(db()), 1);
+        AssociateStagedRows(db(), false, {});
+        SilentView view;
+        const StoringResult stored = StoreStagedRows(db(), {QStringLiteral("DVD"), ImportDownload::None}, view);
+        QVERIFY2(stored.error.isEmpty(), qPrintable(stored.error));
+        QCOMPARE(SelectColumn(db(), QStringLiteral("select TITLE from MOVIE order by TITLE")),
+                 (QStringList{"Ours 2", "Ours One"}));
+        QCOMPARE(SelectColumn(db(), QStringLiteral("select TITLE from IMPORT_MOVIE order by TITLE")),
+                 (QStringList{"Theirs 1", "Theirs 2"}));
+        other.disconnect();
+
+        FbConnection newer;
+        newer.setDatabaseName(db().databaseName());
+        newer.connect();
+        newer.startTransaction();
+        QCOMPARE(StageTitleLines(newer, {QStringLiteral("Newer")}, -1).staged, 1);
+        QCOMPARE(SelectColumn(newer, QStringLiteral("select TITLE from IMPORT_MOVIE")), QStringList{"Newer"});
+        newer.disconnect();
+    }
+
     // A failed search ends the association: every row is still stored, as No Match.
     void failedSearchStoresNoMatch()
     {
