@@ -211,6 +211,46 @@ private slots:
         QCOMPARE(scalar(step.count).toInt(), save ? 1 : 0);
     }
 
+    // Leaving an episode with unsaved input asks first: Cancel (the question's Escape) keeps the
+    // dialog and its input, No throws the input away, Yes stores it.
+    void leavingAnEditedEpisodeAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("stays");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("cancelled") << int(MessageAnswer::Cancel) << true << 0;
+        QTest::newRow("not saved") << int(MessageAnswer::No) << false << 0;
+        QTest::newRow("saved") << int(MessageAnswer::Yes) << false << 1;
+    }
+    void leavingAnEditedEpisodeAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, stays);
+        QFETCH(int, stored);
+        const QString count =
+            QStringLiteral("select count(*) from TVSERIES where MOVIE_ID = 301 and EPISODENAME = 'Pilot'");
+        for (const bool byStep : {false, true}) {
+            TAddEpisode_frm dialog(MovieId, -1, false);
+            dialog.show();
+            dialog.nameField()->setText(QStringLiteral("Pilot"));
+            ui.messages.clear();
+            ui.answers = {static_cast<MessageAnswer>(answer)};
+            if (byStep)
+                dialog.NextClick();
+            else
+                QTest::keyClick(&dialog, Qt::Key_Escape);
+            QCOMPARE(ui.messages.size(), 1);
+            QCOMPARE(ui.messages.first().text, GetText(Txt::UnsavedChangesQuestion));
+            if (!byStep)
+                QCOMPARE(dialog.isVisible(), stays);
+            QCOMPARE(dialog.nameField()->text().isEmpty(), false);
+            QCOMPARE(scalar(count).toInt(), stored);
+            sql(QStringLiteral("delete from TVSERIES"));
+            ui.answers << MessageAnswer::No;
+            dialog.reject();
+        }
+    }
+
     void pickListHoldsExactlyTheTickedNames()
     {
         QStringList items{QStringLiteral("Drama"), QStringLiteral("Gone From The Table")};

@@ -689,12 +689,26 @@ void TAddEpisode_frm::SaveAndNewClick()
     edName->setFocus();
 }
 
+// The save question before the dialog leaves the episode: false when it stays, because the question
+// was cancelled (its Escape among them) or the save the user wanted did not succeed.
+bool TAddEpisode_frm::askToSavePending()
+{
+    if (!FChangesMadeToEpisode)
+        return true;
+    switch (userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::UnsavedChangesQuestion),
+                                        MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        return !edName->text().trimmed().isEmpty() && save();
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TAddEpisode_frm::step(int delta)
 {
-    if (FChangesMadeToEpisode &&
-        userInterface().showMessage(MessageKind::Confirmation, GetText(Txt::UnsavedChangesQuestion),
-                                    MessageButtons::YesNo) == MessageAnswer::Yes &&
-        !save())
+    if (!askToSavePending())
         return;
     int id = -1;
     try {
@@ -719,6 +733,8 @@ void TAddEpisode_frm::NextClick()
 void TAddEpisode_frm::done(int result)
 {
     if (result == QDialog::Accepted && (edName->text().trimmed().isEmpty() || !save()))
+        return;
+    if (result != QDialog::Accepted && !askToSavePending())
         return;
     QDialog::done(result);
 }

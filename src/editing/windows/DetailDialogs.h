@@ -149,6 +149,7 @@ protected:
 private:
     void load(int episodeId);
     bool save();
+    bool askToSavePending();
     void step(int delta);
     void updateButtons();
     EpisodeRecord record() const;
