@@ -43,12 +43,6 @@ public:
             m_last = now;
         }
     }
-    void showTitle(const QString &) override {}
-    void showOriginalTitle(const QString &) override {}
-    void showTrivia(const QString &) override {}
-    void showCover(const QString &) override {}
-    void showStatus(const QString &) override {}
-    void closeProgress() override {}
 
 private:
     int m_count = 0;

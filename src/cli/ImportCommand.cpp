@@ -82,11 +82,6 @@ public:
     {
         say(QStringLiteral("storing %1/%2 %3").arg(FPosition + 1).arg(FMax).arg(title));
     }
-    void showOriginalTitle(const QString &) override {}
-    void showTrivia(const QString &) override {}
-    void showCover(const QString &) override {}
-    void showStatus(const QString &) override {}
-    void closeProgress() override {}
     bool stopRequested() const override { return InterruptingSignal() != 0; }
 
 private:

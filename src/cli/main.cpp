@@ -292,15 +292,12 @@ public:
     void openProgress(int maxProgress) override { FMax = maxProgress; }
     void setProgress(int position) override { out() << "progress " << position << '/' << FMax << Qt::endl; }
     void showTitle(const QString &title) override { out() << "downloading " << title << Qt::endl; }
-    void showOriginalTitle(const QString &) override {}
-    void showTrivia(const QString &) override {}
     void showCover(const QString &fileName) override
     {
         if (!fileName.isEmpty())
             out() << "cover " << fileName << Qt::endl;
     }
     void showStatus(const QString &text) override { out() << "status " << text << Qt::endl; }
-    void closeProgress() override {}
     bool stopRequested() const override { return InterruptingSignal() != 0; }
 
 private:

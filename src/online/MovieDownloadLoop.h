@@ -15,16 +15,17 @@ class DownloadProgressView
 {
 public:
     virtual ~DownloadProgressView() = default;
+    // Each part shows nothing unless the view has a place for it.
     // Shows the view; a progress bar only when maxProgress is above 1.
-    virtual void openProgress(int maxProgress) = 0;
-    virtual void setProgress(int position) = 0;
-    virtual void showTitle(const QString &title) = 0;
-    virtual void showOriginalTitle(const QString &title) = 0;
-    virtual void showTrivia(const QString &trivia) = 0;
+    virtual void openProgress(int /*maxProgress*/) {}
+    virtual void setProgress(int /*position*/) {}
+    virtual void showTitle(const QString & /*title*/) {}
+    virtual void showOriginalTitle(const QString & /*title*/) {}
+    virtual void showTrivia(const QString & /*trivia*/) {}
     // A cover picture file; empty clears the cover.
-    virtual void showCover(const QString &fileName) = 0;
-    virtual void showStatus(const QString &text) = 0;
-    virtual void closeProgress() = 0;
+    virtual void showCover(const QString & /*fileName*/) {}
+    virtual void showStatus(const QString & /*text*/) {}
+    virtual void closeProgress() {}
     // True once the view was asked to stop the download (a stop of its own, beside the running
     // operation's: LongOperation).
     virtual bool stopRequested() const { return false; }

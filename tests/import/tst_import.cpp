@@ -70,19 +70,6 @@ QByteArray tinyAvi()
     return QByteArray("RIFF") + u32(body.size()) + body;
 }
 
-class SilentView : public DownloadProgressView
-{
-public:
-    void openProgress(int) override {}
-    void setProgress(int) override {}
-    void showTitle(const QString &) override {}
-    void showOriginalTitle(const QString &) override {}
-    void showTrivia(const QString &) override {}
-    void showCover(const QString &) override {}
-    void showStatus(const QString &) override {}
-    void closeProgress() override {}
-};
-
 } // namespace
 
 // Staging from lists and folders, title cleaning, the automatic match and the storing of staged
@@ -520,7 +507,7 @@ private slots:
                                  SqlKey(movieId));
             return true;
         };
-        SilentView view;
+        DownloadProgressView view;
         const StoringResult stored =
             StoreStagedRows(db(), {QStringLiteral("DVD"), ImportDownload::Full}, view, download);
         QVERIFY(stored.error.isEmpty());
@@ -581,7 +568,7 @@ private slots:
         AssociationHooks hooks;
         hooks.search = [](const QString &) { return std::optional<QList<TitleSearchHit>>(); };
         AssociateStagedRows(db(), false, hooks);
-        SilentView view;
+        DownloadProgressView view;
         const StoringResult stored = StoreStagedRows(db(), {QStringLiteral("DVD"), ImportDownload::None}, view);
         QVERIFY(stored.error.isEmpty());
         QCOMPARE(stored.stored.size(), 30);
@@ -610,7 +597,7 @@ private slots:
                             "' One')"));
         QCOMPARE(CleanStagedTitles(db()), 1);
         AssociateStagedRows(db(), false, {});
-        SilentView view;
+        DownloadProgressView view;
         const StoringResult stored = StoreStagedRows(db(), {QStringLiteral("DVD"), ImportDownload::None}, view);
         QVERIFY2(stored.error.isEmpty(), qPrintable(stored.error));
         QCOMPARE(SelectColumn(db(), QStringLiteral("select TITLE from MOVIE order by TITLE")),
@@ -640,7 +627,7 @@ private slots:
         };
         QVERIFY(AssociateStagedRows(db(), false, hooks).searchFailed);
         QCOMPARE(searches, 1);
-        SilentView view;
+        DownloadProgressView view;
         const StoringResult stored = StoreStagedRows(db(), {QStringLiteral("DVD"), ImportDownload::Quick}, view,
                                                      [](ImportDownload, const QString &, double, int) { return true; });
         QCOMPARE(stored.stored.size(), 2);
