@@ -527,6 +527,18 @@ void FbConnection::dropDatabase()
     }
 }
 
+void FbConnection::cancelRunningStatement()
+{
+    if (!m_attachment)
+        return;
+    Status st;
+    try {
+        m_attachment->cancelOperation(&st.w, fb_cancel_raise);
+    } catch (const FbException &) {
+        // Nothing was running: there is nothing to stop.
+    }
+}
+
 void FbConnection::startTransaction()
 {
     if (!m_attachment)
