@@ -612,6 +612,29 @@ private slots:
         QCOMPARE(ReadSchemaVersion(c), CurrentSchemaVersion);
     }
 
+    // Step 20213 creates its indexes on a collection of the version before it.
+    void step20213CreatesItsIndexes()
+    {
+        RecordingUserInterface ui;
+        TDM1 dm;
+        const QString path = TestDatabasePath(QStringLiteral("step20213"));
+        QVERIFY(dm.CreateRNZDB(path, false, true, false));
+        FbConnection &c = dm.MainConnection;
+        for (const SchemaIndex &index : IndexesOfStep20213())
+            FbQuery::execute(c, QStringLiteral("drop index ") + QString::fromLatin1(index.name));
+        FbQuery::execute(c, QStringLiteral("update DB_INFO set VERSION = 20210"));
+        c.commit();
+        c.disconnect();
+        dm.UpgradeRNZDB();
+        QVERIFY(dm.ConnectMainDatabase());
+        QCOMPARE(ReadSchemaVersion(c), CurrentSchemaVersion);
+        for (const SchemaIndex &index : IndexesOfStep20213()) {
+            QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = '%1'")
+                                         .arg(QLatin1String(index.name))),
+                     QStringList{"1"});
+        }
+    }
+
     void serverCollections()
     {
         const QString server = qEnvironmentVariable("REELNEST_FB_SERVER");
