@@ -1,17 +1,22 @@
 #include "SyntheticCollection.h"
 
 #include "database/DM1_u.h"
+#include "database/DbUpgrade.h"
 #include "database/FbQuery.h"
 #include "database/Schema.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace {
 
@@ -189,8 +194,13 @@ bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolde
     if (QFile::exists(path) && QFile::exists(marker)) {
         dm.MainConnection.disconnect();
         dm.MainConnection.setDatabaseName(path);
-        if (dm.ConnectMainDatabase(error))
+        if (dm.ConnectMainDatabase(error)) {
+            // As the program does when it opens a collection: a file built by an older version
+            // receives the indexes added since.
+            EnsureAddedIndexes(dm.MainConnection);
+            dm.MainConnection.commitRetaining();
             return true;
+        }
     }
     QFile::remove(marker);
     if (!build(dm, movieCount, path, error))
@@ -270,4 +280,52 @@ QString CollectionCacheFolder(const QStringList &args)
 {
     const QString given = CommandLineValue(args, QStringLiteral("--cache"));
     return given.isEmpty() ? QDir::tempPath() + QStringLiteral("/reelnest-bench-collections") : given;
+}
+
+namespace {
+
+// The statement as isql-fb runs it: its first 100 rows, in its order, all read.
+QString firstHundred(const QString &sql)
+{
+    QString statement = sql.trimmed();
+    statement.replace(0, 6, QStringLiteral("select first 100"));
+    return QStringLiteral("select count(*) from (") + statement + QStringLiteral(");\n");
+}
+
+} // namespace
+
+double IsqlMilliseconds(const QString &database, const QString &script)
+{
+    QProcess isql;
+    QElapsedTimer timer;
+    timer.start();
+    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
+                                           QStringLiteral("-p"), QStringLiteral("tavernoak"), database});
+    isql.write(script.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(-1);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (isql.exitCode() != 0)
+        std::fprintf(stderr, "isql-fb: %s\n", isql.readAllStandardError().constData());
+    return ms;
+}
+
+void PrintEngineComparison(int size, const QString &database, const QList<EngineFigure> &figures)
+{
+    const double baseline = IsqlMilliseconds(database, QStringLiteral("select 1 from RDB$DATABASE;\n"));
+    std::printf("%d movies, isql-fb start-up and a trivial statement: %.1f ms (taken off each isql figure)\n", size,
+                baseline);
+    for (const EngineFigure &figure : figures) {
+        // The engine's figure: the second of two runs, the first one warming its cache as ours was.
+        IsqlMilliseconds(database, firstHundred(figure.sql));
+        const double isql = std::max(1.0, IsqlMilliseconds(database, firstHundred(figure.sql)) - baseline);
+        const double ratio = figure.ms / isql;
+        const bool met = figure.ms < 100 && ratio <= 2;
+        std::printf("%d movies, %-40s %8.1f ms  isql-fb first 100: %8.1f ms  ratio %5.2f  aim <100 ms, ratio <=2: %s"
+                    "  (%s)\n",
+                    size, qPrintable(figure.name), figure.ms, isql, ratio, met ? "met" : "NOT met",
+                    qPrintable(figure.note));
+        std::printf("    SQL: %s\n", qPrintable(figure.sql.simplified()));
+    }
+    std::fflush(stdout);
 }

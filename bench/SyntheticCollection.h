@@ -23,3 +23,20 @@ QString PrepareBenchmarkEnvironment();
 QString CommandLineValue(const QStringList &args, const QString &name);
 // "--cache DIR", or the temporary folder's place for the built collections.
 QString CollectionCacheFolder(const QStringList &args);
+
+// One action of a benchmark measured against the engine: our time until its first screen was
+// painted, and the statement the view ran.
+struct EngineFigure
+{
+    QString name;
+    double ms = 0;
+    QString sql;
+    QString note; // the count text shown, or how long the count took
+};
+// isql-fb's time for a script on the file (which the program must have let go of), in ms.
+double IsqlMilliseconds(const QString &database, const QString &script);
+// Prints one line per figure: ours, isql-fb reading the first 100 rows of the same statement (less
+// isql's own start-up), their ratio and whether the aim is met (first screen under 100 ms and at
+// most twice the engine's first 100). One line form for every benchmark, so figures stay comparable:
+//   50000 movies, instant search, common word "night"  232.0 ms  isql-fb first 100:  3.0 ms  ratio 77.33  ...
+void PrintEngineComparison(int size, const QString &database, const QList<EngineFigure> &figures);

@@ -5,7 +5,7 @@
 // program has let go of the file.
 //
 //   bench-search                 50,000 movies
-//   bench-search --size N        another size
+//   bench-search --size N        another size: 5000, 50000 or 200000 show the growth
 //   bench-search --cache DIR     where the built collection is kept (default: temp folder)
 
 #include "SyntheticCollection.h"
@@ -23,7 +23,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
+#include <QThread>
 #include <QToolButton>
 
 #include <cstdio>
@@ -43,42 +43,21 @@ public:
     QString countText;
 };
 
-struct Figure
-{
-    QString name;
-    double ms = 0;
-    QString sql;
-    QString count;
-};
-
 void paint(TViewManager_frm &vm)
 {
     QCoreApplication::processEvents();
     vm.grab();
 }
 
-// The statement as isql-fb runs it: its first 100 rows, in its order, all read.
-QString firstHundred(const QString &sql)
+// Lets the events run until the view's count is known; the time it took from start, in ms.
+double waitForCount(TViewManager_frm &vm, const QElapsedTimer &start)
 {
-    QString statement = sql.trimmed();
-    statement.replace(0, 6, QStringLiteral("select first 100"));
-    return QStringLiteral("select count(*) from (") + statement + QStringLiteral(");\n");
-}
-
-double isqlMilliseconds(const QString &database, const QString &statement)
-{
-    QProcess isql;
-    QElapsedTimer timer;
-    timer.start();
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
-                                           QStringLiteral("-p"), QStringLiteral("tavernoak"), database});
-    isql.write(statement.toUtf8());
-    isql.closeWriteChannel();
-    isql.waitForFinished(-1);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    if (isql.exitCode() != 0)
-        std::fprintf(stderr, "isql-fb: %s\n", isql.readAllStandardError().constData());
-    return ms;
+    BrowseQuery *query = vm.DataControllerInUse();
+    while (query && !query->RecordCountKnown() && start.elapsed() < 60000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    return start.nsecsElapsed() / 1e6;
 }
 
 int run(int size, const QString &cache)
@@ -90,7 +69,7 @@ int run(int size, const QString &cache)
         return 1;
     }
     BenchHost host;
-    QList<Figure> figures;
+    QList<EngineFigure> figures;
     {
         TViewManager_frm vm(&host);
         vm.resize(1280, 800);
@@ -108,8 +87,12 @@ int run(int size, const QString &cache)
                 search();
                 paint(vm);
                 const double ms = timer.nsecsElapsed() / 1e6;
+                const QString shown = host.countText;
+                const double counted = waitForCount(vm, timer);
                 if (again)
-                    figures.append({name, ms, vm.DataControllerInUse()->SQL.text(), host.countText});
+                    figures.append(
+                        {name, ms, vm.DataControllerInUse()->SQL.text(),
+                         shown + QStringLiteral(", then %1 after %2 ms").arg(host.countText).arg(counted, 0, 'f', 1)});
             }
         };
         const auto instant = [&](const QString &text) {
@@ -141,15 +124,7 @@ int run(int size, const QString &cache)
     }
     const QString database = dm.MainConnection.databaseName();
     dm.MainConnection.disconnect();
-    const double baseline = isqlMilliseconds(database, QStringLiteral("select 1 from RDB$DATABASE;\n"));
-    std::printf("%d movies, isql-fb start-up and a trivial statement: %.1f ms (taken off each isql figure)\n", size,
-                baseline);
-    for (const Figure &figure : std::as_const(figures)) {
-        const double isql = std::max(1.0, isqlMilliseconds(database, firstHundred(figure.sql)) - baseline);
-        std::printf("%d movies, %-40s %8.1f ms  isql-fb first 100: %8.1f ms  ratio %5.2f  (%s)\n", size,
-                    qPrintable(figure.name), figure.ms, isql, figure.ms / isql, qPrintable(figure.count));
-        std::printf("    SQL: %s\n", qPrintable(figure.sql.simplified()));
-    }
+    PrintEngineComparison(size, database, figures);
     return 0;
 }
 

@@ -5,7 +5,7 @@
 //
 //   bench-views                  both sizes (3,000 and 50,000), each in its own process, and the
 //                                copies of the larger one named below
-//   bench-views --size N         one size in this process
+//   bench-views --size N         one size in this process: 5000, 50000 or 200000 show the growth
 //   bench-views --no-browse-indexes  the optimized mode on a copy without the indexes the views sort by
 //   bench-views --cache DIR      where the built collections are kept (default: temp folder)
 //   bench-views --shots DIR      also writes a PNG of each layout
@@ -68,6 +68,14 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0; // kilobytes on Linux
 }
 
+// The first screens of the optimized mode, compared with the engine once the file is let go of.
+QList<EngineFigure> g_engineFigures;
+
+void compareWithEngine(const char *figure, double ms, BrowseQuery &query, const QString &shown)
+{
+    g_engineFigures.append({QString::fromUtf8(figure), ms, query.SQL.text(), shown});
+}
+
 // Paints the view manager once, as the screen would: the first screen is ready when it is drawn.
 void paint(TViewManager_frm &vm)
 {
@@ -96,7 +104,10 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
             paint(vm);
             const QByteArray figure = QByteArray("open movies, first screen (") +
                                       (type == ViewType::List ? "list" : "thumbnails") + (again ? ", again)" : ")");
-            report(size, mode, figure.constData(), timer.nsecsElapsed() / 1e6, "ms");
+            const double ms = timer.nsecsElapsed() / 1e6;
+            report(size, mode, figure.constData(), ms, "ms");
+            if (optimized && again)
+                compareWithEngine(figure.constData(), ms, ViewDatasetsOf(dm).qry_Movie, host.countText);
         }
     }
     if (host.countText.isEmpty())
@@ -157,7 +168,10 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
         timer.start();
         emit header->sectionClicked(query.fieldColumn(QStringLiteral("PRODUCTIONYEAR")));
         paint(vm);
-        report(size, mode, figure, timer.nsecsElapsed() / 1e6, "ms");
+        const double ms = timer.nsecsElapsed() / 1e6;
+        report(size, mode, figure, ms, "ms");
+        if (optimized)
+            compareWithEngine(figure, ms, query, host.countText);
     }
     vm.CloseForm();
 }
@@ -205,7 +219,11 @@ void runUserViews(TDM1 &dm, int size, const char *mode)
             vm.ChangeView(9, name);
             paint(vm);
             const QByteArray figure = "user view " + name.toUtf8() + (again ? " (again)" : "");
-            report(size, mode, figure.constData(), timer.nsecsElapsed() / 1e6, "ms");
+            const double ms = timer.nsecsElapsed() / 1e6;
+            report(size, mode, figure.constData(), ms, "ms");
+            if (again)
+                compareWithEngine(figure.constData(), ms, ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()),
+                                  host.countText);
         }
         std::printf("%d movies, %-9s   shown: %s; SQL: %s\n", size, mode, qPrintable(host.countText),
                     qPrintable(ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()).SQL.text().simplified()));
@@ -226,8 +244,15 @@ int runSize(int size, const QString &cache, const QString &shots, bool withoutIn
         return 1;
     }
     const char *variant = withoutIndexes ? "no index" : "optimized";
+    // Ours against the engine's first 100 rows of the same statements, after the file is let go of.
+    const auto compare = [&dm, size] {
+        const QString database = dm.MainConnection.databaseName();
+        dm.MainConnection.disconnect();
+        PrintEngineComparison(size, database, g_engineFigures);
+    };
     if (userViewsOnly) {
         runUserViews(dm, size, variant);
+        compare();
         return 0;
     }
     if (withoutIndexes) {
@@ -235,6 +260,7 @@ int runSize(int size, const QString &cache, const QString &shots, bool withoutIn
         runUserViews(dm, size, variant);
         runOneMode(dm, size, false, QString(), "normal, no index");
         report(size, "no index", "peak memory (both modes)", peakMegabytes(), "MB");
+        compare();
         return 0;
     }
     report(size, "", "collection ready (built or cached)", timer.nsecsElapsed() / 1e6, "ms");
@@ -244,6 +270,7 @@ int runSize(int size, const QString &cache, const QString &shots, bool withoutIn
     report(size, "optimized", "peak memory", peakMegabytes(), "MB");
     runOneMode(dm, size, false, shots, "normal");
     report(size, "", "peak memory (both modes)", peakMegabytes(), "MB");
+    compare();
     return 0;
 }
 

@@ -804,7 +804,10 @@
     X(NarrowedCount, 3478, true)                                                                                       \
     X(OutputIsDatabase, 3479, true)                                                                                    \
     X(NotACollection, 3480, true)                                                                                      \
-    X(PathsChangedCount, 3481, true)
+    X(PathsChangedCount, 3481, true)                                                                                   \
+    X(AtLeastMovies, 3482, true)                                                                                       \
+    X(AtLeastMedia, 3483, true)                                                                                        \
+    X(AtLeastPersons, 3484, true)
 
 namespace Txt {
 

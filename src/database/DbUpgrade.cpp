@@ -285,6 +285,18 @@ const Step kSteps[] = {
                  .toInt() == 0)
              runScript(c, QStringLiteral("create sequence GEN_IMPORT_MOVIE_ID"));
      }},
+    // 20213: indexes for the reversed title and year orders, the date a medium was added, the letter
+    // bar's lower-case sort title and a series' episodes. Only for speed: a failure leaves them to
+    // the next open, which adds what is missing.
+    {20213,
+     [](StepContext &c) {
+         for (const SchemaIndex &index : IndexesOfStep20213()) {
+             guarded([&c, &index] {
+                 if (!indexExists(c.connection, QString::fromLatin1(index.name)))
+                     runScript(c, CreateIndexStatement(index));
+             });
+         }
+     }},
 };
 
 void recordVersion(StepContext &ctx, int version)

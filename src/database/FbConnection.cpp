@@ -2,6 +2,7 @@
 
 #include "database/FbQuery.h"
 
+#include <atomic>
 #include <firebird/Interface.h>
 
 #include <QDir>
@@ -105,10 +106,10 @@ const unsigned char kTransactionParameters[] = {isc_tpb_version3, isc_tpb_write,
                                                 isc_tpb_rec_version, isc_tpb_nowait};
 
 // Attachments are numbered across the process, so a connection that closes and opens again never
-// shows a number it had before.
+// shows a number it had before. A worker thread may attach while the UI thread does.
 quint64 nextAttachmentNumber()
 {
-    static quint64 last = 0;
+    static std::atomic<quint64> last = 0;
     return ++last;
 }
 
@@ -524,6 +525,18 @@ void FbConnection::dropDatabase()
         const FbError error = FbApi::errorFromStatus(e.getStatus());
         disconnect();
         throw error;
+    }
+}
+
+void FbConnection::cancelRunningStatement()
+{
+    if (!m_attachment)
+        return;
+    Status st;
+    try {
+        m_attachment->cancelOperation(&st.w, fb_cancel_raise);
+    } catch (const FbException &) {
+        // Nothing was running: there is nothing to stop.
     }
 }
 

@@ -84,6 +84,10 @@ public:
     // How many statements ran on this connection so far (every exec and open), for a check that a
     // part of the program reads nothing when it should not.
     quint64 statementCount() const { return m_statementCount; }
+    // Asks the engine to stop the statement running on this attachment now; it then fails with
+    // "operation was cancelled". The one call that may come from another thread than the one using
+    // the connection. Does nothing without an attachment.
+    void cancelRunningStatement();
     // Attaches to databaseName(); starts no transaction. Does nothing when already connected.
     // Throws FbError.
     void connect();

@@ -308,6 +308,18 @@ void FbQuery::prepare()
     prepareStatement();
 }
 
+QString FbQuery::plan()
+{
+    prepare();
+    Status st;
+    try {
+        const char *text = m_statement->getPlan(&st.w, false);
+        return text ? QString::fromUtf8(text).trimmed() : QString();
+    } catch (const FbException &e) {
+        throw FbApi::errorFromStatus(e.getStatus());
+    }
+}
+
 bool FbQuery::isDdl() const
 {
     return m_statement && m_statementType == isc_info_sql_stmt_ddl;

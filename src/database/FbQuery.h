@@ -57,6 +57,9 @@ public:
 
     // Prepares the statement now (exec and open do it when needed). Throws FbError.
     void prepare();
+    // The engine's plan for the statement ("PLAN (MOVIE ORDER IDX_...)"), preparing it when needed.
+    // Throws FbError.
+    QString plan();
     // A data definition statement (CREATE, ALTER, DROP ...); known once prepared.
     bool isDdl() const;
 

@@ -935,6 +935,15 @@ QString MovieExtendedViewSql(int schemaVersion, bool fileMaxBitrate)
     return sql + QStringLiteral(";\n");
 }
 
+QString MovieExtendedViewColumnSource(const QString &column)
+{
+    for (const ViewColumn &entry : kViewColumns) {
+        if (column.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(entry.source);
+    }
+    return QString();
+}
+
 const QList<SchemaIndex> &BrowseIndexes()
 {
     // The movies view opens sorted by sort title, and a click on the year header sorts by year and
@@ -942,8 +951,23 @@ const QList<SchemaIndex> &BrowseIndexes()
     static const QList<SchemaIndex> indexes = {
         {"IDX_MOVIE_TITLESORT", "MOVIE", "TITLESORT"},
         {"IDX_MOVIE_YEAR_TITLE", "MOVIE", "PRODUCTIONYEAR, TITLESORT"},
+        // Reversed orders: an ascending index cannot be walked backwards by the engine.
+        {"IDX_MOVIE_TITLESORT_DESC", "MOVIE", "TITLESORT", true},
+        {"IDX_MOVIE_YEAR_TITLE_DESC", "MOVIE", "PRODUCTIONYEAR, TITLESORT", true},
+        // The media sorted newest first, and those added since a day (the engine reads a range from
+        // a descending index as well).
+        {"IDX_MEDIA_DATE_ADDED_DESC", "MEDIA", "DATE_ADDED", true},
+        // The letter bar compares lower(TITLESORT): only an index on that expression finds the letter.
+        {"IDX_MOVIE_TITLESORT_LOWER", "MOVIE", "lower(TITLESORT)", false, true},
+        // A series' episodes are read by their movie.
+        {"IDX_TVSERIES_MOVIE_ID", "TVSERIES", "MOVIE_ID"},
     };
     return indexes;
+}
+
+QList<SchemaIndex> IndexesOfStep20213()
+{
+    return BrowseIndexes().mid(2);
 }
 
 const QList<SchemaIndex> &KeyIndexes()
@@ -966,9 +990,10 @@ QList<SchemaIndex> AddedIndexes()
 
 QString CreateIndexStatement(const SchemaIndex &index)
 {
-    return QStringLiteral("create %1index %2 on %3 (%4);\n")
+    return QStringLiteral("create %1index %2 on %3 %4(%5);\n")
         .arg(index.descending ? QStringLiteral("descending ") : QString(), QLatin1String(index.name),
-             QLatin1String(index.table), QLatin1String(index.columns));
+             QLatin1String(index.table), index.computed ? QStringLiteral("computed by ") : QString(),
+             QLatin1String(index.columns));
 }
 
 QString sqlNewDatabase()

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The collection schema of this program version, stored in DB_INFO.VERSION.
-constexpr int CurrentSchemaVersion = 20210;
+constexpr int CurrentSchemaVersion = 20213;
 
 // The schema of a new collection: every table, index and the view, as a script of statements
 // separated by ";". Keys are unique indexes, not constraints: the program keeps the relations and
@@ -20,6 +20,9 @@ QStringList SchemaTableNames();
 // step). fileMaxBitrate adds MOVIE.FILE_MAXBITRATE, which collections upgraded through 1201 have;
 // no query reads it through the view, so new collections are made without it.
 QString MovieExtendedViewSql(int schemaVersion, bool fileMaxBitrate);
+// Where a column of MOVIE_EXTENDED_VIEW comes from: "MOVIE.X", "MEDIA.X", a lookup's column or an
+// expression; empty for a name that is not a column of the view.
+QString MovieExtendedViewColumnSource(const QString &column);
 
 // An index beyond the key and lookup indexes of the schema, for speed alone. New collections have
 // them; opening an older one adds those that are missing.
@@ -27,8 +30,9 @@ struct SchemaIndex
 {
     const char *name;
     const char *table;
-    const char *columns;
+    const char *columns; // the columns, or the expression of a computed index
     bool descending = false;
+    bool computed = false;
 };
 // The indexes the collection views sort or look up by.
 const QList<SchemaIndex> &BrowseIndexes();
@@ -36,6 +40,8 @@ const QList<SchemaIndex> &BrowseIndexes();
 const QList<SchemaIndex> &KeyIndexes();
 // Both lists.
 QList<SchemaIndex> AddedIndexes();
+// The indexes schema step 20213 added: created by that step on older collections.
+QList<SchemaIndex> IndexesOfStep20213();
 QString CreateIndexStatement(const SchemaIndex &index);
 
 // The rows a new collection receives. DB_INFO's row is not in it: the creator inserts that row

@@ -48,6 +48,7 @@ BrowseQuery::~BrowseQuery() = default;
 
 void BrowseQuery::resetState()
 {
+    m_countJob.reset();
     m_cursor.reset();
     m_prepared.clear();
     m_rows.clear();
@@ -134,6 +135,10 @@ void BrowseQuery::openStatements()
     m_atEnd = false;
     if (m_onDemand) {
         readRows(PageSize);
+        if (m_atEnd)
+            m_count = int(m_rows.size());
+        else
+            startBackgroundCount();
     } else {
         readRows(INT_MAX);
         loadAllBlocks();
@@ -282,6 +287,46 @@ void BrowseQuery::fail(const QString &message)
     emit fetchFailed(message);
 }
 
+QString BrowseQuery::countStatement(QVariantMap *params) const
+{
+    QStringList names;
+    FbQuery::translateParameters(m_plan.countSql, &names);
+    for (const QString &name : std::as_const(names))
+        params->insert(name, paramValue(Params, name));
+    return m_plan.countSql;
+}
+
+void BrowseQuery::startBackgroundCount()
+{
+    QVariantMap params;
+    const QString sql = countStatement(&params);
+    m_countJob = std::make_unique<BackgroundCount>(m_connection, sql, params, this, [this](int count) {
+        // The count drops "first N"; the view never shows more than N records. A failed count, or
+        // none where the first page found rows, is not kept: RecordCount asks again.
+        if (m_plan.limit > 0)
+            count = std::min(count, m_plan.limit);
+        m_countJob.reset();
+        if (count < int(m_rows.size()) || count <= 0)
+            return;
+        m_count = count;
+        emit recordCountArrived();
+    });
+}
+
+void BrowseQuery::countKnownAtEnd()
+{
+    if (!m_onDemand || !m_atEnd || m_failed || m_count >= 0)
+        return;
+    m_countJob.reset();
+    m_count = int(m_rows.size());
+    emit recordCountArrived();
+}
+
+bool BrowseQuery::RecordCountKnown() const
+{
+    return !m_active || !m_onDemand || m_count >= 0;
+}
+
 int BrowseQuery::RecordCount()
 {
     if (!m_active)
@@ -290,18 +335,16 @@ int BrowseQuery::RecordCount()
         return int(m_rows.size());
     if (m_count >= 0)
         return m_count;
-    QStringList names;
-    FbQuery::translateParameters(m_plan.countSql, &names);
     QVariantMap params;
-    for (const QString &name : std::as_const(names))
-        params.insert(name, paramValue(Params, name));
-    int count = CountRows(m_connection, m_plan.countSql, params);
-    // The count statement drops "first N"; the view never shows more than N records.
+    const QString sql = countStatement(&params);
+    int count = CountRows(m_connection, sql, params);
     if (m_plan.limit > 0)
         count = std::min(count, m_plan.limit);
     // A failed count (0) is not kept: the next call asks again.
-    if (count > 0)
+    if (count > 0) {
+        m_countJob.reset();
         m_count = count;
+    }
     return count;
 }
 
@@ -668,12 +711,15 @@ void BrowseQuery::fetchMore(const QModelIndex &parent)
         return;
     }
     const int after = int(m_rows.size());
-    if (after == before)
+    if (after == before) {
+        countKnownAtEnd();
         return;
+    }
     // The rows are in place already; the views learn of them now.
     fetched = m_rows.mid(before);
     m_rows.resize(before);
     beginInsertRows(QModelIndex(), before, after - 1);
     m_rows += fetched;
     endInsertRows();
+    countKnownAtEnd();
 }

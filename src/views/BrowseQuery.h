@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/BackgroundCount.h"
 #include "views/BrowseSql.h"
 
 #include <QAbstractTableModel>
@@ -61,8 +62,12 @@ public:
     bool Active() const { return m_active; }
 
     // The number of records: the count of the SQL in the on-demand mode (as the status bar shows
-    // it), otherwise the records read.
+    // it), otherwise the records read. In the on-demand mode the count is read in the background
+    // after the first page (recordCountArrived); asked for before it arrived, it is read here.
     int RecordCount();
+    // True when RecordCount answers without reading: the count arrived, every row has been read, or
+    // the mode reads every row at once. Until then a view shows the rows read so far with a "+".
+    bool RecordCountKnown() const;
 
     QStringList fieldNames() const { return m_fields; }
     int fieldColumn(const QString &field) const { return m_fieldColumn.value(field, -1); }
@@ -106,6 +111,8 @@ public:
 signals:
     // A read failed after the query opened; sent once per opening with the engine's message.
     void fetchFailed(const QString &message);
+    // The on-demand count became known (RecordCountKnown) for the current opening.
+    void recordCountArrived();
 
 private:
     // A record's keys as the key statement reads them (ViewKindFacts::keyStatementColumns).
@@ -130,6 +137,10 @@ private:
     void loadBlock(int first, int last);
     void loadAllBlocks();
     void fail(const QString &message);
+    // The count statement and its parameters, as RecordCount runs it.
+    QString countStatement(QVariantMap *params) const;
+    void startBackgroundCount();
+    void countKnownAtEnd();
     bool isCalculated(const QString &field) const;
     QVariant calculated(int row, const QString &field);
     QVariant storedValue(int row, const QString &column);
@@ -149,6 +160,7 @@ private:
     bool m_keyed = false;
     bool m_atEnd = true;
     int m_count = -1; // the on-demand count, read once per opening
+    std::unique_ptr<BackgroundCount> m_countJob;
     BrowseStatements m_plan;
 
     QStringList m_fields;

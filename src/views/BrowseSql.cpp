@@ -1,49 +1,73 @@
 #include "views/BrowseSql.h"
 
+#include "database/FbQuery.h"
+#include "database/Schema.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
 namespace {
 
-// Columns of MOVIE_EXTENDED_VIEW that are MOVIE's own columns under the same name. An order line
-// over these alone sorts the movies the same way whether the view or the table is read.
-const QSet<QString> &movieOwnColumns()
+// The source the movies view's keys and count are read from: MOVIE alone when the conditions and
+// the order name only MOVIE's columns, MOVIE with its medium when they name a medium's column too,
+// under the name the statement gives the view so that conditions that name it still hold. Every
+// join of the database view meets at most one row, so each gives the same movies as the view; the
+// engine then walks MOVIE's indexes without the six joins. Empty when a column of a lookup (or one
+// the view calculates) is named: then the view it is.
+QString movieKeySource(const QString &tail, const QString &outerName)
 {
-    static const QSet<QString> columns = {
-        QStringLiteral("MEDIA_ID"),         QStringLiteral("MOVIE_ID"),        QStringLiteral("TITLE"),
-        QStringLiteral("TITLESORT"),        QStringLiteral("STUDIO"),          QStringLiteral("MOVIETIME"),
-        QStringLiteral("COUNTRY_ID"),       QStringLiteral("OFFICIALSITE"),    QStringLiteral("PLOTOUTLINE"),
-        QStringLiteral("CERTIFICATION_ID"), QStringLiteral("TAGLINE"),         QStringLiteral("USERRATING"),
-        QStringLiteral("IMDBID"),           QStringLiteral("ORIGTITLE"),       QStringLiteral("ORIGTITLESORT"),
-        QStringLiteral("BUDGET"),           QStringLiteral("GROSSREVENUE"),    QStringLiteral("THEATERDATE"),
-        QStringLiteral("RELEASEDATE"),      QStringLiteral("PRODUCTIONYEAR"),  QStringLiteral("SERIESNAME"),
-        QStringLiteral("SEASON"),           QStringLiteral("WATCHED"),         QStringLiteral("LASTWATCHEDDATE"),
-        QStringLiteral("IMDBRATING"),       QStringLiteral("DISCNO"),          QStringLiteral("THREED_ENABLED"),
-        QStringLiteral("FOURK_ENABLED"),    QStringLiteral("FILE_CODECNAME"),  QStringLiteral("FILE_FORMAT"),
-        QStringLiteral("FILE_VIDEOSIZE"),   QStringLiteral("FILE_BITRATE"),    QStringLiteral("FILE_FRAMERATE"),
-        QStringLiteral("FILE_STANDARD"),    QStringLiteral("FILE_RESOLUTION"), QStringLiteral("GROUP_ID"),
-        QStringLiteral("HTTPERROR"),        QStringLiteral("ROTTEN_RATING"),
-    };
-    return columns;
-}
-
-// True when every item of an order line is a plain column of MOVIE with an optional direction.
-bool ordersByMovieColumns(const QString &orderLine)
-{
-    static const QRegularExpression orderBy(QStringLiteral("^\\s*order\\s+by\\s+"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression item(QStringLiteral("^\\s*(\\w+)(\\s+(asc|desc|ascending|descending))?\\s*$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch head = orderBy.match(orderLine);
-    if (!head.hasMatch())
-        return false;
-    const QStringList items = orderLine.mid(head.capturedEnd()).split(QLatin1Char(','));
-    for (const QString &text : items) {
-        const QRegularExpressionMatch m = item.match(text);
-        if (!m.hasMatch() || !movieOwnColumns().contains(m.captured(1).toUpper()))
-            return false;
+    QStringList movieColumns;
+    QStringList mediaColumns;
+    bool qualified = false; // the tail names the view: the source must carry its name
+    for (qsizetype pos = 0; pos < tail.size();) {
+        const qsizetype skipped = FbQuery::skipLiteralOrComment(tail, pos);
+        if (skipped != pos) {
+            pos = skipped;
+            continue;
+        }
+        const QChar c = tail.at(pos);
+        if (!c.isLetter() && c != QLatin1Char('_')) {
+            ++pos;
+            continue;
+        }
+        qsizetype end = pos;
+        while (end < tail.size() && (tail.at(end).isLetterOrNumber() || tail.at(end) == QLatin1Char('_') ||
+                                     tail.at(end) == QLatin1Char('$')))
+            ++end;
+        const QString word = tail.mid(pos, end - pos).toUpper();
+        const bool qualifier = end < tail.size() && tail.at(end) == QLatin1Char('.');
+        const bool afterDot = pos > 0 && tail.at(pos - 1) == QLatin1Char('.');
+        const QString before = afterDot ? tail.left(pos - 1) : QString();
+        const bool ofView = !afterDot || before.endsWith(outerName, Qt::CaseInsensitive);
+        pos = end;
+        if (qualifier) {
+            qualified = qualified || word == outerName.toUpper();
+            continue;
+        }
+        if (!ofView)
+            continue; // a column of another table, in a subselect
+        const QString source = MovieExtendedViewColumnSource(word);
+        if (source.isEmpty())
+            continue; // a word of SQL, a function, or a column of a subselect's table
+        static const QRegularExpression plain(QStringLiteral("^(MOVIE|MEDIA)\\.(\\w+)$"));
+        const QRegularExpressionMatch m = plain.match(source);
+        if (!m.hasMatch() || m.captured(2) != word)
+            return QString();
+        QStringList &columns = m.captured(1) == QLatin1String("MOVIE") ? movieColumns : mediaColumns;
+        if (!columns.contains(word))
+            columns << word;
     }
-    return true;
+    if (mediaColumns.isEmpty())
+        return qualified ? QStringLiteral("MOVIE ") + outerName : QStringLiteral("MOVIE");
+    QStringList select = {QStringLiteral("MOVIE.MEDIA_ID"), QStringLiteral("MOVIE.MOVIE_ID")};
+    for (const QString &column : std::as_const(movieColumns)) {
+        if (column != QLatin1String("MEDIA_ID") && column != QLatin1String("MOVIE_ID"))
+            select << QStringLiteral("MOVIE.") + column;
+    }
+    for (const QString &column : std::as_const(mediaColumns))
+        select << QStringLiteral("MEDIA.") + column + QStringLiteral(" as ") + column;
+    return QStringLiteral("(select ") + select.join(QStringLiteral(", ")) +
+           QStringLiteral(" from MOVIE left outer join MEDIA on MEDIA.MEDIA_ID = MOVIE.MEDIA_ID) ") + outerName;
 }
 
 } // namespace
@@ -169,16 +193,30 @@ BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines)
     plan.selectHead = QStringLiteral("select ") + first;
     plan.fromClause = QStringLiteral("from ") + select.captured(2) + rest;
 
-    // A movies view without conditions lists exactly the movies: every join of the database view
-    // meets at most one row. Reading MOVIE alone spares the engine those joins.
-    const QRegularExpressionMatch firstLine = allColumns.match(lines.value(0));
-    const bool wholeFirstLine = firstLine.hasMatch() && lines.value(0).mid(firstLine.capturedEnd()).trimmed().isEmpty();
-    if (kind == ViewKind::Movies && wholeFirstLine &&
-        (lines.size() == 1 || (lines.size() == 2 && ordersByMovieColumns(lines.at(1))))) {
-        const QString order = lines.size() == 2 ? QLatin1Char('\n') + lines.at(1) : QString();
-        plan.keysSql = QStringLiteral("select ") + first + keys + QStringLiteral(" from MOVIE") + order;
-        plan.countSql = QStringLiteral("select MOVIE_ID from MOVIE");
-        return plan;
+    if (kind == ViewKind::Movies) {
+        // The alias the statement gives the view, or its name: what correlated conditions call it.
+        static const QRegularExpression aliasOf(QStringLiteral("^\\s+(as\\s+)?(\\w+)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression keyword(QStringLiteral("^(where|order|group|plan|rows)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch alias = aliasOf.match(rest);
+        const bool aliased = alias.hasMatch() && !keyword.match(alias.captured(2)).hasMatch();
+        const QString outerName = aliased ? alias.captured(2) : select.captured(2);
+        const QString conditions = aliased ? rest.mid(alias.capturedEnd()) : rest;
+        const QString source = movieKeySource(conditions, outerName);
+        if (!source.isEmpty()) {
+            plan.keysSql = QStringLiteral("select ") + first + keys + QStringLiteral(" from ") + source + conditions;
+            // The order is the count's own business no more; the count caps "first N" itself.
+            QString unordered = conditions;
+            const qsizetype order = unordered.lastIndexOf(
+                QRegularExpression(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption));
+            if (order >= 0 && IsOrderLine(lines.constLast()))
+                unordered = unordered.left(order).trimmed().isEmpty() ? QString() : unordered.left(order);
+            while (unordered.endsWith(QLatin1Char('\n')) || unordered.endsWith(QLatin1Char(' ')))
+                unordered.chop(1);
+            plan.countSql = QStringLiteral("select MOVIE_ID from ") + source + unordered;
+            return plan;
+        }
     }
     plan.keysSql = QStringLiteral("select ") + first + keys + QStringLiteral(" from ") + select.captured(2) + rest;
     return plan;

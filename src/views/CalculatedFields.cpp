@@ -240,6 +240,23 @@ QString RecordCountText(int count, int selectedCount, CountNouns nouns, bool nar
     return text;
 }
 
+QString AtLeastCountOfKind(int readSoFar, ViewKind kind)
+{
+    const int text = kind == ViewKind::Movies  ? Txt::AtLeastMovies
+                     : kind == ViewKind::Media ? Txt::AtLeastMedia
+                                               : Txt::AtLeastPersons;
+    return GetTextWithArg(text, QString::number(std::max(readSoFar, 0)));
+}
+
+QString PartialRecordCountText(int readSoFar, int selectedCount, ViewKind kind, bool narrowed)
+{
+    const QString count = AtLeastCountOfKind(readSoFar, kind);
+    QString shown = narrowed ? GetTextWithArg(Txt::NarrowedCount, count) : count;
+    if (selectedCount > 1)
+        shown += QStringLiteral(" (") + GetTextWithArg(1651, QString::number(selectedCount)) + QLatin1Char(')');
+    return shown;
+}
+
 QImage DecodeJpegScaled(const QByteArray &bytes, const QSize &maxSize)
 {
     if (bytes.size() < 4)

@@ -91,6 +91,10 @@ EmptyViewText EmptyViewGuidance(ViewKind kind, bool narrowed);
 QString RecordCountText(int count, int selectedCount, std::optional<ViewKind> kind = std::nullopt,
                         bool narrowed = false);
 QString RecordCountText(int count, int selectedCount, CountNouns nouns, bool narrowed = false);
+// "100+ movies": the records read so far of a count still being read.
+QString AtLeastCountOfKind(int readSoFar, ViewKind kind);
+// The same while the count is still being read: the records read so far with a "+" ("100+ movies").
+QString PartialRecordCountText(int readSoFar, int selectedCount, ViewKind kind, bool narrowed);
 
 // A JPEG picture decoded to fit maxSize (an invalid size keeps its own size). Anything that is
 // not a JPEG gives a null image.

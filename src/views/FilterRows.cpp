@@ -9,45 +9,25 @@
 
 namespace {
 
-// A relation column matched through its lookup or detail table: head + negation + subselect +
-// operator + value + ")".
+// A relation column matched through its lookup table: head + negation + subselect + operator +
+// value + ")". The relations through a link table are LinkedNamesHead's.
 struct RelationForm
 {
     const char *column;
     const char *head;
-    const char *subselect; // for the credits: the condition on CASTCREW.ROLE_ID (kCreditNames)
-    bool credit;
+    const char *subselect;
 };
-
-// The persons credited with a role; the name takes the accent-insensitive collation.
-const char *const kCreditNames =
-    " in (select distinct CASTCREW.MOVIE_ID from CASTCREW, PERSON where PERSON.PERSON_ID = CASTCREW.PERSON_ID and "
-    "CASTCREW.ROLE_ID %1 and lower(PERSON.NAME %2) ";
 
 // clang-format off
 const RelationForm kRelations[] = {
-    {"MEDIATYPE_ID", " MEDIATYPE_ID ", " in (select distinct MEDIATYPE_ID from MEDIATYPE where lower(NAME) ", false},
-    {"COUNTRY_ID", " COUNTRY_ID ", " in (select distinct COUNTRY_ID from COUNTRYLIST where lower(NAME) ", false},
-    {"GENRE_ID", " MOVIE_ID ", " in (select distinct GENRE.MOVIE_ID from GENRE, GENRELIST where GENRELIST.GENRE_ID = "
-                               "GENRE.GENRE_ID and lower(GENRELIST.NAME) ", false},
-    {"KEYWORD_ID", " MOVIE_ID ", " in (select distinct KEYWORD.MOVIE_ID from KEYWORD, KEYWORDLIST where "
-                                 "KEYWORDLIST.KEYWORD_ID = KEYWORD.KEYWORD_ID and lower(KEYWORDLIST.NAME) ", false},
-    {"CAST", " MOVIE_ID ", "= 0", true},
-    {"DIRECTOR", " MOVIE_ID ", "= 1", true},
-    // Any crew function.
-    {"CREDIT", " MOVIE_ID ", "<> 0", true},
-    {"LANGUAGE_ID", " MOVIE_ID ", " in (select distinct LANGUAGE.MOVIE_ID from LANGUAGE, LANGUAGELIST where "
-                                  "LANGUAGELIST.LANGUAGE_ID = LANGUAGE.LANGUAGE_ID and lower(LANGUAGELIST.NAME) ", false},
-    {"SUBTITLES", " MOVIE_ID ", " in (select distinct SUBTITLES.MOVIE_ID from SUBTITLES, LANGUAGELIST where "
-                                "LANGUAGELIST.LANGUAGE_ID = SUBTITLES.LANGUAGE_ID and lower(LANGUAGELIST.NAME) ", false},
-    {"LENDTO", " LEND_ID ", " in (select distinct LENDLIST.LEND_ID from LENDLIST where lower(LENDLIST.NAME) ", false},
+    {"MEDIATYPE_ID", " MEDIATYPE_ID ", " in (select distinct MEDIATYPE_ID from MEDIATYPE where lower(NAME) "},
+    {"COUNTRY_ID", " COUNTRY_ID ", " in (select distinct COUNTRY_ID from COUNTRYLIST where lower(NAME) "},
+    {"LENDTO", " LEND_ID ", " in (select distinct LENDLIST.LEND_ID from LENDLIST where lower(LENDLIST.NAME) "},
     {"CERTIFICATION_ID", " CERTIFICATION_ID ", " in (select distinct CERTIFICATION_ID from CERTIFICATIONLIST where "
-                                               "lower(NAME) ", false},
-    {"CHARACTERNAME", " MOVIE_ID ", " in (select distinct MOVIE_ID from CASTCREW where lower(CHARACTERNAME) ", false},
-    {"GROUP_ID", " GROUP_ID ", " in (select distinct GROUP_ID from MOVIEGROUP where lower(NAME) ", false},
-    {"TECHNICALDATA", " MOVIE_ID ", " in (select distinct MOVIE_ID from TECHNICALDATA where lower(DATAVALUE) ", false},
-    {"FILMINGLOCATION", " MOVIE_ID ", " in (select distinct MOVIE_ID from FILMINGLOCATION where lower(NAME) ", false},
+                                               "lower(NAME) "},
+    {"GROUP_ID", " GROUP_ID ", " in (select distinct GROUP_ID from MOVIEGROUP where lower(NAME) "},
 };
+// clang-format on
 
 // The empty tests that are not the forms of a column type: "is empty", "is not empty".
 struct EmptyForm
@@ -57,28 +37,45 @@ struct EmptyForm
     const char *notEmpty;
 };
 const EmptyForm kEmptyForms[] = {
-    {"MEDIATYPE_ID", " (MEDIATYPE_ID < 0 or MEDIATYPE_ID is null)", " (MEDIATYPE_ID >= 0 and MEDIATYPE_ID is not null)"},
+    {"MEDIATYPE_ID", " (MEDIATYPE_ID < 0 or MEDIATYPE_ID is null)",
+     " (MEDIATYPE_ID >= 0 and MEDIATYPE_ID is not null)"},
     {"COUNTRY_ID", " (COUNTRY_ID < 0 or COUNTRY_ID is null)", " (COUNTRY_ID >= 0 and COUNTRY_ID is not null)"},
-    {"GENRE_ID", " MOVIE_ID not in (select distinct MOVIE_ID from GENRE)", " MOVIE_ID in (select distinct MOVIE_ID from GENRE)"},
-    {"KEYWORD_ID", " MOVIE_ID not in (select distinct MOVIE_ID from KEYWORD)", " MOVIE_ID in (select distinct MOVIE_ID from KEYWORD)"},
-    {"PERSON_ID", " MOVIE_ID not in (select distinct MOVIE_ID from CASTCREW)", " MOVIE_ID in (select distinct MOVIE_ID from CASTCREW)"},
-    {"LANGUAGE_ID", " MOVIE_ID not in (select distinct MOVIE_ID from LANGUAGE)", " MOVIE_ID in (select distinct MOVIE_ID from LANGUAGE)"},
+    {"GENRE_ID", " not exists (select 1 from GENRE where GENRE.MOVIE_ID = %1.MOVIE_ID)",
+     " exists (select 1 from GENRE where GENRE.MOVIE_ID = %1.MOVIE_ID)"},
+    {"KEYWORD_ID", " not exists (select 1 from KEYWORD where KEYWORD.MOVIE_ID = %1.MOVIE_ID)",
+     " exists (select 1 from KEYWORD where KEYWORD.MOVIE_ID = %1.MOVIE_ID)"},
+    {"PERSON_ID", " not exists (select 1 from CASTCREW where CASTCREW.MOVIE_ID = %1.MOVIE_ID)",
+     " exists (select 1 from CASTCREW where CASTCREW.MOVIE_ID = %1.MOVIE_ID)"},
+    {"LANGUAGE_ID", " not exists (select 1 from LANGUAGE where LANGUAGE.MOVIE_ID = %1.MOVIE_ID)",
+     " exists (select 1 from LANGUAGE where LANGUAGE.MOVIE_ID = %1.MOVIE_ID)"},
     {"ORIGINAL_LANGUAGE_ID", " (ORIGINAL_LANGUAGE_TEXT is null or ORIGINAL_LANGUAGE_TEXT = '')",
      " ORIGINAL_LANGUAGE_TEXT <> '' and ORIGINAL_LANGUAGE_TEXT is not null"},
-    {"SUBTITLES", " MOVIE_ID not in (select distinct MOVIE_ID from SUBTITLES)", " MOVIE_ID in (select distinct MOVIE_ID from SUBTITLES)"},
+    {"SUBTITLES", " not exists (select 1 from SUBTITLES where SUBTITLES.MOVIE_ID = %1.MOVIE_ID)",
+     " exists (select 1 from SUBTITLES where SUBTITLES.MOVIE_ID = %1.MOVIE_ID)"},
     {"LENDTO", " (LEND_ID < 0 or LEND_ID is null)", " (LEND_ID >= 0 and LEND_ID is not null)"},
     {"CERTIFICATION_ID", " (CERTIFICATION_ID < 0 or CERTIFICATION_ID is null)",
      " (CERTIFICATION_ID >= 0 and CERTIFICATION_ID is not null)"},
     {"GROUP_ID", " (GROUP_ID <= 0 or GROUP_ID is null)", " (GROUP_ID > 0 and GROUP_ID is not null)"},
-    {"CHARACTERNAME", " MOVIE_ID in (select distinct MOVIE_ID from CASTCREW where CHARACTERNAME = '' or CHARACTERNAME is null)",
-     " MOVIE_ID in (select distinct MOVIE_ID from CASTCREW where CHARACTERNAME <> '' and CHARACTERNAME is not null)"},
-    {"TECHNICALDATA", " MOVIE_ID in (select distinct MOVIE_ID from TECHNICALDATA where DATAVALUE = '' or DATAVALUE is null)",
-     " MOVIE_ID in (select distinct MOVIE_ID from TECHNICALDATA where DATAVALUE <> '' and DATAVALUE is not null)"},
-    {"FILMINGLOCATION", " MOVIE_ID in (select distinct MOVIE_ID from FILMINGLOCATION where NAME = '' or NAME is null)",
-     " MOVIE_ID in (select distinct MOVIE_ID from FILMINGLOCATION where NAME <> '' and NAME is not null)"},
+    {"CHARACTERNAME",
+     " exists (select 1 from CASTCREW where CASTCREW.MOVIE_ID = %1.MOVIE_ID and (CHARACTERNAME = '' or CHARACTERNAME "
+     "is null))",
+     " exists (select 1 from CASTCREW where CASTCREW.MOVIE_ID = %1.MOVIE_ID and CHARACTERNAME <> '' and CHARACTERNAME "
+     "is not null)"},
+    {"TECHNICALDATA",
+     " exists (select 1 from TECHNICALDATA where TECHNICALDATA.MOVIE_ID = %1.MOVIE_ID and (DATAVALUE = '' or DATAVALUE "
+     "is null))",
+     " exists (select 1 from TECHNICALDATA where TECHNICALDATA.MOVIE_ID = %1.MOVIE_ID and DATAVALUE <> '' and "
+     "DATAVALUE is not null)"},
+    {"FILMINGLOCATION",
+     " exists (select 1 from FILMINGLOCATION where FILMINGLOCATION.MOVIE_ID = %1.MOVIE_ID and (NAME = '' or NAME is "
+     "null))",
+     " exists (select 1 from FILMINGLOCATION where FILMINGLOCATION.MOVIE_ID = %1.MOVIE_ID and NAME <> '' and NAME is "
+     "not null)"},
     {"WATCHED", "(WATCHED = 0 or WATCHED is null)", "(WATCHED > 0 and WATCHED is not null)"},
-    {"THREED_ENABLED", "(THREED_ENABLED = 0 or THREED_ENABLED is null)", "(THREED_ENABLED > 0 and THREED_ENABLED is not null)"},
-    {"FOURK_ENABLED", "(FOURK_ENABLED = 0 or FOURK_ENABLED is null)", "(FOURK_ENABLED > 0 and FOURK_ENABLED is not null)"},
+    {"THREED_ENABLED", "(THREED_ENABLED = 0 or THREED_ENABLED is null)",
+     "(THREED_ENABLED > 0 and THREED_ENABLED is not null)"},
+    {"FOURK_ENABLED", "(FOURK_ENABLED = 0 or FOURK_ENABLED is null)",
+     "(FOURK_ENABLED > 0 and FOURK_ENABLED is not null)"},
 };
 // clang-format on
 
@@ -95,11 +92,19 @@ const AwardColumn kAwardColumns[] = {
     {"AWARDYEAR", "AWARDYEAR", true},
 };
 
-const QString kMovieAwardsHead = QStringLiteral(" in (select distinct MOVIE_ID from MOVIEAWARDS where ");
-const QString kPersonAwardsHead =
-    QStringLiteral(" in (select distinct MOVIEAWARDS_PERSON.PERSON_ID from MOVIEAWARDS_PERSON, MOVIEAWARDS where "
-                   "MOVIEAWARDS.MOVIE_ID = MOVIEAWARDS_PERSON.MOVIE_ID and MOVIEAWARDS.AUTOINDEX = "
-                   "MOVIEAWARDS_PERSON.AUTOINDEX ");
+// The awards of the record of the outer table: the conditions on them follow, and ")".
+QString awardsHead(ViewKind kind)
+{
+    const QString outer = FactsOf(kind).table;
+    if (kind == ViewKind::Persons)
+        return QStringLiteral("exists (select 1 from MOVIEAWARDS_PERSON, MOVIEAWARDS where "
+                              "MOVIEAWARDS_PERSON.PERSON_ID = ") +
+               outer +
+               QStringLiteral(".PERSON_ID and MOVIEAWARDS.MOVIE_ID = MOVIEAWARDS_PERSON.MOVIE_ID and "
+                              "MOVIEAWARDS.AUTOINDEX = MOVIEAWARDS_PERSON.AUTOINDEX ");
+    return QStringLiteral("exists (select 1 from MOVIEAWARDS where MOVIEAWARDS.MOVIE_ID = ") + outer +
+           QStringLiteral(".MOVIE_ID and ");
+}
 
 template <typename Table, size_t N> const Table *findColumn(const Table (&table)[N], const QString &column)
 {
@@ -123,26 +128,24 @@ bool isPattern(FilterOperator op)
 // The empty test of a column; empty when the column has none.
 QString emptyTest(const QString &col, FieldType type, bool notEmpty, ViewKind kind)
 {
+    const QString outer = FactsOf(kind).table;
     if (const EmptyForm *form = findColumn(kEmptyForms, col))
-        return QString::fromLatin1(notEmpty ? form->notEmpty : form->empty);
+        return QString::fromLatin1(notEmpty ? form->notEmpty : form->empty).replace(QStringLiteral("%1"), outer);
+    const QString exists = notEmpty ? QStringLiteral(" exists ") : QStringLiteral(" not exists ");
     if (col == QLatin1String("RESULT")) {
         if (kind == ViewKind::Persons)
-            return notEmpty ? QStringLiteral(" PERSON_ID in (select distinct PERSON_ID from MOVIEAWARDS_PERSON)")
-                            : QStringLiteral(" PERSON_ID not in (select distinct PERSON_ID from MOVIEAWARDS_PERSON)");
-        return notEmpty ? QStringLiteral(" MOVIE_ID in (select distinct MOVIE_ID from MOVIEAWARDS)")
-                        : QStringLiteral(" MOVIE_ID not in (select distinct MOVIE_ID from MOVIEAWARDS)");
+            return exists + QStringLiteral("(select 1 from MOVIEAWARDS_PERSON where MOVIEAWARDS_PERSON.PERSON_ID = ") +
+                   outer + QStringLiteral(".PERSON_ID)");
+        return exists + QStringLiteral("(select 1 from MOVIEAWARDS where MOVIEAWARDS.MOVIE_ID = ") + outer +
+               QStringLiteral(".MOVIE_ID)");
     }
     // An award name, category or year is empty for a record when none of its awards holds one.
     if (const AwardColumn *award = findColumn(kAwardColumns, col)) {
-        const QString stored = (kind == ViewKind::Persons ? QStringLiteral("MOVIEAWARDS.") : QString()) +
-                               QString::fromLatin1(award->stored);
+        const QString stored = QStringLiteral("MOVIEAWARDS.") + QString::fromLatin1(award->stored);
         const QString holds = award->number ? QStringLiteral("%1 > 0 and %1 is not null").arg(stored)
                                             : QStringLiteral("%1 <> '' and %1 is not null").arg(stored);
-        const QString in = notEmpty ? QStringLiteral(" in") : QStringLiteral(" not in");
-        if (kind == ViewKind::Persons)
-            return QStringLiteral(" PERSON_ID") + in + kPersonAwardsHead.mid(3) + QStringLiteral("and ") + holds +
-                   QLatin1Char(')');
-        return QStringLiteral(" MOVIE_ID") + in + kMovieAwardsHead.mid(3) + holds + QLatin1Char(')');
+        return exists + awardsHead(kind).mid(7) + (kind == ViewKind::Persons ? QStringLiteral("and ") : QString()) +
+               holds + QLatin1Char(')');
     }
     switch (type) {
     case FieldType::Text:
@@ -301,12 +304,13 @@ bool FilterTranslator::BuildSQLRow(const QString &tmpOperator, const QString &tm
         // "<>" asks for the records that have no such name: "not in", compared with "=".
         const QString negation = op == FilterOperator::NotEqual ? QStringLiteral("not") : QString();
         const QString relationOp = op == FilterOperator::NotEqual ? QStringLiteral("=") : sqlOp;
-        if (const RelationForm *form = findColumn(kRelations, col)) {
-            QString subselect = QString::fromLatin1(form->subselect);
-            if (form->credit)
-                subselect = QString::fromLatin1(kCreditNames).arg(subselect, coll);
-            line = QString::fromLatin1(form->head) + negation + subselect + relationOp + QLatin1Char(' ') + v +
-                   QLatin1Char(')');
+        const QString linked = LinkedNamesHead(col, FactsOf(m_kind).table, coll);
+        if (!linked.isEmpty()) {
+            line = (negation.isEmpty() ? QStringLiteral(" ") : QStringLiteral(" not ")) + linked + relationOp +
+                   QLatin1Char(' ') + v + QLatin1Char(')');
+        } else if (const RelationForm *form = findColumn(kRelations, col)) {
+            line = QString::fromLatin1(form->head) + negation + QString::fromLatin1(form->subselect) + relationOp +
+                   QLatin1Char(' ') + v + QLatin1Char(')');
         } else if (col == QLatin1String("ORIGINAL_LANGUAGE_ID")) {
             line = QStringLiteral(" lower(ORIGINAL_LANGUAGE_TEXT ") + coll + QStringLiteral(") ") + sqlOp +
                    QLatin1Char(' ') + v;
@@ -351,9 +355,7 @@ bool FilterTranslator::BuildSQLRow(const QString &tmpOperator, const QString &tm
                 part += relationOp + QLatin1Char(' ') + v;
             }
             if (m_awards.isEmpty())
-                m_awards =
-                    (m_kind == ViewKind::Persons ? QStringLiteral(" PERSON_ID ") : QStringLiteral(" MOVIE_ID ")) +
-                    negation + (m_kind == ViewKind::Persons ? kPersonAwardsHead : kMovieAwardsHead);
+                m_awards = (negation.isEmpty() ? QString() : negation + QLatin1Char(' ')) + awardsHead(m_kind);
             else if (m_kind != ViewKind::Persons)
                 m_awards += QStringLiteral(" and ");
             m_awards += part;

@@ -64,31 +64,15 @@ QString barSection(ViewKind kind)
 
 // A relation searched by the names of its lookup or detail rows: the part of the subselect before
 // the negation word. coll goes into the person-name comparison.
-QString relationHead(const QString &column, const QString &coll)
+QString relationHead(ViewKind kind, const QString &column, const QString &coll)
 {
-    const QString persons = QStringLiteral("MOVIE_ID in (select distinct CASTCREW.MOVIE_ID from CASTCREW, PERSON where "
-                                           "PERSON.PERSON_ID = CASTCREW.PERSON_ID %1and lower(PERSON.NAME %2) ");
     if (column == QLatin1String("MEDIATYPE_ID"))
         return QStringLiteral("MEDIATYPE_ID in (select distinct MEDIATYPE_ID from MEDIATYPE where lower(NAME) ");
     if (column == QLatin1String("COUNTRY_ID"))
         return QStringLiteral("COUNTRY_ID in (select distinct COUNTRY_ID from COUNTRYLIST where lower(NAME) ");
-    if (column == QLatin1String("GENRE_ID") || column == QLatin1String("GENRE_TEXT"))
-        return QStringLiteral("MOVIE_ID in (select distinct GENRE.MOVIE_ID from GENRE, GENRELIST where "
-                              "GENRELIST.GENRE_ID = GENRE.GENRE_ID and lower(GENRELIST.NAME) ");
-    if (column == QLatin1String("PERSON_ID"))
-        return persons.arg(QString(), coll);
-    if (column == QLatin1String("CAST"))
-        return persons.arg(QStringLiteral("and CASTCREW.ROLE_ID = 0 "), coll);
-    if (column == QLatin1String("DIRECTOR"))
-        return persons.arg(QStringLiteral("and CASTCREW.ROLE_ID = 1 "), coll);
-    if (column == QLatin1String("CREDIT"))
-        return persons.arg(QStringLiteral("and CASTCREW.ROLE_ID <> 0 "), coll);
-    if (column == QLatin1String("LANGUAGE_ID"))
-        return QStringLiteral("MOVIE_ID in (select distinct LANGUAGE.MOVIE_ID from LANGUAGE, LANGUAGELIST where "
-                              "LANGUAGELIST.LANGUAGE_ID = LANGUAGE.LANGUAGE_ID and lower(LANGUAGELIST.NAME) ");
     if (column == QLatin1String("LENDTO"))
         return QStringLiteral("LEND_ID in (select distinct LENDLIST.LEND_ID from LENDLIST where lower(LENDLIST.NAME) ");
-    return QString();
+    return LinkedNamesHead(column, FactsOf(kind).table, coll);
 }
 
 // A number field: the operator its first character chooses and the number of its digits.
@@ -301,7 +285,7 @@ bool QueryBarConditions(ViewKind kind, const QList<QueryBarEntry> &entries, bool
             }
             const QString pattern = SqlContainsLiteral(text);
             if (type == FieldType::Relation) {
-                const QString head = relationHead(column, coll);
+                const QString head = relationHead(kind, column, coll);
                 if (head.isEmpty()) {
                     *refusal = entry.caption;
                     return false;

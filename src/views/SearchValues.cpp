@@ -140,3 +140,51 @@ QString NotADateRefusal(const QString &fieldCaption, const QString &typed)
 {
     return fieldCaption + QStringLiteral(": ") + GetTextWithArg(Txt::NotADateOrDay, typed);
 }
+
+QString LinkedNamesHead(const QString &column, const QString &outerTable, const QString &collation)
+{
+    struct Link
+    {
+        const char *column;
+        const char *tables; // the link table first
+        const char *joins;  // the link table to its names
+        const char *name;   // the compared column
+        bool collated;      // person names take the accent-insensitive collation
+    };
+    static const Link links[] = {
+        {"GENRE_ID", "GENRE, GENRELIST", "GENRELIST.GENRE_ID = GENRE.GENRE_ID", "GENRELIST.NAME", false},
+        {"GENRE_TEXT", "GENRE, GENRELIST", "GENRELIST.GENRE_ID = GENRE.GENRE_ID", "GENRELIST.NAME", false},
+        {"KEYWORD_ID", "KEYWORD, KEYWORDLIST", "KEYWORDLIST.KEYWORD_ID = KEYWORD.KEYWORD_ID", "KEYWORDLIST.NAME",
+         false},
+        {"LANGUAGE_ID", "LANGUAGE, LANGUAGELIST", "LANGUAGELIST.LANGUAGE_ID = LANGUAGE.LANGUAGE_ID",
+         "LANGUAGELIST.NAME", false},
+        {"SUBTITLES", "SUBTITLES, LANGUAGELIST", "LANGUAGELIST.LANGUAGE_ID = SUBTITLES.LANGUAGE_ID",
+         "LANGUAGELIST.NAME", false},
+        {"PERSON_ID", "CASTCREW, PERSON", "PERSON.PERSON_ID = CASTCREW.PERSON_ID", "PERSON.NAME", true},
+        {"CAST", "CASTCREW, PERSON", "PERSON.PERSON_ID = CASTCREW.PERSON_ID and CASTCREW.ROLE_ID = 0", "PERSON.NAME",
+         true},
+        {"DIRECTOR", "CASTCREW, PERSON", "PERSON.PERSON_ID = CASTCREW.PERSON_ID and CASTCREW.ROLE_ID = 1",
+         "PERSON.NAME", true},
+        // Any crew function.
+        {"CREDIT", "CASTCREW, PERSON", "PERSON.PERSON_ID = CASTCREW.PERSON_ID and CASTCREW.ROLE_ID <> 0", "PERSON.NAME",
+         true},
+        {"CHARACTERNAME", "CASTCREW", nullptr, "CASTCREW.CHARACTERNAME", false},
+        {"TECHNICALDATA", "TECHNICALDATA", nullptr, "TECHNICALDATA.DATAVALUE", false},
+        {"FILMINGLOCATION", "FILMINGLOCATION", nullptr, "FILMINGLOCATION.NAME", false},
+    };
+    for (const Link &link : links) {
+        if (column != QLatin1String(link.column))
+            continue;
+        const QString tables = QString::fromLatin1(link.tables);
+        const QString linkTable = tables.section(QLatin1Char(','), 0, 0);
+        QString head = QStringLiteral("exists (select 1 from ") + tables + QStringLiteral(" where ") + linkTable +
+                       QStringLiteral(".MOVIE_ID = ") + outerTable + QStringLiteral(".MOVIE_ID and ");
+        if (link.joins)
+            head += QLatin1String(link.joins) + QStringLiteral(" and ");
+        const QString name = QString::fromLatin1(link.name);
+        head += link.collated ? QStringLiteral("lower(") + name + QLatin1Char(' ') + collation + QStringLiteral(") ")
+                              : QStringLiteral("lower(") + name + QStringLiteral(") ");
+        return head;
+    }
+    return QString();
+}

@@ -44,3 +44,11 @@ bool IsSqlColumnName(const QString &name);
 // Refusals in the words the user reads: the field's caption, then why.
 QString NotANumberRefusal(const QString &fieldCaption, const QString &typed);
 QString NotADateRefusal(const QString &fieldCaption, const QString &typed);
+
+// A condition on the names of a record's linked rows (genres, keywords, languages, subtitles, cast
+// and crew, character names, technical data, filming locations), as "exists (select 1 from LINK
+// ... where LINK.MOVIE_ID = outerTable.MOVIE_ID and lower(NAME coll) ": the engine finds the linked
+// rows of each movie through the link table's index, where "MOVIE_ID in (select distinct ...)"
+// collects and sorts the whole subselect for every movie. The caller appends the comparison and the
+// closing ")". Empty for a column that is not such a relation. PERSON_ID means any credit.
+QString LinkedNamesHead(const QString &column, const QString &outerTable, const QString &collation);

@@ -309,7 +309,7 @@ private:
         QCOMPARE(SelectColumn(c, QStringLiteral("select NAME from ACTIONLIST order by ACTION_ID")),
                  (QStringList{"Buy", "Watch"}));
         QCOMPARE(SelectRow(c, QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO")),
-                 (QVariantMap{{"VERSION", 20210}, {"THUMBNAILSIZE", 12}}));
+                 (QVariantMap{{"VERSION", 20213}, {"THUMBNAILSIZE", 12}}));
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from DB_INFO")), QStringList{"1"});
         // Staged import rows have their owner and keys of their own, as in a new collection.
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(IMPORT_OWNER) from IMPORT_MOVIE")), QStringList{"0"});
@@ -363,7 +363,7 @@ private slots:
         QTest::newRow("three digits") << 611 << "6.11";
         QTest::newRow("first") << 100 << "1.00";
         QTest::newRow("four digits") << 1400 << "1400";
-        QTest::newRow("current") << 20210 << "20210";
+        QTest::newRow("current") << 20213 << "20213";
         QTest::newRow("two digits") << 99 << "99";
     }
 
@@ -610,6 +610,29 @@ private slots:
         QVERIFY(dm.ConnectMainDatabase());
         QCOMPARE(SelectColumn(c, indexNames), all);
         QCOMPARE(ReadSchemaVersion(c), CurrentSchemaVersion);
+    }
+
+    // Step 20213 creates its indexes on a collection of the version before it.
+    void step20213CreatesItsIndexes()
+    {
+        RecordingUserInterface ui;
+        TDM1 dm;
+        const QString path = TestDatabasePath(QStringLiteral("step20213"));
+        QVERIFY(dm.CreateRNZDB(path, false, true, false));
+        FbConnection &c = dm.MainConnection;
+        for (const SchemaIndex &index : IndexesOfStep20213())
+            FbQuery::execute(c, QStringLiteral("drop index ") + QString::fromLatin1(index.name));
+        FbQuery::execute(c, QStringLiteral("update DB_INFO set VERSION = 20210"));
+        c.commit();
+        c.disconnect();
+        dm.UpgradeRNZDB();
+        QVERIFY(dm.ConnectMainDatabase());
+        QCOMPARE(ReadSchemaVersion(c), CurrentSchemaVersion);
+        for (const SchemaIndex &index : IndexesOfStep20213()) {
+            QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = '%1'")
+                                         .arg(QLatin1String(index.name))),
+                     QStringList{"1"});
+        }
     }
 
     void serverCollections()

@@ -5,14 +5,18 @@
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "database/Schema.h"
 #include "views/BrowseQuery.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewDatasets.h"
 #include "views/ViewFields.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QThreadPool>
 
 #include <cmath>
+#include <optional>
 
 // The browse queries on a real collection: the calculated fields, both ways of running the SQL,
 // the on-demand pages, the counts and what happens when reading fails.
@@ -49,6 +53,27 @@ class TestBrowseQuery : public QObject
                                                                              : QStringLiteral("TITLE"))
                         .toString();
         return list;
+    }
+
+    // 250 more movies, committed: the background count reads on an attachment of its own. Titles
+    // "Extra 000" ... "Extra 249", keys 2000 ... 2249.
+    void addExtraMovies()
+    {
+        FbQuery insert(dm->MainConnection);
+        insert.setSql(QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT) "
+                                     "values (:ID, :ID, 1, :TITLE, :TITLE)"));
+        for (int i = 0; i < 250; ++i) {
+            insert.setParam(QStringLiteral("ID"), 2000 + i);
+            insert.setParam(QStringLiteral("TITLE"), QStringLiteral("Extra %1").arg(i, 3, 10, QLatin1Char('0')));
+            insert.exec();
+        }
+        dm->MainConnection.commitRetaining();
+    }
+
+    void removeExtraMovies()
+    {
+        FbQuery::execute(dm->MainConnection, QStringLiteral("delete from MOVIE where MOVIE_ID >= 2000"));
+        dm->MainConnection.commitRetaining();
     }
 
 private slots:
@@ -367,6 +392,121 @@ private slots:
         dm->MainConnection.rollbackRetaining();
     }
 
+    // The first page is shown before the count is known; the count arrives afterwards and is the
+    // number of rows the view reads to its end.
+    void countArrivesAfterTheFirstPage_data()
+    {
+        QTest::addColumn<QStringList>("conditions");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("every movie") << QStringList{} << 254;
+        QTest::newRow("a medium's column") << QStringList{"where (LEND_ID < 0 or LEND_ID is null)"} << 252;
+        QTest::newRow("a condition that names the view")
+            << QStringList{"where not exists (select 1 from GENRE where GENRE.MOVIE_ID = MOVIE_EXTENDED_VIEW.MOVIE_ID)"}
+            << 252;
+    }
+
+    void countArrivesAfterTheFirstPage()
+    {
+        QFETCH(QStringList, conditions);
+        QFETCH(int, rows);
+        addExtraMovies();
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
+        query.SQL.setLines(QStringList{BaseSelectLine(ViewKind::Movies)} + conditions +
+                           QStringList{BuiltInOrderLine(ViewKind::Movies)});
+        query.setOnDemand(true);
+        QSignalSpy arrived(&query, &BrowseQuery::recordCountArrived);
+        query.Open();
+        QCOMPARE(query.rowCount(), BrowseQuery::PageSize);
+        QVERIFY(!query.RecordCountKnown());
+        QVERIFY(arrived.wait(60000));
+        QVERIFY(query.RecordCountKnown());
+        QCOMPARE(query.RecordCount(), rows);
+        while (query.canFetchMore(QModelIndex()))
+            query.fetchMore(QModelIndex());
+        QCOMPARE(query.rowCount(), rows);
+        QCOMPARE(arrived.size(), 1);
+        query.Close();
+        removeExtraMovies();
+    }
+
+    // The user typed again before the count arrived, or left the view: the old count never arrives.
+    void staleCountIsDropped()
+    {
+        addExtraMovies();
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
+        query.setOnDemand(true);
+        QSignalSpy arrived(&query, &BrowseQuery::recordCountArrived);
+        query.SQL.reset(BaseSelectLine(ViewKind::Movies), BuiltInOrderLine(ViewKind::Movies));
+        query.Open();
+        query.SQL.setLines({BaseSelectLine(ViewKind::Movies), QStringLiteral("where MOVIE_ID >= 2100"),
+                            BuiltInOrderLine(ViewKind::Movies)});
+        query.Open();
+        QVERIFY(!query.RecordCountKnown());
+        // Every count started so far has answered once the pool is idle; only the current one is taken.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(query.RecordCount(), 150);
+
+        // Leaving the view (the query closes) drops the count under way.
+        query.SQL.reset(BaseSelectLine(ViewKind::Movies), BuiltInOrderLine(ViewKind::Movies));
+        query.Open();
+        query.Close();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(arrived.size(), 1);
+        removeExtraMovies();
+    }
+
+    // The indexes the sorts, the letter bar, the latest additions and a series' episodes need: each
+    // one changes the engine's plan for a statement the program runs. Read from the engine's plan.
+    void indexesChangePlans_data()
+    {
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("statement");
+        QTest::newRow("title descending") << "IDX_MOVIE_TITLESORT_DESC"
+                                          << "select MEDIA_ID, MOVIE_ID from MOVIE order by TITLESORT DESC";
+        QTest::newRow("year and title descending")
+            << "IDX_MOVIE_YEAR_TITLE_DESC"
+            << "select MEDIA_ID, MOVIE_ID from MOVIE order by PRODUCTIONYEAR DESC, TITLESORT DESC";
+        QTest::newRow("letter bar") << "IDX_MOVIE_TITLESORT_LOWER"
+                                    << "select count(*) from MOVIE where lower(TITLESORT) like 'm%'";
+        QTest::newRow("date added, newest first") << "IDX_MEDIA_DATE_ADDED_DESC"
+                                                  << "select MEDIA_ID from MEDIA order by DATE_ADDED DESC";
+        QTest::newRow("added lately") << "IDX_MEDIA_DATE_ADDED_DESC"
+                                      << "select count(*) from MEDIA where DATE_ADDED > CURRENT_TIMESTAMP-60";
+        QTest::newRow("a series' episodes") << "IDX_TVSERIES_MOVIE_ID"
+                                            << "select * from TVSERIES where MOVIE_ID = 11 order by EPISODE";
+    }
+
+    void indexesChangePlans()
+    {
+        QFETCH(QString, index);
+        QFETCH(QString, statement);
+        FbConnection &c = dm->MainConnection;
+        const auto plan = [&c, &statement] {
+            FbQuery query(c);
+            query.setSql(statement);
+            return query.plan();
+        };
+        const QRegularExpression named(QStringLiteral("\\b") + index + QStringLiteral("\\b"));
+        const QString with = plan();
+        QVERIFY2(with.contains(named), qPrintable(with));
+        std::optional<SchemaIndex> definition;
+        for (const SchemaIndex &added : AddedIndexes()) {
+            if (index == QLatin1String(added.name))
+                definition = added;
+        }
+        QVERIFY(definition);
+        FbQuery::execute(c, QStringLiteral("drop index ") + index);
+        c.commitRetaining();
+        const QString without = plan();
+        FbQuery::execute(c, CreateIndexStatement(*definition));
+        c.commitRetaining();
+        QVERIFY2(!without.contains(named), qPrintable(without));
+        QVERIFY(without != with);
+    }
+
     void refreshShowsChanges()
     {
         openMovies(true);
@@ -436,7 +576,8 @@ private slots:
         ViewsFixture::killMainAttachment(*dm);
         QSignalSpy movieFailed(&ViewDatasetsOf(*dm).qry_Movie, &BrowseQuery::fetchFailed);
         QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.displayText(0, QStringLiteral("TITLE")), QString());
-        QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.RecordCount(), 0);
+        // All four rows were read with the first page: their count needs no statement.
+        QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.RecordCount(), 4);
         QCOMPARE(movieFailed.size(), 1);
 
         // Once connected again the query opens as before.

@@ -157,24 +157,58 @@ private slots:
             << QStringList{"select * from MOVIE_EXTENDED_VIEW", "order by MOVIETIME DESC, TITLESORT"}
             << "select MEDIA_ID, MOVIE_ID from MOVIE\norder by MOVIETIME DESC, TITLESORT"
             << "select MOVIE_ID from MOVIE" << 0;
-        QTest::newRow("movies, limited")
-            << ViewKind::Movies << QStringList{"select first 25 * from MOVIE_EXTENDED_VIEW", "order by SEQNUMBER DESC"}
-            << "select first 25 MEDIA_ID, MOVIE_ID from MOVIE_EXTENDED_VIEW\norder by SEQNUMBER DESC"
-            << "select first 25 * from MOVIE_EXTENDED_VIEW\norder by SEQNUMBER DESC" << 25;
-        QTest::newRow("movies, a medium's column in the order: the view")
+        const QString withMedium =
+            QStringLiteral("(select MOVIE.MEDIA_ID, MOVIE.MOVIE_ID, %1 from MOVIE left outer join "
+                           "MEDIA on MEDIA.MEDIA_ID = MOVIE.MEDIA_ID) MOVIE_EXTENDED_VIEW");
+        QTest::newRow("movies, limited") << ViewKind::Movies
+                                         << QStringList{"select first 25 * from MOVIE_EXTENDED_VIEW",
+                                                        "order by SEQNUMBER DESC"}
+                                         << "select first 25 MEDIA_ID, MOVIE_ID from " +
+                                                withMedium.arg("MEDIA.SEQNUMBER as SEQNUMBER") +
+                                                "\norder by SEQNUMBER DESC"
+                                         << "select MOVIE_ID from " + withMedium.arg("MEDIA.SEQNUMBER as SEQNUMBER")
+                                         << 25;
+        QTest::newRow("movies, a medium's column in the order: MOVIE with MEDIA")
             << ViewKind::Movies << QStringList{"select * from MOVIE_EXTENDED_VIEW", "order by SEQNUMBER DESC"}
-            << "select MEDIA_ID, MOVIE_ID from MOVIE_EXTENDED_VIEW\norder by SEQNUMBER DESC"
-            << "select * from MOVIE_EXTENDED_VIEW\norder by SEQNUMBER DESC" << 0;
-        QTest::newRow("movies, filtered: the view")
+            << "select MEDIA_ID, MOVIE_ID from " + withMedium.arg("MEDIA.SEQNUMBER as SEQNUMBER") +
+                   "\norder by SEQNUMBER DESC"
+            << "select MOVIE_ID from " + withMedium.arg("MEDIA.SEQNUMBER as SEQNUMBER") << 0;
+        QTest::newRow("movies, filtered by a medium's column: MOVIE with MEDIA")
             << ViewKind::Movies
             << QStringList{"select * from MOVIE_EXTENDED_VIEW", "where LEND_ID >= 0", "order by TITLESORT ASC"}
-            << "select MEDIA_ID, MOVIE_ID from MOVIE_EXTENDED_VIEW\nwhere LEND_ID >= 0\norder by TITLESORT ASC"
-            << "select * from MOVIE_EXTENDED_VIEW\nwhere LEND_ID >= 0\norder by TITLESORT ASC" << 0;
+            << "select MEDIA_ID, MOVIE_ID from " + withMedium.arg("MOVIE.TITLESORT, MEDIA.LEND_ID as LEND_ID") +
+                   "\nwhere LEND_ID >= 0\norder by TITLESORT ASC"
+            << "select MOVIE_ID from " + withMedium.arg("MOVIE.TITLESORT, MEDIA.LEND_ID as LEND_ID") +
+                   "\nwhere LEND_ID >= 0"
+            << 0;
+        QTest::newRow("movies, a lookup's column: the view")
+            << ViewKind::Movies
+            << QStringList{"select * from MOVIE_EXTENDED_VIEW", "where lower(COUNTRY_TEXT) = 'chad'",
+                           "order by TITLESORT ASC"}
+            << "select MEDIA_ID, MOVIE_ID from MOVIE_EXTENDED_VIEW\nwhere lower(COUNTRY_TEXT) = 'chad'\norder by "
+               "TITLESORT ASC"
+            << "select * from MOVIE_EXTENDED_VIEW\nwhere lower(COUNTRY_TEXT) = 'chad'\norder by TITLESORT ASC" << 0;
+        QTest::newRow("movies, a linked table's condition: MOVIE under the view's name")
+            << ViewKind::Movies
+            << QStringList{"select * from MOVIE_EXTENDED_VIEW",
+                           "where exists (select 1 from GENRE where GENRE.MOVIE_ID = MOVIE_EXTENDED_VIEW.MOVIE_ID)",
+                           "order by TITLESORT ASC"}
+            << "select MEDIA_ID, MOVIE_ID from MOVIE MOVIE_EXTENDED_VIEW\nwhere exists (select 1 from GENRE where "
+               "GENRE.MOVIE_ID = MOVIE_EXTENDED_VIEW.MOVIE_ID)\norder by TITLESORT ASC"
+            << "select MOVIE_ID from MOVIE MOVIE_EXTENDED_VIEW\nwhere exists (select 1 from GENRE where "
+               "GENRE.MOVIE_ID = MOVIE_EXTENDED_VIEW.MOVIE_ID)"
+            << 0;
+        QTest::newRow("movies, a column's name in a text is no column")
+            << ViewKind::Movies
+            << QStringList{"select * from MOVIE_EXTENDED_VIEW", "where lower(TITLE) = 'country_text'",
+                           "order by TITLESORT ASC"}
+            << "select MEDIA_ID, MOVIE_ID from MOVIE\nwhere lower(TITLE) = 'country_text'\norder by TITLESORT ASC"
+            << "select MOVIE_ID from MOVIE\nwhere lower(TITLE) = 'country_text'" << 0;
         QTest::newRow("movies, condition on the select line (Find All)")
             << ViewKind::Movies
             << QStringList{" select * from MOVIE_EXTENDED_VIEW where STUDIO = 'A'", "order by TITLESORT ASC"}
-            << "select MEDIA_ID, MOVIE_ID from MOVIE_EXTENDED_VIEW where STUDIO = 'A'\norder by TITLESORT ASC"
-            << " select * from MOVIE_EXTENDED_VIEW where STUDIO = 'A'\norder by TITLESORT ASC" << 0;
+            << "select MEDIA_ID, MOVIE_ID from MOVIE where STUDIO = 'A'\norder by TITLESORT ASC"
+            << "select MOVIE_ID from MOVIE where STUDIO = 'A'" << 0;
         QTest::newRow("media") << ViewKind::Media << QStringList{"SELECT * FROM media", "order by TITLESORT ASC"}
                                << "select MEDIA_ID from media\norder by TITLESORT ASC"
                                << "SELECT * FROM media\norder by TITLESORT ASC" << 0;
@@ -326,6 +360,10 @@ private slots:
         QCOMPARE(RecordCountText(4, 3, ViewKind::Persons), QStringLiteral("4 people (3 selected)"));
         QCOMPARE(RecordCountText(4, 3, ViewKind::Movies, true), QStringLiteral("4 movies (filtered) (3 selected)"));
         QCOMPARE(CountOfKind(1, ViewKind::Persons), QStringLiteral("1 person"));
+        // While the count is read in the background: the rows read so far with a "+".
+        QCOMPARE(PartialRecordCountText(100, 0, ViewKind::Movies, false), QStringLiteral("100+ movies"));
+        QCOMPARE(PartialRecordCountText(200, 3, ViewKind::Media, true),
+                 QStringLiteral("200+ media (filtered) (3 selected)"));
         QCOMPARE(RecordCountText(1, 0), QStringLiteral("1 record"));
         QCOMPARE(RecordCountText(0, 0), QStringLiteral("0 records"));
         // The loan manager and the wish list name their own records.

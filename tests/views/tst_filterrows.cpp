@@ -3,6 +3,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
+#include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
@@ -401,6 +402,117 @@ private slots:
         QCOMPARE(found(kind, sql), sorted(titles));
     }
 
+    // Every relation filter and empty test through a link table, in the "exists" form over the link
+    // table's index, finds the records the former "in (select distinct ...)" form found.
+    void existsFormsFindWhatTheInFormsFound_data()
+    {
+        QTest::addColumn<ViewKind>("kind");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("inForm");
+        const ViewKind M = ViewKind::Movies;
+        const QString contains = GetText(Txt::OperatorContains);
+        const QString isEmpty = GetText(Txt::OperatorIsEmpty);
+        const QString persons = QStringLiteral(
+            " MOVIE_ID %1 in (select distinct CASTCREW.MOVIE_ID from CASTCREW, PERSON where PERSON.PERSON_ID = "
+            "CASTCREW.PERSON_ID and CASTCREW.ROLE_ID %2 and lower(PERSON.NAME ) %3)");
+        const QString named = QStringLiteral(" MOVIE_ID %1 in (select distinct %2.MOVIE_ID from %2, %3 where "
+                                             "%3.%4 = %2.%4 and lower(%3.NAME) %5)");
+        const QString awards = QStringLiteral(" MOVIE_ID %1 in (select distinct MOVIE_ID from MOVIEAWARDS where %2)");
+        QTest::newRow("genre") << M << "GENRE_ID"
+                               << "="
+                               << "drama" << named.arg("", "GENRE", "GENRELIST", "GENRE_ID", "= 'drama'");
+        QTest::newRow("not of a genre") << M << "GENRE_ID"
+                                        << "<>"
+                                        << "drama" << named.arg("not", "GENRE", "GENRELIST", "GENRE_ID", "= 'drama'");
+        QTest::newRow("genre contains") << M << "GENRE_ID" << contains << "o"
+                                        << named.arg("", "GENRE", "GENRELIST", "GENRE_ID", "like '%o%'");
+        QTest::newRow("keyword") << M << "KEYWORD_ID"
+                                 << "="
+                                 << "space" << named.arg("", "KEYWORD", "KEYWORDLIST", "KEYWORD_ID", "= 'space'");
+        QTest::newRow("not a keyword") << M << "KEYWORD_ID"
+                                       << "<>"
+                                       << "space"
+                                       << named.arg("not", "KEYWORD", "KEYWORDLIST", "KEYWORD_ID", "= 'space'");
+        QTest::newRow("language") << M << "LANGUAGE_ID"
+                                  << "="
+                                  << "klingon"
+                                  << named.arg("", "LANGUAGE", "LANGUAGELIST", "LANGUAGE_ID", "= 'klingon'");
+        QTest::newRow("subtitles") << M << "SUBTITLES" << contains << "kling"
+                                   << " MOVIE_ID in (select distinct SUBTITLES.MOVIE_ID from SUBTITLES, LANGUAGELIST "
+                                      "where LANGUAGELIST.LANGUAGE_ID = SUBTITLES.LANGUAGE_ID and "
+                                      "lower(LANGUAGELIST.NAME) like '%kling%')";
+        QTest::newRow("cast") << M << "CAST" << contains << "ann" << persons.arg("", "= 0", "like '%ann%'");
+        QTest::newRow("not this cast") << M << "CAST"
+                                       << "<>"
+                                       << "ann actor" << persons.arg("not", "= 0", "= 'ann actor'");
+        QTest::newRow("director") << M << "DIRECTOR" << contains << "bob" << persons.arg("", "= 1", "like '%bob%'");
+        QTest::newRow("crew") << M << "CREDIT" << contains << "o" << persons.arg("", "<> 0", "like '%o%'");
+        QTest::newRow("character") << M << "CHARACTERNAME" << contains << "her"
+                                   << " MOVIE_ID in (select distinct MOVIE_ID from CASTCREW where lower(CHARACTERNAME) "
+                                      "like '%her%')";
+        QTest::newRow("technical data") << M << "TECHNICALDATA" << contains << "x26"
+                                        << " MOVIE_ID in (select distinct MOVIE_ID from TECHNICALDATA where "
+                                           "lower(DATAVALUE) like '%x26%')";
+        QTest::newRow("filming location") << M << "FILMINGLOCATION"
+                                          << "="
+                                          << "tunisia"
+                                          << " MOVIE_ID in (select distinct MOVIE_ID from FILMINGLOCATION where "
+                                             "lower(NAME) = 'tunisia')";
+        QTest::newRow("no genre") << M << "GENRE_ID" << isEmpty << ""
+                                  << " MOVIE_ID not in (select distinct MOVIE_ID from GENRE)";
+        QTest::newRow("no cast or crew") << M << "PERSON_ID" << isEmpty << ""
+                                         << " MOVIE_ID not in (select distinct MOVIE_ID from CASTCREW)";
+        QTest::newRow("character name empty")
+            << M << "CHARACTERNAME" << isEmpty << ""
+            << " MOVIE_ID in (select distinct MOVIE_ID from CASTCREW where CHARACTERNAME = '' or CHARACTERNAME is "
+               "null)";
+        QTest::newRow("award") << M << "AWARDNAME"
+                               << "="
+                               << "oscar" << awards.arg("", " lower(NAME) = 'oscar'");
+        QTest::newRow("no such award") << M << "AWARDNAME"
+                                       << "<>"
+                                       << "oscar" << awards.arg("not", " lower(NAME) = 'oscar'");
+        QTest::newRow("award won") << M << "RESULT"
+                                   << "="
+                                   << "1" << awards.arg("", " RESULT = 1 ");
+        QTest::newRow("any award result") << M << "RESULT"
+                                          << "="
+                                          << "0" << awards.arg("", " MOVIE_ID = MOVIE_ID ");
+        QTest::newRow("no award") << M << "RESULT" << isEmpty << ""
+                                  << " MOVIE_ID not in (select distinct MOVIE_ID from MOVIEAWARDS)";
+        QTest::newRow("award year given") << M << "AWARDYEAR" << GetText(Txt::OperatorIsNotEmpty) << ""
+                                          << awards.arg("", "AWARDYEAR > 0 and AWARDYEAR is not null");
+        QTest::newRow("persons: award")
+            << ViewKind::Persons << "AWARDNAME"
+            << "="
+            << "oscar"
+            << " PERSON_ID in (select distinct MOVIEAWARDS_PERSON.PERSON_ID from MOVIEAWARDS_PERSON, MOVIEAWARDS where "
+               "MOVIEAWARDS.MOVIE_ID = MOVIEAWARDS_PERSON.MOVIE_ID and MOVIEAWARDS.AUTOINDEX = "
+               "MOVIEAWARDS_PERSON.AUTOINDEX and lower(MOVIEAWARDS.NAME) = 'oscar')";
+        QTest::newRow("persons: no award") << ViewKind::Persons << "RESULT" << isEmpty << ""
+                                           << " PERSON_ID not in (select distinct PERSON_ID from MOVIEAWARDS_PERSON)";
+    }
+
+    void existsFormsFindWhatTheInFormsFound()
+    {
+        QFETCH(ViewKind, kind);
+        QFETCH(QString, field);
+        QFETCH(QString, op);
+        QFETCH(QString, value);
+        QFETCH(QString, inForm);
+        BrowseSqlLines sql = freshSql(kind);
+        FilterTranslator translator(sql, kind);
+        translator.setAccentInsensitive(false);
+        QVERIFY2(translator.BuildSQLRow(op, value, field, QString(), true), qPrintable(translator.refusal()));
+        QVERIFY(translator.CloseAwardSubselect(QString()));
+        QVERIFY2(sql.line(1).contains(QLatin1String("exists (select 1 from ")), qPrintable(sql.line(1)));
+        BrowseSqlLines former = freshSql(kind);
+        former.addCondition(QStringLiteral("and"), inForm);
+        QCOMPARE(found(kind, sql), found(kind, former));
+    }
+
     void displayNames()
     {
         // Advanced Find hands over captions: the catalogue gives the column.
@@ -430,8 +542,9 @@ private slots:
         // The two award rows form one subselect joined by "and"; "or" joins it to the title row.
         QCOMPARE(sql.lines(),
                  (QStringList{"select * from MOVIE_EXTENDED_VIEW", "where lower(TITLE ) = 'axb'",
-                              "or  MOVIE_ID  in (select distinct MOVIE_ID from MOVIEAWARDS where  lower(NAME) = "
-                              "'oscar' and  lower(CATEGORY) like '%effects%')",
+                              "or exists (select 1 from MOVIEAWARDS where MOVIEAWARDS.MOVIE_ID = "
+                              "MOVIE_EXTENDED_VIEW.MOVIE_ID and  lower(NAME) = 'oscar' and  lower(CATEGORY) like "
+                              "'%effects%')",
                               "order by TITLESORT ASC"}));
         QCOMPARE(found(ViewKind::Movies, sql), (QStringList{"Star Wars", "axb"}));
     }
@@ -445,8 +558,9 @@ private slots:
         QCOMPARE(opening.kind, ViewKind::Movies);
         QCOMPARE(opening.viewType, ViewType::Cards);
         QCOMPARE(opening.sqlLines, (QStringList{"select * from MOVIE_EXTENDED_VIEW",
-                                                "where  MOVIE_ID  in (select distinct MOVIE_ID from MOVIEAWARDS "
-                                                "where  lower(NAME) = 'oscar' and  RESULT = 1 )",
+                                                "where exists (select 1 from MOVIEAWARDS where "
+                                                "MOVIEAWARDS.MOVIE_ID = MOVIE_EXTENDED_VIEW.MOVIE_ID and  "
+                                                "lower(NAME) = 'oscar' and  RESULT = 1 )",
                                                 "order by TITLESORT ASC"}));
         BrowseSqlLines sql;
         sql.setLines(opening.sqlLines);

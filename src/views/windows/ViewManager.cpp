@@ -107,6 +107,16 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
             // Queued: a failure found while a grid paints is reported after the paint.
             connect(&ViewDatasetsOf(DM1()).BrowseQueryOf(kind), &BrowseQuery::fetchFailed, this,
                     &TViewManager_frm::fetchFailed, Qt::QueuedConnection);
+            BrowseQuery *query = &ViewDatasetsOf(DM1()).BrowseQueryOf(kind);
+            connect(query, &BrowseQuery::recordCountArrived, this, [this, query] {
+                if (query == m_dataControllerInUse)
+                    UpdateRecordCount();
+            });
+            // Until the count arrives the rows read so far are shown: scrolling reads more.
+            connect(query, &QAbstractItemModel::rowsInserted, this, [this, query] {
+                if (query == m_dataControllerInUse && !query->RecordCountKnown())
+                    UpdateRecordCount();
+            });
         }
         ApplyThumbnailSize(
             UsableThumbnailSize(DM1().MainConnection.isConnected() ? ReadThumbnailSize(DM1().MainConnection) : 0));
@@ -438,10 +448,17 @@ void TViewManager_frm::UpdateRecordCount()
         updateEmptyGuidance(-1);
         return;
     }
-    const int count = query->onDemand() ? query->RecordCount() : m_sortProxy->rowCount();
-    updateEmptyGuidance(count);
     const int selected = int(selectedRows().size());
     m_lastSelectedCount = selected;
+    if (!query->RecordCountKnown()) {
+        // The count is read in the background; the rows read so far say at least how many there are.
+        updateEmptyGuidance(query->rowCount());
+        m_host->setRecordCountText(
+            PartialRecordCountText(query->rowCount(), selected, query->viewKind(), viewNarrowed()));
+        return;
+    }
+    const int count = query->onDemand() ? query->RecordCount() : m_sortProxy->rowCount();
+    updateEmptyGuidance(count);
     m_host->setRecordCountText(RecordCountText(count, selected, query->viewKind(), viewNarrowed()));
 }
 

@@ -129,9 +129,11 @@ bool TViewManager_frm::openSearch(const QString &selectLine, const QStringList &
     showSortedRecords(*g);
     m_lastSelectedCount = -1;
     UpdateRecordCount();
+    // The window does not wait for the count: until it arrives the rows read so far are named.
     if (opened && m_host)
-        m_host->setRecordCountText(
-            GetTextWithArg(Txt::RecordsFound, CountOfKind(query->RecordCount(), query->viewKind())));
+        m_host->setRecordCountText(GetTextWithArg(
+            Txt::RecordsFound, query->RecordCountKnown() ? CountOfKind(query->RecordCount(), query->viewKind())
+                                                         : AtLeastCountOfKind(query->rowCount(), query->viewKind())));
     emit focusedRecordChanged(m_kind, focusedKey());
     return opened;
 }
