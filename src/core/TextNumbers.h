@@ -804,7 +804,12 @@
     X(NarrowedCount, 3478, true)                                                                                       \
     X(OutputIsDatabase, 3479, true)                                                                                    \
     X(NotACollection, 3480, true)                                                                                      \
-    X(PathsChangedCount, 3481, true)
+    X(PathsChangedCount, 3481, true)                                                                                   \
+    X(OtherUserChanging, 3482, false)                                                                                  \
+    X(ConnectionLost, 3483, true)                                                                                      \
+    X(Reconnect, 3484, false)                                                                                          \
+    X(LoginRefused, 3485, true)                                                                                        \
+    X(LogInCaption, 3486, false)
 
 namespace Txt {
 
