@@ -79,6 +79,12 @@ void RecordingUserInterface::showApplicationError(const QString &message)
     messages.append({MessageKind::Error, message, MessageButtons::Ok});
 }
 
+bool RecordingUserInterface::askLogin(const QString &text, QString *userName, QString *password)
+{
+    loginQuestions << text;
+    return onLogin && onLogin(userName, password);
+}
+
 bool RecordingUserInterface::runFirstStartDialog()
 {
     ++firstStartDialogs;

@@ -76,6 +76,8 @@ public:
     MessageAnswer showMessage(MessageKind kind, const QString &text, MessageButtons buttons) override;
     void showApplicationError(const QString &message) override;
     bool runFirstStartDialog() override;
+    // Records the question; onLogin gives the answer (none: cancelled).
+    bool askLogin(const QString &text, QString *userName, QString *password) override;
     // Runs onProcessEvents first: a test acts from inside a long loop there, between two steps.
     void processEvents() override;
 
@@ -84,6 +86,8 @@ public:
     int firstStartDialogs = 0;
     std::function<bool()> onFirstStartDialog;
     std::function<void()> onProcessEvents;
+    QStringList loginQuestions;
+    std::function<bool(QString *userName, QString *password)> onLogin;
 };
 
 #define RN_TEST_MAIN(TestClass)                                                                                        \

@@ -1,5 +1,6 @@
 #include "app/WidgetsUserInterface.h"
 
+#include "core/windows/ConnectionQuestions.h"
 #include "core/windows/Splash.h"
 #include "core/windows/Wait.h"
 #include "database/DM1_u.h"
@@ -141,4 +142,22 @@ bool WidgetsUserInterface::runFirstStartDialog()
 TWait_frm *WidgetsUserInterface::waitWindow() const
 {
     return m_wait;
+}
+
+bool WidgetsUserInterface::askLogin(const QString &text, QString *userName, QString *password)
+{
+    if (unattended()) {
+        m_console.showMessage(MessageKind::Warning, text, MessageButtons::OkCancel);
+        return false;
+    }
+    HideSplashWindow();
+    return AskServerLogin(QApplication::activeWindow(), text, userName, password);
+}
+
+bool WidgetsUserInterface::askReconnect(const QString &text)
+{
+    if (unattended())
+        return m_console.showMessage(MessageKind::Warning, text, MessageButtons::OkCancel) == MessageAnswer::Ok;
+    HideSplashWindow();
+    return AskReconnect(QApplication::activeWindow(), text);
 }

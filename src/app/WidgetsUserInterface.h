@@ -22,6 +22,8 @@ public:
     void setWaitProgress(int position) override;
     void hideWait() override;
     bool runFirstStartDialog() override;
+    bool askLogin(const QString &text, QString *userName, QString *password) override;
+    bool askReconnect(const QString &text) override;
 
     void createWaitWindow(QWidget *owner);
     TWait_frm *waitWindow() const;

@@ -14,6 +14,13 @@ bool ConnectCollection(TDM1 &dm, const QString &database)
     bool inUse = false;
     QDeadlineTimer patience(5000);
     while (!dm.ConnectMainDatabase(&error, &inUse)) {
+        if (dm.loginRefused()) {
+            err() << "could not open " << dm.MainConnection.databaseName()
+                  << ": the server refused the user name or password (open the collection once in the desktop "
+                     "program to give them)"
+                  << Qt::endl;
+            return false;
+        }
         if (!inUse || patience.hasExpired()) {
             err() << "could not open " << dm.MainConnection.databaseName() << ": " << error << Qt::endl;
             return false;

@@ -73,6 +73,9 @@ MessageAnswer ConsoleMessages::showMessage(MessageKind, const QString &text, Mes
 void ConsoleMessages::showErrorBox(const QString &problem, const QString &solution, const QString &detail,
                                    MessageButtons)
 {
+    // A lost server was said once already.
+    if (connectionLost())
+        return;
     QString text = OneLine(problem + QLatin1Char(' ') + solution);
     if (!detail.trimmed().isEmpty()) {
         while (text.endsWith(QLatin1Char('.')))

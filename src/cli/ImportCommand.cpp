@@ -219,7 +219,7 @@ int ImportCommand(const CommandArguments &arguments)
                 .arg(matched)
                 .arg(stored.stored.size() - matched));
         if (!stored.error.isEmpty()) {
-            complain(stored.error);
+            complain(stored.problem.isEmpty() ? stored.error : stored.problem + QLatin1Char(' ') + stored.error);
             return 1;
         }
         if (stored.stopped || InterruptingSignal()) {

@@ -5,6 +5,7 @@
 #include "cli/ImportCommand.h"
 #include "cli/Interruption.h"
 #include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
 #include "core/OptionTable.h"
 #include "core/Secrets.h"
 #include "core/TextNumbers.h"
@@ -895,6 +896,13 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("reelnest-cli"));
     ConsoleMessages messages;
     setUserInterface(&messages);
+    // A lost server is said in one line; every later statement fails at once and running loops stop.
+    FbConnection::setLostListener([](FbConnection &connection) {
+        err() << "the connection to " << connection.databaseName()
+              << " was lost (the server stopped or restarted, or the network failed)" << Qt::endl;
+        userInterface().setConnectionLost(true);
+        LongOperation::requestStopAll();
+    });
     SetSecretStoreNoticeHandler([](const QString &notice) { err() << notice << Qt::endl; });
     MoveSecretsToStore();
     if (LoadLanguageTexts() != TranslationLoad::Loaded)

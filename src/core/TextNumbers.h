@@ -807,7 +807,12 @@
     X(PathsChangedCount, 3481, true)                                                                                   \
     X(AtLeastMovies, 3482, true)                                                                                       \
     X(AtLeastMedia, 3483, true)                                                                                        \
-    X(AtLeastPersons, 3484, true)
+    X(AtLeastPersons, 3484, true)                                                                                      \
+    X(OtherUserChanging, 3485, false)                                                                                  \
+    X(ConnectionLost, 3486, true)                                                                                      \
+    X(Reconnect, 3487, false)                                                                                          \
+    X(LoginRefused, 3488, true)                                                                                        \
+    X(LogInCaption, 3489, false)
 
 namespace Txt {
 

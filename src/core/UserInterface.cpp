@@ -28,11 +28,15 @@ MessageAnswer FirstAnswer(MessageButtons buttons)
 void UserInterface::showErrorBox(const QString &problem, const QString &solution, const QString &detail,
                                  MessageButtons buttons)
 {
+    if (m_connectionLost)
+        return;
     showMessage(MessageKind::Error, ErrorBoxText(problem, solution, detail), buttons);
 }
 
 void UserInterface::showApplicationError(const QString &message)
 {
+    if (m_connectionLost)
+        return;
     showMessage(MessageKind::Error, message, MessageButtons::Ok);
 }
 
@@ -89,4 +93,14 @@ UserInterface &userInterface()
 void setUserInterface(UserInterface *ui)
 {
     currentUi = ui;
+}
+
+bool UserInterface::askLogin(const QString &, QString *, QString *)
+{
+    return false;
+}
+
+bool UserInterface::askReconnect(const QString &)
+{
+    return false;
 }

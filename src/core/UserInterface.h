@@ -29,6 +29,16 @@ public:
     virtual void processEvents();
     // The first-start dialog; returns when it closes. True when a database was opened.
     virtual bool runFirstStartDialog();
+    // Asks for the user name and password of a server that refused them (text says which);
+    // *userName comes filled with the name tried. False when the user cancelled (the default).
+    virtual bool askLogin(const QString &text, QString *userName, QString *password);
+    // The collection's connection was lost (text says which): true for Reconnect, false for Close
+    // (the default).
+    virtual bool askReconnect(const QString &text);
+    // While the collection's connection is lost, the failures of every action on it were told
+    // once already (with askReconnect): error boxes are not shown for them.
+    void setConnectionLost(bool lost) { m_connectionLost = lost; }
+    bool connectionLost() const { return m_connectionLost; }
     // Ends the program after a problem it cannot go on with: every running event loop is left, and
     // the start-up sequence, which asks endRequested() before it enters its own loop, stops.
     virtual void endApplication(int exitCode);
@@ -37,6 +47,7 @@ public:
 
 private:
     bool m_endRequested = false;
+    bool m_connectionLost = false;
     int m_exitCode = 0;
 };
 

@@ -170,7 +170,7 @@ bool TDM1::Startup(const QString &requested)
         OpenDatabase(location);
         if (m_firstStartAbandoned)
             return false;
-        if (!ConnectMainDatabase()) {
+        if (m_loginRefused || !ConnectMainDatabase()) {
             userInterface().setBusyCursor(false);
             userInterface().showMessage(MessageKind::Information, GetText(Txt::DatabaseCouldNotBeOpened),
                                         MessageButtons::Ok);
@@ -211,19 +211,48 @@ void TDM1::SecondDatabaseBeforeConnect()
     applyCredentials(SecondConnection);
 }
 
+namespace {
+
+// A server that refused the user name or password: the user is asked for them, and they are kept
+// for the next time. False when the user cancelled.
+bool askServerLogin(FbConnection &connection)
+{
+    QString user = connection.userName();
+    QString password;
+    userInterface().setBusyCursor(false);
+    if (!userInterface().askLogin(GetTextWithArg(Txt::LoginRefused, connection.databaseName()), &user, &password))
+        return false;
+    StoreServerCredentials(GetDatabaseFolder() + QStringLiteral("security.lst"), connection.databaseName(), user,
+                           password);
+    return true;
+}
+
+} // namespace
+
 bool TDM1::ConnectMainDatabase(QString *error, bool *inUseElsewhere)
 {
     if (inUseElsewhere)
         *inUseElsewhere = false;
+    m_loginRefused = false;
     try {
         m_countQuery.reset();
         MainConnection.disconnect();
         MainDatabaseBeforeConnect();
-        MainConnection.connect();
+        for (;;) {
+            try {
+                MainConnection.connect();
+                break;
+            } catch (const FbError &e) {
+                if (!e.isLoginRefused() || !askServerLogin(MainConnection))
+                    throw;
+                MainDatabaseBeforeConnect();
+            }
+        }
         MainConnection.startTransaction();
         return true;
     } catch (const FbError &e) {
         MainConnection.disconnect();
+        m_loginRefused = e.isLoginRefused();
         const bool inUse = e.isInUseElsewhere();
         if (inUseElsewhere)
             *inUseElsewhere = inUse;
@@ -233,6 +262,18 @@ bool TDM1::ConnectMainDatabase(QString *error, bool *inUseElsewhere)
                            : e.message();
         return false;
     }
+}
+
+bool TDM1::ReconnectMainDatabase(QString *error)
+{
+    // The views' statements belong to the lost attachment; they are made again on the new one.
+    m_countQuery.reset();
+    return ConnectMainDatabase(error);
+}
+
+QString TDM1::ConnectionLostText() const
+{
+    return GetTextWithArg(Txt::ConnectionLost, MainConnection.databaseName());
 }
 
 bool TDM1::CreateRNZDB(const QString &FilePath, bool DemoDataQuestion, bool InsertDefaultData, bool ForceDemoData)
@@ -561,6 +602,13 @@ void TDM1::OpenDatabase(const QString &givenPath)
     if (!connected && ConvertOnOpenFailure(*this, error, &explained)) {
         path = MainConnection.databaseName();
         connected = ConnectMainDatabase(&error);
+    }
+    // The user declined to log in: another collection or the first-start dialog is not what was
+    // asked for.
+    if (!connected && m_loginRefused) {
+        m_countQuery.reset();
+        MainConnection.disconnect();
+        return;
     }
     if (!connected && !explained)
         showOpenFailure(path, error);
@@ -916,6 +964,35 @@ void MoveSecurityListPasswords(const QString &securityFile)
         file.write(lines.join(QLatin1Char('\n')).toUtf8());
         file.commit();
     }
+}
+
+bool StoreServerCredentials(const QString &securityFile, const QString &databaseString, const QString &userName,
+                            const QString &password)
+{
+    if (!WriteSecret(ServerPasswordSecretName(databaseString), password))
+        return false;
+    QLockFile lock(securityFile + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000))
+        return false;
+    QStringList lines = securityListLines(securityFile);
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    const QString credentials = userName.trimmed() + QLatin1Char(':');
+    bool replaced = false;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        if (lines.at(i).trimmed().compare(databaseString.trimmed(), Qt::CaseInsensitive) == 0) {
+            lines[i + 1] = credentials;
+            replaced = true;
+            break;
+        }
+    }
+    if (!replaced)
+        lines << databaseString.trimmed() << credentials;
+    QSaveFile file(securityFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+    return file.commit();
 }
 
 void MoveSecretsToStore()

@@ -54,6 +54,11 @@ public:
     // engine's message on failure, after an explanation when another program holds the file
     // (*inUseElsewhere then becomes true).
     bool ConnectMainDatabase(QString *error = nullptr, bool *inUseElsewhere = nullptr);
+    // Attaches the main connection again after it was lost, on the same database string, and
+    // starts its transaction; false and the engine's message when the server is still away.
+    bool ReconnectMainDatabase(QString *error = nullptr);
+    // The text for a lost connection of the open collection, with the engine's message.
+    QString ConnectionLostText() const;
     void AddStandardUserViews();
     void AddMediaTypeDefaultIcons();
     void UpgradeRNZDB();
@@ -64,6 +69,10 @@ public:
     static const QString upgradeEntryThumbIni;
     static const QString upgradeEntryCardIni;
     static const QString upgradePeopleListIni;
+
+    // True when the last connect failed because the server refused the user name or password and
+    // no other was given.
+    bool loginRefused() const { return m_loginRefused; }
 
     // True once the first-start dialog was closed without an open database: the program ends.
     bool firstStartAbandoned() const { return m_firstStartAbandoned; }
@@ -84,6 +93,8 @@ private:
 
     std::unique_ptr<FbQuery> m_countQuery;
     bool m_firstStartAbandoned = false;
+    // The last connect failed because the server refused the login and the user gave none.
+    bool m_loginRefused = false;
 };
 
 // The one data module of the running program. Only windows and start-up reach it here; rule
@@ -141,6 +152,11 @@ QString OpenFailureText(const QString &databaseString, const QString &engineMess
 // password from the secret store.
 void ApplySecurityList(const QString &securityFile, const QString &databaseString, QString *userName,
                        QString *password);
+// Keeps a server collection's user name in "security.lst" (a "user:" line under its database
+// string, replacing the one there) and its password in the secret store. False when either could
+// not be written.
+bool StoreServerCredentials(const QString &securityFile, const QString &databaseString, const QString &userName,
+                            const QString &password);
 // The name of a server collection's password in the secret store.
 QString ServerPasswordSecretName(const QString &databaseString);
 // Moves the passwords written into "security.lst" to the secret store, leaving "user:" in their

@@ -495,6 +495,8 @@ void FbConnection::disconnect()
     } catch (...) {
     }
     m_transaction = nullptr;
+    m_pending = false;
+    m_lost = false;
     m_attachment = nullptr;
     m_attachmentNumber = 0;
     m_userMark.release();
@@ -549,8 +551,9 @@ void FbConnection::startTransaction()
     Status st;
     try {
         m_transaction = m_attachment->startTransaction(&st.w, sizeof kTransactionParameters, kTransactionParameters);
+        m_pending = false;
     } catch (const FbException &e) {
-        throw FbApi::errorFromStatus(e.getStatus());
+        throw failure(e.getStatus());
     }
 }
 
@@ -574,20 +577,16 @@ void FbConnection::commit()
     try {
         requireTransaction(m_transaction)->commit(&st.w);
     } catch (const FbException &e) {
-        throw FbApi::errorFromStatus(e.getStatus());
+        throw failure(e.getStatus());
     }
     m_transaction = nullptr;
+    m_pending = false;
     closeQueryCursors();
 }
 
 void FbConnection::commitRetaining()
 {
-    Status st;
-    try {
-        requireTransaction(m_transaction)->commitRetaining(&st.w);
-    } catch (const FbException &e) {
-        throw FbApi::errorFromStatus(e.getStatus());
-    }
+    endRetaining(true);
 }
 
 void FbConnection::rollback()
@@ -596,20 +595,80 @@ void FbConnection::rollback()
     try {
         requireTransaction(m_transaction)->rollback(&st.w);
     } catch (const FbException &e) {
-        throw FbApi::errorFromStatus(e.getStatus());
+        throw failure(e.getStatus());
     }
     m_transaction = nullptr;
+    m_pending = false;
     closeQueryCursors();
 }
 
 void FbConnection::rollbackRetaining()
 {
+    endRetaining(false);
+}
+
+namespace {
+std::function<void(FbConnection &)> &lostListener()
+{
+    static std::function<void(FbConnection &)> listener;
+    return listener;
+}
+} // namespace
+
+void FbConnection::setLostListener(std::function<void(FbConnection &connection)> listener)
+{
+    lostListener() = std::move(listener);
+}
+
+FbError FbConnection::failure(IStatus *status)
+{
+    FbError error = FbApi::errorFromStatus(status);
+    if (error.isConnectionLost() && !m_lost) {
+        m_lost = true;
+        if (lostListener())
+            lostListener()(*this);
+    }
+    return error;
+}
+
+void FbConnection::endRetaining(bool commitIt)
+{
+    if (!hasOpenResultSet()) {
+        commitIt ? commit() : rollback();
+        startTransaction();
+        return;
+    }
     Status st;
     try {
-        requireTransaction(m_transaction)->rollbackRetaining(&st.w);
+        if (commitIt)
+            requireTransaction(m_transaction)->commitRetaining(&st.w);
+        else
+            requireTransaction(m_transaction)->rollbackRetaining(&st.w);
     } catch (const FbException &e) {
-        throw FbApi::errorFromStatus(e.getStatus());
+        throw failure(e.getStatus());
     }
+    m_pending = false;
+}
+
+bool FbConnection::hasOpenResultSet() const
+{
+    // A cursor that reported its end needs nothing more of the transaction; a single row (of a
+    // RETURNING) is kept until it is read and closed.
+    for (const FbQuery *query : m_queries) {
+        if ((query->m_cursor && !query->m_atEnd) ||
+            (query->m_singleRowOpen && (query->m_singleRowPending || query->m_hasRow)))
+            return true;
+    }
+    return false;
+}
+
+bool FbConnection::restartWhenIdle()
+{
+    if (!m_transaction || m_pending || hasOpenResultSet())
+        return false;
+    commit();
+    startTransaction();
+    return true;
 }
 
 void FbConnection::closeQueryCursors()

@@ -105,10 +105,22 @@ public:
     bool inTransaction() const;
     // commit() and rollback() end the transaction (open result sets of queries are closed); the
     // retaining forms keep it usable and keep result sets open. All throw FbError.
+    //
+    // A retained transaction keeps the snapshot of its first start, and on a server that holds back
+    // the oldest snapshot of every client, so old record versions are never collected. Where no
+    // result set is open, the retaining forms therefore end the transaction and start a new one;
+    // what the program sees is the same, since it reads committed data either way.
     void commit();
     void commitRetaining();
     void rollback();
     void rollbackRetaining();
+    // True once a statement that may write ran in the transaction and until it ends.
+    bool hasPendingChanges() const { return m_pending; }
+    // True while a query of this connection holds a result set with rows still to read.
+    bool hasOpenResultSet() const;
+    // For a session that only reads: ends the transaction and starts a new one when nothing is
+    // pending and no result set is open. True when it did. Throws FbError.
+    bool restartWhenIdle();
 
     // True for an absolute path of this system (a drive letter path or UNC path on Windows, "/..."
     // elsewhere); anything else is taken as "host[/port]:path".
@@ -121,6 +133,15 @@ public:
     // itself as the path. Returns false when a remote string has no ':' after the host part.
     static bool splitDatabaseString(const QString &databaseString, QString *server, QString *path);
 
+    // True once a statement found the attachment gone (FbError::isConnectionLost), until the next
+    // connect. Statements are refused at once then.
+    bool isLost() const { return m_lost; }
+    // Told once per attachment, the first time a statement finds it gone; the desktop program
+    // offers to reconnect. Runs inside the failing call: it must not run statements itself.
+    static void setLostListener(std::function<void(FbConnection &connection)> listener);
+    // The error for a failed call of the engine on this connection; notes a lost attachment.
+    FbError failure(Firebird::IStatus *status);
+
     // For the rest of the access layer: the raw attachment and transaction (null when absent).
     Firebird::IAttachment *attachment() const { return m_attachment; }
     Firebird::ITransaction *transaction() const { return m_transaction; }
@@ -131,6 +152,8 @@ private:
     void removeQuery(FbQuery *query) { m_queries.remove(query); }
     void closeQueryCursors();
     void attach(bool create, int pageSize, const QString &defaultCharacterSet);
+    // Ends the transaction the retaining way, or by a new transaction where nothing needs the old one.
+    void endRetaining(bool commit);
 
     QString m_databaseName;
     QString m_userName = QStringLiteral("SYSDBA");
@@ -141,6 +164,8 @@ private:
     UserFileMark m_userMark;
     quint64 m_attachmentNumber = 0;
     quint64 m_statementCount = 0;
+    bool m_pending = false;
+    bool m_lost = false;
 };
 
 // True while connection stays attached as it is now (the same attachment number); for

@@ -298,6 +298,9 @@ void FbQuery::checkUsable() const
         throw FbError(QStringLiteral("The database connection of this query no longer exists."));
     if (!m_connection->isConnected())
         throw FbError(QStringLiteral("The database connection is not open."));
+    // Every statement on a lost attachment would wait for the network to fail again.
+    if (m_connection->isLost())
+        throw FbError(QStringLiteral("The connection to the database was lost."), FbError::connectionLostCode);
     if (!m_connection->inTransaction())
         throw FbError(QStringLiteral("No transaction is active on this database connection."));
 }
@@ -363,7 +366,7 @@ void FbQuery::prepareStatement()
         }
         m_outBuffer = QByteArray(int(m_outMeta->getMessageLength(&st.w)), '\0');
     } catch (const FbException &e) {
-        FbError error = FbApi::errorFromStatus(e.getStatus());
+        FbError error = m_connection->failure(e.getStatus());
         if (m_outMeta)
             m_outMeta->release();
         m_outMeta = nullptr;
@@ -404,6 +407,9 @@ void FbQuery::run(bool wantCursor)
     m_rowsAffected = 0;
     prepareStatement();
     ++m_connection->m_statementCount;
+    // A plain select writes nothing; everything else may (a select with lock holds rows).
+    if (m_statementType != isc_info_sql_stmt_select && m_statementType != isc_info_sql_stmt_savepoint)
+        m_connection->m_pending = true;
 
     IAttachment *attachment = m_connection->attachment();
     ITransaction *transaction = m_connection->transaction();
@@ -613,7 +619,7 @@ void FbQuery::run(bool wantCursor)
             }
         }
     } catch (const FbException &e) {
-        FbError error = FbApi::errorFromStatus(e.getStatus());
+        FbError error = m_connection->failure(e.getStatus());
         if (described)
             described->release();
         if (builder)
@@ -657,7 +663,7 @@ bool FbQuery::next()
             m_row[i] = decodeColumn(m_columnInfo.at(i));
     } catch (const FbException &e) {
         m_hasRow = false;
-        throw FbApi::errorFromStatus(e.getStatus());
+        throw m_connection->failure(e.getStatus());
     }
     m_hasRow = true;
     return true;

@@ -10,6 +10,7 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -292,7 +293,8 @@ QString RenumberOrderExpression(const QString &column)
     return QString();
 }
 
-bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int firstNumber, QString *error)
+bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int firstNumber, QString *error,
+                   QString *problem)
 {
     const QString order = RenumberOrderExpression(column);
     if (order.isEmpty()) {
@@ -302,32 +304,33 @@ bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int
     }
     const QString select = QStringLiteral("select MEDIA_ID from MEDIA order by %1 %2, MEDIA_ID")
                                .arg(order, descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
-    bool ok = true;
-    try {
-        QList<double> keys;
-        FbQuery media(db);
-        media.setSql(select);
-        media.open();
-        while (media.next())
-            keys << media.value(0).toDouble();
-        media.close();
-        ShowWait(GetText(Txt::PleaseWait), int(keys.size()));
-        FbQuery update(db);
-        update.setSql(QStringLiteral("update MEDIA set SEQNUMBER = :SEQNUMBER where MEDIA_ID = :MEDIA_ID"));
-        int number = firstNumber;
-        for (int i = 0; i < keys.size(); ++i) {
-            update.setParam(QStringLiteral("SEQNUMBER"), number++);
-            update.setParam(QStringLiteral("MEDIA_ID"), keys.at(i));
-            update.exec();
-            SetWaitProgress(i + 1);
-        }
-        db.commitRetaining();
-    } catch (const FbError &e) {
-        rollBackQuietly(db);
-        if (error)
-            *error = e.message();
-        ok = false;
-    }
+    LongOperation operation(SameAttachment(db));
+    const bool ok = CommitOrUndo(
+        db, error,
+        [&](FbConnection &connection) {
+            QList<double> keys;
+            FbQuery media(connection);
+            media.setSql(select);
+            media.open();
+            while (media.next())
+                keys << media.value(0).toDouble();
+            media.close();
+            ShowWait(GetText(Txt::PleaseWait), int(keys.size()));
+            FbQuery update(connection);
+            update.setSql(QStringLiteral("update MEDIA set SEQNUMBER = :SEQNUMBER where MEDIA_ID = :MEDIA_ID"));
+            int number = firstNumber;
+            for (int i = 0; i < keys.size(); ++i) {
+                update.setParam(QStringLiteral("SEQNUMBER"), number++);
+                update.setParam(QStringLiteral("MEDIA_ID"), keys.at(i));
+                update.exec();
+                SetWaitProgress(i + 1);
+                // Half a re-numbering would leave numbers twice: a stop undoes all of it.
+                if (!operation.step())
+                    return false;
+            }
+            return true;
+        },
+        problem);
     HideWait();
     return ok;
 }

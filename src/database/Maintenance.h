@@ -57,5 +57,7 @@ bool FillTechnicalFileData(FbConnection &db, MediaInfoReader &reader, QString *e
 // for a column neither table has.
 QString RenumberOrderExpression(const QString &column);
 // Gives every medium a new running number from firstNumber on, in the order of the column. Commits
-// on success; rolls back and gives the engine's message on failure.
-bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int firstNumber, QString *error);
+// on success; a stop or a failure undoes all of it and nothing else, the engine's message going
+// to *error and its plain words to *problem (CommitOrUndo). A stop leaves *error empty.
+bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int firstNumber, QString *error,
+                   QString *problem = nullptr);

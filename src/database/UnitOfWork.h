@@ -5,8 +5,20 @@
 #include <functional>
 
 class FbConnection;
+class FbError;
+
+// Runs work inside a savepoint of the open transaction. When it throws, what it wrote is undone,
+// whatever was pending before stays pending, and *error gets the message. False then. Units nest.
+bool RunInSavepoint(FbConnection &db, const std::function<void()> &work, QString *error);
 
 // Runs work on the connection as one unit: commits (retaining) when it returns true, and rolls back
-// what it wrote when it returns false or a statement fails. On a failure *error gets the engine's
-// message; a unit that returned false leaves *error empty. False for a connection that is not open.
-bool CommitOrUndo(FbConnection &db, QString *error, const std::function<bool(FbConnection &connection)> &work);
+// exactly what it wrote (to a savepoint taken at its start) when it returns false or a statement
+// fails, so nothing of a stopped or failed unit waits for the next commit. On a failure *error gets
+// the engine's message and *problem the plain words for it (UnitFailureProblem); a unit that
+// returned false leaves both empty. False for a connection that is not open.
+bool CommitOrUndo(FbConnection &db, QString *error, const std::function<bool(FbConnection &connection)> &work,
+                  QString *problem = nullptr);
+
+// What a failure means to the user in plain words, for the error box above the engine's message:
+// another client holding the rows is told as such. Empty where the engine's message is all there is.
+QString UnitFailureProblem(const FbError &error);

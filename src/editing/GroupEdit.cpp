@@ -232,35 +232,38 @@ BatchResult RunBatchEdit(FbConnection &db, const BatchEdit &edit, const QList<Ba
     }
     groupSize = qMax(1, groupSize);
     bool stopped = false;
-    const bool committed = CommitOrUndo(db, &result.error, [&](FbConnection &connection) {
-        QString literal;
-        if (edit.field.usesList()) {
-            const QString name = edit.value.trimmed();
-            const int key =
-                edit.addMissingName
-                    ? AddLookupIfMissing(connection, edit.field.lookupTable, edit.field.lookupIdColumn, name)
-                    : LookupId(connection, edit.field.lookupTable, edit.field.lookupIdColumn, name);
-            if (key == -1)
-                throw FbError(QStringLiteral("\"%1\" could not be added to %2.").arg(name, edit.field.lookupTable));
-            literal = QString::number(key);
-        } else {
-            literal = *BatchValueLiteral(edit.field.kind, edit.value, decimalSeparator);
-        }
-        // In key order, so that each group holds runs of keys that its statements name as ranges.
-        QList<BatchRecord> ordered = records;
-        std::sort(ordered.begin(), ordered.end(),
-                  [](const BatchRecord &a, const BatchRecord &b) { return a.key < b.key; });
-        for (qsizetype start = 0; start < ordered.size(); start += groupSize) {
-            for (const QString &sql : BatchStatements(edit, literal, ordered.mid(start, groupSize)))
-                FbQuery::execute(connection, sql);
-            const int done = int(qMin<qsizetype>(start + groupSize, ordered.size()));
-            if (goOn && !goOn(done)) {
-                stopped = true;
-                return false;
+    const bool committed = CommitOrUndo(
+        db, &result.error,
+        [&](FbConnection &connection) {
+            QString literal;
+            if (edit.field.usesList()) {
+                const QString name = edit.value.trimmed();
+                const int key =
+                    edit.addMissingName
+                        ? AddLookupIfMissing(connection, edit.field.lookupTable, edit.field.lookupIdColumn, name)
+                        : LookupId(connection, edit.field.lookupTable, edit.field.lookupIdColumn, name);
+                if (key == -1)
+                    throw FbError(QStringLiteral("\"%1\" could not be added to %2.").arg(name, edit.field.lookupTable));
+                literal = QString::number(key);
+            } else {
+                literal = *BatchValueLiteral(edit.field.kind, edit.value, decimalSeparator);
             }
-        }
-        return true;
-    });
+            // In key order, so that each group holds runs of keys that its statements name as ranges.
+            QList<BatchRecord> ordered = records;
+            std::sort(ordered.begin(), ordered.end(),
+                      [](const BatchRecord &a, const BatchRecord &b) { return a.key < b.key; });
+            for (qsizetype start = 0; start < ordered.size(); start += groupSize) {
+                for (const QString &sql : BatchStatements(edit, literal, ordered.mid(start, groupSize)))
+                    FbQuery::execute(connection, sql);
+                const int done = int(qMin<qsizetype>(start + groupSize, ordered.size()));
+                if (goOn && !goOn(done)) {
+                    stopped = true;
+                    return false;
+                }
+            }
+            return true;
+        },
+        &result.failureProblem);
     if (committed)
         result.outcome = BatchOutcome::Done;
     else

@@ -76,7 +76,8 @@ struct BatchResult
 {
     BatchOutcome outcome = BatchOutcome::Done;
     BatchValueProblem problem = BatchValueProblem::None;
-    QString error; // the engine's message when it failed
+    QString error;          // the engine's message when it failed
+    QString failureProblem; // what a failure means in plain words (another user holding the rows), or empty
 };
 
 // How many records one group of statements covers; Stop is heard between two groups.
@@ -84,7 +85,8 @@ constexpr int BatchGroupSize = 2000;
 
 // Runs the batch edit on the records in key order, a group of records per statement. After each group goOn is
 // told how many records are done; false stops the run. The run commits once at its end; a stop or
-// a failing statement rolls back everything it wrote, so every record is as it was before.
+// a failing statement rolls back everything it wrote (and nothing else), so every record is as it
+// was before and nothing of the run waits for a later commit.
 BatchResult RunBatchEdit(FbConnection &db, const BatchEdit &edit, const QList<BatchRecord> &records,
                          QChar decimalSeparator, const std::function<bool(int done)> &goOn = {},
                          int groupSize = BatchGroupSize);

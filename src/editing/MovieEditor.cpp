@@ -48,41 +48,7 @@ QStringList firstColumn(FbConnection &db, const QString &sql)
     return values;
 }
 
-// The savepoint that lets a failed write undo its own statements and nothing the session wrote
-// before it.
-const QString kSavepoint = QStringLiteral("EDITOR_SAVE");
-
-void rollBackToSavepoint(FbConnection &db)
-{
-    try {
-        execute(db, QStringLiteral("rollback to savepoint ") + kSavepoint);
-    } catch (const FbError &) {
-        // The savepoint is gone only when the transaction is; nothing is left to undo.
-    }
-}
-
 } // namespace
-
-bool RunInSavepoint(FbConnection &db, const std::function<void()> &work, QString *error)
-{
-    try {
-        execute(db, QStringLiteral("savepoint ") + kSavepoint);
-    } catch (const FbError &e) {
-        if (error)
-            *error = e.message();
-        return false;
-    }
-    try {
-        work();
-        execute(db, QStringLiteral("release savepoint ") + kSavepoint);
-        return true;
-    } catch (const std::exception &e) {
-        rollBackToSavepoint(db);
-        if (error)
-            *error = QString::fromStdString(e.what());
-        return false;
-    }
-}
 
 const QList<LookupListTable> &LookupListTables()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/UnitOfWork.h"
 #include "editing/EntryRecords.h"
 
 #include <QDate>
@@ -18,10 +19,6 @@ class TDM1;
 // values and the save sequence are EntryEditor's. Everything runs on the connection it is given
 // inside its open transaction and commits nothing, so that closing the editor without saving can
 // roll back everything the session wrote.
-
-// Runs work inside a savepoint of the open transaction. When it throws, what it wrote is undone,
-// whatever the session wrote before stays pending, and *error gets the message. False then.
-bool RunInSavepoint(FbConnection &db, const std::function<void()> &work, QString *error);
 
 // --- Loading ---
 

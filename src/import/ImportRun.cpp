@@ -8,6 +8,7 @@
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
+#include "database/UnitOfWork.h"
 #include "import/ImportStaging.h"
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -374,6 +375,7 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
             break;
         } catch (const FbError &e) {
             result.error = e.message();
+            result.problem = UnitFailureProblem(e);
             if (LongOperation::onItsConnection())
                 db.rollbackRetaining();
             break;

@@ -72,6 +72,8 @@ struct StoringResult
     bool stopped = false;
     // The engine's message when a row could not be written (the run stopped there).
     QString error;
+    // What that failure means in plain words (another user holding the rows), or empty.
+    QString problem;
 };
 
 // Fetches a movie's data into the movie just made; false when it failed. The default (when none is

@@ -9,6 +9,7 @@
 #include "database/ImageStore.h"
 #include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/WatchedState.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -81,21 +83,14 @@ QString jpegFileOf(const QString &imageFile, bool *converted)
 // filesToRecycle only when it is gone.
 bool deleteMediumWhole(FbConnection &connection, double mediaId, QStringList *filesToRecycle)
 {
-    const QString savepoint = QStringLiteral("DELETE_MEDIUM");
-    try {
-        FbQuery::execute(connection, QStringLiteral("savepoint ") + savepoint);
-    } catch (const FbError &) {
-        return false; // nothing was touched
-    }
     QStringList files;
-    const bool deleted = DeleteMedium(connection, mediaId, filesToRecycle ? &files : nullptr);
-    try {
-        FbQuery::execute(connection,
-                         (deleted ? QStringLiteral("release savepoint ") : QStringLiteral("rollback to savepoint ")) +
-                             savepoint);
-    } catch (const FbError &) {
-        // Refused only when the transaction itself is broken; the commit that follows meets that.
-    }
+    const bool deleted = RunInSavepoint(
+        connection,
+        [&] {
+            if (!DeleteMedium(connection, mediaId, filesToRecycle ? &files : nullptr))
+                throw std::runtime_error("The medium was not deleted");
+        },
+        nullptr);
     if (deleted && filesToRecycle)
         *filesToRecycle << files;
     return deleted;

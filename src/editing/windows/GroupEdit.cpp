@@ -218,7 +218,7 @@ void TGroupEdit_frm::OkClick()
         // Nothing was written; the dialog stays until it is closed.
         showRunning(false);
         btnOk->setEnabled(false);
-        ShowErrorBox(QString(), QString(), result.error);
+        ShowErrorBox(result.failureProblem, QString(), result.error);
         return;
     }
 }

@@ -642,6 +642,7 @@ void TImportWizard_frm::runImport()
         FNextTitle->setText(next.isEmpty() ? GetText(Txt::NoneEntry) : next);
     };
     QString error;
+    QString problem;
     try {
         // A stop during the association ends the import: the rows stay staged for another run.
         if (AssociateStagedRows(database(), FManualText->isChecked(), hooks).stopped) {
@@ -653,13 +654,17 @@ void TImportWizard_frm::runImport()
         options.mediaTypeName = mediaType;
         options.download = FQuickText->isChecked() ? ImportDownload::Quick : ImportDownload::Full;
         TMovieDownload_frm view(this);
-        error = StoreStagedRows(database(), options, view).error;
+        const StoringResult stored = StoreStagedRows(database(), options, view);
+        error = stored.error;
+        problem = stored.problem;
     } catch (const FbError &e) {
         error = e.message();
     }
     QApplication::restoreOverrideCursor();
     if (!error.isEmpty())
-        ShowErrorBox(GetText(Txt::ImportFailed), GetText(Txt::ErrorProblem), error);
+        ShowErrorBox(problem.isEmpty() ? GetText(Txt::ImportFailed)
+                                       : GetText(Txt::ImportFailed) + QLatin1Char(' ') + problem,
+                     GetText(Txt::ErrorProblem), error);
     accept();
 }
 

@@ -75,6 +75,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -86,6 +87,7 @@
 namespace {
 
 const QSize kDesignSize(1024, 700);
+const int kIdleRestartMilliseconds = 60000;
 const int kNodeIndexRole = Qt::UserRole;
 
 // The browse queries of the views belong to the open collection. A database switch also
@@ -306,10 +308,34 @@ TMainFormRNZ_frm::TMainFormRNZ_frm()
     openUpdatePage = [](const QUrl &page) { return QDesktopServices::openUrl(page); };
     // F1 in this window and in every dialog it opens: the page of the window that has the focus.
     InstallContextHelp(QCoreApplication::instance());
+    // Told inside the failing statement: the failure's own error box is kept quiet, and the
+    // question waits until the statement's caller has returned.
+    FbConnection::setLostListener([this](FbConnection &connection) {
+        if (!HasDM1() || &connection != &DM1().MainConnection)
+            return;
+        userInterface().setConnectionLost(true);
+        QMetaObject::invokeMethod(this, &TMainFormRNZ_frm::connectionLost, Qt::QueuedConnection);
+    });
+
+    // A session that only reads never commits: its transaction, and with it the oldest snapshot
+    // every client of the server keeps old record versions for, would stay where it started.
+    auto *idleRestart = new QTimer(this);
+    idleRestart->setInterval(kIdleRestartMilliseconds);
+    connect(idleRestart, &QTimer::timeout, this, [] {
+        if (!HasDM1() || LongOperation::running() || QApplication::activeModalWidget())
+            return;
+        try {
+            DM1().MainConnection.restartWhenIdle();
+        } catch (const FbError &) {
+            // A lost connection is told by its listener; anything else meets the next action.
+        }
+    });
+    idleRestart->start();
 }
 
 TMainFormRNZ_frm::~TMainFormRNZ_frm()
 {
+    FbConnection::setLostListener({});
     m_terminating = true;
     m_viewManager.reset();
     if (&CurrentSortWords() == &SortWords)
@@ -1382,6 +1408,26 @@ void TMainFormRNZ_frm::RefreshViewDataSources()
     closeViewDatasets(false);
     const int node = selectedViewIndex();
     m_viewManager->changeView(node, nodeCaption(node));
+}
+
+void TMainFormRNZ_frm::connectionLost()
+{
+    if (m_askingReconnect || m_terminating || !HasDM1())
+        return;
+    m_askingReconnect = true;
+    TDM1 &dm = DM1();
+    bool reconnected = false;
+    while (!reconnected && userInterface().askReconnect(dm.ConnectionLostText())) {
+        BusyCursor busy;
+        reconnected = dm.ReconnectMainDatabase();
+    }
+    m_askingReconnect = false;
+    if (!reconnected) {
+        close();
+        return;
+    }
+    userInterface().setConnectionLost(false);
+    RefreshViewDataSources();
 }
 
 void TMainFormRNZ_frm::BackupRestoreCommand(bool restorePage)

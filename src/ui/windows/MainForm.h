@@ -254,8 +254,12 @@ private:
     void autoBackupAtClose();
     // Closes the window once no operation runs and the main event loop waits again.
     void closeWhenIdle();
+    // The collection's attachment is gone: told once, with Reconnect (which reopens what the
+    // window shows) or Close. Open editors keep their input meanwhile.
+    void connectionLost();
     QString currentDatabase() const;
 
+    bool m_askingReconnect = false;
     QLocalServer *m_instanceServer;
     CommandActions *m_commands = nullptr;
     Ribbon *m_ribbon = nullptr;

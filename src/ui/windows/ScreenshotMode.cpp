@@ -6,6 +6,8 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
+#include "core/TextNumbers.h"
+#include "core/windows/ConnectionQuestions.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/windows/Backup.h"
@@ -114,6 +116,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.report = qEnvironmentVariable("REELNEST_REPORT");
     request.reportDesigner = qEnvironmentVariable("REELNEST_REPORT_DESIGNER");
     request.commandDialog = qEnvironmentVariable("REELNEST_COMMAND_DIALOG");
+    request.connectionQuestion = qEnvironmentVariable("REELNEST_CONNECTION_QUESTION");
     request.tmdb = qEnvironmentVariable("REELNEST_TMDB") == QLatin1String("1");
     request.personDownload = qEnvironmentVariable("REELNEST_PERSON_DOWNLOAD") == QLatin1String("1");
     return request;
@@ -465,6 +468,34 @@ void screenshotCommand(TMainFormRNZ_frm *window, const ScreenshotRequest &reques
     QCoreApplication::exit(saved ? 0 : 1);
 }
 
+// The question of a lost connection or of a refused login, as the user meets it over the window.
+void screenshotConnectionQuestion(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
+{
+    bool saved = false;
+    QTimer poll;
+    poll.setInterval(200);
+    QObject::connect(&poll, &QTimer::timeout, window, [&saved, request] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (!saved)
+            saved = savePicture(dialog, request.output);
+        dialog->reject();
+    });
+    poll.start();
+    const QString database = DM1().MainConnection.databaseName();
+    if (request.connectionQuestion == QLatin1String("login")) {
+        QString user = QStringLiteral("SYSDBA");
+        QString password;
+        AskServerLogin(window, GetTextWithArg(Txt::LoginRefused, database), &user, &password);
+    } else {
+        AskReconnect(window, DM1().ConnectionLostText());
+    }
+    poll.stop();
+    window->close();
+    QCoreApplication::exit(saved ? 0 : 1);
+}
+
 // The import wizard at a page; the review page after a scan of a few invented video files.
 void screenshotImportWizard(TMainFormRNZ_frm *window, const ScreenshotRequest &request)
 {
@@ -659,6 +690,10 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
         }
         if (request.sortDialog) {
             screenshotSortDialog(window, request);
+            return;
+        }
+        if (!request.connectionQuestion.isEmpty()) {
+            QTimer::singleShot(300, window, [window, request] { screenshotConnectionQuestion(window, request); });
             return;
         }
         if (!request.commandDialog.isEmpty()) {

@@ -47,6 +47,8 @@ class TMainFormRNZ_frm;
 //                         instead; "review" after a scan of a small invented folder of video files
 //   REELNEST_REPORT       a report's name: selects it in the report manager and shows its preview
 //   REELNEST_REPORT_DESIGNER  a report's name: the report designer on that report instead
+//   REELNEST_CONNECTION_QUESTION "lost" or "login": the question of a lost connection (Reconnect,
+//                         Close) or of a login the server refused, over the window, instead
 //   REELNEST_COMMAND_DIALOG  a command's name ("New Loan", "Wanted Item", "Export Data" ...): runs
 //                         it and saves a picture of the first dialog it opens instead
 struct ScreenshotRequest
@@ -85,6 +87,7 @@ struct ScreenshotRequest
     QString report;
     QString reportDesigner;
     QString commandDialog;
+    QString connectionQuestion;
     // The movie database chosen as the source, with a key (answered by the fixture web server).
     bool tmdb = false;
     // The person window pictured after its "Download Info" ran.

@@ -59,13 +59,17 @@ void TReIndex_frm::OkClick()
     const QString column = ColumnOfField(m_field->currentText(), false);
     const int first = ReadOptionBool(Option::UseAutoCounter) ? MinimumAutoCounter() : 1;
     QString error;
+    QString problem;
     bool renumbered = false;
     {
         BusyCursor busy;
-        renumbered = RenumberMedia(DM1().MainConnection, column, m_descending->isChecked(), first, &error);
+        renumbered = RenumberMedia(DM1().MainConnection, column, m_descending->isChecked(), first, &error, &problem);
     }
     if (!renumbered) {
-        ui.showApplicationError(error);
+        if (!problem.isEmpty())
+            ShowErrorBox(problem, QString(), error);
+        else if (!error.isEmpty())
+            ui.showApplicationError(error);
         return;
     }
     accept();
