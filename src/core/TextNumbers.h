@@ -804,7 +804,14 @@
     X(NarrowedCount, 3478, true)                                                                                       \
     X(OutputIsDatabase, 3479, true)                                                                                    \
     X(NotACollection, 3480, true)                                                                                      \
-    X(PathsChangedCount, 3481, true)
+    X(PathsChangedCount, 3481, true)                                                                                   \
+    X(ChangedByAnotherUser, 3482, true)                                                                                \
+    X(DeletedByAnotherUser, 3483, true)                                                                                \
+    X(ReloadButton, 3484, false)                                                                                       \
+    X(OverwriteButton, 3485, false)                                                                                    \
+    X(SaveAsNewButton, 3486, false)                                                                                    \
+    X(DiscardButton, 3487, false)                                                                                      \
+    X(AlreadyLentTo, 3488, true)
 
 namespace Txt {
 
