@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+class FbConnection;
 class TDM1;
 
 // One entry as the movie editor holds it, without a window: what its form shows, how the form
@@ -233,12 +234,15 @@ public:
     // The entry was deleted by another client: what the session holds becomes a new entry that the
     // next save stores under new keys, with the current content and the contents the session added
     // (and what its dialogs wrote for them). Throws FbError or KeyRangeError.
-    void turnIntoNewEntry(int discNo);
+    void turnIntoNewEntry();
 
 private:
     int currentListIndex() const;
-    // The check described above; throws RowConflict.
-    void checkVersions(bool withMedium);
+    // The check described above: with withMedium the medium is locked and compared too, else only
+    // looked for. Sets *conflict and throws when another client changed or deleted the entry.
+    void checkVersions(bool withMedium, RowState *conflict);
+    // Inserts the current content again under a new key, with what the session wrote for it.
+    void readdCurrentContent(FbConnection &connection);
 
     TDM1 &m_dm;
     EntryRules m_rules;
