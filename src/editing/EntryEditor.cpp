@@ -279,11 +279,9 @@ void attachNewContents(FbConnection &connection, double mediaId)
 // Ends a save that met a change by another client before it wrote anything.
 struct RowConflict : std::runtime_error
 {
-    explicit RowConflict(RowState found)
+    RowConflict()
         : std::runtime_error("The entry was changed by another user.")
-        , state(found)
     {}
-    RowState state;
 };
 
 const QString kMedia = QStringLiteral("MEDIA");
@@ -705,7 +703,7 @@ void EntryEditor::checkVersions(bool withMedium, RowState *conflict)
     if (found == RowState::Unchanged)
         return;
     *conflict = found;
-    throw RowConflict(found);
+    throw RowConflict();
 }
 
 void EntryEditor::acceptFoundVersions()

@@ -309,7 +309,7 @@ private:
         QCOMPARE(SelectColumn(c, QStringLiteral("select NAME from ACTIONLIST order by ACTION_ID")),
                  (QStringList{"Buy", "Watch"}));
         QCOMPARE(SelectRow(c, QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO")),
-                 (QVariantMap{{"VERSION", 20210}, {"THUMBNAILSIZE", 12}}));
+                 (QVariantMap{{"VERSION", 20212}, {"THUMBNAILSIZE", 12}}));
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from DB_INFO")), QStringList{"1"});
         // Staged import rows have their owner and keys of their own, as in a new collection.
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(IMPORT_OWNER) from IMPORT_MOVIE")), QStringList{"0"});
@@ -363,7 +363,7 @@ private slots:
         QTest::newRow("three digits") << 611 << "6.11";
         QTest::newRow("first") << 100 << "1.00";
         QTest::newRow("four digits") << 1400 << "1400";
-        QTest::newRow("current") << 20210 << "20210";
+        QTest::newRow("current") << 20212 << "20212";
         QTest::newRow("two digits") << 99 << "99";
     }
 
