@@ -70,13 +70,20 @@ RecordingUserInterface::~RecordingUserInterface()
 
 MessageAnswer RecordingUserInterface::showMessage(MessageKind kind, const QString &text, MessageButtons buttons)
 {
-    messages.append({kind, text, buttons});
+    messages.append({kind, text, buttons, {}});
     return answers.isEmpty() ? firstChoice(buttons) : answers.takeFirst();
+}
+
+int RecordingUserInterface::showChoice(MessageKind kind, const QString &text, const QStringList &choices,
+                                       int cancelChoice)
+{
+    messages.append({kind, text, MessageButtons::Ok, choices});
+    return choiceAnswers.isEmpty() ? cancelChoice : choiceAnswers.takeFirst();
 }
 
 void RecordingUserInterface::showApplicationError(const QString &message)
 {
-    messages.append({MessageKind::Error, message, MessageButtons::Ok});
+    messages.append({MessageKind::Error, message, MessageButtons::Ok, {}});
 }
 
 bool RecordingUserInterface::askLogin(const QString &text, QString *userName, QString *password)

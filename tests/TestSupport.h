@@ -64,6 +64,7 @@ struct RecordedMessage
     MessageKind kind;
     QString text;
     MessageButtons buttons;
+    QStringList choices; // the buttons of a question with named answers
 };
 
 // Records every message and answers from a queue (first choice when the queue is empty).
@@ -74,6 +75,8 @@ public:
     ~RecordingUserInterface() override;
 
     MessageAnswer showMessage(MessageKind kind, const QString &text, MessageButtons buttons) override;
+    // Answers from choiceAnswers (the index of a choice); with none queued, the cancel choice.
+    int showChoice(MessageKind kind, const QString &text, const QStringList &choices, int cancelChoice) override;
     void showApplicationError(const QString &message) override;
     bool runFirstStartDialog() override;
     // Records the question; onLogin gives the answer (none: cancelled).
@@ -83,6 +86,7 @@ public:
 
     QList<RecordedMessage> messages;
     QList<MessageAnswer> answers;
+    QList<int> choiceAnswers;
     int firstStartDialogs = 0;
     std::function<bool()> onFirstStartDialog;
     std::function<void()> onProcessEvents;

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -86,6 +87,27 @@ MessageAnswer WidgetsUserInterface::showMessage(MessageKind kind, const QString 
     HideSplashWindow();
     QMessageBox box(iconOf(kind), QStringLiteral("Reelnest"), text, buttonsOf(buttons), QApplication::activeWindow());
     return answerOf(box.exec());
+}
+
+int WidgetsUserInterface::showChoice(MessageKind kind, const QString &text, const QStringList &choices,
+                                     int cancelChoice)
+{
+    if (unattended())
+        return m_console.showChoice(kind, text, choices, cancelChoice);
+    HideSplashWindow();
+    QMessageBox box(iconOf(kind), QStringLiteral("Reelnest"), text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QList<QAbstractButton *> buttons;
+    for (int i = 0; i < choices.size(); ++i)
+        buttons << box.addButton(choices.at(i), i == cancelChoice ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    // Neither key may take a choice that drops or overwrites input.
+    if (cancelChoice >= 0 && cancelChoice < buttons.size()) {
+        box.setEscapeButton(buttons.at(cancelChoice));
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(cancelChoice)));
+    }
+    box.exec();
+    const int chosen = int(buttons.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : cancelChoice;
 }
 
 void WidgetsUserInterface::setBusyCursor(bool busy)

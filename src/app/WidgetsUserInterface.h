@@ -17,6 +17,7 @@ public:
     ~WidgetsUserInterface() override;
 
     MessageAnswer showMessage(MessageKind kind, const QString &text, MessageButtons buttons) override;
+    int showChoice(MessageKind kind, const QString &text, const QStringList &choices, int cancelChoice) override;
     void setBusyCursor(bool busy) override;
     void showWait(const QString &message, int maxProgress) override;
     void setWaitProgress(int position) override;

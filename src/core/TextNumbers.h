@@ -812,7 +812,14 @@
     X(ConnectionLost, 3486, true)                                                                                      \
     X(Reconnect, 3487, false)                                                                                          \
     X(LoginRefused, 3488, true)                                                                                        \
-    X(LogInCaption, 3489, false)
+    X(LogInCaption, 3489, false)                                                                                       \
+    X(ChangedByAnotherUser, 3490, true)                                                                                \
+    X(DeletedByAnotherUser, 3491, true)                                                                                \
+    X(ReloadButton, 3492, false)                                                                                       \
+    X(OverwriteButton, 3493, false)                                                                                    \
+    X(SaveAsNewButton, 3494, false)                                                                                    \
+    X(DiscardButton, 3495, false)                                                                                      \
+    X(AlreadyLentTo, 3496, true)
 
 namespace Txt {
 

@@ -33,6 +33,12 @@ void UserInterface::showErrorBox(const QString &problem, const QString &solution
     showMessage(MessageKind::Error, ErrorBoxText(problem, solution, detail), buttons);
 }
 
+int UserInterface::showChoice(MessageKind kind, const QString &text, const QStringList &, int cancelChoice)
+{
+    showMessage(kind, text, MessageButtons::Ok);
+    return cancelChoice;
+}
+
 void UserInterface::showApplicationError(const QString &message)
 {
     if (m_connectionLost)

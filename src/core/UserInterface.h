@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the core asks of whoever shows things to the user. The desktop program installs a
 // widgets implementation at start; the command-line tool and the tests install their own.
@@ -16,6 +17,11 @@ public:
     virtual ~UserInterface() = default;
 
     virtual MessageAnswer showMessage(MessageKind kind, const QString &text, MessageButtons buttons) = 0;
+    // A question whose answers are named by the caller: returns the index of the choice taken.
+    // Escape (and closing the box) takes cancelChoice, which is also the button Enter presses
+    // until the user moves to another. By default the text is shown and cancelChoice returned, so
+    // that a program without a window never takes a choice that drops or overwrites anything.
+    virtual int showChoice(MessageKind kind, const QString &text, const QStringList &choices, int cancelChoice);
     // The error box of ShowErrorBox: by default its parts under their headings as one message.
     virtual void showErrorBox(const QString &problem, const QString &solution, const QString &detail,
                               MessageButtons buttons);

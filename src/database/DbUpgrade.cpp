@@ -10,6 +10,7 @@
 #include "database/FbQuery.h"
 #include "database/FbScript.h"
 #include "database/ImageStore.h"
+#include "database/RowVersion.h"
 #include "database/Schema.h"
 #include "database/SortTitles.h"
 
@@ -284,6 +285,17 @@ const Step kSteps[] = {
                                                           "RDB$GENERATOR_NAME = 'GEN_IMPORT_MOVIE_ID'"))
                  .toInt() == 0)
              runScript(c, QStringLiteral("create sequence GEN_IMPORT_MOVIE_ID"));
+     }},
+    // 20212: a row version that every update raises, so that an editor finds out at its save that
+    // another client changed or deleted the row it opened.
+    {20212,
+     [](StepContext &c) {
+         QStringList withoutColumn;
+         for (const QString &table : RowVersionTables()) {
+             if (!statementWorks(c.connection, QStringLiteral("select ROWVERSION from ") + table))
+                 withoutColumn << table;
+         }
+         runScript(c, RowVersionScript(withoutColumn));
      }},
     // 20213: indexes for the reversed title and year orders, the date a medium was added, the letter
     // bar's lower-case sort title and a series' episodes. Only for speed: a failure leaves them to

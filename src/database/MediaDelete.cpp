@@ -9,10 +9,7 @@
 #include <QList>
 #include <QStringList>
 
-namespace {
-
-// The movie detail tables, in the order their rows are deleted.
-const QStringList &movieDetailTables()
+const QStringList &MovieDetailTables()
 {
     static const QStringList tables = {
         QStringLiteral("CASTCREW"),    QStringLiteral("FEATURES"),           QStringLiteral("FORMAT"),
@@ -23,6 +20,8 @@ const QStringList &movieDetailTables()
     };
     return tables;
 }
+
+namespace {
 
 struct MovieOfMedium
 {
@@ -95,7 +94,7 @@ bool DeleteMedium(FbConnection &db, double mediaId, QStringList *filesToRecycle)
         if (filesToRecycle && !collectMovieFiles(*connection, movie, filesToRecycle))
             return false;
         const QString key = SqlKey(movie.movieId);
-        for (const QString &table : movieDetailTables()) {
+        for (const QString &table : MovieDetailTables()) {
             if (!DeleteRows(db, table, QStringLiteral("MOVIE_ID"), key))
                 return false;
         }

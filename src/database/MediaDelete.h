@@ -17,6 +17,9 @@ class FbConnection;
 // addresses and relative paths are never deleted.
 bool IsLocalDrivePath(const QString &path);
 
+// The tables of a movie's detail rows (column MOVIE_ID), in the order their rows are deleted.
+const QStringList &MovieDetailTables();
+
 // Deletes the medium mediaId as described above. With filesToRecycle, the local trailer and movie
 // files that exist are added to it; they go to the recycle bin (RecycleFiles) only once the deletion
 // is committed, so that a deletion that fails or is rolled back leaves them where they are. False

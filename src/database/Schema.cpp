@@ -1,5 +1,7 @@
 #include "database/Schema.h"
 
+#include "database/RowVersion.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -1001,6 +1003,7 @@ QString sqlNewDatabase()
     QString script = QString::fromUtf8(kTables) + QString::fromUtf8(kSecondaryIndexes) + QString::fromUtf8(kGenerators);
     for (const SchemaIndex &index : AddedIndexes())
         script += CreateIndexStatement(index);
+    script += RowVersionScript(RowVersionTables());
     return script + MovieExtendedViewSql(CurrentSchemaVersion, false);
 }
 

@@ -6,6 +6,7 @@
 #include "database/FbQuery.h"
 #include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
+#include "database/RowVersion.h"
 #include "database/SortTitles.h"
 #include "database/WatchedState.h"
 
@@ -275,6 +276,27 @@ void attachNewContents(FbConnection &connection, double mediaId)
     execute(connection, QStringLiteral("update MOVIE set MEDIA_ID = %1 where MEDIA_ID = -1").arg(SqlKey(mediaId)));
 }
 
+// Ends a save that met a change by another client before it wrote anything.
+struct RowConflict : std::runtime_error
+{
+    RowConflict()
+        : std::runtime_error("The entry was changed by another user.")
+    {}
+};
+
+const QString kMedia = QStringLiteral("MEDIA");
+const QString kMovie = QStringLiteral("MOVIE");
+
+// The version a row has now; no version (nothing to compare) when it cannot be read.
+RowVersion versionRead(FbConnection &connection, const QString &table, double key)
+{
+    try {
+        return ReadRowVersion(connection, table, table + QStringLiteral("_ID"), key);
+    } catch (const FbError &) {
+        return RowVersion();
+    }
+}
+
 bool commitRetaining(FbConnection &connection, QString *error)
 {
     try {
@@ -313,6 +335,7 @@ EntryEditor::EntryEditor(TDM1 &dm, EntryRules rules)
 void EntryEditor::startNewEntry()
 {
     m_mediaId = -1;
+    m_mediumVersion = RowVersion();
     m_storedMedium = StoredMedium();
     m_shownMedium = MediumForm();
     m_mediumStored = false;
@@ -329,6 +352,7 @@ bool EntryEditor::openMedium(double mediaId)
         return false;
     m_shownMedium = mediumFormOf(m_storedMedium);
     m_mediumStored = true;
+    m_mediumVersion = versionRead(m_dm.MainConnection, kMedia, mediaId);
     return true;
 }
 
@@ -352,6 +376,7 @@ bool EntryEditor::openContent(double movieId, int discMaximum)
     if (!LoadContent(m_dm.MainConnection, movieId, &m_storedContent))
         return false;
     m_movieId = movieId;
+    m_contentVersion = versionRead(m_dm.MainConnection, kMovie, movieId);
     m_shownContent = contentFormOf(m_storedContent, LoadContentLists(m_dm.MainConnection, movieId), discMaximum);
     if (m_addedContents.contains(movieId))
         m_shownContent.runningTime = ContentForm().runningTime;
@@ -362,6 +387,7 @@ bool EntryEditor::openContent(double movieId, int discMaximum)
 void EntryEditor::closeContent()
 {
     m_movieId = -1;
+    m_contentVersion = RowVersion();
     m_storedContent = StoredContent();
     m_shownContent = ContentForm();
     m_contentStored = false;
@@ -545,6 +571,10 @@ EntrySaveResult EntryEditor::save(MediumForm &medium, const ContentForm &content
         m_shownContent = content;
         m_addedContents.remove(m_movieId);
     }
+    // What this save committed is the version the editor now holds.
+    m_mediumVersion = versionRead(m_dm.MainConnection, kMedia, m_mediaId);
+    if (m_contentStored)
+        m_contentVersion = versionRead(m_dm.MainConnection, kMovie, m_movieId);
     return result;
 }
 
@@ -560,7 +590,14 @@ EntrySaveResult EntryEditor::saveContent(const ContentForm &content)
     if (!fillMovieRecord(content, &movie, &result))
         return result;
     result.saved = RunInSavepoint(
-        m_dm.MainConnection, [&] { writeContent(movie, content.lists); }, &result.error);
+        m_dm.MainConnection,
+        [&] {
+            checkVersions(false, &result.conflict);
+            writeContent(movie, content.lists);
+        },
+        &result.error);
+    if (result.conflict != RowState::Unchanged)
+        result.error.clear();
     if (result.saved) {
         m_storedContent.record = movie;
         m_shownContent = content;
@@ -579,6 +616,7 @@ EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &mo
     result.saved = RunInSavepoint(
         connection,
         [&] {
+            checkVersions(true, &result.conflict);
             writeContent(movie, lists);
             if (isNew) {
                 key = NextKey(connection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
@@ -590,6 +628,8 @@ EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &mo
             AlterMediaTable(m_dm, media, isNew);
         },
         &result.error);
+    if (result.conflict != RowState::Unchanged)
+        result.error.clear();
     if (!result.saved)
         return result;
     if (!commitRetaining(connection, &result.error)) {
@@ -636,6 +676,72 @@ bool EntryEditor::deleteEntry(QString *error)
         return false;
     ClearTrashPosts(m_dm.MainConnection, false);
     return true;
+}
+
+// --- Changes by someone else ---
+
+void EntryEditor::checkVersions(bool withMedium, RowState *conflict)
+{
+    FbConnection &connection = m_dm.MainConnection;
+    m_foundMediumVersion = m_mediumVersion;
+    m_foundContentVersion = m_contentVersion;
+    RowState medium = RowState::Unchanged;
+    if (!isNew() && !m_mediumVersion.table.isEmpty())
+        medium = withMedium ? CheckRowVersion(connection, m_mediumVersion, &m_foundMediumVersion)
+                 : ReadRowVersion(connection, kMedia, m_mediumVersion.keyColumn, m_mediaId).exists()
+                     ? RowState::Unchanged
+                     : RowState::Deleted;
+    RowState content = RowState::Unchanged;
+    if (medium != RowState::Deleted && m_contentStored && !m_addedContents.contains(m_movieId) &&
+        !m_contentVersion.table.isEmpty())
+        content = CheckRowVersion(connection, m_contentVersion, &m_foundContentVersion);
+    // A content another client removed from the medium is a change of the entry; the entry is
+    // deleted only when its medium is.
+    const RowState found = medium == RowState::Deleted                                       ? RowState::Deleted
+                           : medium != RowState::Unchanged || content != RowState::Unchanged ? RowState::Changed
+                                                                                             : RowState::Unchanged;
+    if (found == RowState::Unchanged)
+        return;
+    *conflict = found;
+    throw RowConflict();
+}
+
+void EntryEditor::acceptFoundVersions()
+{
+    FbConnection &connection = m_dm.MainConnection;
+    m_mediumVersion = m_foundMediumVersion;
+    m_contentVersion = m_foundContentVersion;
+    // The content that was removed meanwhile comes back as a new one with this user's input.
+    if (m_contentStored && !m_contentVersion.table.isEmpty() && !m_contentVersion.exists())
+        readdCurrentContent(connection);
+}
+
+void EntryEditor::turnIntoNewEntry()
+{
+    FbConnection &connection = m_dm.MainConnection;
+    // What the session added to the medium is all that is left of it.
+    execute(connection, QStringLiteral("update MOVIE set MEDIA_ID = -1 where MEDIA_ID = ") + SqlKey(m_mediaId));
+    m_mediaId = -1;
+    m_mediumVersion = RowVersion();
+    if (m_contentStored && !m_addedContents.contains(m_movieId) && !versionRead(connection, kMovie, m_movieId).exists())
+        readdCurrentContent(connection);
+    refreshContents();
+    // Nothing of the medium is stored any more: every field, the covers among them, is saved from
+    // the form.
+    m_mediumStored = false;
+}
+
+void EntryEditor::readdCurrentContent(FbConnection &connection)
+{
+    const double previous = m_movieId;
+    m_movieId = AddContent(connection, m_mediaId, m_storedContent.record.FDiscNo);
+    m_addedContents.insert(m_movieId);
+    m_contentVersion = RowVersion();
+    // What the session's dialogs wrote for the content (its cast, awards, files) goes with it.
+    for (const QString &table : MovieDetailTables())
+        execute(connection, QStringLiteral("update %1 set MOVIE_ID = %2 where MOVIE_ID = %3")
+                                .arg(table, SqlKey(m_movieId), SqlKey(previous)));
+    refreshContents();
 }
 
 void DiscardSession(TDM1 &dm)

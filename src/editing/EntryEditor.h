@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/RowVersion.h"
 #include "editing/EntryRecords.h"
 #include "editing/MovieEditor.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 
+class FbConnection;
 class TDM1;
 
 // One entry as the movie editor holds it, without a window: what its form shows, how the form
@@ -135,6 +137,8 @@ struct EntrySaveResult
     EntryField refusedField = EntryField::None;
     bool sequenceNumberInUse = false;
     QString refusal;
+    // Another client changed or deleted the entry since the editor read it: nothing was written.
+    RowState conflict = RowState::Unchanged;
 };
 
 // The options the save follows.
@@ -217,8 +221,28 @@ public:
     // Deletes the entry and commits. On failure undoes it and gives the message.
     bool deleteEntry(QString *error);
 
+    // --- Changes by someone else ---
+
+    // Every save first locks the rows it writes that were read from the collection (the medium,
+    // and the current content unless this session added it) and compares their versions with
+    // those read when the editor opened them; when another client changed or deleted one, the save
+    // writes nothing and reports the conflict. A row the session has written stays locked until
+    // the save commits or the session is discarded, so its version can change no more.
+    // The versions found by the last save that met a conflict become the ones the editor read:
+    // the next save overwrites that change (unless yet another one comes first).
+    void acceptFoundVersions();
+    // The entry was deleted by another client: what the session holds becomes a new entry that the
+    // next save stores under new keys, with the current content and the contents the session added
+    // (and what its dialogs wrote for them). Throws FbError or KeyRangeError.
+    void turnIntoNewEntry();
+
 private:
     int currentListIndex() const;
+    // The check described above: with withMedium the medium is locked and compared too, else only
+    // looked for. Sets *conflict and throws when another client changed or deleted the entry.
+    void checkVersions(bool withMedium, RowState *conflict);
+    // Inserts the current content again under a new key, with what the session wrote for it.
+    void readdCurrentContent(FbConnection &connection);
 
     TDM1 &m_dm;
     EntryRules m_rules;
@@ -233,6 +257,12 @@ private:
     bool m_contentStored = false;
     // Contents added in this session and not saved since.
     QSet<double> m_addedContents;
+    // The versions read when the medium and the current content were opened (table empty when the
+    // rows were not read from the collection), and those the last conflict found.
+    RowVersion m_mediumVersion;
+    RowVersion m_contentVersion;
+    RowVersion m_foundMediumVersion;
+    RowVersion m_foundContentVersion;
 };
 
 // Undoes everything the editing session wrote (rollback retaining).

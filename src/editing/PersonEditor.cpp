@@ -123,7 +123,7 @@ bool IsBirthYear(const QString &text)
 }
 
 PersonSaveResult SavePerson(FbConnection &db, double personId, const PersonForm &form, PictureChange pictureChange,
-                            const QImage &picture, bool commitAtOnce)
+                            const QImage &picture, bool commitAtOnce, const RowVersion *seen)
 {
     const QString name = CutRecordText(form.name, PersonNameLength);
     if (name.isEmpty())
@@ -135,6 +135,11 @@ PersonSaveResult SavePerson(FbConnection &db, double personId, const PersonForm 
     result.saved = RunInSavepoint(
         db,
         [&] {
+            if (seen) {
+                result.conflict = CheckRowVersion(db, *seen, &result.found);
+                if (result.conflict != RowState::Unchanged)
+                    throw FbError(QString());
+            }
             FbQuery update(db);
             update.setSql(QStringLiteral("update PERSON set NAME = :NAME,    BIRTHYEAR = :BIRTHYEAR,    BIO = :BIO,    "
                                          "TRIVIA = :TRIVIA where PERSON_ID = :PERSON_ID"));
@@ -150,6 +155,10 @@ PersonSaveResult SavePerson(FbConnection &db, double personId, const PersonForm 
                 writePicture(db, personId, pictureChange, picture);
         },
         &result.error);
+    if (result.conflict != RowState::Unchanged)
+        result.error.clear();
+    else if (result.saved)
+        result.personId = personId;
     try {
         if (commitAtOnce && result.saved)
             db.commitRetaining();
@@ -160,4 +169,16 @@ PersonSaveResult SavePerson(FbConnection &db, double personId, const PersonForm 
         result.error = e.message();
     }
     return result;
+}
+
+PersonSaveResult SavePersonAsNew(FbConnection &db, const PersonForm &form, PictureChange pictureChange,
+                                 const QImage &picture, bool commitAtOnce)
+{
+    PersonSaveResult result;
+    double key = -1;
+    if (!RunInSavepoint(
+            db, [&] { key = AddPerson(db, form.name); }, &result.error))
+        return result;
+    // A blank name added nothing: the save refuses it.
+    return SavePerson(db, key, form, pictureChange, picture, commitAtOnce && key >= 0);
 }

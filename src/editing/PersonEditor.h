@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/CastCrewLists.h"
+#include "database/RowVersion.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -68,11 +69,21 @@ struct PersonSaveResult
     enum class Field { None, Name, BirthYear } refusedField = Field::None;
     QString refusal;
     QString error; // the engine's message when writing failed
+    // Another client changed or deleted the person since it was read (nothing written), with the
+    // version found; and the key a person saved as new received.
+    RowState conflict = RowState::Unchanged;
+    RowVersion found;
+    double personId = -1;
 };
 
 // Writes the person: the name (cut to its column), birth year, biography and trivia, and the
 // picture as changed. A blank name or a birth year that is no year is refused before anything is
 // written. A failure leaves the person as it was; commitAtOnce then also rolls back the main
 // transaction, as the views expect. With commitAtOnce the change is committed.
+// With seen (the version read when the window opened the person), the row is locked and compared
+// first: a change or deletion by another client writes nothing and is reported.
 PersonSaveResult SavePerson(FbConnection &db, double personId, const PersonForm &form, PictureChange pictureChange,
-                            const QImage &picture, bool commitAtOnce);
+                            const QImage &picture, bool commitAtOnce, const RowVersion *seen = nullptr);
+// The person another client deleted, stored again as a new person under a new key.
+PersonSaveResult SavePersonAsNew(FbConnection &db, const PersonForm &form, PictureChange pictureChange,
+                                 const QImage &picture, bool commitAtOnce);

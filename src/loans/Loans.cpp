@@ -265,8 +265,43 @@ QString LendStatement(double mediaId, int lendId, const QDate &lendDate, const Q
         .arg(QString::number(lendId), SqlDate(lendDate), SqlDate(due), SqlKey(mediaId));
 }
 
+SeenLoans ReadLoans(FbConnection &db, const QList<double> &mediaIds)
+{
+    SeenLoans loans;
+    for (const double id : mediaIds) {
+        try {
+            const QVariant lendId = FbQuery::scalar(
+                db, QStringLiteral("select coalesce(LEND_ID, -1) from MEDIA where MEDIA_ID = ") + SqlKey(id));
+            if (!lendId.isNull())
+                loans.insert(id, lendId.toInt());
+        } catch (const FbError &) {
+            // A medium that cannot be read is lent as the dialog finds it at commit.
+        }
+    }
+    return loans;
+}
+
+namespace {
+
+// The borrower another client lent the medium to since it was seen; empty when there is none. The
+// medium stays locked until the loan commits or is undone.
+QString lentMeanwhileTo(FbConnection &connection, double mediaId, const SeenLoans &seen)
+{
+    const QVariant now = FbQuery::scalar(
+        connection,
+        QStringLiteral("select coalesce(LEND_ID, -1) from MEDIA where MEDIA_ID = %1 with lock").arg(SqlKey(mediaId)));
+    if (now.isNull() || now.toInt() < 0 || now.toInt() == seen.value(mediaId, -1))
+        return QString();
+    const QVariant name =
+        FbQuery::scalar(connection, QStringLiteral("select NAME from LENDLIST where LEND_ID = %1").arg(now.toInt()));
+    // A borrower that is gone leaves the medium at home.
+    return name.isNull() ? QString() : name.toString();
+}
+
+} // namespace
+
 LendResult LendMedia(FbConnection &db, const QList<double> &mediaIds, int lendId, const QDate &lendDate,
-                     const QDate &dueDate, QString *error)
+                     const QDate &dueDate, QString *error, const SeenLoans *seen, QString *alreadyLentTo)
 {
     if (dueDate.isValid() && dueDate < lendDate)
         return LendResult::DueBeforeLendDate;
@@ -276,6 +311,7 @@ LendResult LendMedia(FbConnection &db, const QList<double> &mediaIds, int lendId
             media << id;
     }
     bool borrowerFound = true;
+    QString lentTo;
     const bool lent = CommitOrUndo(db, error, [&](FbConnection &connection) {
         // The borrower may have gone since the dialog listed it.
         borrowerFound = !FbQuery::scalar(connection, QStringLiteral("select LEND_ID from LENDLIST where LEND_ID = ") +
@@ -283,12 +319,22 @@ LendResult LendMedia(FbConnection &db, const QList<double> &mediaIds, int lendId
                              .isNull();
         if (!borrowerFound)
             return false;
-        for (const double id : std::as_const(media))
+        for (const double id : std::as_const(media)) {
+            if (seen)
+                lentTo = lentMeanwhileTo(connection, id, *seen);
+            if (!lentTo.isEmpty())
+                return false;
             FbQuery::execute(connection, LendStatement(id, lendId, lendDate, dueDate));
+        }
         return true;
     });
     if (lent)
         return LendResult::Lent;
+    if (!lentTo.isEmpty()) {
+        if (alreadyLentTo)
+            *alreadyLentTo = lentTo;
+        return LendResult::AlreadyLent;
+    }
     return borrowerFound ? LendResult::Failed : LendResult::NoBorrower;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -82,12 +83,19 @@ enum class LendResult {
     Lent,
     NoBorrower,        // the borrower is not (or no longer) stored: nothing written
     DueBeforeLendDate, // refused before anything is written
+    AlreadyLent,       // another client lent a medium since the dialog read it: nothing written
     Failed,
 };
+// The loan state of media as the "New Loan" dialog read them when it opened: MEDIA_ID to LEND_ID.
+using SeenLoans = QHash<double, int>;
+SeenLoans ReadLoans(FbConnection &db, const QList<double> &mediaIds);
 // Lends the media to the borrower: each medium once, a lent one moving to this borrower (a medium
-// never has two borrowers). Commits once.
+// never has two borrowers). Commits once. With seen, each medium is locked and its loan compared
+// with the one the dialog read: one that another client has lent meanwhile refuses the whole loan
+// (*alreadyLentTo gets that borrower's name), so that nobody's loan is replaced unseen.
 LendResult LendMedia(FbConnection &db, const QList<double> &mediaIds, int lendId, const QDate &lendDate,
-                     const QDate &dueDate, QString *error = nullptr);
+                     const QDate &dueDate, QString *error = nullptr, const SeenLoans *seen = nullptr,
+                     QString *alreadyLentTo = nullptr);
 
 // --- The loan list ---
 

@@ -379,7 +379,7 @@ bool LoadWantedItem(FbConnection &db, double autoIndex, const QString &currencyS
 }
 
 WantedItemSave SaveWantedItem(FbConnection &db, double autoIndex, const WantedItemForm &form,
-                              const QString &currencySymbol, const QDate &today)
+                              const QString &currencySymbol, const QDate &today, const RowVersion *seen)
 {
     WantedItemSave save;
     CheckedItem checked;
@@ -388,6 +388,11 @@ WantedItemSave SaveWantedItem(FbConnection &db, double autoIndex, const WantedIt
     const bool isNew = autoIndex < 0;
     double key = autoIndex;
     const bool saved = CommitOrUndo(db, &save.error, [&](FbConnection &connection) {
+        if (seen && !isNew) {
+            save.conflict = CheckRowVersion(connection, *seen, &save.found);
+            if (save.conflict != RowState::Unchanged)
+                return false;
+        }
         if (isNew)
             key = NextKey(connection, QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"));
         if (key < 0)

@@ -2,6 +2,8 @@
 
 #include "loans/Loans.h"
 
+#include "database/RowVersion.h"
+
 #include <QDate>
 #include <QImage>
 #include <QList>
@@ -93,6 +95,10 @@ struct WantedItemSave
     WantedField refusedField = WantedField::None;
     QString refusal;
     QString error; // the engine's message when writing failed
+    // Another client changed or deleted the item since it was read (nothing written), with the
+    // version found.
+    RowState conflict = RowState::Unchanged;
+    RowVersion found;
 };
 
 // Reads a stored item into the dialog's values by the rules of the "Edit" command: price shown when
@@ -100,9 +106,10 @@ struct WantedItemSave
 bool LoadWantedItem(FbConnection &db, double autoIndex, const QString &currencySymbol, WantedItemForm *form);
 // Saves the item: a new one (autoIndex -1) gets the next key and today as its date added; both get
 // today as their date modified. Every typed date and the price are checked before anything is
-// written. Commits.
+// written. Commits. With seen (the version read when the dialog opened the item), the row is locked
+// and compared first: a change or deletion by another client writes nothing and is reported.
 WantedItemSave SaveWantedItem(FbConnection &db, double autoIndex, const WantedItemForm &form,
-                              const QString &currencySymbol, const QDate &today);
+                              const QString &currencySymbol, const QDate &today, const RowVersion *seen = nullptr);
 // Deletes the items, then commits once.
 bool DeleteWantedItems(FbConnection &db, const QList<double> &autoIndexes, QString *error = nullptr);
 // Stores a picture file as the item's cover (as JPEG data). Commits. False when the file is no

@@ -315,6 +315,14 @@ private:
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(IMPORT_OWNER) from IMPORT_MOVIE")), QStringList{"0"});
         QCOMPARE(SelectColumn(c, QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, 0) from RDB$DATABASE")),
                  QStringList{"0"});
+        // Rows carry a version that every transaction writing them raises, as in a new collection.
+        QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME in "
+                                                "('MEDIA_ROWVERSION', 'MOVIE_ROWVERSION', 'PERSON_ROWVERSION', "
+                                                "'WANTLIST_ROWVERSION')")),
+                 QStringList{"4"});
+        FbQuery::execute(c, QStringLiteral("update MEDIA set TITLE = TITLE where MEDIA_ID = 1"));
+        c.commitRetaining();
+        QCOMPARE(SelectColumn(c, QStringLiteral("select ROWVERSION from MEDIA where MEDIA_ID = 1")), QStringList{"1"});
         // The old views gave way to the standard ones.
         QCOMPARE(SelectColumn(c, QStringLiteral("select USERVIEW_ID from USERVIEW order by 1")),
                  (QStringList{"1", "2", "3", "4", "5", "6"}));

@@ -216,6 +216,13 @@ inline void CompareUnchanged(const EntryRows &after, const EntryRows &before)
     QVariantMap mediaBefore = before.media;
     QCOMPARE(media.take(QStringLiteral("DATE_MODIFIED")).toDateTime().date(), QDate::currentDate());
     mediaBefore.remove(QStringLiteral("DATE_MODIFIED"));
+    // A save is a write: the row versions rise, whatever was written.
+    QVariantMap movie = after.movie;
+    QVariantMap movieBefore = before.movie;
+    for (QVariantMap *row : {&media, &mediaBefore, &movie, &movieBefore}) {
+        row->remove(QStringLiteral("ROWVERSION"));
+        row->remove(QStringLiteral("ROWVERSION_TX"));
+    }
     QCOMPARE(after.graphicsRows, before.graphicsRows);
     QVariantMap all;
     QVariantMap allBefore;
@@ -224,10 +231,10 @@ inline void CompareUnchanged(const EntryRows &after, const EntryRows &before)
             into.insert(table + QLatin1Char('.') + it.key(), it.value());
     };
     collect(all, media, QStringLiteral("MEDIA"));
-    collect(all, after.movie, QStringLiteral("MOVIE"));
+    collect(all, movie, QStringLiteral("MOVIE"));
     collect(all, after.graphics, QStringLiteral("MEDIA_GFX"));
     collect(allBefore, mediaBefore, QStringLiteral("MEDIA"));
-    collect(allBefore, before.movie, QStringLiteral("MOVIE"));
+    collect(allBefore, movieBefore, QStringLiteral("MOVIE"));
     collect(allBefore, before.graphics, QStringLiteral("MEDIA_GFX"));
     CompareColumns(all, allBefore);
 }

@@ -279,10 +279,21 @@ bool TNewMovie_frm::saveCurrentContent()
 {
     if (DoNotSaveMovie)
         return true;
-    const EntrySaveResult result = FEditor.saveContent(contentFormValues());
-    if (!result.saved)
-        showSaveFailure(result);
-    return result.saved;
+    for (;;) {
+        const EntrySaveResult result = FEditor.saveContent(contentFormValues());
+        if (result.conflict == RowState::Unchanged) {
+            if (!result.saved)
+                showSaveFailure(result);
+            return result.saved;
+        }
+        if (!resolveConflict(result.conflict))
+            return false;
+        // An entry saved as new is saved whole, and the contents it has are others now.
+        if (result.conflict == RowState::Deleted) {
+            SaveClick();
+            return false;
+        }
+    }
 }
 
 bool TNewMovie_frm::addContent(bool fromCommand)
@@ -414,6 +425,8 @@ bool TNewMovie_frm::SaveClick()
         edSeqNumber->setText(medium.seqNumber);
     if (edMediaTitle->text() != medium.title)
         edMediaTitle->setText(medium.title);
+    if (result.conflict != RowState::Unchanged)
+        return resolveConflict(result.conflict) && SaveClick();
     if (!result.saved) {
         showSaveFailure(result);
         return false;
@@ -431,6 +444,40 @@ bool TNewMovie_frm::SaveClick()
     ChangesMadeToCurrentEntry = false;
     FLastSaved = {FMediaID, FEditor.currentMovieId()};
     return true;
+}
+
+bool TNewMovie_frm::resolveConflict(RowState conflict)
+{
+    const ConflictAnswer answer = AskAboutConflict(conflict, FEditor.storedMedium().record.FTitle);
+    try {
+        switch (answer) {
+        case ConflictAnswer::Overwrite:
+            FEditor.acceptFoundVersions();
+            return true;
+        case ConflictAnswer::SaveAsNew:
+            FEditor.turnIntoNewEntry();
+            FMediaID = -1;
+            return true;
+        case ConflictAnswer::Reload:
+            DiscardSession(DM1());
+            loadMedium();
+            FTabs->setCurrentIndex(0);
+            ChangesMadeToCurrentEntry = false;
+            return false;
+        case ConflictAnswer::Discard:
+            // The entry is gone and so is the input: the editor has nothing left to show.
+            DiscardSession(DM1());
+            ChangesMadeToCurrentEntry = false;
+            ChangesMadeInLastEntrySession = true;
+            QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+            return false;
+        case ConflictAnswer::Cancel:
+            return false;
+        }
+    } catch (const std::exception &e) {
+        showSaveError(QString::fromStdString(e.what()));
+    }
+    return false;
 }
 
 void TNewMovie_frm::SaveAndCloseClick()

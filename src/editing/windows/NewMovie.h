@@ -195,6 +195,10 @@ private:
     void editListText(QListWidget *list, const QString &table);
     // Tells why a save did not happen: refused input with its field focused, or the engine's error.
     void showSaveFailure(const EntrySaveResult &result);
+    // Asks what becomes of the input when another client changed or deleted the entry; true when
+    // the save is to be tried again (Overwrite, Save as New), false when the question was answered
+    // otherwise (Reload and Discard are done here, Cancel keeps the input).
+    bool resolveConflict(RowState conflict);
     void showSaveError(const QString &detail);
     void refuseInput(QWidget *field, MessageKind kind, const QString &message);
 

@@ -226,6 +226,12 @@ bool TNewPerson_frm::loadPerson()
     StoredPerson person;
     if (!LoadPerson(DM1().MainConnection, FPersonID, &person))
         return false;
+    try {
+        FVersion =
+            ReadRowVersion(DM1().MainConnection, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), FPersonID);
+    } catch (const FbError &) {
+        FVersion = RowVersion();
+    }
     FLoaded = true;
     edName->setText(person.form.name);
     showDetails(person);
@@ -290,8 +296,31 @@ void TNewPerson_frm::showEvent(QShowEvent *event)
 void TNewPerson_frm::OKClick()
 {
     const PersonForm form{edName->text(), edBirthYear->text(), mmBio->toPlainText(), mmTrivia->toPlainText()};
-    const PersonSaveResult result =
-        SavePerson(DM1().MainConnection, FPersonID, form, FPictureChange, FPicture, FCommitAtOnce);
+    PersonSaveResult result = SavePerson(DM1().MainConnection, FPersonID, form, FPictureChange, FPicture, FCommitAtOnce,
+                                         FVersion.exists() ? &FVersion : nullptr);
+    while (result.conflict != RowState::Unchanged) {
+        switch (AskAboutConflict(result.conflict, form.name)) {
+        case ConflictAnswer::Overwrite:
+            FVersion = result.found;
+            result =
+                SavePerson(DM1().MainConnection, FPersonID, form, FPictureChange, FPicture, FCommitAtOnce, &FVersion);
+            break;
+        case ConflictAnswer::SaveAsNew:
+            // The new row has no picture yet: the one shown is stored.
+            result = SavePersonAsNew(DM1().MainConnection, form,
+                                     FPicture.isNull() ? PictureChange::Kept : PictureChange::Replaced, FPicture,
+                                     FCommitAtOnce);
+            break;
+        case ConflictAnswer::Reload:
+            loadPerson();
+            return;
+        case ConflictAnswer::Discard:
+            reject();
+            return;
+        case ConflictAnswer::Cancel:
+            return;
+        }
+    }
     if (result.refusedField != PersonSaveResult::Field::None) {
         FTabs->setCurrentIndex(0);
         userInterface().showMessage(MessageKind::Warning, result.refusal, MessageButtons::Ok);

@@ -92,6 +92,8 @@ private:
     bool FShown = false;
     QImage FPicture;
     PictureChange FPictureChange = PictureChange::Kept;
+    // The person's version when the window read it; a save compares it (none when unreadable).
+    RowVersion FVersion;
 
     QTabWidget *FTabs = nullptr;
     QLabel *imgPicture = nullptr;

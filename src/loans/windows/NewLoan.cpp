@@ -45,6 +45,8 @@ TNewLoan_frm::TNewLoan_frm(ViewHost *host, const QList<double> &mediaIds, QWidge
 {
     setObjectName(QStringLiteral("TNewLoan_frm"));
     setWindowTitle(GetText(1574));
+    if (HasDM1())
+        m_seenLoans = ReadLoans(DM1().MainConnection, m_mediaIds);
 
     auto *header = new QLabel(GetText(1578) + QLatin1Char(':'), this);
     QFont bold = header->font();
@@ -234,7 +236,8 @@ void TNewLoan_frm::OkClick()
     const QDate today = QDate::currentDate();
     const QDate due = chkDueDate->isChecked() ? dtDueDate->date() : QDate();
     QString error;
-    switch (LendMedia(DM1().MainConnection, m_mediaIds, lendId, today, due, &error)) {
+    QString lentTo;
+    switch (LendMedia(DM1().MainConnection, m_mediaIds, lendId, today, due, &error, &m_seenLoans, &lentTo)) {
     case LendResult::Lent:
         RememberLoanDays(today, due);
         if (m_host)
@@ -248,6 +251,10 @@ void TNewLoan_frm::OkClick()
     case LendResult::NoBorrower:
         userInterface().showMessage(MessageKind::Information, GetText(82), MessageButtons::Ok);
         fillBorrowers(QStringLiteral("%"), -1);
+        return;
+    case LendResult::AlreadyLent:
+        userInterface().showMessage(MessageKind::Warning, GetTextWithArg(Txt::AlreadyLentTo, lentTo),
+                                    MessageButtons::Ok);
         return;
     case LendResult::Failed:
         ShowErrorBox(QString(), QString(), error);

@@ -50,6 +50,8 @@ private:
 
     ViewHost *m_host;
     QList<double> m_mediaIds;
+    // Their loans when the dialog opened: one that another client makes meanwhile is not replaced.
+    SeenLoans m_seenLoans;
     bool m_searched = false;
     QLineEdit *edSearch;
     QToolButton *btnSearch;

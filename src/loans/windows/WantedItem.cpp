@@ -212,11 +212,23 @@ TWantedItem_frm::TWantedItem_frm(double autoIndex, QWidget *parent)
         EditorControls::fillLookupList(cbMediaType, QStringLiteral("MEDIATYPE"));
         EditorControls::fillLookupList(cbAction, QStringLiteral("ACTIONLIST"));
     }
-    WantedItemForm stored;
-    if (autoIndex >= 0 && HasDM1() && LoadWantedItem(DM1().MainConnection, autoIndex, m_currency, &stored))
-        lbl_AutoIndex->setText(SqlKey(autoIndex));
-    showForm(stored);
+    showForm(readItem());
     RestoreWindowPlacement(this, kBounds);
+}
+
+WantedItemForm TWantedItem_frm::readItem()
+{
+    WantedItemForm stored;
+    if (m_autoIndex < 0 || !HasDM1() || !LoadWantedItem(DM1().MainConnection, m_autoIndex, m_currency, &stored))
+        return stored;
+    lbl_AutoIndex->setText(SqlKey(m_autoIndex));
+    try {
+        m_version =
+            ReadRowVersion(DM1().MainConnection, QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"), m_autoIndex);
+    } catch (const FbError &) {
+        m_version = RowVersion();
+    }
+    return stored;
 }
 
 void TWantedItem_frm::showForm(const WantedItemForm &form)
@@ -270,8 +282,31 @@ void TWantedItem_frm::OkClick()
 {
     if (!HasDM1() || edTitle->text().trimmed().isEmpty())
         return;
-    const WantedItemSave save =
-        SaveWantedItem(DM1().MainConnection, m_autoIndex, formValues(), m_currency, QDate::currentDate());
+    WantedItemForm form = formValues();
+    const QDate today = QDate::currentDate();
+    WantedItemSave save = SaveWantedItem(DM1().MainConnection, m_autoIndex, form, m_currency, today,
+                                         m_version.exists() ? &m_version : nullptr);
+    while (save.conflict != RowState::Unchanged) {
+        switch (AskAboutConflict(save.conflict, form.title)) {
+        case ConflictAnswer::Overwrite:
+            m_version = save.found;
+            save = SaveWantedItem(DM1().MainConnection, m_autoIndex, form, m_currency, today, &m_version);
+            break;
+        case ConflictAnswer::SaveAsNew:
+            // The new row has no cover yet: the one shown is stored.
+            form.coverChanged = !form.cover.isNull();
+            save = SaveWantedItem(DM1().MainConnection, -1, form, m_currency, today);
+            break;
+        case ConflictAnswer::Reload:
+            showForm(readItem());
+            return;
+        case ConflictAnswer::Discard:
+            reject();
+            return;
+        case ConflictAnswer::Cancel:
+            return;
+        }
+    }
     if (save.refusedField != WantedField::None) {
         userInterface().showMessage(MessageKind::Warning, save.refusal, MessageButtons::Ok);
         QLineEdit *field = save.refusedField == WantedField::ReleaseDate   ? edReleaseDate

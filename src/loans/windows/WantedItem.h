@@ -54,6 +54,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Reads the stored item (the defaults for a new one) and remembers its version.
+    WantedItemForm readItem();
     void showForm(const WantedItemForm &form);
     void runLookupDialog(bool mediaTypes);
     void addPictureClick();
@@ -61,6 +63,8 @@ private:
     void showCover();
 
     double m_autoIndex;
+    // The item's version when the dialog read it; a save compares it (none for a new item).
+    RowVersion m_version;
     double m_savedKey = -1;
     bool m_subDialogWrote = false;
     QImage m_cover;

@@ -17,6 +17,7 @@ select trim(rf.RDB$RELATION_NAME) as RELATION_NAME,
            when 7 then 'smallint'
            when 8 then 'integer'
            when 10 then 'float'
+           when 16 then 'bigint'
            when 12 then 'date'
            when 27 then 'double precision'
            when 35 then 'timestamp'
@@ -51,8 +52,8 @@ join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME
 where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0
 order by 1, 2, 4;
 
--- Nothing beyond tables, indexes, the view and the generator of staged import keys: no constraints,
--- other generators, triggers or procedures.
+-- Nothing beyond tables, indexes, the view, the generator of staged import keys and the triggers of
+-- the row versions: no constraints, other generators, triggers or procedures.
 select 'CONSTRAINT' as KIND, trim(c.RDB$CONSTRAINT_NAME) as NAME
 from RDB$RELATION_CONSTRAINTS c
 join RDB$RELATIONS r on r.RDB$RELATION_NAME = c.RDB$RELATION_NAME
