@@ -8,6 +8,7 @@
 #include "database/DbUpgradeConversions.h"
 #include "database/FbQuery.h"
 #include "database/FbScript.h"
+#include "database/RecordHelpers.h"
 #include "database/Schema.h"
 
 #include <QBuffer>
@@ -309,12 +310,21 @@ private:
         QCOMPARE(SelectColumn(c, QStringLiteral("select NAME from ACTIONLIST order by ACTION_ID")),
                  (QStringList{"Buy", "Watch"}));
         QCOMPARE(SelectRow(c, QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO")),
-                 (QVariantMap{{"VERSION", 20210}, {"THUMBNAILSIZE", 12}}));
+                 (QVariantMap{{"VERSION", 20211}, {"THUMBNAILSIZE", 12}}));
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from DB_INFO")), QStringList{"1"});
         // Staged import rows have their owner and keys of their own, as in a new collection.
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(IMPORT_OWNER) from IMPORT_MOVIE")), QStringList{"0"});
         QCOMPARE(SelectColumn(c, QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, 0) from RDB$DATABASE")),
                  QStringList{"0"});
+        // New keys go on from the largest ones the old collection has.
+        for (const KeyedTable &keyed : KeyedTables()) {
+            const QString table = QLatin1String(keyed.table);
+            const QString keyColumn = QLatin1String(keyed.keyColumn);
+            QCOMPARE(NextKey(c, table, keyColumn),
+                     FbQuery::scalar(c, QStringLiteral("select coalesce(max(%1), 0) from %2").arg(keyColumn, table))
+                             .toDouble() +
+                         1);
+        }
         // The old views gave way to the standard ones.
         QCOMPARE(SelectColumn(c, QStringLiteral("select USERVIEW_ID from USERVIEW order by 1")),
                  (QStringList{"1", "2", "3", "4", "5", "6"}));
@@ -363,7 +373,7 @@ private slots:
         QTest::newRow("three digits") << 611 << "6.11";
         QTest::newRow("first") << 100 << "1.00";
         QTest::newRow("four digits") << 1400 << "1400";
-        QTest::newRow("current") << 20210 << "20210";
+        QTest::newRow("current") << 20211 << "20211";
         QTest::newRow("two digits") << 99 << "99";
     }
 

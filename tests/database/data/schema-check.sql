@@ -51,8 +51,8 @@ join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME
 where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0
 order by 1, 2, 4;
 
--- Nothing beyond tables, indexes, the view and the generator of staged import keys: no constraints,
--- other generators, triggers or procedures.
+-- Nothing beyond tables, indexes, the view and the generators of keys: no constraints,
+-- triggers or procedures.
 select 'CONSTRAINT' as KIND, trim(c.RDB$CONSTRAINT_NAME) as NAME
 from RDB$RELATION_CONSTRAINTS c
 join RDB$RELATIONS r on r.RDB$RELATION_NAME = c.RDB$RELATION_NAME
