@@ -3,6 +3,7 @@
 #include "cli/Console.h"
 #include "database/CommandLineDatabase.h"
 #include "database/DM1_u.h"
+#include "database/DbUpgrade.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -27,5 +28,9 @@ bool ConnectCollection(TDM1 &dm, const QString &database)
         }
         QThread::msleep(250);
     }
+    // Opening here is an open like the desktop program's: keys written by another tool are not
+    // handed out again. Another program's database is left as it is.
+    if (CheckCollection(dm.MainConnection).fault == CollectionCheck::None)
+        EnsureKeyGenerators(dm.MainConnection);
     return true;
 }

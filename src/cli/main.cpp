@@ -433,6 +433,8 @@ int refusedTitle(TDM1 &dm, const Arguments &arguments, const QString &knownId, c
     const DownloadRunResult result = QuickAddQueueToDatabase(queue, store, view, QString());
     for (int movieId : result.movieIds)
         out() << "stored movie " << movieId << " from the open movie data service" << Qt::endl;
+    for (const QString &notice : result.notices)
+        out() << notice << Qt::endl;
     if (InterruptingSignal())
         return interrupted(result.movieIds.isEmpty() ? title + QStringLiteral(" was not stored")
                                                      : title + QStringLiteral(" was stored before the stop"));
@@ -512,6 +514,8 @@ int addFromTmdb(TDM1 &dm, const Arguments &arguments)
     const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, QString());
     for (int movieId : result.movieIds)
         out() << "stored movie " << movieId << " from the movie database" << Qt::endl;
+    for (const QString &notice : result.notices)
+        out() << notice << Qt::endl;
     for (const QString &notStored : result.notStored)
         err() << "not stored: " << notStored << ": " << result.notStoredError << Qt::endl;
     if (InterruptingSignal())
@@ -580,6 +584,8 @@ int addCommand(TDM1 &dm, const Arguments &arguments)
     const DownloadRunResult result = DownloadQueueToDatabase(queue, robot, store, view, QString());
     for (int movieId : result.movieIds)
         out() << "stored movie " << movieId << " from the title site" << Qt::endl;
+    for (const QString &notice : result.notices)
+        out() << notice << Qt::endl;
     if (result.movieIds.isEmpty() && result.notStored.isEmpty() && !InterruptingSignal() && robot.LastFetchRefused())
         return refusedTitle(dm, arguments, hit->Id, hitTitle);
     for (const QString &notStored : result.notStored)

@@ -360,13 +360,22 @@ QString GetText(int n)
 
 QString GetTextWithArg(int n, const QString &value)
 {
+    return GetTextWithArgs(n, {value});
+}
+
+QString GetTextWithArgs(int n, const QStringList &values)
+{
     QString text = GetText(n);
-    const qsizetype at = text.indexOf(QStringLiteral("%s"), 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return text;
-    // The value goes in after the marker, then the marker goes: a "%s" in the value stays.
-    text.insert(at + 2, value);
-    text.remove(at, 2);
+    qsizetype from = 0;
+    for (const QString &value : values) {
+        const qsizetype at = text.indexOf(QStringLiteral("%s"), from, Qt::CaseInsensitive);
+        if (at < 0)
+            break;
+        // The value goes in after the marker, then the marker goes: a "%s" in a value stays.
+        text.insert(at + 2, value);
+        text.remove(at, 2);
+        from = at + value.size();
+    }
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 class QCollator;
 
@@ -60,6 +61,8 @@ void ForceDataFolders();
 // Language texts of the loaded language file.
 QString GetText(int n);
 QString GetTextWithArg(int n, const QString &value);
+// The values go into the text's "%s" markers in order.
+QString GetTextWithArgs(int n, const QStringList &values);
 
 // Shows the standard error box; always true.
 bool ShowErrorBox(const QString &problem, const QString &solution, const QString &detail);

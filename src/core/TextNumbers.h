@@ -819,7 +819,8 @@
     X(OverwriteButton, 3493, false)                                                                                    \
     X(SaveAsNewButton, 3494, false)                                                                                    \
     X(DiscardButton, 3495, false)                                                                                      \
-    X(AlreadyLentTo, 3496, true)
+    X(AlreadyLentTo, 3496, true)                                                                                       \
+    X(SeqNumberTakenMeanwhile, 3497, true)
 
 namespace Txt {
 

@@ -335,6 +335,8 @@ bool TDM1::CreateRNZDB(const QString &FilePath, bool DemoDataQuestion, bool Inse
     }
 
     AddStandardUserViews();
+    // The default rows, the demo entries and the standard views came with keys of their own.
+    EnsureKeyGenerators(MainConnection);
     // The last guard before the collection gets its name: whatever went wrong unnoticed shows here.
     const CollectionCheck check = CheckCollection(MainConnection);
     if (check.fault != CollectionCheck::None) {

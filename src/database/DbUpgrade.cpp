@@ -10,12 +10,14 @@
 #include "database/FbQuery.h"
 #include "database/FbScript.h"
 #include "database/ImageStore.h"
+#include "database/RecordHelpers.h"
 #include "database/RowVersion.h"
 #include "database/Schema.h"
 #include "database/SortTitles.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <utility>
 
@@ -286,6 +288,9 @@ const Step kSteps[] = {
                  .toInt() == 0)
              runScript(c, QStringLiteral("create sequence GEN_IMPORT_MOVIE_ID"));
      }},
+    // 20211: every key the program assigns comes from a generator, so that two clients inserting at
+    // once never choose the same one.
+    {20211, [](StepContext &c) { guarded([&c] { EnsureKeyGenerators(c.connection); }); }},
     // 20212: a row version that every update raises, so that an editor finds out at its save that
     // another client changed or deleted the row it opened.
     {20212,
@@ -451,6 +456,7 @@ void UpgradeCollection(TDM1 &dm)
     }
     if (version == CurrentSchemaVersion) {
         EnsureAddedIndexes(c);
+        EnsureKeyGenerators(c);
         c.disconnect();
         return;
     }
@@ -474,6 +480,7 @@ void UpgradeCollection(TDM1 &dm)
     }
     RunUpgradeSteps(dm, version, CurrentSchemaVersion, safetyCopy, *view);
     EnsureAddedIndexes(c);
+    EnsureKeyGenerators(c);
     view->finish(GetText(Txt::UpgradeFinished));
     c.disconnect();
 }
@@ -486,6 +493,39 @@ void EnsureAddedIndexes(FbConnection &connection)
             // index only makes things faster.
             if (!indexExists(connection, QString::fromLatin1(index.name)))
                 RunScript(connection, CreateIndexStatement(index));
+        } catch (const FbError &) {
+        }
+    }
+}
+
+namespace {
+
+QSet<QString> generatorNames(FbConnection &connection)
+{
+    QSet<QString> names;
+    FbQuery query(connection);
+    query.setSql(QStringLiteral("select trim(RDB$GENERATOR_NAME) from RDB$GENERATORS"));
+    query.open();
+    while (query.next())
+        names.insert(query.value(0).toString());
+    return names;
+}
+
+} // namespace
+
+void EnsureKeyGenerators(FbConnection &connection)
+{
+    QSet<QString> existing;
+    try {
+        existing = generatorNames(connection);
+    } catch (const FbError &) {
+        return;
+    }
+    for (const KeyedTable &keyed : KeyedTables()) {
+        try {
+            if (!existing.contains(KeyGeneratorName(QLatin1String(keyed.table))))
+                RunScript(connection, CreateKeyGeneratorStatement(keyed));
+            RaiseKeyGenerator(connection, QLatin1String(keyed.table), QLatin1String(keyed.keyColumn));
         } catch (const FbError &) {
         }
     }

@@ -48,7 +48,8 @@ QString UpgradeSafetyCopyPath(const QString &databaseFile);
 // is not a collection of a known version, reads the version, warns about a newer database, refuses
 // a server database too old to be upgraded remotely, otherwise makes the safety copy and runs every
 // step above the version with the progress window; the indexes the views need are added when
-// missing. The connection is closed at the end.
+// missing, and the key generators set past the largest keys (EnsureKeyGenerators). The connection is
+// closed at the end.
 void UpgradeCollection(TDM1 &dm);
 
 // Runs the steps above fromVersion up to toVersion on dm's connected main connection (with its
@@ -60,3 +61,9 @@ void RunUpgradeSteps(TDM1 &dm, int fromVersion, int toVersion, const QString &sa
 // Creates the indexes kept for speed (AddedIndexes) where they are missing. Changes no column and
 // not the schema version; an index that cannot be made now is tried again at the next open.
 void EnsureAddedIndexes(FbConnection &connection);
+
+// Creates the key generators of KeyedTables that are missing and sets each past the largest key of
+// its table, so that rows written by an older program or another tool are never handed out again.
+// A generator only ever moves forward, so this is safe while other clients take keys. A generator
+// that cannot be made or read now is tried again at the next open.
+void EnsureKeyGenerators(FbConnection &connection);

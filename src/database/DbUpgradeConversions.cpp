@@ -381,10 +381,12 @@ void AddMediaTypeIfMissing(FbConnection &connection, const QString &name, const 
                 .toInt();
         if (existing > 0)
             return;
+        // The step runs long before the key generators exist (they come with 20211), on a collection
+        // that only the upgrade writes to: the largest key plus one.
         FbQuery::execute(connection,
                          QStringLiteral("insert into MEDIATYPE (MEDIATYPE_ID, NAME, DESCRIPTION, READONLY, "
-                                        "SPECIFYLENGTH, VIEWCONTENTS) values (%1, %2, %3, 1, 0, 0)")
-                             .arg(NextKeyInt(connection, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID")))
+                                        "SPECIFYLENGTH, VIEWCONTENTS) values ((select coalesce(max(MEDIATYPE_ID), "
+                                        "0) + 1 from MEDIATYPE), %1, %2, 1, 0, 0)")
                              .arg(QuotedStr(name), QuotedStr(QString())));
     } catch (const FbError &e) {
         report(e.message());

@@ -7,6 +7,7 @@
 #include "core/UserInterface.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
+#include "database/Schema.h"
 
 #include <climits>
 #include <cmath>
@@ -48,14 +49,27 @@ bool executeQuietly(FbConnection &db, const QString &sql)
     }
 }
 
-// MAX(keyColumn) + 1 as a whole number, 1 for an empty table; -1 on failure.
+// The next value of the key's generator; -1 when the key has none or on failure. A key that a
+// row has already (written since the open by an older program or another tool, which choose the
+// largest key plus one) first sets the generator past the largest key.
 qint64 nextKeyValue(FbConnection &db, const QString &table, const QString &keyColumn)
 {
-    bool ok = false;
-    const QVariant max = scalarOrNull(db, QStringLiteral("select MAX(%1) from %2").arg(keyColumn, table), &ok);
-    if (!ok)
+    const QString generator = KeyGeneratorOf(table, keyColumn);
+    FbConnection *connection = UsableConnection(db);
+    if (generator.isEmpty() || !connection)
         return -1;
-    return (max.isNull() ? 0 : std::llround(max.toDouble())) + 1;
+    const QString next = QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(generator);
+    try {
+        qint64 key = FbQuery::scalar(*connection, next).toLongLong();
+        const QString taken = QStringLiteral("select first 1 1 from %1 where %2 = %3").arg(table, keyColumn);
+        if (!FbQuery::scalar(*connection, taken.arg(key)).isNull()) {
+            RaiseKeyGenerator(*connection, table, keyColumn);
+            key = FbQuery::scalar(*connection, next).toLongLong();
+        }
+        return key;
+    } catch (const FbError &) {
+        return -1;
+    }
 }
 
 QStringList distinctValues(FbConnection &db, const QString &sql, bool *ok)
@@ -103,6 +117,23 @@ QString SqlKey(double key)
     if (std::floor(key) == key && std::fabs(key) < 9e15)
         return QString::number(static_cast<qint64>(key));
     return QString::number(key, 'g', 17);
+}
+
+void RaiseKeyGenerator(FbConnection &db, const QString &table, const QString &keyColumn)
+{
+    // Forward by the distance between the generator and the largest key, read in one statement:
+    // keys another client takes in between only add to it, so the generator never goes back.
+    const QString generator = KeyGeneratorOf(table, keyColumn);
+    FbQuery query(db);
+    query.setSql(QStringLiteral("select gen_id(%1, 0), (select max(%2) from %3) from RDB$DATABASE")
+                     .arg(generator, keyColumn, table));
+    query.open();
+    if (!query.next() || query.value(1).isNull())
+        return;
+    const qint64 behind = std::llround(query.value(1).toDouble()) - query.value(0).toLongLong();
+    query.close();
+    if (behind > 0)
+        FbQuery::scalar(db, QStringLiteral("select gen_id(%1, %2) from RDB$DATABASE").arg(generator).arg(behind));
 }
 
 double NextKey(FbConnection &db, const QString &table, const QString &keyColumn)

@@ -10,7 +10,7 @@ class FbConnection;
 
 // Shared operations on the open collection: keys, lookups by name, row deletes, the running
 // number of media, the values offered by drop-down fields and the orphan sweep. The collection has
-// no generators and no foreign keys, so the program assigns keys and keeps the relations itself.
+// no foreign keys, so the program assigns keys and keeps the relations itself.
 //
 // Everything runs on the connection it is given, inside its open transaction, and commits nothing
 // unless said. Failures are swallowed: keys and lookups give -1 or an empty text, the
@@ -38,11 +38,19 @@ FbConnection *UsableConnection(FbConnection &db);
 // A key as SQL text: whole numbers without exponent or decimals.
 QString SqlKey(double key);
 
-// The maximum of the key column plus one (1 for an empty table); -1 on failure. Throws
-// KeyRangeError when the result would be above MaxExactFloatKey.
+// A new key of the table, from its generator (KeyedTables; the first key of a new table is 1): a
+// generator stands outside every transaction, so two clients whose inserts are both uncommitted
+// never get the same key, as they did with the largest key plus one. Every open sets the generators
+// past the largest keys (EnsureKeyGenerators), and a key that a row has by now (written by an older
+// program meanwhile) sets it past them again. A key once handed out is not given again, even when
+// its insert is undone. -1 for a column without a generator or on failure. Throws KeyRangeError
+// when the result would be above MaxExactFloatKey.
 double NextKey(FbConnection &db, const QString &table, const QString &keyColumn);
 // The same as a 32-bit integer; throws KeyRangeError when it would not fit.
 int NextKeyInt(FbConnection &db, const QString &table, const QString &keyColumn);
+// Sets the generator of the table's keys past its largest key; never moves it back, so it is safe
+// while other clients take keys. Throws FbError.
+void RaiseKeyGenerator(FbConnection &db, const QString &table, const QString &keyColumn);
 
 // The key of the lookup row whose NAME equals name without regard to case; -1 for a blank name,
 // no such row or a failure.

@@ -448,7 +448,8 @@ create index IDX_MOVIEAWARDSPERSON_PERSON_ID on MOVIEAWARDS_PERSON (PERSON_ID);
 create index IDX_TECHNICALDATA_MOVIE_ID on TECHNICALDATA (MOVIE_ID);
 )SQL";
 
-// Keys that concurrent clients must never share while their inserts are uncommitted.
+// Staged import rows, keyed apart from the generators of KeyedTables: the import hands their keys
+// out in blocks and starts them again from 1.
 const char *const kGenerators = R"SQL(
 create sequence GEN_IMPORT_MOVIE_ID;
 )SQL";
@@ -974,12 +975,13 @@ QList<SchemaIndex> IndexesOfStep20213()
 
 const QList<SchemaIndex> &KeyIndexes()
 {
-    // New keys are the largest one plus one, and the engine reads a largest value from a descending
-    // index only: without these every new medium or movie reads the whole table. The running
-    // number looks for the first free number from a start on.
+    // Every open sets the key generators past the largest keys, and the engine reads a largest value
+    // from a descending index only: without these the open reads the largest tables whole. The
+    // running number looks for the first free number from a start on.
     static const QList<SchemaIndex> indexes = {
         {"IDX_MEDIA_MEDIA_ID_DESC", "MEDIA", "MEDIA_ID", true},
         {"IDX_MOVIE_MOVIE_ID_DESC", "MOVIE", "MOVIE_ID", true},
+        {"IDX_PERSON_PERSON_ID_DESC", "PERSON", "PERSON_ID", true},
         {"IDX_MEDIA_SEQNUMBER", "MEDIA", "SEQNUMBER"},
     };
     return indexes;
@@ -998,9 +1000,62 @@ QString CreateIndexStatement(const SchemaIndex &index)
              QLatin1String(index.columns));
 }
 
+const QList<KeyedTable> &KeyedTables()
+{
+    static const QList<KeyedTable> tables = {
+        {"ACTIONLIST", "ACTION_ID"},
+        {"AUDIOFORMAT", "AUDIOFORMAT_ID"},
+        {"CERTIFICATIONLIST", "CERTIFICATION_ID"},
+        {"COUNTRYLIST", "COUNTRY_ID"},
+        {"FILETYPES", "FILETYPE_ID"},
+        // Numbered across the table, not per movie.
+        {"FILMINGLOCATION", "AUTOINDEX"},
+        {"FORMATLIST", "FORMAT_ID"},
+        {"GENRELIST", "GENRE_ID"},
+        {"KEYWORDLIST", "KEYWORD_ID"},
+        {"LANGUAGELIST", "LANGUAGE_ID"},
+        {"LENDLIST", "LEND_ID"},
+        {"MEDIA", "MEDIA_ID"},
+        {"MEDIATYPE", "MEDIATYPE_ID"},
+        {"MOVIE", "MOVIE_ID"},
+        {"MOVIEGROUP", "GROUP_ID"},
+        {"PERSON", "PERSON_ID"},
+        {"ROLE_", "ROLE_ID"},
+        {"SORT_OMIT", "AUTOINDEX"},
+        {"TECHNICALDATALIST", "TECHNICALDATA_ID"},
+        {"TITLECLEANING", "TITLECLEANING_ID"},
+        {"TVSERIES", "TVSERIES_ID"},
+        {"USERVIEW", "USERVIEW_ID"},
+        {"WANTLIST", "AUTOINDEX"},
+    };
+    return tables;
+}
+
+QString KeyGeneratorName(const QString &table)
+{
+    return QStringLiteral("GEN_%1_ID").arg(table.toUpper());
+}
+
+QString KeyGeneratorOf(const QString &table, const QString &keyColumn)
+{
+    for (const KeyedTable &keyed : KeyedTables()) {
+        if (table.compare(QLatin1String(keyed.table), Qt::CaseInsensitive) == 0 &&
+            keyColumn.compare(QLatin1String(keyed.keyColumn), Qt::CaseInsensitive) == 0)
+            return KeyGeneratorName(table);
+    }
+    return QString();
+}
+
+QString CreateKeyGeneratorStatement(const KeyedTable &keyed)
+{
+    return QStringLiteral("create sequence %1;\n").arg(KeyGeneratorName(QLatin1String(keyed.table)));
+}
+
 QString sqlNewDatabase()
 {
     QString script = QString::fromUtf8(kTables) + QString::fromUtf8(kSecondaryIndexes) + QString::fromUtf8(kGenerators);
+    for (const KeyedTable &keyed : KeyedTables())
+        script += CreateKeyGeneratorStatement(keyed);
     for (const SchemaIndex &index : AddedIndexes())
         script += CreateIndexStatement(index);
     script += RowVersionScript(RowVersionTables());

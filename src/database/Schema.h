@@ -7,10 +7,27 @@
 // The collection schema of this program version, stored in DB_INFO.VERSION.
 constexpr int CurrentSchemaVersion = 20213;
 
-// The schema of a new collection: every table, index and the view, as a script of statements
-// separated by ";". Keys are unique indexes, not constraints: the program keeps the relations and
-// assigns each new key as the current maximum plus one.
+// The schema of a new collection: every table, index, generator and the view, as a script of
+// statements separated by ";". Keys are unique indexes, not constraints: the program keeps the
+// relations and takes each new key from the table's generator (KeyedTables).
 QString sqlNewDatabase();
+
+// A table whose key the program assigns, and the column that holds it. Each has a generator that
+// hands out its new keys: a generator is outside every transaction, so two clients inserting at
+// once never get the same key, which the largest key plus one gave them while both inserts were
+// uncommitted.
+struct KeyedTable
+{
+    const char *table;
+    const char *keyColumn;
+};
+const QList<KeyedTable> &KeyedTables();
+// The generator of a table's keys, the one rule for their names ("GEN_MEDIA_ID").
+QString KeyGeneratorName(const QString &table);
+// The generator that hands out keys of table.keyColumn; empty when the program assigns none there.
+QString KeyGeneratorOf(const QString &table, const QString &keyColumn);
+// "create sequence" for a table's generator.
+QString CreateKeyGeneratorStatement(const KeyedTable &keyed);
 
 // The names of the tables sqlNewDatabase creates, in upper case.
 QStringList SchemaTableNames();

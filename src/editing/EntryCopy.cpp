@@ -191,17 +191,9 @@ bool EntryCopier::copyEntry(int targetNumber, double sourceId, QString *error, d
 
 double EntryCopier::nextKey(const QString &table, const QString &keyColumn)
 {
-    auto it = m_nextKeys.find(table);
-    if (it == m_nextKeys.end()) {
-        const double first = NextKey(m_destination, table, keyColumn);
-        if (first < 0)
-            throw FbError(QStringLiteral("The next key of %1 could not be read").arg(table));
-        it = m_nextKeys.insert(table, first);
-    }
-    const double key = it.value();
-    if (key > MaxExactFloatKey)
-        throw KeyRangeError(table, keyColumn, key);
-    it.value() = key + 1;
+    const double key = NextKey(m_destination, table, keyColumn);
+    if (key < 0)
+        throw FbError(QStringLiteral("The next key of %1 could not be read").arg(table));
     return key;
 }
 

@@ -58,7 +58,6 @@ private:
     // since the rows made for it are gone then.
     QHash<QString, int> m_lookups;
     QHash<double, double> m_persons;
-    QHash<QString, double> m_nextKeys;
 };
 
 struct CopyOutcome

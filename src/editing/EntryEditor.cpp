@@ -9,6 +9,7 @@
 #include "database/RowVersion.h"
 #include "database/SortTitles.h"
 #include "database/WatchedState.h"
+#include "online/IMDBDatabaseDatamodule.h"
 
 #include <QLocale>
 #include <QSet>
@@ -207,9 +208,9 @@ void saveFilmingLocations(FbConnection &connection, const QString &key, const QS
 {
     execute(connection, QStringLiteral("delete from FILMINGLOCATION where MOVIE_ID = ") + key);
     for (const QString &location : locations) {
-        const int next =
-            FbQuery::scalar(connection, QStringLiteral("select coalesce(max(AUTOINDEX), 0) + 1 from FILMINGLOCATION"))
-                .toInt();
+        const int next = NextKeyInt(connection, QStringLiteral("FILMINGLOCATION"), QStringLiteral("AUTOINDEX"));
+        if (next < 0)
+            throw FbError(QStringLiteral("FILMINGLOCATION: no new key"));
         execute(connection,
                 QStringLiteral("insert into FILMINGLOCATION (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
                     .arg(key)
@@ -341,7 +342,14 @@ void EntryEditor::startNewEntry()
     m_mediumStored = false;
     m_contents.clear();
     m_addedContents.clear();
+    m_proposedSeqNumber = 0;
     closeContent();
+}
+
+int EntryEditor::proposeSeqNumber()
+{
+    m_proposedSeqNumber = NextFreeSeqNumber(m_dm.MainConnection, 1);
+    return m_proposedSeqNumber;
 }
 
 bool EntryEditor::openMedium(double mediaId)
@@ -538,9 +546,10 @@ EntrySaveResult EntryEditor::save(MediumForm &medium, const ContentForm &content
     EntrySaveResult result;
     result.mediaId = m_mediaId;
     if (medium.seqNumber.trimmed().isEmpty())
-        medium.seqNumber = QString::number(NextFreeSeqNumber(m_dm.MainConnection, 1));
+        medium.seqNumber = QString::number(proposeSeqNumber());
     int seqNumber = 0;
-    if (isNew() && ParseWholeNumber(medium.seqNumber, &seqNumber) &&
+    // A number the editor proposed and another user took since is chosen again under the lock.
+    if (isNew() && ParseWholeNumber(medium.seqNumber, &seqNumber) && seqNumber != m_proposedSeqNumber &&
         SequenceNumberTaken(m_dm.MainConnection, seqNumber)) {
         result.sequenceNumberInUse = true;
         refuse(&result, EntryField::SeqNumber, GetText(Txt::SeqNumberInUse));
@@ -553,9 +562,19 @@ EntrySaveResult EntryEditor::save(MediumForm &medium, const ContentForm &content
     MediaRecord media;
     if (!fillMovieRecord(content, &movie, &result) || !fillMediaRecord(medium, &media, &result))
         return result;
-    result = writeEntry(media, movie, content.lists, isNew());
+    if (!ensureContent(content, &result) || !fillMovieRecord(content, &movie, &result))
+        return result;
+    int storedSeqNumber = media.FSeqNumber;
+    result = writeEntry(media, movie, content.lists, isNew(), &storedSeqNumber);
     if (!result.saved)
         return result;
+    if (storedSeqNumber != media.FSeqNumber) {
+        result.notice = GetTextWithArgs(Txt::SeqNumberTakenMeanwhile,
+                                        {QString::number(media.FSeqNumber), QString::number(storedSeqNumber)});
+        media.FSeqNumber = storedSeqNumber;
+        medium.seqNumber = QString::number(storedSeqNumber);
+        m_proposedSeqNumber = storedSeqNumber;
+    }
 
     // What was written is what is stored now, and the form shows it.
     m_mediaId = result.mediaId;
@@ -607,7 +626,7 @@ EntrySaveResult EntryEditor::saveContent(const ContentForm &content)
 }
 
 EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &movie, const ContentLists &lists,
-                                        bool isNew)
+                                        bool isNew, int *newSeqNumber)
 {
     FbConnection &connection = m_dm.MainConnection;
     EntrySaveResult result;
@@ -623,6 +642,7 @@ EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &mo
                 if (key < 0)
                     throw FbError(QStringLiteral("MEDIA: no new key"));
                 attachNewContents(connection, key);
+                media.FSeqNumber = seqNumberUnderLock(media.FSeqNumber);
             }
             media.FMedia_ID = key;
             AlterMediaTable(m_dm, media, isNew);
@@ -637,7 +657,33 @@ EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &mo
         return result;
     }
     result.mediaId = key;
+    if (newSeqNumber)
+        *newSeqNumber = media.FSeqNumber;
     return result;
+}
+
+int EntryEditor::seqNumberUnderLock(int seqNumber)
+{
+    FbConnection &connection = m_dm.MainConnection;
+    WaitForStoringLock(connection);
+    if (seqNumber <= 0 || !SequenceNumberTaken(connection, seqNumber))
+        return seqNumber;
+    return NextFreeSeqNumber(connection, seqNumber);
+}
+
+bool EntryEditor::ensureContent(const ContentForm &content, EntrySaveResult *result)
+{
+    if (!isNew() || m_contentStored)
+        return true;
+    try {
+        const double movieId = addContent(content.disc);
+        if (openContent(movieId, content.disc))
+            return true;
+        result->error = QStringLiteral("MOVIE: the new content could not be read");
+    } catch (const std::exception &e) {
+        result->error = QString::fromStdString(e.what());
+    }
+    return false;
 }
 
 void EntryEditor::writeContent(const MovieRecord &movie, const ContentLists &lists)

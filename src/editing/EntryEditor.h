@@ -139,6 +139,9 @@ struct EntrySaveResult
     QString refusal;
     // Another client changed or deleted the entry since the editor read it: nothing was written.
     RowState conflict = RowState::Unchanged;
+    // Saved, but the running number the editor had proposed was taken by another user meanwhile:
+    // what to tell the user (the number the medium was stored under is in the saved form).
+    QString notice;
 };
 
 // The options the save follows.
@@ -161,6 +164,10 @@ public:
     bool isNew() const { return m_mediaId == -1; }
     // An empty entry: the form's defaults, nothing stored.
     void startNewEntry();
+    // The next free running number, offered for the new entry. At save, a number the editor
+    // offered that another user took meanwhile is replaced by the next free one; a number typed
+    // over one in use is refused.
+    int proposeSeqNumber();
     // Reads a stored medium. False when it cannot be read: the form then shows the defaults and
     // nothing stored is kept.
     bool openMedium(double mediaId);
@@ -197,18 +204,22 @@ public:
     // --- Saving ---
 
     // Saves the entry: a blank sequence number becomes the next free one and a blank title the
-    // new-medium text (both written back into medium); a new entry whose number another medium
-    // has is refused; both records are filled and checked before anything is written; then
-    // writeEntry. A saved entry becomes the stored state the form shows.
+    // new-medium text (both written back into medium); a new entry whose typed number another
+    // medium has is refused; both records are filled and checked before anything is written; then
+    // writeEntry. A new entry without a content (its first could not be made) gets one, so the
+    // typed title is stored. A saved entry becomes the stored state the form shows; a number
+    // re-chosen at the write is written back into medium and told in the result's notice.
     EntrySaveResult save(MediumForm &medium, const ContentForm &content);
     // Saves the current content before another one is shown; a failure undoes only this save.
     EntrySaveResult saveContent(const ContentForm &content);
 
     // The writing of a save from filled records: the current content, for a new entry the
-    // medium's key with the session's new contents attached to it, the medium's row and covers,
-    // then commit-retaining. A failure undoes the save (what the session wrote before stays
-    // pending) and gives the engine's message.
-    EntrySaveResult writeEntry(MediaRecord media, const MovieRecord &movie, const ContentLists &lists, bool isNew);
+    // medium's key with the session's new contents attached to it and its running number checked
+    // again under the storing lock (newSeqNumber), the medium's row and covers, then
+    // commit-retaining. A failure undoes the save (what the session wrote before stays pending)
+    // and gives the engine's message.
+    EntrySaveResult writeEntry(MediaRecord media, const MovieRecord &movie, const ContentLists &lists, bool isNew,
+                               int *newSeqNumber = nullptr);
     // Writes a content's row and lists and, when it is watched, has an IMDb number and the option
     // is on, marks every other copy of the title watched. Nothing for a record without a movie key
     // (a medium left without contents). Throws FbError.
@@ -243,6 +254,12 @@ private:
     void checkVersions(bool withMedium, RowState *conflict);
     // Inserts the current content again under a new key, with what the session wrote for it.
     void readdCurrentContent(FbConnection &connection);
+    // Under the storing lock, which every client takes before it chooses a running number: a
+    // number another medium has by now gives way to the next free one. Throws FbError.
+    int seqNumberUnderLock(int seqNumber);
+    // A new entry whose first content could not be made at New gets it now. False with the
+    // engine's message in result when it cannot be made.
+    bool ensureContent(const ContentForm &content, EntrySaveResult *result);
 
     TDM1 &m_dm;
     EntryRules m_rules;
@@ -263,6 +280,8 @@ private:
     RowVersion m_contentVersion;
     RowVersion m_foundMediumVersion;
     RowVersion m_foundContentVersion;
+    // The running number proposed for the new entry; 0 for none.
+    int m_proposedSeqNumber = 0;
 };
 
 // Undoes everything the editing session wrote (rollback retaining).

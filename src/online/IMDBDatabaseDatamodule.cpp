@@ -271,10 +271,29 @@ void LockForStoring(FbConnection &db)
         throw FbError(GetTextWithArg(Txt::CollectionIncomplete, db.databaseName()));
 }
 
+void WaitForStoringLock(FbConnection &db)
+{
+    // The pauses let events run: the rest of the program stands still meanwhile, and a stop gives
+    // the wait up (OperationEnded).
+    LongOperation waiting(SameAttachment(db));
+    for (int n = 1;; ++n) {
+        try {
+            LockForStoring(db);
+            return;
+        } catch (const FbError &e) {
+            if (!e.isConflictWithOtherWriter() || n >= TIMDBDatabaseModule::StoreAttempts)
+                throw;
+            TIMDBDatabaseModule::pauseBeforeAttempt(n);
+        }
+    }
+}
+
 void RunUnderStoringLock(FbConnection &db, const std::function<void()> &attempt)
 {
+    // Each attempt waits for its turn first: another client storing title after title holds the
+    // lock most of the time, and a few tries far apart would give up before they met a gap.
     RunInAttempts(db, [&db, &attempt] {
-        LockForStoring(db);
+        WaitForStoringLock(db);
         attempt();
     });
 }
@@ -300,10 +319,13 @@ bool TIMDBDatabaseModule::storeInAttempts(const std::function<void()> &attempt)
     for (int n = 1;; ++n) {
         try {
             m_pendingPictures.clear();
+            m_pendingNotice.clear();
             StartTransaction();
             lockForStoring();
             attempt();
             CommitTransaction();
+            if (!m_pendingNotice.isEmpty())
+                Notices << m_pendingNotice;
             storePendingPictures();
             return true;
         } catch (const FbError &e) {
@@ -785,7 +807,9 @@ int TIMDBDatabaseModule::freeSeqNumber(int queued)
     // The number was free when the title was queued; another client may have used it since.
     if (queued <= 0 || !hasRow(QStringLiteral("select first 1 MEDIA_ID from MEDIA where SEQNUMBER = %1").arg(queued)))
         return queued;
-    return NextFreeSeqNumber(connection(), queued);
+    const int free = NextFreeSeqNumber(connection(), queued);
+    m_pendingNotice = GetTextWithArgs(Txt::SeqNumberTakenMeanwhile, {QString::number(queued), QString::number(free)});
+    return free;
 }
 
 int TIMDBDatabaseModule::insertMediaRows(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode)

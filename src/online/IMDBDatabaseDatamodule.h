@@ -48,6 +48,9 @@ public:
     bool WantedMode = false;
     // Why the last title was not stored (the engine's message); empty after a stored one.
     QString LastError;
+    // What to tell the user about the titles stored: a queued running number another user took
+    // meanwhile, and the number the medium was stored under instead. The caller empties it.
+    QStringList Notices;
     // Asked just before a title is committed: true when the user stopped meanwhile, which takes the
     // whole title back as a failure. None: never stopped.
     std::function<bool()> stopRequested;
@@ -224,11 +227,18 @@ private:
 
     FbConnection &FConnection;
     QList<QPair<int, QString>> m_pendingPictures; // person, address
+    // The notice of the title being stored; it joins Notices when the title is committed.
+    QString m_pendingNotice;
 };
 
 // Locks the collection's DB_INFO row, the lock every client takes before it chooses keys and
 // running numbers; the commit or the rollback releases it.
 void LockForStoring(FbConnection &db);
+// The same, waiting while another client holds the lock: tries again after a pause, up to
+// StoreAttempts times, then throws the conflict. A failed attempt leaves nothing behind, so the
+// transaction's other work stays as it is. The wait is a long operation: a stop throws
+// OperationEnded.
+void WaitForStoringLock(FbConnection &db);
 // Runs attempt in the connection's transaction. After a conflict with another writer it rolls back
 // (retaining) and tries again after a pause, up to StoreAttempts times, then throws the conflict;
 // other errors are thrown at once, not rolled back. attempt does not commit.

@@ -16,6 +16,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 struct DownloadViewHooks::Saved
 {
     OnlineHooks hooks;
@@ -222,6 +224,7 @@ DownloadRunResult DownloadQueueToDatabase(TDownloadQueue &queue, TIMDBRobot &rob
     }
     result.stopped = result.ended && operation.stopRequested();
     result.collectionClosed = result.ended && operation.connectionChanged();
+    result.notices = std::exchange(store.Notices, {});
     view.closeProgress();
     NoteStillQueued(queueFile, result);
     queue.clear();
@@ -278,6 +281,7 @@ DownloadRunResult QuickAddQueueToDatabase(TDownloadQueue &queue, TIMDBDatabaseMo
     }
     result.stopped = result.ended && operation.stopRequested();
     result.collectionClosed = result.ended && operation.connectionChanged();
+    result.notices = std::exchange(store.Notices, {});
     view.closeProgress();
     NoteStillQueued(queueFile, result);
     queue.clear();

@@ -64,6 +64,9 @@ struct DownloadRunResult
     // The titles the queue file keeps for the next time, as they were queued: those the run did
     // not reach and those not stored.
     QStringList stillQueued;
+    // Queued running numbers another user took meanwhile, each with the number its medium was
+    // stored under instead, as the user is told.
+    QStringList notices;
 };
 
 // Downloads every queued title in queue order and stores it: as a wish-list entry in wish-list

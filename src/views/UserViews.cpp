@@ -116,7 +116,10 @@ UserViewSave InsertUserView(FbConnection &db, const UserViewRecord &view, QStrin
         if (idOfName(db, name) >= 0)
             return UserViewSave::NameInUse;
         const double id = NextKey(db, QStringLiteral("USERVIEW"), QStringLiteral("USERVIEW_ID"));
-        const int listIndex = NextKeyInt(db, QStringLiteral("USERVIEW"), QStringLiteral("LISTINDEX"));
+        // A place at the end of the list, not a key: two views added at once by two clients only
+        // share their place in the order.
+        const int listIndex =
+            FbQuery::scalar(db, QStringLiteral("select coalesce(max(LISTINDEX), 0) + 1 from USERVIEW")).toInt();
         if (id < 0 || listIndex < 0)
             throw FbError(QStringLiteral("The next key of USERVIEW could not be read."));
         QStringList values = {SqlKey(id), QString::number(listIndex), QuotedStr(name)};

@@ -63,13 +63,16 @@ private slots:
 
     void everyTextTheProgramAsksForIsThere()
     {
+        // The texts filled with several values (GetTextWithArgs), with their number.
+        const QMap<int, int> severalValues = {{Txt::SeqNumberTakenMeanwhile, 2}};
         for (const Txt::Entry &entry : Txt::AllUsed) {
             QString text;
             const QString what = QStringLiteral("%1 (%2)").arg(QLatin1String(entry.name)).arg(entry.number);
             QVERIFY2(LanguageTexts::instance().text(entry.number, &text), qPrintable(what + " is missing"));
             QVERIFY2(!text.isEmpty(), qPrintable(what + " is empty"));
             // A text that takes a value needs its place holder; any other would show "%s" to the user.
-            QVERIFY2(text.count(QStringLiteral("%s"), Qt::CaseInsensitive) == (entry.withArg ? 1 : 0),
+            QVERIFY2(text.count(QStringLiteral("%s"), Qt::CaseInsensitive) ==
+                         severalValues.value(entry.number, entry.withArg ? 1 : 0),
                      qPrintable(what + ": \"" + text + "\""));
         }
     }

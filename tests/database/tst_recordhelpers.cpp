@@ -4,6 +4,7 @@
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
+#include "database/DbUpgrade.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
@@ -98,8 +99,9 @@ private slots:
         other.setDatabaseName(dm.MainConnection.databaseName());
         other.connect();
         other.startTransaction();
-        QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 900001.0);
-        QVERIFY(NextKey(other, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")) < 900001.0);
+        const double ours = NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
+        const double theirs = NextKey(other, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
+        QVERIFY(ours > 0 && theirs > 0 && ours != theirs);
         QCOMPARE(LookupValue(other, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), QStringLiteral("TITLE"),
                              QStringLiteral("900000")),
                  QString());
@@ -114,14 +116,19 @@ private slots:
                  QStringLiteral("Pending"));
     }
 
-    void nextKeyIsTheMaximumPlusOne()
+    // Keys come from the table's generator, which the open sets past the largest key; a key that a
+    // row written meanwhile has is skipped.
+    void nextKeyFollowsTheLargestKey()
     {
-        QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 1.0);
         QCOMPARE(NextKeyInt(dm.MainConnection, QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID")), 1);
         for (int key : {1, 2, 7})
             sql(QStringLiteral("insert into MEDIA (MEDIA_ID) values (%1)").arg(key));
+        EnsureKeyGenerators(dm.MainConnection);
         QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 8.0);
-        QCOMPARE(NextKeyInt(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 8);
+        QCOMPARE(NextKeyInt(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 9);
+        for (int key : {10, 11})
+            sql(QStringLiteral("insert into MEDIA (MEDIA_ID) values (%1)").arg(key));
+        QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 12.0);
         QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("NO_SUCH_TABLE"), QStringLiteral("ID")), -1.0);
         QCOMPARE(NextKeyInt(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("NO_SUCH_COLUMN")), -1);
     }
@@ -129,6 +136,7 @@ private slots:
     void nextKeyRefusesKeysAFloatColumnCannotHold()
     {
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID) values (16777215)"));
+        EnsureKeyGenerators(dm.MainConnection);
         QCOMPARE(NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")), 16777216.0);
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID) values (16777216)"));
         // 16777217 would be stored as 16777216 again: the new row would take over the last one's key.
@@ -136,6 +144,7 @@ private slots:
                                  NextKey(dm.MainConnection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")));
         // An integer column has room beyond it.
         sql(QStringLiteral("insert into MOVIEGROUP (GROUP_ID, NAME) values (16777216, 'Big')"));
+        EnsureKeyGenerators(dm.MainConnection);
         QCOMPARE(NextKeyInt(dm.MainConnection, QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID")), 16777217);
         sql(QStringLiteral("delete from MOVIEGROUP"));
     }
@@ -170,11 +179,9 @@ private slots:
 
     void newLookupNamesAreCapitalisedOnce()
     {
-        const int next =
-            static_cast<int>(NextKey(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID")));
-        QCOMPARE(AddLookupIfMissing(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
-                                    QStringLiteral("science fiction")),
-                 next);
+        const int next = AddLookupIfMissing(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),
+                                            QStringLiteral("science fiction"));
+        QVERIFY(next > 0);
         QCOMPARE(scalar(QStringLiteral("select NAME from GENRELIST where GENRE_ID = %1").arg(next)).toString(),
                  QStringLiteral("Science Fiction"));
         QCOMPARE(AddLookupIfMissing(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"),

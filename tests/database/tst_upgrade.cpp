@@ -8,6 +8,7 @@
 #include "database/DbUpgradeConversions.h"
 #include "database/FbQuery.h"
 #include "database/FbScript.h"
+#include "database/RecordHelpers.h"
 #include "database/Schema.h"
 
 #include <QBuffer>
@@ -323,6 +324,15 @@ private:
         FbQuery::execute(c, QStringLiteral("update MEDIA set TITLE = TITLE where MEDIA_ID = 1"));
         c.commitRetaining();
         QCOMPARE(SelectColumn(c, QStringLiteral("select ROWVERSION from MEDIA where MEDIA_ID = 1")), QStringList{"1"});
+        // New keys go on from the largest ones the old collection has.
+        for (const KeyedTable &keyed : KeyedTables()) {
+            const QString table = QLatin1String(keyed.table);
+            const QString keyColumn = QLatin1String(keyed.keyColumn);
+            QCOMPARE(NextKey(c, table, keyColumn),
+                     FbQuery::scalar(c, QStringLiteral("select coalesce(max(%1), 0) from %2").arg(keyColumn, table))
+                             .toDouble() +
+                         1);
+        }
         // The old views gave way to the standard ones.
         QCOMPARE(SelectColumn(c, QStringLiteral("select USERVIEW_ID from USERVIEW order by 1")),
                  (QStringList{"1", "2", "3", "4", "5", "6"}));

@@ -251,8 +251,8 @@ private slots:
             QCOMPARE(key, -1.0);
             return;
         }
-        QCOMPARE(key, 9.0);
-        QCOMPARE(scalar(QStringLiteral("select NAME from PERSON where PERSON_ID = 9")).toString(), stored);
+        QVERIFY(key > 8);
+        QCOMPARE(scalar(QStringLiteral("select NAME from PERSON where PERSON_ID = ") + SqlKey(key)).toString(), stored);
     }
 
     void chosenPerson_data()

@@ -108,7 +108,8 @@ private slots:
                  LookupAdd::Added);
         QCOMPARE(AddLookupName(db(), lookup, QStringLiteral("Spare"), QString()), LookupAdd::Added);
         const int spare = scalar(QStringLiteral("select %1 from %2 where NAME = 'spare'").arg(idField, table)).toInt();
-        QCOMPARE(spare, scalar(QStringLiteral("select max(%1) from %2").arg(idField, table)).toInt() - 1);
+        QCOMPARE(scalar(QStringLiteral("select %1 from %2 where NAME = 'Spare'").arg(idField, table)).toInt(),
+                 spare + 1);
 
         sql(QStringLiteral("delete from %1 where NAME = 'Spare'").arg(table));
         const LookupRemoval removed = RemoveLookupName(db(), lookup, QStringLiteral("SPARE"), count + 1);

@@ -4,6 +4,7 @@
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
+#include "database/DbUpgrade.h"
 #include "database/FbQuery.h"
 #include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
@@ -119,6 +120,8 @@ class TestEntryCopy : public QObject
         sql(db, "insert into PERSON (PERSON_ID, NAME, IMDBID, BIO) values (77, 'Ann Keeper', 1234, 'Their own words')");
         sql(db, "insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE) values (40, 99999, 1)");
         db.commitRetaining();
+        // Opened for the copy as the copy window opens it.
+        EnsureKeyGenerators(db);
         return destination;
     }
 
@@ -203,6 +206,8 @@ private slots:
             sql(db, statement);
         db.commitRetaining();
         addSourceEntry(kSourceMedia, kSourceMovie, 5);
+        // The open collection as its open left it.
+        EnsureKeyGenerators(db);
     }
 
     void everyDetailArrivesInAnotherCollection()

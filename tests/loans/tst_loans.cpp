@@ -219,8 +219,9 @@ private slots:
             QCOMPARE(borrower.lendId, -1);
             return;
         }
-        QCOMPARE(borrower.lendId, 3);
-        const QVariantMap row = SelectRow(db(), QStringLiteral("select * from LENDLIST where LEND_ID = 3"));
+        QVERIFY(borrower.lendId > 2);
+        const QVariantMap row =
+            SelectRow(db(), QStringLiteral("select * from LENDLIST where LEND_ID = %1").arg(borrower.lendId));
         QCOMPARE(row.value("NAME").toString(), name);
         QCOMPARE(row.value("IDNUMBER").isNull(), number.isEmpty());
     }

@@ -4,6 +4,7 @@
 #include "core/TextNumbers.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
+#include "database/DbUpgrade.h"
 #include "database/FbQuery.h"
 #include "database/SortTitles.h"
 #include "editing/MovieEditor.h"
@@ -342,6 +343,8 @@ private slots:
         addMovable(11, QStringLiteral("Moved Two"), 0);
         exec(QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER) values (40, 'Shelf', 1)"));
         db().commitRetaining();
+        // The collection as its open finds it: new keys follow the shelf's.
+        EnsureKeyGenerators(db());
         QStringList completed;
         MoveHooks hooks;
         hooks.completeFromImdb = [&completed](const QString &number, double) {
@@ -361,9 +364,9 @@ private slots:
 
         const QStringList media = SelectColumn(db(), QStringLiteral("select MEDIA_ID from MEDIA where MEDIA_ID > 40 "
                                                                     "order by MEDIA_ID"));
-        QCOMPARE(media, (QStringList{"41", "42"}));
-        for (const auto &[mediaId, title] :
-             {std::pair{41, QStringLiteral("Moved Two")}, std::pair{42, QStringLiteral("The Moved One")}}) {
+        QCOMPARE(media.size(), 2);
+        for (const auto &[mediaId, title] : {std::pair{media.at(0).toInt(), QStringLiteral("Moved Two")},
+                                             std::pair{media.at(1).toInt(), QStringLiteral("The Moved One")}}) {
             const QVariantMap medium =
                 SelectRow(db(), QStringLiteral("select * from MEDIA where MEDIA_ID = %1").arg(mediaId));
             QCOMPARE(medium.value("TITLE").toString(), title);

@@ -74,8 +74,9 @@ private slots:
     }
 
     // The other client has chosen the keys and the running number ours would choose and has not
-    // committed yet: with the storing lock (another store of this program), or without it (an older
-    // program or an editor). Our title waits, then takes fresh ones.
+    // committed yet: with the storing lock (another store of this program, or an editor's save,
+    // which takes it to choose the running number), or without it (a lookup name an editor adds).
+    // Our title waits for the lock, then takes fresh ones.
     void theOtherClientsTitleComesFirst_data()
     {
         QTest::addColumn<QString>("where");
@@ -83,7 +84,7 @@ private slots:
         QTest::addColumn<bool>("otherAddsMedium");
         for (const char *where : {"local", "server"}) {
             QTest::addRow("%s, another store", where) << QString::fromLatin1(where) << true << true;
-            QTest::addRow("%s, an editor's medium", where) << QString::fromLatin1(where) << false << true;
+            QTest::addRow("%s, an editor's medium", where) << QString::fromLatin1(where) << true << true;
             QTest::addRow("%s, an editor's genre", where) << QString::fromLatin1(where) << false << false;
         }
     }
@@ -114,13 +115,17 @@ private slots:
             other, QStringLiteral("insert into GENRELIST (GENRE_ID, NAME) values (%1, 'Their Genre')")
                        .arg(NextKeyInt(dm.MainConnection, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"))));
         // The other client finishes while ours waits for its turn.
-        QTimer::singleShot(300, [&other] { other.commit(); });
+        QObject untilTheEnd;
+        QTimer::singleShot(300, &untilTheEnd, [&other] { other.commit(); });
 
         TIMDBDatabaseModule module(dm.MainConnection);
         TIMDBMovie movie = title(QStringLiteral("tt0100001"), queued);
         const int movieId = module.InsertMovie(movie, 1, 0);
         QVERIFY2(movieId > 0, qPrintable(module.LastError));
-        QVERIFY(!other.inTransaction());
+        // Ours waited for the lock; a genre of its own needs no waiting, its key is never theirs.
+        QCOMPARE(other.inTransaction(), !otherLocks);
+        if (other.inTransaction())
+            other.commit();
 
         const QStringList media = SelectColumn(
             dm.MainConnection,
@@ -132,6 +137,11 @@ private slots:
                                          : QStringList{QStringLiteral("1:%1:Ours tt0100001").arg(queued)};
         QCOMPARE(media, expected);
         QCOMPARE(movie.SeqNumber, otherAddsMedium ? queued + 1 : queued);
+        // The user is told of a number given away meanwhile.
+        QCOMPARE(module.Notices,
+                 otherAddsMedium ? QStringList{GetTextWithArgs(Txt::SeqNumberTakenMeanwhile,
+                                                               {QString::number(queued), QString::number(queued + 1)})}
+                                 : QStringList());
         QCOMPARE(SelectColumn(dm.MainConnection, QStringLiteral("select NAME from GENRELIST g join GENRE l on "
                                                                 "l.GENRE_ID = g.GENRE_ID where l.MOVIE_ID = %1")
                                                      .arg(movieId)),

@@ -4,9 +4,11 @@
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "database/DM1_u.h"
+#include "database/DbUpgrade.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/Schema.h"
 #include "database/SortTitles.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -699,14 +701,20 @@ private slots:
     {
         QFETCH(QString, table);
         QFETCH(QString, fullRow);
+        const QString keyColumn = table == QLatin1String("WANTLIST")            ? QStringLiteral("AUTOINDEX")
+                                  : table == QLatin1String("TECHNICALDATALIST") ? QStringLiteral("TECHNICALDATA_ID")
+                                                                                : table + QStringLiteral("_ID");
         sql(fullRow);
         dm.MainConnection.commitRetaining();
+        // The collection as its open finds it: the next key is beyond the limit.
+        EnsureKeyGenerators(dm.MainConnection);
         const auto cleanUp = qScopeGuard([&] {
-            sql(QStringLiteral("delete from %1 where %2 = 16777216")
-                    .arg(table, table == QLatin1String("WANTLIST")            ? QStringLiteral("AUTOINDEX")
-                                : table == QLatin1String("TECHNICALDATALIST") ? QStringLiteral("TECHNICALDATA_ID")
-                                                                              : table + QStringLiteral("_ID")));
+            sql(QStringLiteral("delete from %1 where %2 = 16777216").arg(table, keyColumn));
             dm.MainConnection.commitRetaining();
+            // The generator back where the other rows leave it, as if the full row had never been.
+            scalar(QStringLiteral("select gen_id(%1, (select coalesce(max(%2), 0) from %3) - gen_id(%1, 0)) from "
+                                  "RDB$DATABASE")
+                       .arg(KeyGeneratorName(table), keyColumn, table));
         });
         const int media = count(QStringLiteral("MEDIA"));
         const int wanted = count(QStringLiteral("WANTLIST"));

@@ -5,6 +5,7 @@
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
+#include "database/DbUpgrade.h"
 #include "editing/EntryCopy.h"
 
 #include <QHBoxLayout>
@@ -129,6 +130,8 @@ void TCopyEntry_frm::OkClick()
             ui.showMessage(MessageKind::Warning, problemInside, MessageButtons::Ok);
             return;
         }
+        // Opened here as a collection: keys another tool wrote there are not handed out again.
+        EnsureKeyGenerators(*destination);
     }
 
     CopyOutcome outcome;

@@ -133,7 +133,7 @@ void TNewMovie_frm::loadMedium()
         actOpenPrevious->setEnabled(false);
         actOpenNext->setEnabled(false);
         if (FOptions.useAutoCounter)
-            edSeqNumber->setText(QString::number(NextFreeSeqNumber(DM1().MainConnection, 1)));
+            edSeqNumber->setText(QString::number(FEditor.proposeSeqNumber()));
         addContent(false);
         edMovieTitle->clear();
         applyMediaType();
@@ -411,7 +411,7 @@ void TNewMovie_frm::showSaveError(const QString &detail)
 
 void TNewMovie_frm::SeqNumberButtonClick()
 {
-    edSeqNumber->setText(QString::number(NextFreeSeqNumber(DM1().MainConnection, 1)));
+    edSeqNumber->setText(QString::number(FEditor.proposeSeqNumber()));
     FieldChange();
 }
 
@@ -431,6 +431,8 @@ bool TNewMovie_frm::SaveClick()
         showSaveFailure(result);
         return false;
     }
+    if (!result.notice.isEmpty())
+        userInterface().showMessage(MessageKind::Information, result.notice, MessageButtons::Ok);
     ChangesMadeInLastEntrySession = true;
     if (FMediaID == -1) {
         FMediaID = result.mediaId;

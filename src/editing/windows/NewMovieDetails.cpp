@@ -212,7 +212,7 @@ void TNewMovie_frm::showDetailChange(EditorDialog dialog, const QList<int> &keys
         reloadTechData();
     else
         reloadEpisodes();
-    // Keys are handed out as the largest plus one: the largest new one is the row added last.
+    // Keys are handed out in rising order: the largest new one is the row added last.
     QTableWidget *grid = detailGridOf(dialog);
     int added = -1;
     for (int row = 0; row < grid->rowCount(); ++row) {

@@ -487,6 +487,9 @@ DownloadRunResult TIMDBSearchMovieForm::runQuickAdd()
 
 void TIMDBSearchMovieForm::reportRun(const DownloadRunResult &result)
 {
+    if (!result.notices.isEmpty())
+        userInterface().showMessage(MessageKind::Information, result.notices.join(QLatin1Char('\n')),
+                                    MessageButtons::Ok);
     const QString stillQueued =
         result.stillQueued.isEmpty()
             ? QString()
