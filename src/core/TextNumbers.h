@@ -804,7 +804,8 @@
     X(NarrowedCount, 3478, true)                                                                                       \
     X(OutputIsDatabase, 3479, true)                                                                                    \
     X(NotACollection, 3480, true)                                                                                      \
-    X(PathsChangedCount, 3481, true)
+    X(PathsChangedCount, 3481, true)                                                                                   \
+    X(BuildingTextIndex, 3482, false)
 
 namespace Txt {
 

@@ -59,3 +59,8 @@ QString RenumberOrderExpression(const QString &column);
 // Gives every medium a new running number from firstNumber on, in the order of the column. Commits
 // on success; rolls back and gives the engine's message on failure.
 bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int firstNumber, QString *error);
+
+// Fills the text index of searches again from the rows (Re-Index), for a collection whose index
+// went wrong while its triggers were inactive. Commits on success; rolls back and gives the
+// engine's message on failure.
+bool RebuildSearchIndex(FbConnection &db, QString *error);

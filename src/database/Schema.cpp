@@ -1,5 +1,7 @@
 #include "database/Schema.h"
 
+#include "database/TextIndex.h"
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -444,6 +446,7 @@ create index IDX_PERSON_TMDBID on PERSON (TMDBID);
 create index IDX_MOVIEAWARDS_MOVIE_ID on MOVIEAWARDS (MOVIE_ID);
 create index IDX_MOVIEAWARDSPERSON_PERSON_ID on MOVIEAWARDS_PERSON (PERSON_ID);
 create index IDX_TECHNICALDATA_MOVIE_ID on TECHNICALDATA (MOVIE_ID);
+create index IDX_KEYWORD_KEYWORD_ID on KEYWORD (KEYWORD_ID);
 )SQL";
 
 // Keys that concurrent clients must never share while their inserts are uncommitted.
@@ -954,6 +957,7 @@ const QList<SchemaIndex> &KeyIndexes()
     static const QList<SchemaIndex> indexes = {
         {"IDX_MEDIA_MEDIA_ID_DESC", "MEDIA", "MEDIA_ID", true},
         {"IDX_MOVIE_MOVIE_ID_DESC", "MOVIE", "MOVIE_ID", true},
+        {"IDX_PERSON_PERSON_ID_DESC", "PERSON", "PERSON_ID", true},
         {"IDX_MEDIA_SEQNUMBER", "MEDIA", "SEQNUMBER"},
     };
     return indexes;
@@ -976,7 +980,7 @@ QString sqlNewDatabase()
     QString script = QString::fromUtf8(kTables) + QString::fromUtf8(kSecondaryIndexes) + QString::fromUtf8(kGenerators);
     for (const SchemaIndex &index : AddedIndexes())
         script += CreateIndexStatement(index);
-    return script + MovieExtendedViewSql(CurrentSchemaVersion, false);
+    return script + TextIndexSchemaScript() + MovieExtendedViewSql(CurrentSchemaVersion, false);
 }
 
 QStringList SchemaTableNames()

@@ -62,7 +62,8 @@ void TReIndex_frm::OkClick()
     bool renumbered = false;
     {
         BusyCursor busy;
-        renumbered = RenumberMedia(DM1().MainConnection, column, m_descending->isChecked(), first, &error);
+        renumbered = RenumberMedia(DM1().MainConnection, column, m_descending->isChecked(), first, &error) &&
+                     RebuildSearchIndex(DM1().MainConnection, &error);
     }
     if (!renumbered) {
         ui.showApplicationError(error);

@@ -1,0 +1,221 @@
+#include "database/TextIndex.h"
+
+#include "core/GlobalFunctions.h"
+#include "database/FbConnection.h"
+#include "database/FbError.h"
+#include "database/FbQuery.h"
+#include "database/FbScript.h"
+
+namespace {
+
+// A table whose texts the index holds: its rows are keyed by one column.
+struct IndexedTable
+{
+    TextSource source;
+    const char *table;
+    const char *key;
+    QStringList columns;
+};
+
+const QList<IndexedTable> &indexedTables()
+{
+    static const QList<IndexedTable> tables = {
+        {TextSource::Movie, "MOVIE", "MOVIE_ID", {"TITLE", "ORIGTITLE", "TAGLINE"}},
+        {TextSource::Medium, "MEDIA", "MEDIA_ID", {"TITLE"}},
+        {TextSource::Person, "PERSON", "PERSON_ID", {"NAME"}},
+        {TextSource::Keyword, "KEYWORDLIST", "KEYWORD_ID", {"NAME"}},
+    };
+    return tables;
+}
+
+// The pieces compare case- and accent-insensitively, so one index serves both kinds of search
+// and the search's own condition (with or without accents) picks among the rows it finds.
+const char *const kTable = R"SQL(
+create table SEARCH_TEXT (
+    SOURCE smallint not null,
+    ROW_ID float not null,
+    PIECE varchar(3) character set UTF8 not null collate UNICODE_CI_AI
+);
+create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (PIECE, SOURCE, ROW_ID);
+create index IDX_SEARCH_TEXT_ROW on SEARCH_TEXT (SOURCE, ROW_ID);
+set term ^ ;
+create procedure SEARCH_TEXT_ADD (P_SOURCE smallint, P_ROW_ID float, P_TEXT varchar(8191) character set UTF8)
+as
+declare i integer = 1;
+declare n integer;
+declare p varchar(3) character set UTF8 collate UNICODE_CI_AI;
+begin
+    n = coalesce(char_length(P_TEXT), 0) - 2;
+    while (i <= n) do
+    begin
+        p = substring(P_TEXT from i for 3);
+        if (not exists (select 1 from SEARCH_TEXT where PIECE = :p and SOURCE = :P_SOURCE and ROW_ID = :P_ROW_ID)) then
+            insert into SEARCH_TEXT (SOURCE, ROW_ID, PIECE) values (:P_SOURCE, :P_ROW_ID, :p);
+        i = i + 1;
+    end
+end^
+set term ; ^
+)SQL";
+
+QString sourceNumber(TextSource source)
+{
+    return QString::number(int(source));
+}
+
+// The statements that add a row's texts, with prefix ("new." in a trigger, ":" in a block)
+// before each column.
+QString addStatements(const IndexedTable &table, const QString &prefix)
+{
+    QString statements;
+    for (const QString &column : table.columns)
+        statements += QStringLiteral("        execute procedure SEARCH_TEXT_ADD(%1, %2%3, %2%4);\n")
+                          .arg(sourceNumber(table.source), prefix, QLatin1String(table.key), column);
+    return statements;
+}
+
+QString triggerStatement(const IndexedTable &table)
+{
+    QStringList unchanged{QStringLiteral("new.%1 is not distinct from old.%1").arg(QLatin1String(table.key))};
+    for (const QString &column : table.columns)
+        unchanged << QStringLiteral("new.%1 is not distinct from old.%1").arg(column);
+    return QStringLiteral("create trigger SEARCH_TEXT_%1 for %1 active after insert or update or delete position 0\n"
+                          "as\n"
+                          "begin\n"
+                          "    if (updating and %2) then\n"
+                          "        exit;\n"
+                          "    if (not inserting) then\n"
+                          "        delete from SEARCH_TEXT where SOURCE = %3 and ROW_ID = old.%4;\n"
+                          "    if (not deleting) then\n"
+                          "    begin\n"
+                          "%5"
+                          "    end\n"
+                          "end^\n")
+        .arg(QLatin1String(table.table), unchanged.join(QStringLiteral(" and ")), sourceNumber(table.source),
+             QLatin1String(table.key), addStatements(table, QStringLiteral("new.")));
+}
+
+QString fillStatement(const IndexedTable &table)
+{
+    QString declarations = QStringLiteral("declare K float;\n");
+    QString into = QStringLiteral(":K");
+    for (const QString &column : table.columns) {
+        declarations += QStringLiteral("declare %1 varchar(8191) character set UTF8;\n").arg(column);
+        into += QStringLiteral(", :") + column;
+    }
+    QString adds = addStatements(table, QStringLiteral(":"));
+    adds.replace(QStringLiteral(":") + QLatin1String(table.key), QStringLiteral(":K"));
+    return QStringLiteral(
+               "execute block as\n%1begin\n    for select %2, %3 from %4 into %5 do\n    begin\n%6    end\nend")
+        .arg(declarations, QLatin1String(table.key), table.columns.join(QStringLiteral(", ")),
+             QLatin1String(table.table), into, adds);
+}
+
+bool hasTextIndex(FbConnection &connection)
+{
+    return FbQuery::scalar(connection,
+                           QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'SEARCH_TEXT'"))
+               .toInt() > 0;
+}
+
+} // namespace
+
+QString TextIndexSchemaScript()
+{
+    QString script = QString::fromUtf8(kTable) + QStringLiteral("set term ^ ;\n");
+    for (const IndexedTable &table : indexedTables())
+        script += triggerStatement(table);
+    return script + QStringLiteral("set term ; ^\n");
+}
+
+namespace {
+
+// Runs statements as they stand (":K" is a variable of a block, not a parameter); throws the first
+// failure.
+void runStatements(FbConnection &connection, const QString &script)
+{
+    const QList<FbScriptFailure> failures = RunScript(connection, script);
+    if (!failures.isEmpty())
+        throw FbError(failures.first().message);
+}
+
+} // namespace
+
+void EnsureTextIndex(FbConnection &connection)
+{
+    if (hasTextIndex(connection))
+        return;
+    runStatements(connection, TextIndexSchemaScript());
+    RebuildTextIndex(connection);
+}
+
+void RebuildTextIndex(FbConnection &connection)
+{
+    QString script = QStringLiteral("delete from SEARCH_TEXT;\nset term ^ ;\n");
+    for (const IndexedTable &table : indexedTables())
+        script += fillStatement(table) + QStringLiteral("^\n");
+    runStatements(connection, script);
+}
+
+QStringList TextIndexPieces(const QString &pattern, bool wildcards)
+{
+    QStringList pieces;
+    QList<uint> run;
+    const auto takeRun = [&] {
+        for (qsizetype i = 0; i + 3 <= run.size(); ++i) {
+            const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t *>(run.constData() + i), 3);
+            if (!pieces.contains(piece))
+                pieces << piece;
+        }
+        run.clear();
+    };
+    for (const uint c : pattern.toLower().toUcs4()) {
+        if (wildcards && (c == '*' || c == '?'))
+            takeRun();
+        else
+            run << c;
+    }
+    takeRun();
+    return pieces;
+}
+
+std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource source, const QStringList &pieces,
+                                           int limit)
+{
+    if (pieces.isEmpty())
+        return std::nullopt;
+    const QString ofSource = QStringLiteral(" and SOURCE = ") + sourceNumber(source);
+    // The rarest piece leads: the others are looked up for its rows only.
+    QString leading;
+    int fewest = limit + 2;
+    for (const QString &piece : pieces) {
+        const int count =
+            FbQuery::scalar(connection, QStringLiteral("select count(*) from (select first %1 1 as ONE from "
+                                                       "SEARCH_TEXT where PIECE = %2%3)")
+                                            .arg(QString::number(fewest), QuotedStr(piece), ofSource))
+                .toInt();
+        if (count < fewest) {
+            fewest = count;
+            leading = piece;
+        }
+    }
+    if (leading.isEmpty())
+        return std::nullopt; // every piece is in more rows than the limit
+    QString sql = QStringLiteral("select first %1 a.ROW_ID from SEARCH_TEXT a where a.PIECE = %2 and a.SOURCE = %3")
+                      .arg(QString::number(limit + 1), QuotedStr(leading), sourceNumber(source));
+    for (const QString &piece : pieces) {
+        if (piece != leading)
+            sql += QStringLiteral(" and exists (select 1 from SEARCH_TEXT b where b.PIECE = %1%2 and b.ROW_ID = "
+                                  "a.ROW_ID)")
+                       .arg(QuotedStr(piece), QStringLiteral(" and b.SOURCE = ") + sourceNumber(source));
+    }
+    QList<double> rows;
+    FbQuery query(connection);
+    query.setSql(sql);
+    query.open();
+    while (query.next())
+        rows << query.value(0).toDouble();
+    query.close();
+    if (rows.size() > limit)
+        return std::nullopt;
+    return rows;
+}
