@@ -29,7 +29,10 @@ const QList<IndexedTable> &indexedTables()
 }
 
 // The pieces compare case- and accent-insensitively, so one index serves both kinds of search
-// and the search's own condition (with or without accents) picks among the rows it finds.
+// and the search's own condition (with or without accents) picks among the rows it finds. A piece
+// that occurs twice in a row's texts is stored twice: looking for it first would cost every write
+// an index probe, and the readers take each row once anyway. The row index leads with the key:
+// led by the source, the engine would join every key of a source into each look-up of a piece.
 const char *const kTable = R"SQL(
 create table SEARCH_TEXT (
     SOURCE smallint not null,
@@ -37,7 +40,7 @@ create table SEARCH_TEXT (
     PIECE varchar(3) character set UTF8 not null collate UNICODE_CI_AI
 );
 create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (PIECE, SOURCE, ROW_ID);
-create index IDX_SEARCH_TEXT_ROW on SEARCH_TEXT (SOURCE, ROW_ID);
+create index IDX_SEARCH_TEXT_ROW on SEARCH_TEXT (ROW_ID, SOURCE);
 set term ^ ;
 create procedure SEARCH_TEXT_ADD (P_SOURCE smallint, P_ROW_ID float, P_TEXT varchar(8191) character set UTF8)
 as
@@ -49,8 +52,7 @@ begin
     while (i <= n) do
     begin
         p = substring(P_TEXT from i for 3);
-        if (not exists (select 1 from SEARCH_TEXT where PIECE = :p and SOURCE = :P_SOURCE and ROW_ID = :P_ROW_ID)) then
-            insert into SEARCH_TEXT (SOURCE, ROW_ID, PIECE) values (:P_SOURCE, :P_ROW_ID, :p);
+        insert into SEARCH_TEXT (SOURCE, ROW_ID, PIECE) values (:P_SOURCE, :P_ROW_ID, :p);
         i = i + 1;
     end
 end^
@@ -63,13 +65,21 @@ QString sourceNumber(TextSource source)
 }
 
 // The statements that add a row's texts, with prefix ("new." in a trigger, ":" in a block)
-// before each column.
+// before each column. A text equal to the first one (an original title that is the title) adds
+// nothing new.
 QString addStatements(const IndexedTable &table, const QString &prefix)
 {
     QString statements;
-    for (const QString &column : table.columns)
-        statements += QStringLiteral("        execute procedure SEARCH_TEXT_ADD(%1, %2%3, %2%4);\n")
-                          .arg(sourceNumber(table.source), prefix, QLatin1String(table.key), column);
+    for (const QString &column : table.columns) {
+        const QString add = QStringLiteral("execute procedure SEARCH_TEXT_ADD(%1, %2%3, %2%4);\n")
+                                .arg(sourceNumber(table.source), prefix, QLatin1String(table.key), column);
+        if (column == table.columns.constFirst())
+            statements += QStringLiteral("        ") + add;
+        else
+            statements += QStringLiteral("        if (%1%2 is distinct from %1%3) then\n            ")
+                              .arg(prefix, column, table.columns.constFirst()) +
+                          add;
+    }
     return statements;
 }
 
@@ -150,10 +160,29 @@ void EnsureTextIndex(FbConnection &connection)
 
 void RebuildTextIndex(FbConnection &connection)
 {
+    // The indexes are built once from the filled table, by sorting, rather than row by row. Where
+    // they cannot be switched off (the table in use by another client of a server) the rows go in
+    // with the indexes on. A failure leaves the rows as they were, uncommitted work undone by the
+    // caller, and the indexes on again.
+    const QStringList indexes{QStringLiteral("IDX_SEARCH_TEXT_PIECE"), QStringLiteral("IDX_SEARCH_TEXT_ROW")};
+    QStringList switchedOff;
+    for (const QString &index : indexes) {
+        if (RunScript(connection, QStringLiteral("alter index %1 inactive").arg(index)).isEmpty())
+            switchedOff << index;
+    }
     QString script = QStringLiteral("delete from SEARCH_TEXT;\nset term ^ ;\n");
     for (const IndexedTable &table : indexedTables())
         script += fillStatement(table) + QStringLiteral("^\n");
-    runStatements(connection, script);
+    QString failure;
+    const QList<FbScriptFailure> failures = RunScript(connection, script);
+    if (!failures.isEmpty()) {
+        failure = failures.first().message;
+        connection.rollbackRetaining();
+    }
+    for (const QString &index : switchedOff)
+        RunScript(connection, QStringLiteral("alter index %1 active").arg(index));
+    if (!failure.isEmpty())
+        throw FbError(failure);
 }
 
 QStringList TextIndexPieces(const QString &pattern, bool wildcards)
@@ -200,8 +229,9 @@ std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource 
     }
     if (leading.isEmpty())
         return std::nullopt; // every piece is in more rows than the limit
-    QString sql = QStringLiteral("select first %1 a.ROW_ID from SEARCH_TEXT a where a.PIECE = %2 and a.SOURCE = %3")
-                      .arg(QString::number(limit + 1), QuotedStr(leading), sourceNumber(source));
+    // The leading piece is in at most limit + 1 rows, each perhaps more than once.
+    QString sql = QStringLiteral("select distinct a.ROW_ID from SEARCH_TEXT a where a.PIECE = %1 and a.SOURCE = %2")
+                      .arg(QuotedStr(leading), sourceNumber(source));
     for (const QString &piece : pieces) {
         if (piece != leading)
             sql += QStringLiteral(" and exists (select 1 from SEARCH_TEXT b where b.PIECE = %1%2 and b.ROW_ID = "

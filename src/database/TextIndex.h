@@ -35,7 +35,9 @@ QString TextIndexSchemaScript();
 void EnsureTextIndex(FbConnection &connection);
 
 // Empties the index and fills it again from every row: for collections whose index was written
-// while the triggers were inactive, and for Re-Index. Throws FbError; commits nothing itself.
+// while the triggers were inactive, and for Re-Index. Its indexes are switched off for the fill and
+// on again, which commits (retaining) the transaction's work. Throws FbError; a failed fill is
+// rolled back.
 void RebuildTextIndex(FbConnection &connection);
 
 // The distinct three-letter pieces of a pattern as the search compares it (lower-cased). With

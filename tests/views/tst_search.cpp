@@ -197,6 +197,10 @@ private slots:
         QVERIFY(!before.isEmpty());
         RebuildTextIndex(db());
         QCOMPARE(contents(), before);
+        QCOMPARE(FbQuery::scalar(db(), QStringLiteral("select count(*) from RDB$INDICES where RDB$RELATION_NAME = "
+                                                      "'SEARCH_TEXT' and RDB$INDEX_INACTIVE = 1"))
+                     .toInt(),
+                 0);
 
         const QStringList statements = {
             "insert into MEDIA (MEDIA_ID, TITLE, TITLESORT) values (90, 'Zebra Crossing', 'Zebra Crossing')",
@@ -229,7 +233,9 @@ private slots:
         FbQuery::execute(db(), QStringLiteral("delete from MOVIE where MOVIE_ID = 190"));
         FbQuery::execute(db(), QStringLiteral("delete from MEDIA where MEDIA_ID = 90"));
         QCOMPARE(movies("zebra", true), QStringList());
-        db().rollbackRetaining();
+        // The rebuild committed: the rows are put back as the other tests expect them.
+        FbQuery::execute(db(), QStringLiteral("update PERSON set NAME = 'Ann Actor' where PERSON_ID = 201"));
+        db().commitRetaining();
         QCOMPARE(contents(), before);
     }
 
