@@ -39,25 +39,40 @@ create table SEARCH_TEXT (
     ROW_ID float not null,
     PIECE varchar(3) character set UTF8 not null collate UNICODE_CI_AI
 );
+)SQL";
+
+const char *const kIndexes = R"SQL(
 create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (PIECE, SOURCE, ROW_ID);
 create index IDX_SEARCH_TEXT_ROW on SEARCH_TEXT (ROW_ID, SOURCE);
-set term ^ ;
-create procedure SEARCH_TEXT_ADD (P_SOURCE smallint, P_ROW_ID float, P_TEXT varchar(8191) character set UTF8)
-as
-declare i integer = 1;
-declare n integer;
-declare p varchar(3) character set UTF8 collate UNICODE_CI_AI;
-begin
-    n = coalesce(char_length(P_TEXT), 0) - 2;
+)SQL";
+
+// Cutting a text into pieces, in the procedure the triggers call and in the blocks that fill the
+// index: %1 the source and %2 the key as the insert names them, %3 the variable of the text.
+const char *const kCutLoop = R"SQL(
+    i = 1;
+    n = coalesce(char_length(%3), 0) - 2;
     while (i <= n) do
     begin
-        p = substring(P_TEXT from i for 3);
-        insert into SEARCH_TEXT (SOURCE, ROW_ID, PIECE) values (:P_SOURCE, :P_ROW_ID, :p);
+        p = substring(%3 from i for 3);
+        insert into SEARCH_TEXT (SOURCE, ROW_ID, PIECE) values (%1, %2, :p);
         i = i + 1;
     end
-end^
-set term ; ^
 )SQL";
+
+const char *const kCutDeclarations = R"SQL(
+declare i integer;
+declare n integer;
+declare p varchar(3) character set UTF8 collate UNICODE_CI_AI;
+)SQL";
+
+QString procedureStatement()
+{
+    return QStringLiteral("create procedure SEARCH_TEXT_ADD (P_SOURCE smallint, P_ROW_ID float, P_TEXT varchar(8191) "
+                          "character set UTF8)\nas%1begin%2end^\n")
+        .arg(QString::fromUtf8(kCutDeclarations),
+             QString::fromUtf8(kCutLoop).arg(QStringLiteral(":P_SOURCE"), QStringLiteral(":P_ROW_ID"),
+                                             QStringLiteral("P_TEXT")));
+}
 
 QString sourceNumber(TextSource source)
 {
@@ -104,20 +119,42 @@ QString triggerStatement(const IndexedTable &table)
              QLatin1String(table.key), addStatements(table, QStringLiteral("new.")));
 }
 
-QString fillStatement(const IndexedTable &table)
+// Blocks that fill the index from a table's rows, one per column, without the procedure: a
+// procedure this attachment has run keeps the table in use, and its indexes could not be built
+// after the fill.
+QString fillStatements(const IndexedTable &table)
 {
-    QString declarations = QStringLiteral("declare K float;\n");
-    QString into = QStringLiteral(":K");
+    QString blocks;
     for (const QString &column : table.columns) {
-        declarations += QStringLiteral("declare %1 varchar(8191) character set UTF8;\n").arg(column);
-        into += QStringLiteral(", :") + column;
+        const QString first = table.columns.constFirst();
+        const QString where =
+            column == first ? QString() : QStringLiteral(" where %1 is distinct from %2").arg(column, first);
+        blocks += QStringLiteral("execute block as\ndeclare K float;\ndeclare T varchar(8191) character set UTF8;%1"
+                                 "begin\n    for select %2, %3 from %4%5 into :K, :T do\n    begin%6    end\nend^\n")
+                      .arg(QString::fromUtf8(kCutDeclarations), QLatin1String(table.key), column,
+                           QLatin1String(table.table), where,
+                           QString::fromUtf8(kCutLoop).arg(sourceNumber(table.source), QStringLiteral(":K"),
+                                                           QStringLiteral("T")));
     }
-    QString adds = addStatements(table, QStringLiteral(":"));
-    adds.replace(QStringLiteral(":") + QLatin1String(table.key), QStringLiteral(":K"));
-    return QStringLiteral(
-               "execute block as\n%1begin\n    for select %2, %3 from %4 into %5 do\n    begin\n%6    end\nend")
-        .arg(declarations, QLatin1String(table.key), table.columns.join(QStringLiteral(", ")),
-             QLatin1String(table.table), into, adds);
+    return blocks;
+}
+
+// The fill of every table, as a script.
+QString fillScript()
+{
+    QString script = QStringLiteral("set term ^ ;\n");
+    for (const IndexedTable &table : indexedTables())
+        script += fillStatements(table);
+    return script + QStringLiteral("set term ; ^\n");
+}
+
+// The procedure and the triggers, as a script.
+QString writersScript()
+{
+    QString script = QStringLiteral("set term ^ ;\n") + procedureStatement();
+    for (const IndexedTable &table : indexedTables())
+        script += triggerStatement(table);
+    return script + QStringLiteral("set term ; ^\n");
 }
 
 bool hasTextIndex(FbConnection &connection)
@@ -131,10 +168,7 @@ bool hasTextIndex(FbConnection &connection)
 
 QString TextIndexSchemaScript()
 {
-    QString script = QString::fromUtf8(kTable) + QStringLiteral("set term ^ ;\n");
-    for (const IndexedTable &table : indexedTables())
-        script += triggerStatement(table);
-    return script + QStringLiteral("set term ; ^\n");
+    return QString::fromUtf8(kTable) + QString::fromUtf8(kIndexes) + writersScript();
 }
 
 namespace {
@@ -154,27 +188,25 @@ void EnsureTextIndex(FbConnection &connection)
 {
     if (hasTextIndex(connection))
         return;
-    runStatements(connection, TextIndexSchemaScript());
-    RebuildTextIndex(connection);
+    // Filled before its indexes exist, which are then built once by sorting rather than row by row.
+    runStatements(connection, QString::fromUtf8(kTable) + fillScript() + QString::fromUtf8(kIndexes) + writersScript());
 }
 
 void RebuildTextIndex(FbConnection &connection)
 {
-    // The indexes are built once from the filled table, by sorting, rather than row by row. Where
-    // they cannot be switched off (the table in use by another client of a server) the rows go in
-    // with the indexes on. A failure leaves the rows as they were, uncommitted work undone by the
-    // caller, and the indexes on again.
+    // As at its creation the indexes are switched off for the fill and built by sorting. Where they
+    // cannot be switched off (the table in use by another client of a server, or by the triggers
+    // this attachment has run) the rows go in with the indexes on. A failure leaves the rows as they
+    // were and the indexes on.
     const QStringList indexes{QStringLiteral("IDX_SEARCH_TEXT_PIECE"), QStringLiteral("IDX_SEARCH_TEXT_ROW")};
     QStringList switchedOff;
     for (const QString &index : indexes) {
         if (RunScript(connection, QStringLiteral("alter index %1 inactive").arg(index)).isEmpty())
             switchedOff << index;
     }
-    QString script = QStringLiteral("delete from SEARCH_TEXT;\nset term ^ ;\n");
-    for (const IndexedTable &table : indexedTables())
-        script += fillStatement(table) + QStringLiteral("^\n");
     QString failure;
-    const QList<FbScriptFailure> failures = RunScript(connection, script);
+    const QList<FbScriptFailure> failures =
+        RunScript(connection, QStringLiteral("delete from SEARCH_TEXT;\n") + fillScript());
     if (!failures.isEmpty()) {
         failure = failures.first().message;
         connection.rollbackRetaining();
