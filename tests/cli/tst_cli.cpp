@@ -373,9 +373,11 @@ private slots:
             db.setDatabaseName(path);
             db.createDatabase();
             db.startTransaction();
-            const QStringList script = SplitScript(sqlNewDatabase());
-            QVERIFY(RunScript(db, (statements < 0 ? script : script.mid(0, statements)).join(QStringLiteral(";\n")))
-                        .isEmpty());
+            // The first statements are tables; the whole script has procedures with ";" of their own.
+            const QString script = statements < 0
+                                       ? sqlNewDatabase()
+                                       : SplitScript(sqlNewDatabase()).mid(0, statements).join(QStringLiteral(";\n"));
+            QVERIFY(RunScript(db, script).isEmpty());
             QVERIFY(RunScript(db, afterwards).isEmpty());
             db.commit();
         }
