@@ -820,7 +820,8 @@
     X(SaveAsNewButton, 3494, false)                                                                                    \
     X(DiscardButton, 3495, false)                                                                                      \
     X(AlreadyLentTo, 3496, true)                                                                                       \
-    X(SeqNumberTakenMeanwhile, 3497, true)
+    X(SeqNumberTakenMeanwhile, 3497, true)                                                                             \
+    X(BuildingTextIndex, 3498, false)
 
 namespace Txt {
 

@@ -14,6 +14,7 @@
 #include "database/RowVersion.h"
 #include "database/Schema.h"
 #include "database/SortTitles.h"
+#include "database/TextIndex.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -313,6 +314,19 @@ const Step kSteps[] = {
                      runScript(c, CreateIndexStatement(index));
              });
          }
+     }},
+    // 20214: the text index, so that a search for a rare word in titles, taglines and names does not
+    // read every row, and the keyword index that leads from a keyword to its movies.
+    {20214,
+     [](StepContext &c) {
+         guarded([&c] {
+             if (!indexExists(c.connection, QStringLiteral("IDX_KEYWORD_KEYWORD_ID")))
+                 runScript(c, QStringLiteral("create index IDX_KEYWORD_KEYWORD_ID on KEYWORD (KEYWORD_ID)"));
+         });
+         guarded([&c] {
+             c.view.setStatus(GetText(Txt::BuildingTextIndex));
+             EnsureTextIndex(c.connection);
+         });
      }},
 };
 

@@ -10,6 +10,7 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/TextIndex.h"
 #include "database/UnitOfWork.h"
 
 #include <QFileInfo>
@@ -331,6 +332,23 @@ bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int
             return true;
         },
         problem);
+    HideWait();
+    return ok;
+}
+
+bool RebuildSearchIndex(FbConnection &db, QString *error)
+{
+    ShowWait(GetText(Txt::BuildingTextIndex));
+    bool ok = true;
+    try {
+        RebuildTextIndex(db);
+        db.commitRetaining();
+    } catch (const FbError &e) {
+        rollBackQuietly(db);
+        if (error)
+            *error = e.message();
+        ok = false;
+    }
     HideWait();
     return ok;
 }

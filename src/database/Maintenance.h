@@ -61,3 +61,8 @@ QString RenumberOrderExpression(const QString &column);
 // to *error and its plain words to *problem (CommitOrUndo). A stop leaves *error empty.
 bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int firstNumber, QString *error,
                    QString *problem = nullptr);
+
+// Fills the text index of searches again from the rows (Re-Index), for a collection whose index
+// went wrong while its triggers were inactive. Commits on success; rolls back and gives the
+// engine's message on failure.
+bool RebuildSearchIndex(FbConnection &db, QString *error);

@@ -1,6 +1,7 @@
 #include "database/Schema.h"
 
 #include "database/RowVersion.h"
+#include "database/TextIndex.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -446,6 +447,7 @@ create index IDX_PERSON_TMDBID on PERSON (TMDBID);
 create index IDX_MOVIEAWARDS_MOVIE_ID on MOVIEAWARDS (MOVIE_ID);
 create index IDX_MOVIEAWARDSPERSON_PERSON_ID on MOVIEAWARDS_PERSON (PERSON_ID);
 create index IDX_TECHNICALDATA_MOVIE_ID on TECHNICALDATA (MOVIE_ID);
+create index IDX_KEYWORD_KEYWORD_ID on KEYWORD (KEYWORD_ID);
 )SQL";
 
 // Staged import rows, keyed apart from the generators of KeyedTables: the import hands their keys
@@ -1059,7 +1061,7 @@ QString sqlNewDatabase()
     for (const SchemaIndex &index : AddedIndexes())
         script += CreateIndexStatement(index);
     script += RowVersionScript(RowVersionTables());
-    return script + MovieExtendedViewSql(CurrentSchemaVersion, false);
+    return script + TextIndexSchemaScript() + MovieExtendedViewSql(CurrentSchemaVersion, false);
 }
 
 QStringList SchemaTableNames()

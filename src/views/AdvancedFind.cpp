@@ -121,11 +121,11 @@ QString FindNowRefusal(ViewKind kind, const FilterRowSet &captions)
 }
 
 std::optional<QStringList> AdvancedFindSql(ViewKind kind, const FilterRowSet &captions, const BrowseSqlLines &current,
-                                           QString *refusal)
+                                           QString *refusal, FbConnection *textIndex)
 {
     BrowseSqlLines sql = current;
     const QString orderLine = sql.beginRebuild(LimitSelectLine(kind, captions.sqlLimit));
-    if (!ApplyFilterRows(sql, kind, captions, false, refusal))
+    if (!ApplyFilterRows(sql, kind, captions, false, refusal, textIndex))
         return std::nullopt;
     sql.endRebuild(orderLine);
     return sql.lines();

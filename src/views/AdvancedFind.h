@@ -40,4 +40,4 @@ QString FindNowRefusal(ViewKind kind, const FilterRowSet &captions);
 // conditions of its rows and the order line current holds. None when a row is refused before any
 // SQL is built (*refusal names the field).
 std::optional<QStringList> AdvancedFindSql(ViewKind kind, const FilterRowSet &captions, const BrowseSqlLines &current,
-                                           QString *refusal);
+                                           QString *refusal, FbConnection *textIndex = nullptr);

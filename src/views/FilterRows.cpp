@@ -366,6 +366,14 @@ bool FilterTranslator::BuildSQLRow(const QString &tmpOperator, const QString &tm
         break;
     }
     }
+    // A search for a text reads only the rows the text index finds for it.
+    if (pattern) {
+        if (const std::optional<TextIndexTarget> target = TextIndexTargetOf(m_kind, col)) {
+            const QString narrowing = TextIndexNarrowing(m_textIndex, *target, tmpValue, true);
+            if (!narrowing.isEmpty())
+                line = QStringLiteral(" (") + narrowing + QStringLiteral(" and") + line + QLatin1Char(')');
+        }
+    }
     QString c;
     if (!leadingWord(tmpCondition, caption, &c))
         return false;
@@ -385,10 +393,12 @@ bool FilterTranslator::CloseAwardSubselect(const QString &connective)
     return true;
 }
 
-bool ApplyFilterRows(BrowseSqlLines &sql, ViewKind kind, const FilterRowSet &filter, bool columnNames, QString *refusal)
+bool ApplyFilterRows(BrowseSqlLines &sql, ViewKind kind, const FilterRowSet &filter, bool columnNames, QString *refusal,
+                     FbConnection *textIndex)
 {
     BrowseSqlLines built = sql;
     FilterTranslator translator(built, kind);
+    translator.setTextIndex(textIndex);
     for (int i = 0; i < FilterRowSet::RowCount; ++i) {
         const FilterRow &row = filter.rows[i];
         if (!FilterRowCounts(row, i))

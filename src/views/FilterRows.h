@@ -50,6 +50,8 @@ bool IsYesNoColumn(const QString &column);
 // Nothing a user typed reaches the SQL but through SearchValues.h; a row whose field, operator,
 // connective or value is not what it must be is refused with a message that names the field, and
 // adds nothing.
+class FbConnection;
+
 class FilterTranslator
 {
 public:
@@ -59,6 +61,9 @@ public:
     FilterTranslator(BrowseSqlLines &sql, ViewKind kind);
 
     void setAccentInsensitive(bool on) { m_accentInsensitive = on; }
+    // Searches for a text ("contains", "like") are narrowed by the text index of this connection
+    // (TextIndexNarrowing); none without one.
+    void setTextIndex(FbConnection *db) { m_textIndex = db; }
 
     // Translates one row. tmpField is a column name when IncFieldNames is set, otherwise a caption
     // of the field catalogue; tmpOperator a caption (stored words are taken too); tmpCondition
@@ -82,6 +87,7 @@ private:
     BrowseSqlLines &m_sql;
     ViewKind m_kind;
     bool m_accentInsensitive;
+    FbConnection *m_textIndex = nullptr;
     QString m_awards;
     QString m_refusal;
 };
@@ -89,7 +95,8 @@ private:
 // Adds the conditions of a whole filter to sql (whose select line, and perhaps order line, the
 // caller wrote): row 1, then rows 2 to 4 where they count, then the award subselect. columnNames: the rows name columns
 // (user views) rather than captions. On a refusal sql is left as it was and *refusal says why.
-bool ApplyFilterRows(BrowseSqlLines &sql, ViewKind kind, const FilterRowSet &filter, bool columnNames,
-                     QString *refusal);
+// textIndex: the connection whose text index narrows the searches for a text (none: not narrowed).
+bool ApplyFilterRows(BrowseSqlLines &sql, ViewKind kind, const FilterRowSet &filter, bool columnNames, QString *refusal,
+                     FbConnection *textIndex = nullptr);
 // Whether a filter can be used as it stands: false with the refusal of its first refused row.
 bool CheckFilterRows(ViewKind kind, const FilterRowSet &filter, bool columnNames, QString *refusal);

@@ -140,17 +140,28 @@ QStringList InstantSearchColumns(ViewKind kind)
     return {QStringLiteral("TITLE"), QStringLiteral("TAGLINE"), QStringLiteral("ORIGTITLE")};
 }
 
-QStringList InstantSearchConditions(ViewKind kind, const QString &text, bool accentInsensitive)
+QStringList InstantSearchConditions(ViewKind kind, const QString &text, bool accentInsensitive, FbConnection *textIndex)
 {
     QStringList lines;
     if (text.trimmed().isEmpty())
         return lines;
     const QString pattern = SqlContainsLiteral(text);
     const QString coll = SearchCollation(accentInsensitive);
-    for (const QString &column : InstantSearchColumns(kind)) {
+    const QStringList columns = InstantSearchColumns(kind);
+    for (const QString &column : columns) {
         lines << (lines.isEmpty() ? QStringLiteral("where") : QStringLiteral("or")) + QStringLiteral(" lower(") +
                      column + QLatin1Char(' ') + coll + QStringLiteral(") like ") + pattern;
     }
+    // Persons are also searched by birth year, which the index does not hold.
+    const std::optional<TextIndexTarget> target = TextIndexTargetOf(kind, columns.constFirst());
+    if (!target || columns.contains(QLatin1String("BIRTHYEAR")))
+        return lines;
+    const QString narrowing = TextIndexNarrowing(textIndex, *target, text, false);
+    if (narrowing.isEmpty())
+        return lines;
+    lines.first().replace(0, 5, QStringLiteral("and ("));
+    lines.last() += QLatin1Char(')');
+    lines.prepend(QStringLiteral("where ") + narrowing);
     return lines;
 }
 
@@ -259,7 +270,7 @@ bool QueryBarBlank(const QList<QueryBarEntry> &entries)
 }
 
 bool QueryBarConditions(ViewKind kind, const QList<QueryBarEntry> &entries, bool accentInsensitive, QStringList *lines,
-                        QString *refusal)
+                        QString *refusal, FbConnection *textIndex)
 {
     QStringList result;
     const QString coll = SearchCollation(accentInsensitive);
@@ -294,6 +305,12 @@ bool QueryBarConditions(ViewKind kind, const QList<QueryBarEntry> &entries, bool
             } else {
                 condition = QStringLiteral("lower(") + column + QLatin1Char(' ') + coll + QStringLiteral(") ") +
                             negation + QStringLiteral(" like ") + pattern;
+            }
+            const std::optional<TextIndexTarget> target = TextIndexTargetOf(kind, column);
+            if (target && negation.isEmpty()) {
+                const QString narrowing = TextIndexNarrowing(textIndex, *target, text, false);
+                if (!narrowing.isEmpty())
+                    condition = narrowing + QStringLiteral(" and ") + condition;
             }
         }
         result << (result.isEmpty() ? QStringLiteral("where") : QStringLiteral("and")) << condition;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+class FbConnection;
+
 // The quick ways to narrow a view: the instant search, the letter bar, the query bar and the
 // Find All searches. Each gives the lines that replace the conditions of the current browse query
 // (RebuildSearchSql keeps its order line), so a new search replaces the one before and the sort
@@ -25,8 +27,10 @@ QString SearchCollation(bool accentInsensitive);
 // NAME, BIRTHYEAR (persons).
 QStringList InstantSearchColumns(ViewKind kind);
 // "where lower(TITLE ) like '%t%'" and "or lower(...) like ..." for each further column; empty
-// for a blank text.
-QStringList InstantSearchConditions(ViewKind kind, const QString &text, bool accentInsensitive);
+// for a blank text. With textIndex the text index narrows the search first (TextIndexNarrowing):
+// "where (MOVIE_ID in (...) or ...)", "and (lower(TITLE ) like ...", ..., "or ...)".
+QStringList InstantSearchConditions(ViewKind kind, const QString &text, bool accentInsensitive,
+                                    FbConnection *textIndex = nullptr);
 // The lines of a browse query (a user view's, with conditions of its own) narrowed to the records in
 // which the instant search finds text: both sets of conditions hold. The lines as they are for a
 // blank text.
@@ -59,9 +63,10 @@ struct QueryBarEntry
 bool QueryBarBlank(const QList<QueryBarEntry> &entries);
 // The condition lines of the non-blank entries in order: "where" (first) or "and", then the
 // condition. Text fields: "!" before the text negates, numbers: "!", "<" and ">" choose the
-// operator. False with *refusal when a field is unknown or a number is no number.
+// operator. False with *refusal when a field is unknown or a number is no number. With textIndex
+// the text index narrows the searches for a text (TextIndexNarrowing).
 bool QueryBarConditions(ViewKind kind, const QList<QueryBarEntry> &entries, bool accentInsensitive, QStringList *lines,
-                        QString *refusal);
+                        QString *refusal, FbConnection *textIndex = nullptr);
 
 // The Find All searches, in the order of the "Find All" menu; the group and series searches serve
 // the links of the info pane.

@@ -2,10 +2,14 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
+#include "database/FbError.h"
+#include "database/FbQuery.h"
 #include "views/FieldCatalogue.h"
 
 #include <QLocale>
 #include <QRegularExpression>
+
+#include <QSet>
 
 #include <cmath>
 
@@ -187,4 +191,108 @@ QString LinkedNamesHead(const QString &column, const QString &outerTable, const 
         return head;
     }
     return QString();
+}
+
+namespace {
+
+// Above this many rows a scan finds them about as fast as the keys would, and the statement
+// stays short.
+constexpr int kMostNarrowedRows = 1000;
+// The engine takes at most 1,500 values in one "in" list.
+constexpr int kKeysPerList = 500;
+
+QString keyLiteral(double key)
+{
+    return QString::number(key, 'g', 17);
+}
+
+// "COLUMN in (...) or COLUMN in (...)" in lists the engine accepts.
+QString keyLists(const QString &column, const QList<double> &keys)
+{
+    QStringList lists;
+    for (qsizetype i = 0; i < keys.size(); i += kKeysPerList) {
+        QStringList literals;
+        for (const double key : keys.mid(i, kKeysPerList))
+            literals << keyLiteral(key);
+        lists << column + QStringLiteral(" in (") + literals.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return lists.join(QStringLiteral(" or "));
+}
+
+// The rows of the searched table that the link reaches from the source's rows; empty optional
+// when there are too many.
+std::optional<QList<double>> linkedRows(FbConnection &db, const QString &link, const QList<double> &sourceRows)
+{
+    QSet<double> found;
+    for (qsizetype i = 0; i < sourceRows.size(); i += kKeysPerList) {
+        QStringList literals;
+        for (const double key : sourceRows.mid(i, kKeysPerList))
+            literals << keyLiteral(key);
+        FbQuery query(db);
+        query.setSql(link.arg(literals.join(QLatin1Char(','))));
+        query.open();
+        while (query.next()) {
+            found.insert(query.value(0).toDouble());
+            if (found.size() > kMostNarrowedRows)
+                return std::nullopt;
+        }
+    }
+    QList<double> rows(found.cbegin(), found.cend());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+std::optional<TextIndexTarget> TextIndexTargetOf(ViewKind kind, const QString &column)
+{
+    const QString persons = QStringLiteral("select distinct MOVIE_ID from CASTCREW where PERSON_ID in (%1)");
+    switch (kind) {
+    case ViewKind::Movies:
+        if (column == QLatin1String("TITLE") || column == QLatin1String("ORIGTITLE") ||
+            column == QLatin1String("TAGLINE"))
+            return TextIndexTarget{TextSource::Movie, QStringLiteral("MOVIE_ID"), QStringLiteral("MOVIE"), {}};
+        if (column == QLatin1String("CAST") || column == QLatin1String("DIRECTOR") ||
+            column == QLatin1String("CREDIT") || column == QLatin1String("PERSON_ID"))
+            return TextIndexTarget{TextSource::Person, QStringLiteral("MOVIE_ID"), QStringLiteral("MOVIE"), persons};
+        if (column == QLatin1String("KEYWORD_ID"))
+            return TextIndexTarget{TextSource::Keyword, QStringLiteral("MOVIE_ID"), QStringLiteral("MOVIE"),
+                                   QStringLiteral("select distinct MOVIE_ID from KEYWORD where KEYWORD_ID in (%1)")};
+        break;
+    case ViewKind::Media:
+        if (column == QLatin1String("TITLE"))
+            return TextIndexTarget{TextSource::Medium, QStringLiteral("MEDIA_ID"), QStringLiteral("MEDIA"), {}};
+        break;
+    case ViewKind::Persons:
+        if (column == QLatin1String("NAME"))
+            return TextIndexTarget{TextSource::Person, QStringLiteral("PERSON_ID"), QStringLiteral("PERSON"), {}};
+        break;
+    }
+    return std::nullopt;
+}
+
+QString TextIndexNarrowing(FbConnection *db, const TextIndexTarget &target, const QString &typed, bool wildcards)
+{
+    if (!db)
+        return QString();
+    const QStringList pieces = TextIndexPieces(typed, wildcards);
+    if (pieces.isEmpty())
+        return QString();
+    try {
+        std::optional<QList<double>> rows = TextIndexRows(*db, target.source, pieces, kMostNarrowedRows);
+        if (rows && !target.link.isEmpty())
+            rows = linkedRows(*db, target.link, *rows);
+        if (!rows)
+            return QString();
+        const QVariant largest =
+            FbQuery::scalar(*db, QStringLiteral("select max(%1) from %2").arg(target.keyColumn, target.keyTable));
+        const QString later = target.keyColumn + QStringLiteral(" > ") +
+                              (largest.isNull() ? QStringLiteral("-1") : keyLiteral(largest.toDouble()));
+        return QLatin1Char('(') +
+               (rows->isEmpty() ? later : keyLists(target.keyColumn, *rows) + QStringLiteral(" or ") + later) +
+               QLatin1Char(')');
+    } catch (const FbError &) {
+        // Without its index (a collection a newer or older program left) the search reads every row.
+        return QString();
+    }
 }

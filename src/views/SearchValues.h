@@ -1,8 +1,13 @@
 #pragma once
 
+#include "database/TextIndex.h"
+#include "views/ViewKind.h"
+
 #include <QString>
 
 #include <optional>
+
+class FbConnection;
 
 // What the user typed into a search, made into SQL text. Every value of a filter row, the query
 // bar or Advanced Find goes into a statement through these and nothing else: numbers and dates are
@@ -52,3 +57,25 @@ QString NotADateRefusal(const QString &fieldCaption, const QString &typed);
 // collects and sorts the whole subselect for every movie. The caller appends the comparison and the
 // closing ")". Empty for a column that is not such a relation. PERSON_ID means any credit.
 QString LinkedNamesHead(const QString &column, const QString &outerTable, const QString &collation);
+
+// Where the text index can narrow a search for a text anywhere in a column: the rows of a source,
+// named by the key column of the searched table, found directly or through a link table from the
+// source's keys (the movies of the persons whose names hold the text).
+struct TextIndexTarget
+{
+    TextSource source;
+    QString keyColumn; // in the searched table or view
+    QString keyTable;  // the table whose largest key marks the rows added after the search
+    QString link;      // empty, or a select of keyColumn's values from the source keys in "%1"
+};
+// The target of a column of a kind's searches (titles, original titles, taglines, names, cast and
+// crew, keywords); empty for the others.
+std::optional<TextIndexTarget> TextIndexTargetOf(ViewKind kind, const QString &column);
+
+// The one narrowing of a text search by the text index, put before the search's own condition
+// with "and": "(MOVIE_ID in (...) or MOVIE_ID > n)", the rows that hold every three-letter piece of
+// the text and the rows added after the search (keys above n). The condition itself still decides,
+// so the answer is the same without it. Empty without a connection, when the text has no piece of
+// three letters, or when the index finds so many rows that reading them all is as fast; typed with
+// wildcards is matched as SqlLikeLiteral reads it.
+QString TextIndexNarrowing(FbConnection *db, const TextIndexTarget &target, const QString &typed, bool wildcards);

@@ -310,8 +310,15 @@ private:
         QCOMPARE(SelectColumn(c, QStringLiteral("select NAME from ACTIONLIST order by ACTION_ID")),
                  (QStringList{"Buy", "Watch"}));
         QCOMPARE(SelectRow(c, QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO")),
-                 (QVariantMap{{"VERSION", 20213}, {"THUMBNAILSIZE", 12}}));
+                 (QVariantMap{{"VERSION", 20214}, {"THUMBNAILSIZE", 12}}));
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from DB_INFO")), QStringList{"1"});
+        // The text index holds the titles the collection had.
+        QVERIFY(FbQuery::scalar(c, QStringLiteral("select count(*) from SEARCH_TEXT")).toInt() > 0);
+        QCOMPARE(
+            SelectColumn(c, QStringLiteral("select count(*) from MOVIE m where char_length(m.TITLE) >= 3 and "
+                                           "not exists (select 1 from SEARCH_TEXT s where s.SOURCE = 1 and "
+                                           "s.ROW_ID = m.MOVIE_ID and s.PIECE = substring(m.TITLE from 1 for 3))")),
+            QStringList{"0"});
         // Staged import rows have their owner and keys of their own, as in a new collection.
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(IMPORT_OWNER) from IMPORT_MOVIE")), QStringList{"0"});
         QCOMPARE(SelectColumn(c, QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, 0) from RDB$DATABASE")),
@@ -381,7 +388,7 @@ private slots:
         QTest::newRow("three digits") << 611 << "6.11";
         QTest::newRow("first") << 100 << "1.00";
         QTest::newRow("four digits") << 1400 << "1400";
-        QTest::newRow("current") << 20213 << "20213";
+        QTest::newRow("current") << 20214 << "20214";
         QTest::newRow("two digits") << 99 << "99";
     }
 

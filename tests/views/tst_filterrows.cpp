@@ -305,6 +305,20 @@ private slots:
         QTest::newRow("keyword") << M << "KEYWORD_ID"
                                  << "="
                                  << "space" << false << "" << QStringList{"Alpha"};
+        QTest::newRow("keyword contains")
+            << M << "KEYWORD_ID" << contains << "PAC" << false << "" << QStringList{"Alpha"};
+        QTest::newRow("director contains")
+            << M << "DIRECTOR" << contains << "direc" << false << "" << QStringList{"Star Wars"};
+        QTest::newRow("runs between wildcards")
+            << M << "TITLE" << contains << "sta*ars" << false << "" << QStringList{"Star Wars"};
+        QTest::newRow("like, start of the title")
+            << M << "TITLE" << like << "alp*" << false << "" << QStringList{"Alpha"};
+        QTest::newRow("like, no wildcard") << M << "TITLE" << like << "lph" << false << "" << QStringList{};
+        QTest::newRow("two letters") << M << "TITLE" << contains << "ph" << false << "" << QStringList{"Alpha"};
+        QTest::newRow("media title") << ViewKind::Media << "TITLE" << contains << "ULTR" << false << ""
+                                     << QStringList{"Ultra"};
+        QTest::newRow("person name") << ViewKind::Persons << "NAME" << contains << "winne" << false << ""
+                                     << QStringList{"Cy Winner"};
         QTest::newRow("a relation without a form adds nothing") << M << "MEDIATYPE_TEXT"
                                                                 << "="
                                                                 << "dvd" << false << "" << FilterFixture::allTitles();
@@ -400,6 +414,15 @@ private slots:
             QCOMPARE(sql.line(1), line);
         QCOMPARE(sql.lastLine(), BuiltInOrderLine(kind));
         QCOMPARE(found(kind, sql), sorted(titles));
+
+        // Narrowed by the text index, the same rows are found.
+        BrowseSqlLines narrowed = freshSql(kind);
+        FilterTranslator indexed(narrowed, kind);
+        indexed.setAccentInsensitive(accents);
+        indexed.setTextIndex(&dm->MainConnection);
+        QVERIFY2(indexed.BuildSQLRow(op, value, field, QString(), true), qPrintable(indexed.refusal()));
+        QVERIFY(indexed.CloseAwardSubselect(QString()));
+        QCOMPARE(found(kind, narrowed), sorted(titles));
     }
 
     // Every relation filter and empty test through a link table, in the "exists" form over the link

@@ -6,6 +6,7 @@
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/TextIndex.h"
 #include "views/Search.h"
 
 #include <algorithm>
@@ -137,7 +138,15 @@ private slots:
         QTest::newRow("media") << int(ViewKind::Media) << "alp" << false << titles("Alpha");
         QTest::newRow("persons") << int(ViewKind::Persons) << "director" << false
                                  << titles("Bob Director|Eve Director");
+        QTest::newRow("short word") << movies << "ph" << false << titles("Alpha");
+        QTest::newRow("across title and tagline") << movies << "alpha a tag" << false << QStringList();
+        QTest::newRow("in the tagline only") << movies << "a tagl" << false << titles("Alpha");
+        QTest::newRow("accent on, accented typed") << movies << "AMÉLIE" << true << titles("Amélie");
+        QTest::newRow("accent on, other case") << movies << "ΩMEGA" << true << titles("Ωmega");
+        QTest::newRow("media, whole title") << int(ViewKind::Media) << "alpha" << false << titles("Alpha");
     }
+    // Every search is run as the program builds it (narrowed by the text index) and without the
+    // index: the index changes which rows are read, never which are found.
     void instantSearch()
     {
         QFETCH(int, kind);
@@ -146,6 +155,88 @@ private slots:
         QFETCH(QStringList, expected);
         const ViewKind k = ViewKind(kind);
         QCOMPARE(found(k, InstantSearchConditions(k, text, accentInsensitive)), sorted(expected));
+        QCOMPARE(found(k, InstantSearchConditions(k, text, accentInsensitive, &db())), sorted(expected));
+    }
+
+    // The index narrows the texts it can (three letters or more, movies and media), and leaves the
+    // condition as it was for the others.
+    void instantSearchNarrowedByTextIndex()
+    {
+        const auto narrowed = [this](ViewKind kind, const char *text) {
+            const QStringList lines = InstantSearchConditions(kind, QString::fromUtf8(text), false, &db());
+            return lines != InstantSearchConditions(kind, QString::fromUtf8(text), false);
+        };
+        QVERIFY(narrowed(ViewKind::Movies, "star"));
+        QVERIFY(narrowed(ViewKind::Movies, "nothing holds this"));
+        QVERIFY(narrowed(ViewKind::Media, "alp"));
+        QVERIFY(!narrowed(ViewKind::Movies, "st"));
+        QVERIFY(!narrowed(ViewKind::Persons, "director")); // also searched by birth year
+        const QStringList lines = InstantSearchConditions(ViewKind::Movies, QStringLiteral("Wars"), false, &db());
+        QCOMPARE(lines.size(), 4);
+        QVERIFY2(lines.first().startsWith(QLatin1String("where (MOVIE_ID in (102) or MOVIE_ID > ")),
+                 qPrintable(lines.first()));
+        QCOMPARE(lines.at(1), QStringLiteral("and ( lower(TITLE ) like '%wars%'"));
+        QCOMPARE(lines.last(), QStringLiteral("or lower(ORIGTITLE ) like '%wars%')"));
+    }
+
+    // The triggers keep the index equal to one built afresh from the rows after an insert, an
+    // edit, a rename of a person and deletes, and searches through it find the rows as they are now.
+    void textIndexFollowsWrites()
+    {
+        const auto contents = [this] {
+            FbQuery query(db());
+            query.setSql(QStringLiteral("select SOURCE, ROW_ID, PIECE from SEARCH_TEXT"));
+            query.open();
+            QStringList rows;
+            while (query.next())
+                rows << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString() + QLatin1Char('|') +
+                            query.value(2).toString();
+            return sorted(rows);
+        };
+        const QStringList before = contents();
+        QVERIFY(!before.isEmpty());
+        RebuildTextIndex(db());
+        QCOMPARE(contents(), before);
+        QCOMPARE(FbQuery::scalar(db(), QStringLiteral("select count(*) from RDB$INDICES where RDB$RELATION_NAME = "
+                                                      "'SEARCH_TEXT' and RDB$INDEX_INACTIVE = 1"))
+                     .toInt(),
+                 0);
+
+        const QStringList statements = {
+            "insert into MEDIA (MEDIA_ID, TITLE, TITLESORT) values (90, 'Zebra Crossing', 'Zebra Crossing')",
+            "insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT, TAGLINE) "
+            "values (90, 190, 1, 'Zebra Crossing', 'Zebra Crossing', 'Stripes everywhere')",
+            "update MOVIE set TAGLINE = 'Spots everywhere', ORIGTITLE = 'Zébra' where MOVIE_ID = 190",
+            "update PERSON set NAME = 'Ann Quokka' where PERSON_ID = 201",
+            "insert into KEYWORDLIST (KEYWORD_ID, NAME) values (901, 'wombat')",
+            "delete from KEYWORDLIST where KEYWORD_ID = 901",
+        };
+        for (const QString &sql : statements)
+            FbQuery::execute(db(), sql);
+        const QStringList written = contents();
+        RebuildTextIndex(db());
+        QCOMPARE(contents(), written);
+
+        const auto movies = [this](const char *text, bool accentInsensitive) {
+            return found(ViewKind::Movies,
+                         InstantSearchConditions(ViewKind::Movies, QString::fromUtf8(text), accentInsensitive, &db()));
+        };
+        QCOMPARE(movies("spots", false), titles("Zebra Crossing"));
+        QCOMPARE(movies("stripes", false), QStringList());
+        QCOMPARE(movies("zebra", true), titles("Zebra Crossing"));
+        QList<QueryBarEntry> cast{{GetText(115), QStringLiteral("quokka")}};
+        QStringList lines;
+        QString refusal;
+        QVERIFY(QueryBarConditions(ViewKind::Movies, cast, false, &lines, &refusal, &db()));
+        QCOMPARE(found(ViewKind::Movies, lines), titles("Alpha"));
+
+        FbQuery::execute(db(), QStringLiteral("delete from MOVIE where MOVIE_ID = 190"));
+        FbQuery::execute(db(), QStringLiteral("delete from MEDIA where MEDIA_ID = 90"));
+        QCOMPARE(movies("zebra", true), QStringList());
+        // The rebuild committed: the rows are put back as the other tests expect them.
+        FbQuery::execute(db(), QStringLiteral("update PERSON set NAME = 'Ann Actor' where PERSON_ID = 201"));
+        db().commitRetaining();
+        QCOMPARE(contents(), before);
     }
 
     void quickFilter_data()
@@ -253,6 +344,8 @@ private slots:
         QStringList lines;
         QString refusal;
         QVERIFY2(QueryBarConditions(ViewKind(kind), entries, false, &lines, &refusal), qPrintable(refusal));
+        QCOMPARE(found(ViewKind(kind), lines), sorted(expected));
+        QVERIFY2(QueryBarConditions(ViewKind(kind), entries, false, &lines, &refusal, &db()), qPrintable(refusal));
         QCOMPARE(found(ViewKind(kind), lines), sorted(expected));
     }
 

@@ -63,7 +63,8 @@ void TReIndex_frm::OkClick()
     bool renumbered = false;
     {
         BusyCursor busy;
-        renumbered = RenumberMedia(DM1().MainConnection, column, m_descending->isChecked(), first, &error, &problem);
+        renumbered = RenumberMedia(DM1().MainConnection, column, m_descending->isChecked(), first, &error, &problem) &&
+                     RebuildSearchIndex(DM1().MainConnection, &error);
     }
     if (!renumbered) {
         if (!problem.isEmpty())

@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "views/AdvancedFind.h"
 #include "views/BrowseQuery.h"
@@ -16,7 +17,8 @@ bool TViewManager_frm::applyAdvancedFind(const FilterRowSet &captions)
         return false;
     const ViewKind kind = query->viewKind();
     QString refusal;
-    const std::optional<QStringList> lines = AdvancedFindSql(kind, captions, query->SQL, &refusal);
+    const std::optional<QStringList> lines =
+        AdvancedFindSql(kind, captions, query->SQL, &refusal, &DM1().MainConnection);
     if (!lines) {
         userInterface().showMessage(MessageKind::Information, refusal, MessageButtons::Ok);
         return false;

@@ -4,6 +4,7 @@
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "views/BrowseQuery.h"
 #include "views/CalculatedFields.h"
@@ -150,7 +151,8 @@ void TViewManager_frm::InstantSearch()
     {
         BusyCursor busy;
         // A failing search leaves the list as the engine left it: nothing to tell.
-        openSearch(BaseSelectLine(m_kind), InstantSearchConditions(m_kind, text, accentInsensitive()), nullptr);
+        openSearch(BaseSelectLine(m_kind),
+                   InstantSearchConditions(m_kind, text, accentInsensitive(), &DM1().MainConnection), nullptr);
     }
     HideWait();
 }
@@ -206,7 +208,7 @@ void TViewManager_frm::AdvFindSearchButtonClick()
     ShowWait(GetText(55));
     {
         BusyCursor busy;
-        if (QueryBarConditions(m_kind, entries, accentInsensitive(), &conditions, &refusal))
+        if (QueryBarConditions(m_kind, entries, accentInsensitive(), &conditions, &refusal, &DM1().MainConnection))
             opened = openSearch(BaseSelectLine(m_kind), conditions, &refusal);
     }
     HideWait();

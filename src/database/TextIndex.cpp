@@ -1,0 +1,283 @@
+#include "database/TextIndex.h"
+
+#include "core/GlobalFunctions.h"
+#include "database/FbConnection.h"
+#include "database/FbError.h"
+#include "database/FbQuery.h"
+#include "database/FbScript.h"
+
+namespace {
+
+// A table whose texts the index holds: its rows are keyed by one column.
+struct IndexedTable
+{
+    TextSource source;
+    const char *table;
+    const char *key;
+    QStringList columns;
+};
+
+const QList<IndexedTable> &indexedTables()
+{
+    static const QList<IndexedTable> tables = {
+        {TextSource::Movie, "MOVIE", "MOVIE_ID", {"TITLE", "ORIGTITLE", "TAGLINE"}},
+        {TextSource::Medium, "MEDIA", "MEDIA_ID", {"TITLE"}},
+        {TextSource::Person, "PERSON", "PERSON_ID", {"NAME"}},
+        {TextSource::Keyword, "KEYWORDLIST", "KEYWORD_ID", {"NAME"}},
+    };
+    return tables;
+}
+
+// The pieces compare case- and accent-insensitively, so one index serves both kinds of search
+// and the search's own condition (with or without accents) picks among the rows it finds. A piece
+// that occurs twice in a row's texts is stored twice: looking for it first would cost every write
+// an index probe, and the readers take each row once anyway. The row index leads with the key:
+// led by the source, the engine would join every key of a source into each look-up of a piece.
+const char *const kTable = R"SQL(
+create table SEARCH_TEXT (
+    SOURCE smallint not null,
+    ROW_ID float not null,
+    PIECE varchar(3) character set UTF8 not null collate UNICODE_CI_AI
+);
+)SQL";
+
+const char *const kIndexes = R"SQL(
+create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (PIECE, SOURCE, ROW_ID);
+create index IDX_SEARCH_TEXT_ROW on SEARCH_TEXT (ROW_ID, SOURCE);
+)SQL";
+
+// Cutting a text into pieces, in the procedure the triggers call and in the blocks that fill the
+// index: %1 the source and %2 the key as the insert names them, %3 the variable of the text.
+const char *const kCutLoop = R"SQL(
+    i = 1;
+    n = coalesce(char_length(%3), 0) - 2;
+    while (i <= n) do
+    begin
+        p = substring(%3 from i for 3);
+        insert into SEARCH_TEXT (SOURCE, ROW_ID, PIECE) values (%1, %2, :p);
+        i = i + 1;
+    end
+)SQL";
+
+const char *const kCutDeclarations = R"SQL(
+declare i integer;
+declare n integer;
+declare p varchar(3) character set UTF8 collate UNICODE_CI_AI;
+)SQL";
+
+QString procedureStatement()
+{
+    return QStringLiteral("create procedure SEARCH_TEXT_ADD (P_SOURCE smallint, P_ROW_ID float, P_TEXT varchar(8191) "
+                          "character set UTF8)\nas%1begin%2end^\n")
+        .arg(QString::fromUtf8(kCutDeclarations),
+             QString::fromUtf8(kCutLoop).arg(QStringLiteral(":P_SOURCE"), QStringLiteral(":P_ROW_ID"),
+                                             QStringLiteral("P_TEXT")));
+}
+
+QString sourceNumber(TextSource source)
+{
+    return QString::number(int(source));
+}
+
+// The statements that add a row's texts, with prefix ("new." in a trigger, ":" in a block)
+// before each column. A text equal to the first one (an original title that is the title) adds
+// nothing new.
+QString addStatements(const IndexedTable &table, const QString &prefix)
+{
+    QString statements;
+    for (const QString &column : table.columns) {
+        const QString add = QStringLiteral("execute procedure SEARCH_TEXT_ADD(%1, %2%3, %2%4);\n")
+                                .arg(sourceNumber(table.source), prefix, QLatin1String(table.key), column);
+        if (column == table.columns.constFirst())
+            statements += QStringLiteral("        ") + add;
+        else
+            statements += QStringLiteral("        if (%1%2 is distinct from %1%3) then\n            ")
+                              .arg(prefix, column, table.columns.constFirst()) +
+                          add;
+    }
+    return statements;
+}
+
+QString triggerStatement(const IndexedTable &table)
+{
+    QStringList unchanged{QStringLiteral("new.%1 is not distinct from old.%1").arg(QLatin1String(table.key))};
+    for (const QString &column : table.columns)
+        unchanged << QStringLiteral("new.%1 is not distinct from old.%1").arg(column);
+    return QStringLiteral("create trigger SEARCH_TEXT_%1 for %1 active after insert or update or delete position 0\n"
+                          "as\n"
+                          "begin\n"
+                          "    if (updating and %2) then\n"
+                          "        exit;\n"
+                          "    if (not inserting) then\n"
+                          "        delete from SEARCH_TEXT where SOURCE = %3 and ROW_ID = old.%4;\n"
+                          "    if (not deleting) then\n"
+                          "    begin\n"
+                          "%5"
+                          "    end\n"
+                          "end^\n")
+        .arg(QLatin1String(table.table), unchanged.join(QStringLiteral(" and ")), sourceNumber(table.source),
+             QLatin1String(table.key), addStatements(table, QStringLiteral("new.")));
+}
+
+// Blocks that fill the index from a table's rows, one per column, without the procedure: a
+// procedure this attachment has run keeps the table in use, and its indexes could not be built
+// after the fill.
+QString fillStatements(const IndexedTable &table)
+{
+    QString blocks;
+    for (const QString &column : table.columns) {
+        const QString first = table.columns.constFirst();
+        const QString where =
+            column == first ? QString() : QStringLiteral(" where %1 is distinct from %2").arg(column, first);
+        blocks += QStringLiteral("execute block as\ndeclare K float;\ndeclare T varchar(8191) character set UTF8;%1"
+                                 "begin\n    for select %2, %3 from %4%5 into :K, :T do\n    begin%6    end\nend^\n")
+                      .arg(QString::fromUtf8(kCutDeclarations), QLatin1String(table.key), column,
+                           QLatin1String(table.table), where,
+                           QString::fromUtf8(kCutLoop).arg(sourceNumber(table.source), QStringLiteral(":K"),
+                                                           QStringLiteral("T")));
+    }
+    return blocks;
+}
+
+// The fill of every table, as a script.
+QString fillScript()
+{
+    QString script = QStringLiteral("set term ^ ;\n");
+    for (const IndexedTable &table : indexedTables())
+        script += fillStatements(table);
+    return script + QStringLiteral("set term ; ^\n");
+}
+
+// The procedure and the triggers, as a script.
+QString writersScript()
+{
+    QString script = QStringLiteral("set term ^ ;\n") + procedureStatement();
+    for (const IndexedTable &table : indexedTables())
+        script += triggerStatement(table);
+    return script + QStringLiteral("set term ; ^\n");
+}
+
+bool hasTextIndex(FbConnection &connection)
+{
+    return FbQuery::scalar(connection,
+                           QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'SEARCH_TEXT'"))
+               .toInt() > 0;
+}
+
+} // namespace
+
+QString TextIndexSchemaScript()
+{
+    return QString::fromUtf8(kTable) + QString::fromUtf8(kIndexes) + writersScript();
+}
+
+namespace {
+
+// Runs statements as they stand (":K" is a variable of a block, not a parameter); throws the first
+// failure.
+void runStatements(FbConnection &connection, const QString &script)
+{
+    const QList<FbScriptFailure> failures = RunScript(connection, script);
+    if (!failures.isEmpty())
+        throw FbError(failures.first().message);
+}
+
+} // namespace
+
+void EnsureTextIndex(FbConnection &connection)
+{
+    if (hasTextIndex(connection))
+        return;
+    // Filled before its indexes exist, which are then built once by sorting rather than row by row.
+    runStatements(connection, QString::fromUtf8(kTable) + fillScript() + QString::fromUtf8(kIndexes) + writersScript());
+}
+
+void RebuildTextIndex(FbConnection &connection)
+{
+    // As at its creation the indexes are switched off for the fill and built by sorting. Where they
+    // cannot be switched off (the table in use by another client of a server, or by the triggers
+    // this attachment has run) the rows go in with the indexes on. A failure leaves the rows as they
+    // were and the indexes on.
+    const QStringList indexes{QStringLiteral("IDX_SEARCH_TEXT_PIECE"), QStringLiteral("IDX_SEARCH_TEXT_ROW")};
+    QStringList switchedOff;
+    for (const QString &index : indexes) {
+        if (RunScript(connection, QStringLiteral("alter index %1 inactive").arg(index)).isEmpty())
+            switchedOff << index;
+    }
+    QString failure;
+    const QList<FbScriptFailure> failures =
+        RunScript(connection, QStringLiteral("delete from SEARCH_TEXT;\n") + fillScript());
+    if (!failures.isEmpty()) {
+        failure = failures.first().message;
+        connection.rollbackRetaining();
+    }
+    for (const QString &index : switchedOff)
+        RunScript(connection, QStringLiteral("alter index %1 active").arg(index));
+    if (!failure.isEmpty())
+        throw FbError(failure);
+}
+
+QStringList TextIndexPieces(const QString &pattern, bool wildcards)
+{
+    QStringList pieces;
+    QList<uint> run;
+    const auto takeRun = [&] {
+        for (qsizetype i = 0; i + 3 <= run.size(); ++i) {
+            const QString piece = QString::fromUcs4(reinterpret_cast<const char32_t *>(run.constData() + i), 3);
+            if (!pieces.contains(piece))
+                pieces << piece;
+        }
+        run.clear();
+    };
+    for (const uint c : pattern.toLower().toUcs4()) {
+        if (wildcards && (c == '*' || c == '?'))
+            takeRun();
+        else
+            run << c;
+    }
+    takeRun();
+    return pieces;
+}
+
+std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource source, const QStringList &pieces,
+                                           int limit)
+{
+    if (pieces.isEmpty())
+        return std::nullopt;
+    const QString ofSource = QStringLiteral(" and SOURCE = ") + sourceNumber(source);
+    // The rarest piece leads: the others are looked up for its rows only.
+    QString leading;
+    int fewest = limit + 2;
+    for (const QString &piece : pieces) {
+        const int count =
+            FbQuery::scalar(connection, QStringLiteral("select count(*) from (select first %1 1 as ONE from "
+                                                       "SEARCH_TEXT where PIECE = %2%3)")
+                                            .arg(QString::number(fewest), QuotedStr(piece), ofSource))
+                .toInt();
+        if (count < fewest) {
+            fewest = count;
+            leading = piece;
+        }
+    }
+    if (leading.isEmpty())
+        return std::nullopt; // every piece is in more rows than the limit
+    // The leading piece is in at most limit + 1 rows, each perhaps more than once.
+    QString sql = QStringLiteral("select distinct a.ROW_ID from SEARCH_TEXT a where a.PIECE = %1 and a.SOURCE = %2")
+                      .arg(QuotedStr(leading), sourceNumber(source));
+    for (const QString &piece : pieces) {
+        if (piece != leading)
+            sql += QStringLiteral(" and exists (select 1 from SEARCH_TEXT b where b.PIECE = %1%2 and b.ROW_ID = "
+                                  "a.ROW_ID)")
+                       .arg(QuotedStr(piece), QStringLiteral(" and b.SOURCE = ") + sourceNumber(source));
+    }
+    QList<double> rows;
+    FbQuery query(connection);
+    query.setSql(sql);
+    query.open();
+    while (query.next())
+        rows << query.value(0).toDouble();
+    query.close();
+    if (rows.size() > limit)
+        return std::nullopt;
+    return rows;
+}
