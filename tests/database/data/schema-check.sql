@@ -52,8 +52,8 @@ join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME
 where coalesce(i.RDB$SYSTEM_FLAG, 0) = 0
 order by 1, 2, 4;
 
--- Nothing beyond tables, indexes, the view, the generators of keys and the triggers of the row
--- versions: no constraints, other triggers or procedures.
+-- Nothing beyond tables, indexes, the view, the generators of keys, the triggers of the row versions
+-- and the text index's triggers and procedure: no constraints, no others.
 select 'CONSTRAINT' as KIND, trim(c.RDB$CONSTRAINT_NAME) as NAME
 from RDB$RELATION_CONSTRAINTS c
 join RDB$RELATIONS r on r.RDB$RELATION_NAME = c.RDB$RELATION_NAME
