@@ -58,6 +58,14 @@ QString TestDatabasePath(const QString &stem)
            QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".fdb");
 }
 
+QString TestCollectionAt(const QString &where, const QString &stem)
+{
+    if (where != QLatin1String("server"))
+        return TestDatabasePath(stem);
+    const QString server = qEnvironmentVariable("REELNEST_FB_SERVER");
+    return server.isEmpty() ? QString() : server + QLatin1Char(':') + TestDatabasePath(stem);
+}
+
 RecordingUserInterface::RecordingUserInterface()
 {
     setUserInterface(this);

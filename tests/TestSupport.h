@@ -19,6 +19,10 @@ void PrepareTestEnvironment();
 QString TestHome();
 // A fresh database path inside the test home.
 QString TestDatabasePath(const QString &stem);
+// A fresh collection for a test of two clients: where is "local" (a file) or "server" (the file on
+// the test server scripts/test starts, REELNEST_FB_SERVER=127.0.0.1/<port>). Empty for "server"
+// when no test server is there, and the test is then skipped.
+QString TestCollectionAt(const QString &where, const QString &stem);
 // The bytes of a file; empty when it cannot be read.
 QByteArray FileContent(const QString &path);
 

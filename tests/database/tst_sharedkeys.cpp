@@ -25,19 +25,12 @@ class TestSharedKeys : public QObject
     // One collection for each place, made when first needed.
     std::map<QString, std::unique_ptr<TDM1>> m_collections;
 
-    static QString collectionFor(const QString &where, const QString &stem)
-    {
-        const QString file = TestDatabasePath(stem);
-        return where == QLatin1String("server") ? qEnvironmentVariable("REELNEST_FB_SERVER") + QLatin1Char(':') + file
-                                                : file;
-    }
-
     TDM1 &collection(const QString &where)
     {
         std::unique_ptr<TDM1> &dm = m_collections[where];
         if (!dm) {
             dm = std::make_unique<TDM1>();
-            if (!dm->CreateRNZDB(collectionFor(where, QStringLiteral("sharedkeys")), false, true, false))
+            if (!dm->CreateRNZDB(TestCollectionAt(where, QStringLiteral("sharedkeys")), false, true, false))
                 qFatal("the collection could not be created");
         }
         return *dm;

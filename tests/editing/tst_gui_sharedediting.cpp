@@ -31,12 +31,9 @@ class TestGuiSharedEditing : public QObject
     // the other client.
     static bool openCollection(const QString &where, TDM1 &dm, FbConnection &other)
     {
-        if (where == QLatin1String("server") && qEnvironmentVariableIsEmpty("REELNEST_FB_SERVER"))
+        const QString collection = TestCollectionAt(where, QStringLiteral("guisharedediting"));
+        if (collection.isEmpty())
             return false;
-        const QString file = TestDatabasePath(QStringLiteral("guisharedediting"));
-        const QString collection = where == QLatin1String("server")
-                                       ? qEnvironmentVariable("REELNEST_FB_SERVER") + QLatin1Char(':') + file
-                                       : file;
         if (!dm.CreateRNZDB(collection, false, true, false))
             return false;
         other.setDatabaseName(collection);

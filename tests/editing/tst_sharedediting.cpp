@@ -33,12 +33,9 @@ class TestSharedEditing : public QObject
     // A new collection for this process (dm) and the other client's attachment to it.
     static bool openCollection(const QString &where, TDM1 &dm, FbConnection &other, QString *name = nullptr)
     {
-        if (where == QLatin1String("server") && qEnvironmentVariableIsEmpty("REELNEST_FB_SERVER"))
+        const QString collection = TestCollectionAt(where, QStringLiteral("sharedediting"));
+        if (collection.isEmpty())
             return false;
-        const QString file = TestDatabasePath(QStringLiteral("sharedediting"));
-        const QString collection = where == QLatin1String("server")
-                                       ? qEnvironmentVariable("REELNEST_FB_SERVER") + QLatin1Char(':') + file
-                                       : file;
         if (!dm.CreateRNZDB(collection, false, true, false))
             return false;
         other.setDatabaseName(collection);

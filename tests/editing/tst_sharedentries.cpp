@@ -32,12 +32,9 @@ class TestSharedEntries : public QObject
     // Both clients on a new collection; false (skipped) when the server is not there.
     bool openCollection(const QString &where, const QString &stem)
     {
-        if (where == QLatin1String("server") && qEnvironmentVariableIsEmpty("REELNEST_FB_SERVER"))
+        const QString collection = TestCollectionAt(where, stem);
+        if (collection.isEmpty())
             return false;
-        const QString file = TestDatabasePath(stem);
-        const QString collection = where == QLatin1String("server")
-                                       ? qEnvironmentVariable("REELNEST_FB_SERVER") + QLatin1Char(':') + file
-                                       : file;
         m_ours = std::make_unique<TDM1>();
         if (!m_ours->CreateRNZDB(collection, false, true, false))
             qFatal("the collection could not be created");
