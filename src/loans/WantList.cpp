@@ -11,6 +11,7 @@
 #include "database/UnitOfWork.h"
 #include "editing/EntryRecords.h"
 #include "editing/MovieEditor.h"
+#include "online/IMDBDatabaseDatamodule.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewFields.h"
 
@@ -480,6 +481,9 @@ MoveResult MoveWantedItems(TDM1 &dm, const QList<double> &autoIndexes, const Mov
             const double movieId = NextKey(connection, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
             if (mediaId < 0 || movieId < 0)
                 throw FbError(QStringLiteral("No key could be read for the new medium."));
+            // The running number is chosen under the lock every client takes before it chooses one,
+            // so that a number another client is storing meanwhile is not given twice.
+            WaitForStoringLock(connection);
             const auto [media, movie] =
                 recordsOf(item, mediaId, movieId, NextFreeSeqNumber(connection, 1), options, today);
             AlterMediaTable(dm, media, true);

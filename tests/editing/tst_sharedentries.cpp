@@ -10,6 +10,7 @@
 #include "editing/EntryEditor.h"
 #include "import/ImportRun.h"
 #include "import/ImportStaging.h"
+#include "loans/WantList.h"
 #include "online/MovieDownloadLoop.h"
 
 #include <QTimer>
@@ -149,6 +150,28 @@ private slots:
         QVERIFY(!result.notice.isEmpty());
         QCOMPARE(storedEntries(), (QStringList{QStringLiteral("%1:Theirs:").arg(number),
                                                QStringLiteral("%1:Ours:Our Movie").arg(number + 1)}));
+    }
+
+    // A wanted item moved into the collection takes its running number under the storing lock too:
+    // a number another client is storing meanwhile gives way to the next free one.
+    void aMovedWantedItemTakesItsNumberUnderTheStoringLock()
+    {
+        openCollection(QStringLiteral("local"), QStringLiteral("wantedmove"));
+        FbQuery::execute(ours(), QStringLiteral("insert into WANTLIST (AUTOINDEX, PRIORITY, TITLE) values (1, 0, "
+                                                "'Wanted')"));
+        ours().commitRetaining();
+        const int number = NextFreeSeqNumber(ours(), 1);
+        FbQuery::scalar(theirs(), QStringLiteral("select VERSION from DB_INFO with lock"));
+        FbQuery::execute(theirs(),
+                         QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER) values (%1, 'Theirs', %2)")
+                             .arg(NextKey(theirs(), QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")))
+                             .arg(number));
+        QTimer::singleShot(300, this, [this] { theirs().commitRetaining(); });
+
+        const MoveResult result = MoveWantedItems(*m_ours, {1}, MoveOptions(), MoveHooks(), QDate(2026, 12, 14));
+        QCOMPARE(result.moved, 1);
+        QCOMPARE(SelectColumn(ours(), QStringLiteral("select SEQNUMBER from MEDIA order by SEQNUMBER")),
+                 (QStringList{QString::number(number), QString::number(number + 1)}));
     }
 
     // A typed number that another medium has is still refused before anything is written.
