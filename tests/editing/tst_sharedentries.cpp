@@ -64,6 +64,18 @@ class TestSharedEntries : public QObject
     }
 
     // Each medium as "number:medium title:movie titles".
+    // The other client takes the storing lock, stores a medium with number and commits a moment
+    // later, while our side waits for the lock.
+    void theyStoreUnderTheLock(int number)
+    {
+        FbQuery::scalar(theirs(), QStringLiteral("select VERSION from DB_INFO with lock"));
+        FbQuery::execute(theirs(),
+                         QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER) values (%1, 'Theirs', %2)")
+                             .arg(NextKey(theirs(), QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")))
+                             .arg(number));
+        QTimer::singleShot(300, this, [this] { theirs().commitRetaining(); });
+    }
+
     QStringList storedEntries()
     {
         return SelectColumn(
@@ -135,12 +147,7 @@ private slots:
         ContentForm content;
         MediumForm medium = pressNew(editor, &content);
         const int number = medium.seqNumber.toInt();
-        FbQuery::scalar(theirs(), QStringLiteral("select VERSION from DB_INFO with lock"));
-        FbQuery::execute(theirs(),
-                         QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER) values (%1, 'Theirs', %2)")
-                             .arg(NextKey(theirs(), QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")))
-                             .arg(number));
-        QTimer::singleShot(300, this, [this] { theirs().commitRetaining(); });
+        theyStoreUnderTheLock(number);
 
         medium.title = QStringLiteral("Ours");
         content.title = QStringLiteral("Our Movie");
@@ -161,12 +168,7 @@ private slots:
                                                 "'Wanted')"));
         ours().commitRetaining();
         const int number = NextFreeSeqNumber(ours(), 1);
-        FbQuery::scalar(theirs(), QStringLiteral("select VERSION from DB_INFO with lock"));
-        FbQuery::execute(theirs(),
-                         QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER) values (%1, 'Theirs', %2)")
-                             .arg(NextKey(theirs(), QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")))
-                             .arg(number));
-        QTimer::singleShot(300, this, [this] { theirs().commitRetaining(); });
+        theyStoreUnderTheLock(number);
 
         const MoveResult result = MoveWantedItems(*m_ours, {1}, MoveOptions(), MoveHooks(), QDate(2026, 12, 14));
         QCOMPARE(result.moved, 1);
