@@ -5,28 +5,11 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/records/RecordSql.h"
 
 #include <QStringList>
 
 namespace {
-
-QString insertStatement(const QString &table, const QStringList &columns)
-{
-    return QStringLiteral("insert into %1 (%2) values (:%3)")
-        .arg(table, columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :")));
-}
-
-QString updateStatement(const QString &table, const QStringList &columns, const QString &extra,
-                        const QString &keyColumn)
-{
-    QStringList assignments;
-    for (const QString &column : columns)
-        assignments << column + QStringLiteral(" = :") + column;
-    if (!extra.isEmpty())
-        assignments << extra;
-    return QStringLiteral("update %1 set %2 where %3 = :%3")
-        .arg(table, assignments.join(QStringLiteral(", ")), keyColumn);
-}
 
 const QStringList &mediaColumns()
 {
@@ -180,7 +163,7 @@ QString sqlMediaNew()
 QString sqlMediaEdit()
 {
     // The loan columns belong to lending and stay as they are.
-    return updateStatement(QStringLiteral("MEDIA"), mediaColumns() + QStringList{QStringLiteral("MEDIAOWNER")},
+    return UpdateStatement(QStringLiteral("MEDIA"), mediaColumns() + QStringList{QStringLiteral("MEDIAOWNER")},
                            QStringLiteral("DATE_MODIFIED = CURRENT_DATE"), QStringLiteral("MEDIA_ID"));
 }
 
@@ -191,12 +174,12 @@ QString sqlMovieNew()
                                       QStringLiteral("FILE_VIDEOSIZE"),  QStringLiteral("FILE_BITRATE"),
                                       QStringLiteral("FILE_FRAMERATE"),  QStringLiteral("FILE_STANDARD"),
                                       QStringLiteral("FILE_RESOLUTION"), QStringLiteral("FILE_MAXBITRATE")};
-    return insertStatement(QStringLiteral("MOVIE"), movieColumns() + files + movieColumnsAfterFiles());
+    return InsertStatement(QStringLiteral("MOVIE"), movieColumns() + files + movieColumnsAfterFiles());
 }
 
 QString sqlMovieEdit()
 {
-    return updateStatement(QStringLiteral("MOVIE"), movieColumns() + movieColumnsAfterFiles(), QString(),
+    return UpdateStatement(QStringLiteral("MOVIE"), movieColumns() + movieColumnsAfterFiles(), QString(),
                            QStringLiteral("MOVIE_ID"));
 }
 

@@ -1,0 +1,3 @@
+#include "database/ChangeNotices.h"
+
+void AnnounceChange(FbConnection &, ChangeKind, double) {}

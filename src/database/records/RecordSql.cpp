@@ -1,0 +1,19 @@
+#include "database/records/RecordSql.h"
+
+QString InsertStatement(const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("insert into %1 (%2) values (:%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :")));
+}
+
+QString UpdateStatement(const QString &table, const QStringList &columns, const QString &extra,
+                        const QString &keyColumn)
+{
+    QStringList assignments;
+    for (const QString &column : columns)
+        assignments << column + QStringLiteral(" = :") + column;
+    if (!extra.isEmpty())
+        assignments << extra;
+    return QStringLiteral("update %1 set %2 where %3 = :%3")
+        .arg(table, assignments.join(QStringLiteral(", ")), keyColumn);
+}
