@@ -1,10 +1,13 @@
 #include "TestSupport.h"
 
 #include "core/GlobalFunctions.h"
+#include "core/Secrets.h"
+#include "core/Translations.h"
 #include "database/FbQuery.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QUuid>
 
@@ -64,6 +67,36 @@ QString TestCollectionAt(const QString &where, const QString &stem)
         return TestDatabasePath(stem);
     const QString server = qEnvironmentVariable("REELNEST_FB_SERVER");
     return server.isEmpty() ? QString() : server + QLatin1Char(':') + TestDatabasePath(stem);
+}
+
+bool PrepareTestCase()
+{
+    if (!QTest::qVerify(LoadLanguageTexts() == TranslationLoad::Loaded,
+                        "LoadLanguageTexts() == TranslationLoad::Loaded", "", __FILE__, __LINE__))
+        return false;
+    ForceDataFolders();
+    return true;
+}
+
+void ClearSettings()
+{
+    QSettings(QStringLiteral("Virelon"), QStringLiteral("Reelnest")).clear();
+    QFile::remove(SecretFilePath());
+}
+
+bool CollectionTest::openCollection(const QString &stem)
+{
+    if (!PrepareTestCase())
+        return false;
+    ui = std::make_unique<RecordingUserInterface>();
+    dm = std::make_unique<TDM1>();
+    return dm->CreateRNZDB(TestDatabasePath(stem), false, true, false);
+}
+
+void CollectionTest::closeCollection()
+{
+    dm.reset();
+    ui.reset();
 }
 
 RecordingUserInterface::RecordingUserInterface()

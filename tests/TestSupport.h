@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/UserInterface.h"
+#include "database/DM1_u.h"
 
 #include <QGuiApplication>
 #include <QList>
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QVariantMap>
 #include <QtTest>
+
+#include <memory>
 
 // Gives every test process its own settings store, data folders, secret store and Firebird lock
 // folder, so that tests never touch the user's files and can run side by side.
@@ -96,6 +99,26 @@ public:
     std::function<void()> onProcessEvents;
     QStringList loginQuestions;
     std::function<bool(QString *userName, QString *password)> onLogin;
+};
+
+// What nearly every test needs before its first step: the English language texts and the data
+// folders of the test home. A failure is reported to Qt Test and gives false.
+bool PrepareTestCase();
+// Removes every setting and secret, so each test starts from the defaults.
+void ClearSettings();
+
+// A test class with a fresh collection of its own. initTestCase opens it with
+// QVERIFY(openCollection("stem")), after PrepareTestCase, in dm under ui, which records every
+// message; cleanupTestCase closes it with closeCollection(), before ui goes.
+class CollectionTest : public QObject
+{
+protected:
+    bool openCollection(const QString &stem);
+    void closeCollection();
+    FbConnection &db() { return dm->MainConnection; }
+
+    std::unique_ptr<RecordingUserInterface> ui;
+    std::unique_ptr<TDM1> dm;
 };
 
 #define RN_TEST_MAIN(TestClass)                                                                                        \

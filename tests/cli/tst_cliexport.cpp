@@ -37,8 +37,7 @@ class TestCliExport : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         database = TestDatabasePath(QStringLiteral("cliexport"));
         RecordingUserInterface ui;
         TDM1 dm;

@@ -16,11 +16,7 @@ class TestFirstStart : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
-    }
+    void initTestCase() { QVERIFY(PrepareTestCase()); }
 
     void refusedPaths_data()
     {

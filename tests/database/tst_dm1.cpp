@@ -64,11 +64,7 @@ class TestDM1 : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
-    }
+    void initTestCase() { QVERIFY(PrepareTestCase()); }
 
     void init() { QFile::remove(DatabaseList::defaultFilePath()); }
 

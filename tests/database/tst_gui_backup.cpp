@@ -43,8 +43,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         RecordingUserInterface ui;
         m_dm = std::make_unique<TDM1>();
         m_collection = TestDatabasePath(QStringLiteral("dialog"));

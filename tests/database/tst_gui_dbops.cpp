@@ -41,8 +41,7 @@ class TestDbOps : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_other = TestDatabasePath(QStringLiteral("other"));
         QVERIFY(dm.CreateRNZDB(m_other, false, true, false));
         m_open = TestDatabasePath(QStringLiteral("open"));

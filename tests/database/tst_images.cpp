@@ -102,8 +102,7 @@ class TestImages : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("images")), false, true, false));
     }
 

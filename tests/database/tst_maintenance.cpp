@@ -62,8 +62,7 @@ class TestMaintenance : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_existing = TestDatabasePath(QStringLiteral("maintenance"));
         QVERIFY(dm.CreateRNZDB(m_existing, false, true, false));
     }

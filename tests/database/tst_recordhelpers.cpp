@@ -75,8 +75,7 @@ class TestRecordHelpers : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("helpers")), false, true, false));
     }
 

@@ -65,11 +65,7 @@ class TestSharedKeys : public QObject
     static QVariant scalar(FbConnection &db, const QString &select) { return FbQuery::scalar(db, select); }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
-    }
+    void initTestCase() { QVERIFY(PrepareTestCase()); }
 
     void twoUncommittedInsertsGetDifferentKeys_data()
     {

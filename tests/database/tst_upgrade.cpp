@@ -361,8 +361,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_coverFolder = TestHome() + QStringLiteral("/old-covers");
         QDir().mkpath(m_coverFolder);
         m_cover = coverJpeg();

@@ -53,8 +53,7 @@ private:
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         // Plays the older engine's gbak: "-b -user U -password P SOURCE TARGET". It reads the old
         // file by giving a copy of it back this engine's structure number and backing that up.
         m_goodTool = writeScript(QStringLiteral("old-gbak"), QStringLiteral(R"SH(

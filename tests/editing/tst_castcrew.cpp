@@ -57,8 +57,7 @@ class TestCastCrew : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("castcrew")), false, true, false));
         for (int person = 1; person <= 8; ++person)
             sql(QStringLiteral("insert into PERSON (PERSON_ID, NAME) values (%1, '%2')").arg(person).arg(name(person)));

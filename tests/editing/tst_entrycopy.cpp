@@ -187,8 +187,7 @@ class TestEntryCopy : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_sourcePath = TestDatabasePath(QStringLiteral("copysource"));
         QVERIFY(source.CreateRNZDB(m_sourcePath, false, true, false));
         FbConnection &db = src();

@@ -27,14 +27,10 @@ const BatchField &fieldOf(BatchContent content, const QString &column)
 
 // Batch editing and moving a movie on a small collection: four media, the first a box set of
 // three movies, each movie with a running time, a budget, a certification and a genre.
-class TestGroupEdit : public QObject
+class TestGroupEdit : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
     QVariant scalar(const QString &sql) { return FbQuery::scalar(db(), sql); }
     void exec(const QString &sql) { FbQuery::execute(db(), sql); }
 
@@ -82,20 +78,9 @@ class TestGroupEdit : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("groupedit")), false, true, false));
-    }
+    void initTestCase() { QVERIFY(openCollection(QStringLiteral("groupedit"))); }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init()
     {

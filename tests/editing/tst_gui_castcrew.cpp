@@ -105,8 +105,7 @@ class TestGuiCastCrew : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("guicastcrew")), false, true, false));
         for (int person = 1; person <= 6; ++person)
             sql(QStringLiteral("insert into PERSON (PERSON_ID, NAME) values (%1, 'P%1')").arg(person));

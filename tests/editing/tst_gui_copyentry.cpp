@@ -36,8 +36,7 @@ class TestCopyEntryDialog : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_older = TestDatabasePath(QStringLiteral("copyolder"));
         QVERIFY(dm.CreateRNZDB(m_older, false, true, false));
         // A version the upgrade chain knows, one step behind this program.

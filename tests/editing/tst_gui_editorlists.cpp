@@ -152,8 +152,7 @@ class TestEditorListDialogs : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("editorlistdialogs")), false, true, false));
         sql(QStringLiteral(
             "insert into MEDIA (MEDIA_ID, TITLE, SEQNUMBER, MEDIATYPE_ID) values (30, 'Keeper', 30, 1)"));

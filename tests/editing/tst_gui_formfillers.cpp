@@ -32,8 +32,7 @@ class TestFormFillers : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("fillers")), false, true, false));
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID, STATUS, MEDIATYPE_ID) values (1, 'Sealed', 1)"));
         sql(QStringLiteral("insert into MEDIA (MEDIA_ID, STATUS, MEDIATYPE_ID) values (2, 'Opened', 2)"));

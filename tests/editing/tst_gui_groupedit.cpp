@@ -18,14 +18,10 @@
 
 // The batch editor and the move dialog as the user drives them: what is asked before a run, what
 // Stop leaves behind, and the move dialog's remembered choice.
-class TestGuiGroupEdit : public QObject
+class TestGuiGroupEdit : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
     void exec(const QString &sql) { FbQuery::execute(db(), sql); }
 
     QStringList column(const QString &sql)
@@ -65,20 +61,9 @@ class TestGuiGroupEdit : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("gui-groupedit")), false, true, false));
-    }
+    void initTestCase() { QVERIFY(openCollection(QStringLiteral("gui-groupedit"))); }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init()
     {

@@ -164,8 +164,7 @@ class TestNewMovie : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("newmovie")), false, true, false));
         // The engine refuses a medium titled "Broken": a save that fails halfway through.
         sql(QStringLiteral("alter table MEDIA add constraint CHK_TEST_TITLE check (TITLE is null or TITLE <> "

@@ -70,11 +70,7 @@ class TestGuiSharedEditing : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
-    }
+    void initTestCase() { QVERIFY(PrepareTestCase()); }
 
     // B's editor was opened before A retitled the movie; B changes the plot and saves: B is asked,
     // and each answer does what it says.

@@ -82,11 +82,7 @@ class TestSharedEditing : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
-    }
+    void initTestCase() { QVERIFY(PrepareTestCase()); }
 
     // The version rises with every transaction that writes the row, whoever runs it, and not with
     // the writes of the transaction that asks: those are its own.

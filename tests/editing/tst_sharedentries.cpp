@@ -85,11 +85,7 @@ class TestSharedEntries : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
-    }
+    void initTestCase() { QVERIFY(PrepareTestCase()); }
 
     void cleanup()
     {

@@ -79,8 +79,7 @@ class TestGuiImportWizard : public QObject
 private slots:
     void initTestCase()
     {
-        ForceDataFolders();
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
+        QVERIFY(PrepareTestCase());
         server = StartFixtureServer();
         ConnectImageDownloader();
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("importwizard")), false, true, false));

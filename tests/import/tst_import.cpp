@@ -74,14 +74,9 @@ QByteArray tinyAvi()
 
 // Staging from lists and folders, title cleaning, the automatic match and the storing of staged
 // rows, on a real collection; no network (the downloads are the test's).
-class TestImport : public QObject
+class TestImport : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
 
     void exec(const QString &sql)
     {
@@ -118,20 +113,9 @@ class TestImport : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("import")), false, true, false));
-    }
+    void initTestCase() { QVERIFY(openCollection(QStringLiteral("import"))); }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init()
     {

@@ -95,8 +95,7 @@ class TestGuiLoans : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_dm = std::make_unique<TDM1>();
         m_path = TestDatabasePath(QStringLiteral("guiloans"));
         QVERIFY(m_dm->CreateRNZDB(m_path, false, true, false));

@@ -11,16 +11,13 @@
 
 // The loan rules on a small collection: borrowers 1 "Ann Lender" and 2 "Bo Berg" (no e-mail);
 // media 1 to 5 at home, each with one movie. Every test starts from that state.
-class TestLoans : public QObject
+class TestLoans : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
     const QDate today = QDate(2024, 5, 20);
     const QDate zero = QDate(1899, 12, 30);
 
-    FbConnection &db() { return dm->MainConnection; }
     void exec(const QString &sql) { FbQuery::execute(db(), sql); }
     QVariantMap medium(int id)
     {
@@ -38,20 +35,9 @@ class TestLoans : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("loans")), false, true, false));
-    }
+    void initTestCase() { QVERIFY(openCollection(QStringLiteral("loans"))); }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init()
     {

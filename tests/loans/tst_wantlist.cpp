@@ -34,15 +34,12 @@ QByteArray jpeg(int width, int height, const QColor &color)
 //   3 "Cherry Tree"   no release date, no action (-1)
 //   4 "2 Fast"        released in ten days, no action (NULL)
 //   5 "Éclair"        released on 15 March 1900
-class TestWantList : public QObject
+class TestWantList : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
     const QDate today = QDate::currentDate();
 
-    FbConnection &db() { return dm->MainConnection; }
     void exec(const QString &sql) { FbQuery::execute(db(), sql); }
     QVariant scalar(const QString &sql) { return FbQuery::scalar(db(), sql); }
 
@@ -70,20 +67,9 @@ class TestWantList : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("wishes")), false, true, false));
-    }
+    void initTestCase() { QVERIFY(openCollection(QStringLiteral("wishes"))); }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init()
     {

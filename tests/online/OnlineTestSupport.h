@@ -120,13 +120,6 @@ inline void LoadNumberedLanguageTexts()
         qFatal("cannot load the test language file");
 }
 
-// Removes every setting and secret, so each test starts from the defaults.
-inline void ClearSettings()
-{
-    QSettings(QStringLiteral("Virelon"), QStringLiteral("Reelnest")).clear();
-    QFile::remove(SecretFilePath());
-}
-
 // Pages answered with status 200 on which no title is found: a bot challenge, and 200 KB of
 // random bytes.
 inline QByteArray BotChallengePage()

@@ -66,8 +66,7 @@ class TestPersonDownload : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         server = StartFixtureServer();
         ConnectImageDownloader();
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("persondownload")), false, true, false));

@@ -84,8 +84,7 @@ class TestQuickAdd : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         server = StartFixtureServer();
         ConnectImageDownloader();
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("quickadd")), false, true, false));

@@ -186,8 +186,7 @@ class TestStoring : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         server = StartFixtureServer();
         ConnectImageDownloader();
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("storing")), false, true, false));

@@ -59,8 +59,7 @@ class TestTmdb : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         server = StartFixtureServer();
         ConnectImageDownloader();
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("tmdb")), false, true, false));

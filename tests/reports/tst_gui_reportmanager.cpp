@@ -24,12 +24,10 @@
 
 // The report manager with the shipped reports on a small collection, the preview settings dialog
 // and the designer's editing.
-class TestGuiReportManager : public QObject
+class TestGuiReportManager : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
     QString reports;
 
     std::unique_ptr<TReportManager_frm> newManager()
@@ -56,21 +54,13 @@ class TestGuiReportManager : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("reportmanager")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("reportmanager")));
         ViewsFixture::fill(*dm);
         reports = GetReportsFolder();
         QVERIFY(InstallShippedReports(reports) >= 6);
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void listsCapitalisedNamesAndKeepsTheSelection()
     {

@@ -70,8 +70,7 @@ class TestImageExport : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("imageexport")), false, true, false));
         setUserInterface(&ui);
         addMedium(1, QStringLiteral("Alien"), 17, coverBytes(QStringLiteral("alien1")),

@@ -112,14 +112,9 @@ QStringList pdfPages(const QString &path)
 
 } // namespace
 
-class TestReportEngine : public QObject
+class TestReportEngine : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
 
     ReportDocument generate(const ReportTemplate &report, ReportQueries queries = ReportQueries())
     {
@@ -131,11 +126,7 @@ class TestReportEngine : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("reports")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("reports")));
         ViewsFixture::fill(*dm);
         // Alpha has two cast members, the second a lead role; Gamma and Delta have none.
         for (const char *sql :
@@ -152,11 +143,7 @@ private slots:
         db().commitRetaining();
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     // --- the template format ---
 

@@ -87,14 +87,9 @@ bool writeFile(const QString &path, const QByteArray &content)
 
 } // namespace
 
-class TestVideoFiles : public QObject
+class TestVideoFiles : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
 
     void execute(const QString &sql) { FbQuery::execute(db(), sql); }
 
@@ -127,20 +122,9 @@ class TestVideoFiles : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("videofiles")), false, true, false));
-    }
+    void initTestCase() { QVERIFY(openCollection(QStringLiteral("videofiles"))); }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init()
     {

@@ -95,8 +95,7 @@ class TestEnterKey : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_dm = std::make_unique<TDM1>();
         QVERIFY(m_dm->CreateRNZDB(TestDatabasePath(QStringLiteral("enterkey")), false, true, false));
         FbQuery::execute(db(),

@@ -71,8 +71,7 @@ public slots:
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_dm = std::make_unique<TDM1>();
         QVERIFY(m_dm->CreateRNZDB(TestDatabasePath(QStringLiteral("help")), false, true, false));
         OpenAddressesInBrowser();

@@ -130,8 +130,7 @@ class TestMainForm : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_dm = std::make_unique<TDM1>();
         m_a = TestDatabasePath(QStringLiteral("alpha"));
         m_b = TestDatabasePath(QStringLiteral("beta"));

@@ -138,8 +138,7 @@ class TestOptionsDialog : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         m_dm = std::make_unique<TDM1>();
         QVERIFY(m_dm->CreateRNZDB(TestDatabasePath(QStringLiteral("options")), false, true, false));
     }

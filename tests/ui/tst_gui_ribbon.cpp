@@ -109,11 +109,7 @@ class TestRibbon : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
-    }
+    void initTestCase() { QVERIFY(PrepareTestCase()); }
 
     void cleanup()
     {

@@ -56,9 +56,8 @@ class TestGuiUserViewCommands : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
+        QVERIFY(PrepareTestCase());
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ForceDataFolders();
         QSettings(QStringLiteral("Virelon"), QStringLiteral("Reelnest")).clear();
         m_dm = std::make_unique<TDM1>();
         QVERIFY(m_dm->CreateRNZDB(TestDatabasePath(QStringLiteral("commands")), false, true, false));

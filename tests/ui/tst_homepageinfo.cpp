@@ -10,14 +10,10 @@
 
 // What the start page reads of a small collection: the brief statistics, the latest additions and
 // the person spotlight.
-class TestHomepageInfo : public QObject
+class TestHomepageInfo : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
     void execute(const QString &sql) { FbQuery::execute(db(), sql); }
 
     // Movies 1 to count on media of the same keys; imdbIds and watched by position.
@@ -40,20 +36,9 @@ class TestHomepageInfo : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("homepage")), false, true, false));
-    }
+    void initTestCase() { QVERIFY(openCollection(QStringLiteral("homepage"))); }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void counts_data()
     {

@@ -68,12 +68,10 @@ QList<QStringList> movieBlocks(const QStringList &lines)
 
 } // namespace
 
-class TestMobileExport : public QObject
+class TestMobileExport : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
     QTemporaryDir dir;
 
     void fill()
@@ -139,19 +137,11 @@ class TestMobileExport : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("mobile")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("mobile")));
         fill();
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     // Every line has the shape the app reads, the document is well-formed, the covers are JPEGs.
     void catalogueLineByLine()

@@ -20,12 +20,9 @@
 
 // The browse queries on a real collection: the calculated fields, both ways of running the SQL,
 // the on-demand pages, the counts and what happens when reading fails.
-class TestBrowseQuery : public QObject
+class TestBrowseQuery : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
 
     int rowOfTitle(BrowseQuery &query, const QString &title)
     {
@@ -79,20 +76,12 @@ class TestBrowseQuery : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("views")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("views")));
         ViewsFixture::fill(*dm);
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init()
     {

@@ -16,14 +16,9 @@
 
 // Filter rows turned into SQL, each line checked as text where its form matters and always by
 // running it on a real collection (FilterFixture.h): it must open and find what the row asks for.
-class TestFilterRows : public QObject
+class TestFilterRows : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
 
     // The titles (names for persons) the SQL finds, sorted.
     QStringList found(ViewKind kind, const BrowseSqlLines &sql)
@@ -55,20 +50,12 @@ class TestFilterRows : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("filters")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("filters")));
         FilterFixture::fill(db());
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void catalogue()
     {

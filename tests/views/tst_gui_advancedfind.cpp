@@ -51,14 +51,9 @@ void whenAdvancedFindShows(std::function<void(TAdvancedFind_frm &)> act)
 
 // Advanced Find on a real collection (FilterFixture.h): what the dialog shows and stores for each
 // kind, what it refuses, and the view narrowed by its rows.
-class TestGuiAdvancedFind : public QObject
+class TestGuiAdvancedFind : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
 
     QStringList shown(TViewManager_frm &vm)
     {
@@ -87,20 +82,12 @@ class TestGuiAdvancedFind : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("advancedfind")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("advancedfind")));
         FilterFixture::fill(db());
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init()
     {

@@ -139,8 +139,7 @@ class TestGuiInfoPane : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         ui = std::make_unique<RecordingUserInterface>();
         dm = std::make_unique<TDM1>();
         templatePath = TestDatabasePath(QStringLiteral("template"));

@@ -33,12 +33,10 @@ public:
 
 } // namespace
 
-class TestGuiRandomSelection : public QObject
+class TestGuiRandomSelection : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
     std::unique_ptr<Host> host;
     std::unique_ptr<TViewManager_frm> vm;
 
@@ -85,11 +83,7 @@ class TestGuiRandomSelection : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("random")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("random")));
         ViewsFixture::fill(*dm);
         FbConnection &db = dm->MainConnection;
         ViewsFixture::addMediumWithMovie(db, 20, QStringLiteral("Once Only"), QStringLiteral("Shelf"));
@@ -109,8 +103,7 @@ private slots:
     void cleanupTestCase()
     {
         vm.reset();
-        dm.reset();
-        ui.reset();
+        closeCollection();
     }
 
     // After a search that leaves three movies every pick is one of them, and each can come up.

@@ -44,11 +44,7 @@ class TestGuiSortDialog : public QObject
     static void clickOk(TSort_frm &dialog) { dialog.findChild<QPushButton *>(QStringLiteral("bOK"))->click(); }
 
 private slots:
-    void initTestCase()
-    {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-    }
+    void initTestCase() { QVERIFY(PrepareTestCase()); }
 
     void init() { DeleteSettingSection(QStringLiteral("Sort")); }
 

@@ -40,14 +40,9 @@ public:
 // User views on a real collection (FilterFixture.h): the standard views open as their names say,
 // the view dialog and the arrange dialog round-trip through USERVIEW, and a view that is stored
 // wrongly still opens.
-class TestGuiUserViews : public QObject
+class TestGuiUserViews : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
 
     // The records the grid shows, in its order.
     QStringList shown(TViewManager_frm &vm)
@@ -102,20 +97,12 @@ class TestGuiUserViews : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("userviews")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("userviews")));
         FilterFixture::fill(db());
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init()
     {

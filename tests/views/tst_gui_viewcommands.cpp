@@ -134,8 +134,7 @@ class TestGuiViewCommands : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         ui = std::make_unique<RecordingUserInterface>();
         dm = std::make_unique<TDM1>();
         // As the shipped definitions word them.

@@ -129,8 +129,7 @@ class TestGuiViewManager : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         ui = std::make_unique<RecordingUserInterface>();
         dm = std::make_unique<TDM1>();
         emptyPath = TestDatabasePath(QStringLiteral("empty"));

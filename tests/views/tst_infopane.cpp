@@ -18,32 +18,20 @@ Q_DECLARE_METATYPE(MoviePaneTab)
 Q_DECLARE_METATYPE(ReviewIcon)
 
 // What the info pane shows and reads, on the pane's fixture collection.
-class TestInfoPane : public QObject
+class TestInfoPane : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
     void exec(const QString &sql) { FbQuery::execute(db(), sql); }
 
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("infopane")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("infopane")));
         InfoPaneFixture::fill(db());
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     // The year after the title: a production year of four characters, else a cinema year after 1900.
     void titleYearRule_data()

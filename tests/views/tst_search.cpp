@@ -14,14 +14,9 @@
 // The quick searches of the views run on a real collection (FilterFixture.h plus the rows added
 // below) and are checked by the records they find: instant search, letter bar, query bar, Find
 // All, their interplay with the sort order, and text typed to break the statement.
-class TestSearch : public QObject
+class TestSearch : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
 
     // The titles (names for persons) the lines find, in the order the engine returns them;
     // duplicates are kept.
@@ -59,12 +54,8 @@ class TestSearch : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("search")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("search")));
         FilterFixture::fill(db());
         // Find All needs shared values: Alpha and Amélie share the genres Drama and Romance, Star
         // Wars and Why? share both of their directors, Alpha and Ultra the studio, year and length.
@@ -91,11 +82,7 @@ private slots:
         db().commitRetaining();
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void instantSearchLines()
     {

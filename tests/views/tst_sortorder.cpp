@@ -14,12 +14,9 @@
 
 // The sort levels and their stored choices, the order lines of the dialog and of header clicks,
 // and SQL sorts on a real collection that survive searches and the reverse.
-class TestSortOrder : public QObject
+class TestSortOrder : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
 
     // The position of a caption in a level's list.
     static int positionOf(const SortChoices &choices, int level, int text)
@@ -55,19 +52,11 @@ class TestSortOrder : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("sorting")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("sorting")));
         ViewsFixture::fill(*dm);
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init() { DeleteSettingSection(QStringLiteral("Sort")); }
 

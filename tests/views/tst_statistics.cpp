@@ -33,12 +33,10 @@ const StatisticFacts &statistic(const char *keyWord)
 
 } // namespace
 
-class TestStatistics : public QObject
+class TestStatistics : public CollectionTest
 {
     Q_OBJECT
 
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
     std::unique_ptr<TDM1> empty;
 
     void fill(FbConnection &db)
@@ -80,11 +78,7 @@ class TestStatistics : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("statistics")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("statistics")));
         fill(dm->MainConnection);
         empty = std::make_unique<TDM1>();
         QVERIFY(empty->CreateRNZDB(TestDatabasePath(QStringLiteral("empty")), false, true, false));
@@ -93,8 +87,7 @@ private slots:
     void cleanupTestCase()
     {
         empty.reset();
-        dm.reset();
-        ui.reset();
+        closeCollection();
     }
 
     void counts_data()

@@ -93,8 +93,7 @@ class TestViewCommands : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         ui = std::make_unique<RecordingUserInterface>();
         dm = std::make_unique<TDM1>();
         deletesPath = TestDatabasePath(QStringLiteral("deletes"));

@@ -14,23 +14,14 @@
 // The rules of what the view manager's commands act on and of opening a view, on a real
 // collection where they read it: the fixture's four movies plus a box set (medium 5) holding
 // movies 51 and 52 at list positions 1 and 2.
-class TestViewRules : public QObject
+class TestViewRules : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
-
-    FbConnection &db() { return dm->MainConnection; }
 
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("rules")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("rules")));
         ViewsFixture::fill(*dm);
         FbQuery::execute(db(),
                          QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, TITLESORT) values (5, 'Box', 'Box')"));
@@ -42,11 +33,7 @@ private slots:
         db().commitRetaining();
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     void init() { DeleteSettingSection(QStringLiteral("Sort")); }
 
