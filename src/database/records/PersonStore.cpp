@@ -93,8 +93,9 @@ std::optional<FoundPerson> FindPerson(FbConnection &db, PersonMatch match, const
     if (!value.isValid() || value.isNull() || value.toString().trimmed().isEmpty())
         return std::nullopt;
     FbQuery query(db);
-    query.setSql(QStringLiteral("select first 1 PERSON_ID, PICTURE, BIO from PERSON where %1 order by PERSON_ID")
-                     .arg(condition));
+    query.setSql(
+        QStringLiteral("select first 1 PERSON_ID, PICTURE, BIO, TMDBID from PERSON where %1 order by PERSON_ID")
+            .arg(condition));
     query.setParam(QStringLiteral("VALUE"), value);
     query.open();
     if (!query.next())
@@ -103,5 +104,6 @@ std::optional<FoundPerson> FindPerson(FbConnection &db, PersonMatch match, const
     found.personId = query.value(0).toDouble();
     found.hasPicture = !query.value(1).toByteArray().isEmpty();
     found.bio = query.value(2).toString();
+    found.hasTmdbId = !query.value(3).isNull();
     return found;
 }

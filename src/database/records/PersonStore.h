@@ -19,13 +19,13 @@ class FbConnection;
 // picture for no picture.
 struct PersonRecord
 {
-    std::optional<QString> name;
-    std::optional<QString> birthYear;
-    std::optional<QString> bio;
-    std::optional<QString> trivia;
-    std::optional<QVariant> imdbId;
-    std::optional<QVariant> tmdbId;
-    std::optional<QByteArray> picture;
+    std::optional<QString> name = std::nullopt;
+    std::optional<QString> birthYear = std::nullopt;
+    std::optional<QString> bio = std::nullopt;
+    std::optional<QString> trivia = std::nullopt;
+    std::optional<QVariant> imdbId = std::nullopt;
+    std::optional<QVariant> tmdbId = std::nullopt;
+    std::optional<QByteArray> picture = std::nullopt;
 };
 
 // Inserts the person under a new key and returns it.
@@ -46,6 +46,7 @@ struct FoundPerson
 {
     double personId = -1;
     bool hasPicture = false;
+    bool hasTmdbId = false;
     QString bio;
 };
 // Of several matching persons the one made first, the same one every time; none when no person
