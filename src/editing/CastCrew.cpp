@@ -31,7 +31,6 @@ bool holdsRole(FbConnection &db, double movieId, double personId, int roleId)
                 .isNull();
 }
 
-// The row of a member in a content; a null character name is stored empty, as typed.
 DetailRow rowKey(double movieId, double personId, int roleId)
 {
     return {{"MOVIE_ID", movieId}, {"PERSON_ID", personId}, {"ROLE_ID", roleId}};
@@ -41,7 +40,7 @@ DetailRow memberColumns(const CastCrewMember &member)
 {
     return {{"PERSON_ID", member.personId},
             {"ROLE_ID", member.roleId},
-            {"CHARACTERNAME", member.characterName.isNull() ? QStringLiteral("") : member.characterName},
+            {"CHARACTERNAME", member.characterName},
             {"LEADROLE", member.leadRole ? 1 : 0}};
 }
 

@@ -97,6 +97,15 @@ const DetailFacts &FactsOfDetailList(DetailList list)
     throw std::invalid_argument("a detail list without facts");
 }
 
+std::optional<DetailList> DetailListOfTable(const QString &table)
+{
+    for (const DetailFacts &facts : detailFacts()) {
+        if (facts.table.compare(table, Qt::CaseInsensitive) == 0)
+            return facts.list;
+    }
+    return std::nullopt;
+}
+
 void InsertDetailRow(FbConnection &db, DetailList list, const DetailRow &row)
 {
     const DetailFacts &facts = FactsOfDetailList(list);
@@ -137,6 +146,15 @@ void DeleteDetailRows(FbConnection &db, DetailList list, const DetailRow &match)
     bindMatch(remove, match);
     remove.exec();
     announce(db, movieId);
+}
+
+QString LinkContentsStatement(DetailList links, const QString &keyLiteral, const QString &movieCondition)
+{
+    const DetailFacts &facts = FactsOfDetailList(links);
+    const QString lookupColumn = facts.columns.at(1);
+    return QStringLiteral("insert into %1 (MOVIE_ID, %2) select m.MOVIE_ID, %3 from MOVIE m where %4 and not exists "
+                          "(select 1 from %1 g where g.MOVIE_ID = m.MOVIE_ID and g.%2 = %3)")
+        .arg(facts.table, lookupColumn, keyLiteral, movieCondition);
 }
 
 void ReplaceDetailList(FbConnection &db, DetailList list, double movieId, const QList<DetailRow> &rows)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 class FbConnection;
 
 // The detail lists of a content: its links to lookup rows (genres, keywords, video formats,
@@ -42,6 +44,8 @@ struct DetailFacts
     QStringList columns;
 };
 const DetailFacts &FactsOfDetailList(DetailList list);
+// The detail list stored in table (upper case); none for any other table.
+std::optional<DetailList> DetailListOfTable(const QString &table);
 
 // A row, or the part of a row a statement matches or changes: values by column name. Texts are
 // bound as given (an empty text stays empty, not NULL), a null QVariant is NULL.
@@ -54,6 +58,9 @@ void UpdateDetailRows(FbConnection &db, DetailList list, const DetailRow &match,
 // Deletes the rows whose columns hold the values of match: the content's whole list ({MOVIE_ID}),
 // one row (its key columns) or anything between.
 void DeleteDetailRows(FbConnection &db, DetailList list, const DetailRow &match);
+// The statement that links every content movieCondition names (on m.MOVIE_ID) to the lookup row
+// keyLiteral, leaving out the contents linked to it already: the range form batch edit runs.
+QString LinkContentsStatement(DetailList links, const QString &keyLiteral, const QString &movieCondition);
 // Replaces the content's list by rows, inserted in their order (each row gets the content's
 // MOVIE_ID).
 void ReplaceDetailList(FbConnection &db, DetailList list, double movieId, const QList<DetailRow> &rows);

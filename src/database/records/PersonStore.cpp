@@ -13,22 +13,19 @@
 
 namespace {
 
-// Each set column of person with the value it binds: texts as given, a null picture or number as
-// NULL.
+// Each set column of person with the value it binds; a null picture binds NULL.
 void forEachColumn(const PersonRecord &person, const std::function<void(const QString &, const QVariant &)> &visit)
 {
-    const auto text = [&](const char *column, const std::optional<QString> &value) {
+    const auto column = [&](const char *name, const std::optional<QVariant> &value) {
         if (value)
-            visit(QString::fromLatin1(column), *value);
+            visit(QString::fromLatin1(name), *value);
     };
-    text("NAME", person.name);
-    text("BIRTHYEAR", person.birthYear);
-    text("BIO", person.bio);
-    text("TRIVIA", person.trivia);
-    if (person.imdbId)
-        visit(QStringLiteral("IMDBID"), *person.imdbId);
-    if (person.tmdbId)
-        visit(QStringLiteral("TMDBID"), *person.tmdbId);
+    column("NAME", person.name);
+    column("BIRTHYEAR", person.birthYear);
+    column("BIO", person.bio);
+    column("TRIVIA", person.trivia);
+    column("IMDBID", person.imdbId);
+    column("TMDBID", person.tmdbId);
     if (person.picture)
         visit(QStringLiteral("PICTURE"), person.picture->isNull() ? QVariant() : QVariant(*person.picture));
 }
@@ -62,15 +59,18 @@ double InsertPerson(FbConnection &db, const PersonRecord &person)
     return key;
 }
 
-void UpdatePerson(FbConnection &db, double personId, const PersonRecord &person)
+bool UpdatePerson(FbConnection &db, double personId, const PersonRecord &person)
 {
     const QStringList columns = columnsOf(person);
     if (columns.isEmpty())
-        return;
+        return true;
     FbQuery update(db);
     update.setSql(UpdateStatement(QStringLiteral("PERSON"), columns, QString(), QStringLiteral("PERSON_ID")));
     bindAndRun(update, person, personId);
+    if (update.rowsAffected() == 0)
+        return false;
     AnnounceChange(db, ChangeKind::Person, personId);
+    return true;
 }
 
 std::optional<FoundPerson> FindPerson(FbConnection &db, PersonMatch match, const QVariant &value)

@@ -15,14 +15,14 @@ class FbConnection;
 // FbError with the engine's message, a key beyond its column's range KeyRangeError.
 
 // The columns of a person. An insert writes NULL for a column left unset; an update writes only the
-// columns that are set. A null QVariant stands for NULL (a person without an IMDb number), a null
-// picture for no picture.
+// columns that are set. A null QVariant stands for NULL (a person without an IMDb number, a blank
+// birth year), a null picture for no picture; a text, even an empty one, is stored as it is.
 struct PersonRecord
 {
-    std::optional<QString> name = std::nullopt;
-    std::optional<QString> birthYear = std::nullopt;
-    std::optional<QString> bio = std::nullopt;
-    std::optional<QString> trivia = std::nullopt;
+    std::optional<QVariant> name = std::nullopt;
+    std::optional<QVariant> birthYear = std::nullopt;
+    std::optional<QVariant> bio = std::nullopt;
+    std::optional<QVariant> trivia = std::nullopt;
     std::optional<QVariant> imdbId = std::nullopt;
     std::optional<QVariant> tmdbId = std::nullopt;
     std::optional<QByteArray> picture = std::nullopt;
@@ -30,8 +30,8 @@ struct PersonRecord
 
 // Inserts the person under a new key and returns it.
 double InsertPerson(FbConnection &db, const PersonRecord &person);
-// Writes the columns that person sets into the row of personId.
-void UpdatePerson(FbConnection &db, double personId, const PersonRecord &person);
+// Writes the columns that person sets into the row of personId; false when no row has that key.
+bool UpdatePerson(FbConnection &db, double personId, const PersonRecord &person);
 
 // How a path finds a person it is told about.
 enum class PersonMatch {
