@@ -1073,18 +1073,17 @@ bool TIMDBDatabaseModule::StoreEpisodes(const QList<TSeasonEpisode> &AEpisodes, 
             const int key = NextKeyInt(connection(), QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"));
             if (key <= 0)
                 continue;
-            FbQuery insert(connection());
-            insert.setSql(QStringLiteral("insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME, "
-                                         "EPISODETIME, AIRDATE, LASTWATCHEDDATE, PLOT) values (") +
-                          QStringList{QString::number(key), movie, number, QuotedStr(episode.Name),
-                                      QString::number(episode.Runtime > 0 ? episode.Runtime : length),
-                                      QuotedStr(episode.AirDate), QuotedStr(zeroDateText), QStringLiteral(":PLOT")}
-                              .join(QStringLiteral(", ")) +
-                          QStringLiteral(")"));
-            // The plot is a text blob: as a parameter it has no length limit.
-            insert.setTextBlobParam(QStringLiteral("PLOT"), episode.Plot);
             try {
-                insert.exec();
+                // The dates go as the texts they are; the engine reads them as dates.
+                InsertDetailRow(connection(), DetailList::Episodes,
+                                {{"TVSERIES_ID", key},
+                                 {"MOVIE_ID", AMovieId},
+                                 {"EPISODE", number.toInt()},
+                                 {"EPISODENAME", episode.Name},
+                                 {"EPISODETIME", episode.Runtime > 0 ? episode.Runtime : length},
+                                 {"AIRDATE", episode.AirDate},
+                                 {"LASTWATCHEDDATE", zeroDateText},
+                                 {"PLOT", episode.Plot}});
             } catch (const FbError &e) {
                 pumpMessages();
                 // Another writer took the number: the season is tried again with fresh numbers.
