@@ -385,9 +385,15 @@ int downloadNameLimit(Lookup lookup)
 // any other.
 int TIMDBDatabaseModule::TitleLookup(Lookup lookup, const QString &name)
 {
+    return writeWithOwnKey([&](FbConnection &db) {
+        return GetOrCreateLookup(db, lookup, LimitText(name, downloadNameLimit(lookup)), BlankName::Row);
+    });
+}
+
+int TIMDBDatabaseModule::writeWithOwnKey(const std::function<int(FbConnection &)> &write)
+{
     try {
-        const int key =
-            GetOrCreateLookup(connection(), lookup, LimitText(name, downloadNameLimit(lookup)), BlankName::Row);
+        const int key = write(connection());
         pumpMessages();
         return key;
     } catch (const FbError &e) {
@@ -658,17 +664,7 @@ int TIMDBDatabaseModule::GetPersonId(const QString &AIMDBID)
 
 int TIMDBDatabaseModule::insertPersonRow(const PersonRecord &person)
 {
-    try {
-        const int key = static_cast<int>(::InsertPerson(connection(), person));
-        pumpMessages();
-        return key;
-    } catch (const FbError &e) {
-        pumpMessages();
-        // Another writer took the key first: the whole title is tried again with fresh keys.
-        if (e.isConflictWithOtherWriter())
-            throw;
-        return NotFound;
-    }
+    return writeWithOwnKey([&](FbConnection &db) { return static_cast<int>(::InsertPerson(db, person)); });
 }
 
 int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)

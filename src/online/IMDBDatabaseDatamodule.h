@@ -183,6 +183,10 @@ private:
     // The first column of the first row as an integer, or NotFound when there is none or on error.
     int scalarInt(const QString &sql);
     bool hasRow(const QString &sql);
+    // Runs a write of a store that takes a new key and returns it; NotFound (error swallowed) on
+    // failure, except that a conflict with another writer is thrown on, so that the whole title is
+    // tried again.
+    int writeWithOwnKey(const std::function<int(FbConnection &)> &write);
     // Runs a write of a store; false (error swallowed) on failure, as every link row of a title.
     bool tryWrite(const std::function<void(FbConnection &)> &write);
     bool addCastCrewRow(int movieId, int personId, int roleId, int listIndex, const QString &characterName,

@@ -27,6 +27,7 @@ const QList<LookupFacts> &lookupFacts()
         {Lookup::Format, QStringLiteral("FORMATLIST"), QStringLiteral("FORMAT_ID"), 35, true},
         {Lookup::MediaType, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), 30, true},
         {Lookup::Action, QStringLiteral("ACTIONLIST"), QStringLiteral("ACTION_ID"), 25, false},
+        {Lookup::FileType, QStringLiteral("FILETYPES"), QStringLiteral("FILETYPE_ID"), 6, false},
     };
     return facts;
 }

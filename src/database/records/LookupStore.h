@@ -25,6 +25,7 @@ enum class Lookup {
     Format,
     MediaType,
     Action,
+    FileType,
 };
 
 // Everything that differs between the lookup tables. Code asks this table instead of switching.
