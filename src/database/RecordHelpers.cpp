@@ -8,6 +8,8 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/Schema.h"
+#include "database/records/DetailStores.h"
+#include "database/records/LookupStore.h"
 
 #include <climits>
 #include <cmath>
@@ -175,27 +177,31 @@ QString LookupValue(FbConnection &db, const QString &table, const QString &keyCo
         .toString();
 }
 
+// These two swallow the store's errors: their callers go on without the row, as the record
+// helpers always did.
 int AddLookupIfMissing(FbConnection &db, const QString &table, const QString &idColumn, const QString &name)
 {
-    if (name.trimmed().isEmpty())
+    const std::optional<Lookup> lookup = LookupOfTable(table);
+    if (!lookup || FactsOfLookup(*lookup).keyColumn.compare(idColumn, Qt::CaseInsensitive) != 0 ||
+        !UsableConnection(db))
         return -1;
-    const int existing = LookupId(db, table, idColumn, name);
-    if (existing != -1)
-        return existing;
-    const double key = NextKey(db, table, idColumn);
-    if (key < 0)
+    try {
+        return GetOrCreateLookup(db, *lookup, name);
+    } catch (const FbError &) {
         return -1;
-    const bool inserted = executeQuietly(db, QStringLiteral("insert into %1 (%2, NAME) values (%3, %4)")
-                                                 .arg(table, idColumn, SqlKey(key), QuotedStr(CapitalizeWords(name))));
-    return inserted ? static_cast<int>(key) : -1;
+    }
 }
 
 void AddLinkRow(FbConnection &db, const QString &linkTable, const QString &lookupTable, const QString &idColumn,
                 const QString &name, double movieId)
 {
-    executeQuietly(db, QStringLiteral("insert into %1 (MOVIE_ID, %2) values (%3, %4)")
-                           .arg(linkTable, idColumn, SqlKey(movieId))
-                           .arg(LookupId(db, lookupTable, idColumn, name)));
+    const std::optional<DetailList> links = DetailListOfTable(linkTable);
+    if (!links || !UsableConnection(db))
+        return;
+    try {
+        InsertDetailRow(db, *links, {{"MOVIE_ID", movieId}, {idColumn, LookupId(db, lookupTable, idColumn, name)}});
+    } catch (const FbError &) {
+    }
 }
 
 bool DeleteRows(FbConnection &db, const QString &table, const QString &column, const QString &valueLiteral)

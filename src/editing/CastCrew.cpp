@@ -3,14 +3,11 @@
 #include "core/GlobalFunctions.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/DetailStores.h"
+#include "database/records/PersonStore.h"
 #include "editing/EntryRecords.h"
 
 namespace {
-
-void execute(FbConnection &db, const QString &sql)
-{
-    FbQuery::execute(db, sql);
-}
 
 // The rows of a group in a WHERE clause.
 QString groupCondition(CastGroup group)
@@ -34,15 +31,25 @@ bool holdsRole(FbConnection &db, double movieId, double personId, int roleId)
                 .isNull();
 }
 
+DetailRow rowKey(double movieId, double personId, int roleId)
+{
+    return {{"MOVIE_ID", movieId}, {"PERSON_ID", personId}, {"ROLE_ID", roleId}};
+}
+
+DetailRow memberColumns(const CastCrewMember &member)
+{
+    return {{"PERSON_ID", member.personId},
+            {"ROLE_ID", member.roleId},
+            {"CHARACTERNAME", member.characterName},
+            {"LEADROLE", member.leadRole ? 1 : 0}};
+}
+
 void insertRow(FbConnection &db, double movieId, const CastCrewMember &member, int listIndex)
 {
-    execute(db, QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, CHARACTERNAME, "
-                               "LEADROLE) values (%1, %2, %3, %4, %5, %6)")
-                    .arg(SqlKey(movieId), SqlKey(member.personId))
-                    .arg(member.roleId)
-                    .arg(listIndex)
-                    .arg(QuotedStr(member.characterName))
-                    .arg(member.leadRole ? 1 : 0));
+    DetailRow row = memberColumns(member);
+    row.insert(QStringLiteral("MOVIE_ID"), movieId);
+    row.insert(QStringLiteral("LISTINDEX"), listIndex);
+    InsertDetailRow(db, DetailList::CastCrew, row);
 }
 
 // What a row may hold in its group: the crew has no character names and no lead roles.
@@ -69,23 +76,13 @@ bool AddCastCrewMember(FbConnection &db, double movieId, const CastCrewMember &m
 
 void ChangeCastCrewMember(FbConnection &db, double movieId, double personId, int roleId, const CastCrewMember &member)
 {
-    const CastCrewMember row = shaped(member);
-    execute(db, QStringLiteral("update CASTCREW set PERSON_ID = %1, ROLE_ID = %2, CHARACTERNAME = %3, LEADROLE = %4 "
-                               "where MOVIE_ID = %5 and PERSON_ID = %6 and ROLE_ID = %7")
-                    .arg(SqlKey(row.personId))
-                    .arg(row.roleId)
-                    .arg(QuotedStr(row.characterName))
-                    .arg(row.leadRole ? 1 : 0)
-                    .arg(SqlKey(movieId), SqlKey(personId))
-                    .arg(roleId));
+    UpdateDetailRows(db, DetailList::CastCrew, rowKey(movieId, personId, roleId), memberColumns(shaped(member)));
 }
 
 void RemoveCastCrewMember(FbConnection &db, double movieId, double personId, int roleId)
 {
     const CastGroup group = GroupOfRole(roleId);
-    execute(db, QStringLiteral("delete from CASTCREW where MOVIE_ID = %1 and PERSON_ID = %2 and ROLE_ID = %3")
-                    .arg(SqlKey(movieId), SqlKey(personId))
-                    .arg(roleId));
+    DeleteDetailRows(db, DetailList::CastCrew, rowKey(movieId, personId, roleId));
     QList<std::pair<double, int>> rest;
     FbQuery query(db);
     query.setSql(QStringLiteral("select PERSON_ID, ROLE_ID from CASTCREW where MOVIE_ID = %1 and %2 order by "
@@ -97,11 +94,7 @@ void RemoveCastCrewMember(FbConnection &db, double movieId, double personId, int
     query.close();
     int n = 0;
     for (const auto &[person, role] : rest)
-        execute(db, QStringLiteral("update CASTCREW set LISTINDEX = %1 where MOVIE_ID = %2 and PERSON_ID = %3 and "
-                                   "ROLE_ID = %4")
-                        .arg(++n)
-                        .arg(SqlKey(movieId), SqlKey(person))
-                        .arg(role));
+        UpdateDetailRows(db, DetailList::CastCrew, rowKey(movieId, person, role), {{"LISTINDEX", ++n}});
 }
 
 bool MoveCastMember(FbConnection &db, double movieId, int index, bool up)
@@ -116,10 +109,8 @@ bool MoveCastMember(FbConnection &db, double movieId, int index, bool up)
     const CastCrewRow &other = cast.at(neighbour);
     const bool same = moving.listIndex == other.listIndex;
     const auto setIndex = [&](const CastCrewRow &row, int listIndex) {
-        execute(db, QStringLiteral("update CASTCREW set LISTINDEX = %1 where MOVIE_ID = %2 and ROLE_ID = 0 and "
-                                   "PERSON_ID = %3")
-                        .arg(listIndex)
-                        .arg(SqlKey(movieId), SqlKey(row.personId)));
+        UpdateDetailRows(db, DetailList::CastCrew, rowKey(movieId, row.personId, ActorRoleId),
+                         {{"LISTINDEX", listIndex}});
     };
     setIndex(moving, same ? neighbour + 1 : other.listIndex);
     setIndex(other, same ? index + 1 : moving.listIndex);
@@ -186,12 +177,7 @@ double AddPerson(FbConnection &db, const QString &name)
     const QString cut = CutRecordText(name, PersonNameLength);
     if (cut.isEmpty())
         return -1;
-    const double key = NextKey(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"));
-    if (key < 0)
-        throw FbError(QStringLiteral("PERSON: no new key"));
-    execute(db,
-            QStringLiteral("insert into PERSON (PERSON_ID, NAME) values (%1, %2)").arg(SqlKey(key), QuotedStr(cut)));
-    return key;
+    return InsertPerson(db, {.name = cut});
 }
 
 QList<PersonChoice> PersonChoices(FbConnection &db)

@@ -5,6 +5,8 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/DetailStores.h"
+#include "database/records/LookupStore.h"
 #include "editing/EntryRecords.h"
 
 #include <QCollator>
@@ -13,11 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-void exec(FbConnection &db, const QString &sql)
-{
-    FbQuery::execute(db, sql);
-}
 
 QString key(double movieId)
 {
@@ -41,6 +38,23 @@ QDate dateValue(const QVariant &value)
 {
     const QDateTime date = value.toDateTime();
     return value.isNull() || IsZeroDate(date) ? QDate() : date.date();
+}
+
+// A row of a content's numbered list (awards, technical data) by its number.
+DetailRow numberedRow(double movieId, int autoIndex)
+{
+    return {{"MOVIE_ID", movieId}, {"AUTOINDEX", autoIndex}};
+}
+
+DetailRow recipientKey(double movieId, int autoIndex, double personId)
+{
+    return {{"MOVIE_ID", movieId}, {"AUTOINDEX", autoIndex}, {"PERSON_ID", personId}};
+}
+
+DetailRow joined(DetailRow row, const DetailRow &more)
+{
+    row.insert(more);
+    return row;
 }
 
 } // namespace
@@ -73,51 +87,29 @@ int NextAwardIndex(FbConnection &db, double movieId)
 
 void SaveAward(FbConnection &db, const AwardRecord &award, bool isNew)
 {
-    const QString org = QuotedStr(award.organization.trimmed());
-    const QString name = QuotedStr(award.name.trimmed());
-    const QString category = QuotedStr(award.category.trimmed());
-    const QString note = QuotedStr(award.note.trimmed());
-    const int result = award.won ? 1 : 0;
+    const DetailRow row = numberedRow(award.movieId, award.autoIndex);
+    const DetailRow values{
+        {"ORGANIZATION", award.organization.trimmed()}, {"NAME", award.name.trimmed()}, {"AWARDYEAR", award.year},
+        {"CATEGORY", award.category.trimmed()},         {"NOTE", award.note.trimmed()}, {"RESULT", award.won ? 1 : 0}};
     if (isNew)
-        exec(db,
-             QStringLiteral("insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, ORGANIZATION, NAME, AWARDYEAR, CATEGORY, "
-                            "NOTE, RESULT) values (%1, %2, %3, %4, %5, %6, %7, %8)")
-                 .arg(key(award.movieId))
-                 .arg(award.autoIndex)
-                 .arg(org, name)
-                 .arg(award.year)
-                 .arg(category, note)
-                 .arg(result));
+        InsertDetailRow(db, DetailList::Awards, joined(row, values));
     else
-        exec(db, QStringLiteral("update MOVIEAWARDS set ORGANIZATION = %1, NAME = %2, AWARDYEAR = %3, CATEGORY = %4, "
-                                "NOTE = %5, RESULT = %6 where MOVIE_ID = %7 and AUTOINDEX = %8")
-                     .arg(org, name)
-                     .arg(award.year)
-                     .arg(category, note)
-                     .arg(result)
-                     .arg(key(award.movieId))
-                     .arg(award.autoIndex));
-    exec(db, QStringLiteral("update MOVIEAWARDS_PERSON set TEMPORARY = 0 where MOVIE_ID = %1 and AUTOINDEX = %2")
-                 .arg(key(award.movieId))
-                 .arg(award.autoIndex));
+        UpdateDetailRows(db, DetailList::Awards, row, values);
+    UpdateDetailRows(db, DetailList::AwardRecipients, row, {{"TEMPORARY", 0}});
 }
 
 void CancelAward(FbConnection &db, double movieId, int autoIndex, bool isNew)
 {
-    exec(db, QStringLiteral("delete from MOVIEAWARDS_PERSON where MOVIE_ID = %1 and AUTOINDEX = %2%3")
-                 .arg(key(movieId))
-                 .arg(autoIndex)
-                 .arg(isNew ? QString() : QStringLiteral(" and TEMPORARY = 1")));
+    DetailRow match = numberedRow(movieId, autoIndex);
+    if (!isNew)
+        match.insert(QStringLiteral("TEMPORARY"), 1);
+    DeleteDetailRows(db, DetailList::AwardRecipients, match);
 }
 
 void DeleteAward(FbConnection &db, double movieId, int autoIndex)
 {
-    exec(db, QStringLiteral("delete from MOVIEAWARDS where MOVIE_ID = %1 and AUTOINDEX = %2")
-                 .arg(key(movieId))
-                 .arg(autoIndex));
-    exec(db, QStringLiteral("delete from MOVIEAWARDS_PERSON where MOVIE_ID = %1 and AUTOINDEX = %2")
-                 .arg(key(movieId))
-                 .arg(autoIndex));
+    DeleteDetailRows(db, DetailList::Awards, numberedRow(movieId, autoIndex));
+    DeleteDetailRows(db, DetailList::AwardRecipients, numberedRow(movieId, autoIndex));
 }
 
 QList<AwardRecipient> AwardRecipients(FbConnection &db, double movieId, int autoIndex)
@@ -145,29 +137,20 @@ bool AddAwardRecipient(FbConnection &db, double movieId, int autoIndex, double p
                 .arg(SqlKey(personId)));
     if (!existing.isNull())
         return false;
-    exec(db, QStringLiteral("insert into MOVIEAWARDS_PERSON (MOVIE_ID, AUTOINDEX, PERSON_ID, NOTE, TEMPORARY) values "
-                            "(%1, %2, %3, %4, 1)")
-                 .arg(key(movieId))
-                 .arg(autoIndex)
-                 .arg(SqlKey(personId), QuotedStr(note.trimmed())));
+    InsertDetailRow(db, DetailList::AwardRecipients,
+                    joined(recipientKey(movieId, autoIndex, personId), {{"NOTE", note.trimmed()}, {"TEMPORARY", 1}}));
     return true;
 }
 
 void ChangeRecipientNote(FbConnection &db, double movieId, int autoIndex, double personId, const QString &note)
 {
-    exec(db, QStringLiteral("update MOVIEAWARDS_PERSON set NOTE = %1 where MOVIE_ID = %2 and AUTOINDEX = %3 and "
-                            "PERSON_ID = %4")
-                 .arg(QuotedStr(note.trimmed()), key(movieId))
-                 .arg(autoIndex)
-                 .arg(SqlKey(personId)));
+    UpdateDetailRows(db, DetailList::AwardRecipients, recipientKey(movieId, autoIndex, personId),
+                     {{"NOTE", note.trimmed()}});
 }
 
 void RemoveAwardRecipient(FbConnection &db, double movieId, int autoIndex, double personId)
 {
-    exec(db, QStringLiteral("delete from MOVIEAWARDS_PERSON where MOVIE_ID = %1 and AUTOINDEX = %2 and PERSON_ID = %3")
-                 .arg(key(movieId))
-                 .arg(autoIndex)
-                 .arg(SqlKey(personId)));
+    DeleteDetailRows(db, DetailList::AwardRecipients, recipientKey(movieId, autoIndex, personId));
 }
 
 QString AwardResultText(bool won)
@@ -196,36 +179,19 @@ int NextTechDataIndex(FbConnection &db, double movieId)
 
 void SaveTechData(FbConnection &db, const TechDataRecord &data, bool isNew)
 {
-    const QString type = data.type.trimmed();
-    int typeKey = LookupId(db, QStringLiteral("TECHNICALDATALIST"), QStringLiteral("TECHNICALDATA_ID"), type);
-    if (typeKey < 0 && !type.isEmpty()) {
-        typeKey = NextKeyInt(db, QStringLiteral("TECHNICALDATALIST"), QStringLiteral("TECHNICALDATA_ID"));
-        exec(db, QStringLiteral("insert into TECHNICALDATALIST (TECHNICALDATA_ID, NAME) values (%1, %2)")
-                     .arg(typeKey)
-                     .arg(QuotedStr(type)));
-    }
-    const QString value = QuotedStr(data.value.trimmed());
+    // A type typed in the dialog is stored as typed.
+    const int typeKey = GetOrCreateLookup(db, Lookup::TechnicalData, data.type, BlankName::NoRow, NameShape::AsGiven);
+    const DetailRow row = numberedRow(data.movieId, data.autoIndex);
+    const DetailRow values{{"TECHNICALDATA_ID", typeKey}, {"DATAVALUE", data.value.trimmed()}};
     if (isNew)
-        exec(db, QStringLiteral("insert into TECHNICALDATA (MOVIE_ID, AUTOINDEX, TECHNICALDATA_ID, DATAVALUE) values "
-                                "(%1, %2, %3, %4)")
-                     .arg(key(data.movieId))
-                     .arg(data.autoIndex)
-                     .arg(typeKey)
-                     .arg(value));
+        InsertDetailRow(db, DetailList::TechnicalData, joined(row, values));
     else
-        exec(db,
-             QStringLiteral("update TECHNICALDATA set TECHNICALDATA_ID = %1, DATAVALUE = %2 where MOVIE_ID = %3 and "
-                            "AUTOINDEX = %4")
-                 .arg(typeKey)
-                 .arg(value, key(data.movieId))
-                 .arg(data.autoIndex));
+        UpdateDetailRows(db, DetailList::TechnicalData, row, values);
 }
 
 void DeleteTechData(FbConnection &db, double movieId, int autoIndex)
 {
-    exec(db, QStringLiteral("delete from TECHNICALDATA where MOVIE_ID = %1 and AUTOINDEX = %2")
-                 .arg(key(movieId))
-                 .arg(autoIndex));
+    DeleteDetailRows(db, DetailList::TechnicalData, numberedRow(movieId, autoIndex));
 }
 
 namespace {
@@ -287,39 +253,29 @@ int EpisodeIdOf(FbConnection &db, double movieId, int episode)
 
 int SaveEpisode(FbConnection &db, const EpisodeRecord &episode)
 {
-    FbQuery query(db);
-    int id = episode.id;
-    if (id < 0) {
-        id = NextKeyInt(db, QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"));
-        query.setSql(QStringLiteral(
-            "insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME, AIRDATE, LASTWATCHEDDATE, EPISODETIME, "
-            "FILEPATH, PLOT, RATING) values (:TVSERIES_ID, :MOVIE_ID, :EPISODE, :EPISODENAME, :AIRDATE, "
-            ":LASTWATCHEDDATE, :EPISODETIME, :FILEPATH, :PLOT, :RATING)"));
-        query.setParam(QStringLiteral("TVSERIES_ID"), id);
-        query.setParam(QStringLiteral("MOVIE_ID"), episode.movieId);
-    } else {
-        query.setSql(
-            QStringLiteral("update TVSERIES set EPISODE = :EPISODE, EPISODENAME = :EPISODENAME, AIRDATE = "
-                           ":AIRDATE, LASTWATCHEDDATE = :LASTWATCHEDDATE, EPISODETIME = :EPISODETIME, FILEPATH "
-                           "= :FILEPATH, PLOT = :PLOT, RATING = :RATING where TVSERIES_ID = %1")
-                .arg(id));
+    const DetailRow values{
+        {"EPISODE", episode.episode},
+        {"EPISODENAME", episode.name.trimmed()},
+        {"AIRDATE", dateParam(episode.airDate)},
+        {"LASTWATCHEDDATE", dateParam(episode.lastWatchedDate)},
+        {"EPISODETIME", episode.minutes},
+        {"FILEPATH", CutRecordText(episode.filePath.trimmed(), 255, TextRule::Path)},
+        {"PLOT", episode.plot},
+        {"RATING", episode.rating},
+    };
+    if (episode.id >= 0) {
+        UpdateDetailRows(db, DetailList::Episodes, {{"TVSERIES_ID", episode.id}}, values);
+        return episode.id;
     }
-    query.setParam(QStringLiteral("EPISODE"), episode.episode);
-    query.setParam(QStringLiteral("EPISODENAME"), episode.name.trimmed());
-    query.setParam(QStringLiteral("AIRDATE"), dateParam(episode.airDate));
-    query.setParam(QStringLiteral("LASTWATCHEDDATE"), dateParam(episode.lastWatchedDate));
-    query.setParam(QStringLiteral("EPISODETIME"), episode.minutes);
-    query.setParam(QStringLiteral("FILEPATH"), CutRecordText(episode.filePath.trimmed(), 255, TextRule::Path));
-    query.setTextBlobParam(QStringLiteral("PLOT"), episode.plot);
-    query.setParam(QStringLiteral("RATING"), episode.rating);
-    query.exec();
+    const int id = NextKeyInt(db, QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"));
+    InsertDetailRow(db, DetailList::Episodes, joined(values, {{"TVSERIES_ID", id}, {"MOVIE_ID", episode.movieId}}));
     return id;
 }
 
 void DeleteEpisodes(FbConnection &db, const QList<int> &episodeIds)
 {
     for (auto it = episodeIds.crbegin(); it != episodeIds.crend(); ++it)
-        exec(db, QStringLiteral("delete from TVSERIES where TVSERIES_ID = %1").arg(*it));
+        DeleteDetailRows(db, DetailList::Episodes, {{"TVSERIES_ID", *it}});
 }
 
 QStringList EpisodeFiles(FbConnection &db, const QString &folder, bool *readable)
@@ -357,21 +313,16 @@ int AssignEpisodeFiles(FbConnection &db, double movieId, const QStringList &file
 {
     const QList<EpisodeRecord> episodes = MovieEpisodes(db, movieId);
     for (int k = 0; k < files.size(); ++k) {
-        FbQuery query(db);
-        if (k < episodes.size()) {
-            query.setSql(QStringLiteral("update TVSERIES set FILEPATH = :FILEPATH where TVSERIES_ID = %1")
-                             .arg(episodes.at(k).id));
-        } else {
-            query.setSql(QStringLiteral("insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME, FILEPATH) "
-                                        "values (:TVSERIES_ID, :MOVIE_ID, :EPISODE, :EPISODENAME, :FILEPATH)"));
-            query.setParam(QStringLiteral("TVSERIES_ID"),
-                           NextKeyInt(db, QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID")));
-            query.setParam(QStringLiteral("MOVIE_ID"), movieId);
-            query.setParam(QStringLiteral("EPISODE"), k + 1);
-            query.setParam(QStringLiteral("EPISODENAME"), episodeNamePrefix + QString::number(k + 1));
-        }
-        query.setParam(QStringLiteral("FILEPATH"), files.at(k));
-        query.exec();
+        if (k < episodes.size())
+            UpdateDetailRows(db, DetailList::Episodes, {{"TVSERIES_ID", episodes.at(k).id}},
+                             {{"FILEPATH", files.at(k)}});
+        else
+            InsertDetailRow(db, DetailList::Episodes,
+                            {{"TVSERIES_ID", NextKeyInt(db, QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"))},
+                             {"MOVIE_ID", movieId},
+                             {"EPISODE", k + 1},
+                             {"EPISODENAME", episodeNamePrefix + QString::number(k + 1)},
+                             {"FILEPATH", files.at(k)}});
     }
     return files.size();
 }

@@ -9,6 +9,9 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/Schema.h"
+#include "database/records/DetailStores.h"
+#include "database/records/LookupStore.h"
+#include "database/records/PersonStore.h"
 #include "editing/MovieEditor.h"
 #include "online/IMDBHelperClassUnit.h"
 
@@ -92,14 +95,13 @@ QString collapsedBlanks(QString text)
 
 struct LinkTable
 {
-    const char *table;
-    const char *lookup;
-    const char *key;
+    DetailList links;
+    Lookup lookup;
 };
-const LinkTable kLinkTables[] = {{"GENRE", "GENRELIST", "GENRE_ID"},
-                                 {"FORMAT", "FORMATLIST", "FORMAT_ID"},
-                                 {"SUBTITLES", "LANGUAGELIST", "LANGUAGE_ID"},
-                                 {"KEYWORD", "KEYWORDLIST", "KEYWORD_ID"}};
+const LinkTable kLinkTables[] = {{DetailList::Genres, Lookup::Genre},
+                                 {DetailList::VideoFormats, Lookup::Format},
+                                 {DetailList::Subtitles, Lookup::Language},
+                                 {DetailList::Keywords, Lookup::Keyword}};
 
 } // namespace
 
@@ -209,9 +211,10 @@ int EntryCopier::remap(const QString &table, const QString &keyColumn, const QVa
         // No entry named: "none" stays none rather than becoming a nameless lookup row.
         destinationId = id <= 0 ? id : -1;
     } else {
-        destinationId = AddLookupIfMissing(m_destination, table, keyColumn, name);
-        if (destinationId < 0)
-            throw FbError(QStringLiteral("\"%1\" could not be added to %2").arg(name, table));
+        const std::optional<Lookup> lookup = LookupOfTable(table);
+        if (!lookup)
+            throw FbError(QStringLiteral("%1 is no lookup list").arg(table));
+        destinationId = GetOrCreateLookup(m_destination, *lookup, name);
     }
     m_lookups.insert(cacheKey, destinationId);
     return destinationId;
@@ -234,32 +237,23 @@ double EntryCopier::matchPerson(const QVariant &sourcePersonId)
     const QVariant picture = person.value("PICTURE");
     double destinationId = -1;
     if (imdbId > 0) {
-        const QList<QVariantMap> found =
-            readRows(s.on(m_destination, QStringLiteral("select first 1 PERSON_ID, BIO, PICTURE from PERSON where "
-                                                        "IMDBID = :IMDBID")),
-                     {{"IMDBID", imdbId}});
-        if (!found.isEmpty()) {
-            destinationId = found.first().value("PERSON_ID").toDouble();
-            if (found.first().value("BIO").toString().trimmed().isEmpty() && !bio.trimmed().isEmpty())
-                s.write(QStringLiteral("update PERSON set BIO = :BIO where PERSON_ID = :PERSON_ID"),
-                        {{"BIO", bio}, {"PERSON_ID", destinationId}});
-            if (!holdsData(found.first().value("PICTURE")) && holdsData(picture))
-                s.write(QStringLiteral("update PERSON set PICTURE = :PICTURE where PERSON_ID = :PERSON_ID"),
-                        {{"PICTURE", picture}, {"PERSON_ID", destinationId}});
+        if (const std::optional<FoundPerson> found = FindPerson(m_destination, PersonMatch::ImdbNumber, imdbId)) {
+            destinationId = found->personId;
+            if (found->bio.trimmed().isEmpty() && !bio.trimmed().isEmpty())
+                UpdatePerson(m_destination, destinationId, {.bio = bio});
+            if (!found->hasPicture && holdsData(picture))
+                UpdatePerson(m_destination, destinationId, {.picture = picture.toByteArray()});
         }
-    } else {
-        destinationId = LookupId(m_destination, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), name);
+    } else if (const std::optional<FoundPerson> found = FindPerson(m_destination, PersonMatch::Name, name)) {
+        destinationId = found->personId;
     }
     if (destinationId < 0) {
         // A person new to the destination comes with what the source knows of them.
-        destinationId = nextKey(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"));
-        s.write(QStringLiteral("insert into PERSON (PERSON_ID, NAME, IMDBID, BIO, PICTURE) values (:PERSON_ID, :NAME, "
-                               ":IMDBID, :BIO, :PICTURE)"),
-                {{"PERSON_ID", destinationId},
-                 {"NAME", CapitalizeWords(name)},
-                 {"IMDBID", person.value("IMDBID")},
-                 {"BIO", bio.trimmed()},
-                 {"PICTURE", holdsData(picture) ? picture : QVariant()}});
+        destinationId =
+            InsertPerson(m_destination, {.name = CapitalizeWords(name),
+                                         .bio = bio.trimmed(),
+                                         .imdbId = person.value("IMDBID"),
+                                         .picture = holdsData(picture) ? picture.toByteArray() : QByteArray()});
     }
     m_persons.insert(sourceId, destinationId);
     return destinationId;
@@ -335,37 +329,34 @@ void EntryCopier::copyDetails(double sourceMovieId, double newMovieId)
          s.read(QStringLiteral("select LISTINDEX, CHARACTERNAME, ROLE_ID, PERSON_ID, LEADROLE from CASTCREW where "
                                "MOVIE_ID = :ID order by LISTINDEX"),
                 sourceMovieId)) {
-        s.write(QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, CHARACTERNAME, "
-                               "LEADROLE) values (:MOVIE_ID, :PERSON_ID, :ROLE_ID, :LISTINDEX, :CHARACTERNAME, "
-                               ":LEADROLE)"),
-                {{"MOVIE_ID", movieId},
-                 {"PERSON_ID", matchPerson(row.value("PERSON_ID"))},
-                 {"ROLE_ID", remap(QStringLiteral("ROLE_"), QStringLiteral("ROLE_ID"), row.value("ROLE_ID"))},
-                 {"LISTINDEX", row.value("LISTINDEX")},
-                 {"CHARACTERNAME", row.value("CHARACTERNAME")},
-                 {"LEADROLE", row.value("LEADROLE").toInt() == 1 ? 1 : 0}});
+        InsertDetailRow(m_destination, DetailList::CastCrew,
+                        {{"MOVIE_ID", movieId},
+                         {"PERSON_ID", matchPerson(row.value("PERSON_ID"))},
+                         {"ROLE_ID", remap(QStringLiteral("ROLE_"), QStringLiteral("ROLE_ID"), row.value("ROLE_ID"))},
+                         {"LISTINDEX", row.value("LISTINDEX")},
+                         {"CHARACTERNAME", row.value("CHARACTERNAME")},
+                         {"LEADROLE", row.value("LEADROLE").toInt() == 1 ? 1 : 0}});
     }
 
     for (const QVariantMap &row :
          s.read(QStringLiteral("select L.LANGUAGE_ID, L.AUDIOFORMAT_ID from LANGUAGE L join AUDIOFORMAT A on "
                                "A.AUDIOFORMAT_ID = L.AUDIOFORMAT_ID where L.MOVIE_ID = :ID"),
                 sourceMovieId)) {
-        s.write(QStringLiteral("insert into LANGUAGE (MOVIE_ID, LANGUAGE_ID, AUDIOFORMAT_ID) values (:MOVIE_ID, "
-                               ":LANGUAGE_ID, :AUDIOFORMAT_ID)"),
-                {{"MOVIE_ID", movieId},
-                 {"LANGUAGE_ID",
-                  remap(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), row.value("LANGUAGE_ID"))},
-                 {"AUDIOFORMAT_ID", remap(QStringLiteral("AUDIOFORMAT"), QStringLiteral("AUDIOFORMAT_ID"),
-                                          row.value("AUDIOFORMAT_ID"))}});
+        InsertDetailRow(m_destination, DetailList::Languages,
+                        {{"MOVIE_ID", movieId},
+                         {"LANGUAGE_ID", remap(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"),
+                                               row.value("LANGUAGE_ID"))},
+                         {"AUDIOFORMAT_ID", remap(QStringLiteral("AUDIOFORMAT"), QStringLiteral("AUDIOFORMAT_ID"),
+                                                  row.value("AUDIOFORMAT_ID"))}});
     }
 
-    for (const char *table : {"FEATURES", "FILMINGLOCATION"}) {
+    for (const DetailList list : {DetailList::Features, DetailList::FilmingLocations}) {
         for (QVariantMap row : s.read(QStringLiteral("select AUTOINDEX, NAME from %1 where MOVIE_ID = :ID order by "
                                                      "AUTOINDEX")
-                                          .arg(QLatin1String(table)),
+                                          .arg(FactsOfDetailList(list).table),
                                       sourceMovieId)) {
             row.insert("MOVIE_ID", movieId);
-            s.write(insertSql(QLatin1String(table), {"MOVIE_ID", "AUTOINDEX", "NAME"}), row);
+            InsertDetailRow(m_destination, list, row);
         }
     }
 
@@ -373,19 +364,17 @@ void EntryCopier::copyDetails(double sourceMovieId, double newMovieId)
                                                  "RESULT from MOVIEAWARDS where MOVIE_ID = :ID order by AUTOINDEX"),
                                   sourceMovieId)) {
         row.insert("MOVIE_ID", movieId);
-        s.write(insertSql(QStringLiteral("MOVIEAWARDS"),
-                          {"MOVIE_ID", "AUTOINDEX", "ORGANIZATION", "NAME", "AWARDYEAR", "CATEGORY", "NOTE", "RESULT"}),
-                row);
+        InsertDetailRow(m_destination, DetailList::Awards, row);
     }
 
     for (const QVariantMap &row : s.read(QStringLiteral("select AUTOINDEX, PERSON_ID, NOTE from MOVIEAWARDS_PERSON "
                                                         "where MOVIE_ID = :ID order by AUTOINDEX"),
                                          sourceMovieId)) {
-        s.write(insertSql(QStringLiteral("MOVIEAWARDS_PERSON"), {"MOVIE_ID", "AUTOINDEX", "PERSON_ID", "NOTE"}),
-                {{"MOVIE_ID", movieId},
-                 {"AUTOINDEX", row.value("AUTOINDEX")},
-                 {"PERSON_ID", matchPerson(row.value("PERSON_ID"))},
-                 {"NOTE", row.value("NOTE")}});
+        InsertDetailRow(m_destination, DetailList::AwardRecipients,
+                        {{"MOVIE_ID", movieId},
+                         {"AUTOINDEX", row.value("AUTOINDEX")},
+                         {"PERSON_ID", matchPerson(row.value("PERSON_ID"))},
+                         {"NOTE", row.value("NOTE")}});
     }
 
     for (const QVariantMap &row :
@@ -393,30 +382,31 @@ void EntryCopier::copyDetails(double sourceMovieId, double newMovieId)
                                "TECHNICALDATALIST L on L.TECHNICALDATA_ID = T.TECHNICALDATA_ID where T.MOVIE_ID = :ID "
                                "order by T.AUTOINDEX"),
                 sourceMovieId)) {
-        s.write(insertSql(QStringLiteral("TECHNICALDATA"), {"MOVIE_ID", "AUTOINDEX", "TECHNICALDATA_ID", "DATAVALUE"}),
-                {{"MOVIE_ID", movieId},
-                 {"AUTOINDEX", row.value("AUTOINDEX")},
-                 {"TECHNICALDATA_ID", remap(QStringLiteral("TECHNICALDATALIST"), QStringLiteral("TECHNICALDATA_ID"),
-                                            row.value("TECHNICALDATA_ID"))},
-                 {"DATAVALUE", collapsedBlanks(DecodeHtmlEntities(row.value("DATAVALUE").toString()))}});
+        InsertDetailRow(m_destination, DetailList::TechnicalData,
+                        {{"MOVIE_ID", movieId},
+                         {"AUTOINDEX", row.value("AUTOINDEX")},
+                         {"TECHNICALDATA_ID", remap(QStringLiteral("TECHNICALDATALIST"),
+                                                    QStringLiteral("TECHNICALDATA_ID"), row.value("TECHNICALDATA_ID"))},
+                         {"DATAVALUE", collapsedBlanks(DecodeHtmlEntities(row.value("DATAVALUE").toString()))}});
     }
 
     for (QVariantMap row : s.read(QStringLiteral("select AUTOINDEX, TITLE, PERFORMER from SOUNDTRACK where MOVIE_ID = "
                                                  ":ID order by AUTOINDEX"),
                                   sourceMovieId)) {
         row.insert("MOVIE_ID", movieId);
-        s.write(insertSql(QStringLiteral("SOUNDTRACK"), {"MOVIE_ID", "AUTOINDEX", "TITLE", "PERFORMER"}), row);
+        InsertDetailRow(m_destination, DetailList::Soundtrack, row);
     }
 
     for (const LinkTable &link : kLinkTables) {
-        const QString key = QLatin1String(link.key);
-        for (const QVariantMap &row :
-             s.read(QStringLiteral("select %1 from %2 where MOVIE_ID = :ID").arg(key, QLatin1String(link.table)),
-                    sourceMovieId)) {
-            const int id = remap(QLatin1String(link.lookup), key, row.value(key));
+        const LookupFacts &lookup = FactsOfLookup(link.lookup);
+        const QString key = lookup.keyColumn;
+        for (const QVariantMap &row : s.read(
+                 QStringLiteral("select %1 from %2 where MOVIE_ID = :ID").arg(key, FactsOfDetailList(link.links).table),
+                 sourceMovieId)) {
+            const int id = remap(lookup.table, key, row.value(key));
             if (id < 0)
                 continue;
-            s.write(insertSql(QLatin1String(link.table), {"MOVIE_ID", key}), {{"MOVIE_ID", movieId}, {key, id}});
+            InsertDetailRow(m_destination, link.links, {{"MOVIE_ID", movieId}, {key, id}});
         }
     }
 
@@ -425,7 +415,7 @@ void EntryCopier::copyDetails(double sourceMovieId, double newMovieId)
                                "by LISTINDEX"),
                 sourceMovieId)) {
         row.insert("MOVIE_ID", movieId);
-        s.write(insertSql(QStringLiteral("MOVIEFILES"), {"MOVIE_ID", "LISTINDEX", "FILEPATH"}), row);
+        InsertDetailRow(m_destination, DetailList::Files, row);
     }
 
     for (QVariantMap row : s.read(QStringLiteral("select EPISODE, EPISODENAME, AIRDATE, LASTWATCHEDDATE, EPISODETIME, "
@@ -434,9 +424,7 @@ void EntryCopier::copyDetails(double sourceMovieId, double newMovieId)
                                   sourceMovieId)) {
         row.insert("MOVIE_ID", movieId);
         row.insert("TVSERIES_ID", nextKey(QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID")));
-        s.write(insertSql(QStringLiteral("TVSERIES"), {"TVSERIES_ID", "MOVIE_ID", "EPISODE", "EPISODENAME", "AIRDATE",
-                                                       "LASTWATCHEDDATE", "EPISODETIME", "FILEPATH", "PLOT", "RATING"}),
-                row);
+        InsertDetailRow(m_destination, DetailList::Episodes, row);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "database/RowVersion.h"
 #include "database/SortTitles.h"
 #include "database/WatchedState.h"
+#include "database/records/DetailStores.h"
+#include "database/records/LookupStore.h"
 #include "online/IMDBDatabaseDatamodule.h"
 
 #include <QLocale>
@@ -139,12 +141,12 @@ void execute(FbConnection &connection, const QString &sql)
     FbQuery::execute(connection, sql);
 }
 
-// The key of a lookup name, adding the name when no row has it. A failure must stop the save, not
-// link the content to a row that does not exist.
-int lookupKeyAddingMissing(FbConnection &connection, const QString &table, const QString &keyColumn,
-                           const QString &name)
+// The key of a lookup name, adding the name when no row has it. A failure throws: it must stop
+// the save, not link the content to a row that does not exist.
+int lookupKeyAddingMissing(FbConnection &connection, const QString &table, const QString &name)
 {
-    const int key = AddLookupIfMissing(connection, table, keyColumn, name.trimmed());
+    const std::optional<Lookup> lookup = LookupOfTable(table);
+    const int key = lookup ? GetOrCreateLookup(connection, *lookup, name.trimmed()) : -1;
     if (key < 0)
         throw FbError(QStringLiteral("%1: \"%2\" could not be added.").arg(table, name));
     return key;
@@ -174,88 +176,74 @@ std::pair<QString, QString> splitSoundtrackItem(const QString &item)
     return {item.mid(open + 1, close - open - 1), item.mid(close + 1).trimmed()};
 }
 
-void saveLookupLists(FbConnection &connection, const QString &key, const ContentLists &lists)
+void saveLookupLists(FbConnection &connection, double movieId, const ContentLists &lists)
 {
     for (const LookupListTable &list : LookupListTables()) {
-        execute(connection, QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(list.linkTable, key));
+        QList<DetailRow> rows;
         QSet<int> linked;
         for (const QString &name : lists.*list.items) {
             if (name.trimmed().isEmpty())
                 continue;
-            const int id = lookupKeyAddingMissing(connection, list.lookupTable, list.keyColumn, name);
+            const int id = lookupKeyAddingMissing(connection, list.lookupTable, name);
             if (linked.contains(id))
                 continue;
             linked.insert(id);
-            execute(connection, QStringLiteral("insert into %1 (MOVIE_ID, %2) values (%3, %4)")
-                                    .arg(list.linkTable, list.keyColumn, key)
-                                    .arg(id));
+            rows << DetailRow{{list.keyColumn, id}};
         }
+        ReplaceDetailList(connection, *DetailListOfTable(list.linkTable), movieId, rows);
     }
 }
 
-void saveFeatures(FbConnection &connection, const QString &key, const QStringList &features)
+void saveFeatures(FbConnection &connection, double movieId, const QStringList &features)
 {
-    execute(connection, QStringLiteral("delete from FEATURES where MOVIE_ID = ") + key);
+    QList<DetailRow> rows;
     int n = 0;
     for (const QString &feature : features)
-        execute(connection, QStringLiteral("insert into FEATURES (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
-                                .arg(key)
-                                .arg(++n)
-                                .arg(QuotedStr(cut(feature, 125))));
+        rows << DetailRow{{"AUTOINDEX", ++n}, {"NAME", cut(feature, 125)}};
+    ReplaceDetailList(connection, DetailList::Features, movieId, rows);
 }
 
-void saveFilmingLocations(FbConnection &connection, const QString &key, const QStringList &locations)
+void saveFilmingLocations(FbConnection &connection, double movieId, const QStringList &locations)
 {
-    execute(connection, QStringLiteral("delete from FILMINGLOCATION where MOVIE_ID = ") + key);
+    // The places are numbered across all contents, so their numbers are taken after the delete.
+    DeleteDetailRows(connection, DetailList::FilmingLocations, {{"MOVIE_ID", movieId}});
     for (const QString &location : locations) {
         const int next = NextKeyInt(connection, QStringLiteral("FILMINGLOCATION"), QStringLiteral("AUTOINDEX"));
         if (next < 0)
             throw FbError(QStringLiteral("FILMINGLOCATION: no new key"));
-        execute(connection,
-                QStringLiteral("insert into FILMINGLOCATION (MOVIE_ID, AUTOINDEX, NAME) values (%1, %2, %3)")
-                    .arg(key)
-                    .arg(next)
-                    .arg(QuotedStr(cut(location, 150))));
+        InsertDetailRow(connection, DetailList::FilmingLocations,
+                        {{"MOVIE_ID", movieId}, {"AUTOINDEX", next}, {"NAME", cut(location, 150)}});
     }
 }
 
-void saveLanguages(FbConnection &connection, const QString &key, const QStringList &languages)
+void saveLanguages(FbConnection &connection, double movieId, const QStringList &languages)
 {
-    execute(connection, QStringLiteral("delete from LANGUAGE where MOVIE_ID = ") + key);
+    QList<DetailRow> rows;
     QSet<std::pair<int, int>> linked;
     for (const QString &item : languages) {
         const auto [language, audioFormat] = splitLanguageItem(item);
         if (language.isEmpty())
             continue;
-        const int languageId =
-            lookupKeyAddingMissing(connection, QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), language);
-        const int formatId = audioFormat.isEmpty()
-                                 ? -1
-                                 : lookupKeyAddingMissing(connection, QStringLiteral("AUDIOFORMAT"),
-                                                          QStringLiteral("AUDIOFORMAT_ID"), audioFormat);
+        const int languageId = lookupKeyAddingMissing(connection, QStringLiteral("LANGUAGELIST"), language);
+        const int formatId =
+            audioFormat.isEmpty() ? -1 : lookupKeyAddingMissing(connection, QStringLiteral("AUDIOFORMAT"), audioFormat);
         if (linked.contains({languageId, formatId}))
             continue;
         linked.insert({languageId, formatId});
-        execute(connection,
-                QStringLiteral("insert into LANGUAGE (MOVIE_ID, LANGUAGE_ID, AUDIOFORMAT_ID) values (%1, %2, %3)")
-                    .arg(key)
-                    .arg(languageId)
-                    .arg(formatId));
+        rows << DetailRow{{"LANGUAGE_ID", languageId}, {"AUDIOFORMAT_ID", formatId}};
     }
+    ReplaceDetailList(connection, DetailList::Languages, movieId, rows);
 }
 
-void saveSoundtrack(FbConnection &connection, const QString &key, const QStringList &tracks)
+void saveSoundtrack(FbConnection &connection, double movieId, const QStringList &tracks)
 {
-    execute(connection, QStringLiteral("delete from SOUNDTRACK where MOVIE_ID = ") + key);
+    QList<DetailRow> rows;
     int n = 0;
     for (const QString &item : tracks) {
         const auto [title, performer] = splitSoundtrackItem(item);
-        execute(connection,
-                QStringLiteral("insert into SOUNDTRACK (MOVIE_ID, AUTOINDEX, TITLE, PERFORMER) values (%1, %2, %3, %4)")
-                    .arg(key)
-                    .arg(++n)
-                    .arg(QuotedStr(cut(title, 100)), QuotedStr(cut(performer, 200))));
+        rows << DetailRow{{"AUTOINDEX", ++n}, {"TITLE", cut(title, 100)}, {"PERFORMER", cut(performer, 200)}};
     }
+    ReplaceDetailList(connection, DetailList::Soundtrack, movieId, rows);
 }
 
 // A movie ticked watched without a date marks its copies watched but leaves the dates they have.
@@ -700,12 +688,11 @@ void EntryEditor::writeContent(const MovieRecord &movie, const ContentLists &lis
 void EntryEditor::writeContentLists(double movieId, const ContentLists &lists)
 {
     FbConnection &connection = m_dm.MainConnection;
-    const QString key = SqlKey(movieId);
-    saveLookupLists(connection, key, lists);
-    saveFeatures(connection, key, lists.features);
-    saveFilmingLocations(connection, key, lists.filmingLocations);
-    saveLanguages(connection, key, lists.languages);
-    saveSoundtrack(connection, key, lists.soundtrack);
+    saveLookupLists(connection, movieId, lists);
+    saveFeatures(connection, movieId, lists.features);
+    saveFilmingLocations(connection, movieId, lists.filmingLocations);
+    saveLanguages(connection, movieId, lists.languages);
+    saveSoundtrack(connection, movieId, lists.soundtrack);
 }
 
 bool EntryEditor::deleteEntry(QString *error)

@@ -5,6 +5,8 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/UnitOfWork.h"
+#include "database/records/DetailStores.h"
+#include "database/records/LookupStore.h"
 
 #include <QStringList>
 
@@ -203,10 +205,8 @@ QStringList BatchStatements(const BatchEdit &edit, const QString &valueLiteral, 
         if (!edit.keepExistingValues)
             statements << QStringLiteral("delete from GENRE where ") + keyCondition(QStringLiteral("MOVIE_ID"), keys);
         // A genre the movie has already is not linked twice.
-        statements << QStringLiteral("insert into GENRE (MOVIE_ID, GENRE_ID) select m.MOVIE_ID, %1 from MOVIE m "
-                                     "where %2 and not exists (select 1 from GENRE g where g.MOVIE_ID = m.MOVIE_ID "
-                                     "and g.GENRE_ID = %1)")
-                          .arg(valueLiteral, keyCondition(QStringLiteral("m.MOVIE_ID"), keys));
+        statements << LinkContentsStatement(DetailList::Genres, valueLiteral,
+                                            keyCondition(QStringLiteral("m.MOVIE_ID"), keys));
     } else {
         const auto [table, keyColumn] = tableAndKeyOf(edit.content);
         statements << QStringLiteral("update %1 set %2 = %3 where %4")
@@ -238,10 +238,10 @@ BatchResult RunBatchEdit(FbConnection &db, const BatchEdit &edit, const QList<Ba
             QString literal;
             if (edit.field.usesList()) {
                 const QString name = edit.value.trimmed();
-                const int key =
-                    edit.addMissingName
-                        ? AddLookupIfMissing(connection, edit.field.lookupTable, edit.field.lookupIdColumn, name)
-                        : LookupId(connection, edit.field.lookupTable, edit.field.lookupIdColumn, name);
+                const std::optional<Lookup> lookup = LookupOfTable(edit.field.lookupTable);
+                const int key = edit.addMissingName && lookup
+                                    ? GetOrCreateLookup(connection, *lookup, name)
+                                    : LookupId(connection, edit.field.lookupTable, edit.field.lookupIdColumn, name);
                 if (key == -1)
                     throw FbError(QStringLiteral("\"%1\" could not be added to %2.").arg(name, edit.field.lookupTable));
                 literal = QString::number(key);

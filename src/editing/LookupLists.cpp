@@ -6,6 +6,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/records/LookupStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,14 +104,11 @@ LookupAdd AddLookupName(FbConnection &db, const LookupTable &table, const QStrin
                                                           .arg(table.idField, table.tableName, QuotedStr(trimmed)));
         if (!existing.isNull())
             return LookupAdd::Exists;
-        const QString key = SqlKey(NextKey(db, table.tableName, table.idField));
-        if (table.hasDescription)
-            FbQuery::execute(db, QStringLiteral("insert into %1 (%2, NAME, DESCRIPTION) values (%3, %4, %5)")
-                                     .arg(table.tableName, table.idField, key, QuotedStr(trimmed),
-                                          QuotedStr(description.trimmed())));
-        else
-            FbQuery::execute(db, QStringLiteral("insert into %1 (%2, NAME) values (%3, %4)")
-                                     .arg(table.tableName, table.idField, key, QuotedStr(trimmed)));
+        const std::optional<Lookup> lookup = LookupOfTable(table.tableName);
+        if (!lookup)
+            return LookupAdd::Failed;
+        InsertLookup(db, *lookup, trimmed,
+                     table.hasDescription ? std::optional<QString>(description.trimmed()) : std::nullopt);
         return LookupAdd::Added;
     } catch (const FbError &) {
         return LookupAdd::Failed;
@@ -156,8 +154,10 @@ LookupRemoval RemoveLookupName(FbConnection &db, const LookupTable &table, const
         if (table.hasDescription)
             removal.description =
                 LookupValue(db, table.tableName, table.idField, QStringLiteral("DESCRIPTION"), QString::number(key));
-        FbQuery::execute(db,
-                         QStringLiteral("delete from %1 where %2 = %3").arg(table.tableName, table.idField).arg(key));
+        const std::optional<Lookup> lookup = LookupOfTable(table.tableName);
+        if (!lookup)
+            return removal;
+        DeleteLookup(db, *lookup, key);
         removal.outcome = LookupRemoval::Removed;
     } catch (const FbError &) {
         removal.outcome = LookupRemoval::Failed;

@@ -6,6 +6,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/records/PersonStore.h"
 #include "editing/CastCrew.h"
 #include "editing/EntryRecords.h"
 #include "editing/MovieEditor.h"
@@ -42,14 +43,6 @@ void writePicture(FbConnection &db, double personId, PictureChange change, const
 QVariant orNull(const QString &value)
 {
     return value.isEmpty() ? QVariant() : QVariant(value);
-}
-
-void setMemo(FbQuery &query, const QString &name, const QString &value)
-{
-    if (value.isEmpty())
-        query.setParam(name, QVariant());
-    else
-        query.setTextBlobParam(name, value);
 }
 
 PersonSaveResult refused(PersonSaveResult::Field field, const QString &message)
@@ -140,16 +133,11 @@ PersonSaveResult SavePerson(FbConnection &db, double personId, const PersonForm 
                 if (result.conflict != RowState::Unchanged)
                     throw FbError(QString());
             }
-            FbQuery update(db);
-            update.setSql(QStringLiteral("update PERSON set NAME = :NAME,    BIRTHYEAR = :BIRTHYEAR,    BIO = :BIO,    "
-                                         "TRIVIA = :TRIVIA where PERSON_ID = :PERSON_ID"));
-            update.setParam(QStringLiteral("NAME"), name);
-            update.setParam(QStringLiteral("BIRTHYEAR"), orNull(form.birthYear.trimmed()));
-            setMemo(update, QStringLiteral("BIO"), form.bio);
-            setMemo(update, QStringLiteral("TRIVIA"), form.trivia);
-            update.setParam(QStringLiteral("PERSON_ID"), personId);
-            update.exec();
-            if (update.rowsAffected() == 0)
+            if (!UpdatePerson(db, personId,
+                              {.name = name,
+                               .birthYear = orNull(form.birthYear.trimmed()),
+                               .bio = orNull(form.bio),
+                               .trivia = orNull(form.trivia)}))
                 throw FbError(QStringLiteral("Person %1 does not exist.").arg(SqlKey(personId)));
             if (pictureChange != PictureChange::Kept)
                 writePicture(db, personId, pictureChange, picture);

@@ -9,6 +9,7 @@
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
 #include "database/UnitOfWork.h"
+#include "database/records/DetailStores.h"
 #include "import/ImportStaging.h"
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -136,11 +137,8 @@ void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
     files.close();
     int listIndex = 0;
     for (const QString &path : paths) {
-        FbQuery::execute(db,
-                         QStringLiteral("insert into MOVIEFILES (MOVIE_ID, LISTINDEX, FILEPATH) values (%1, %2, %3)")
-                             .arg(SqlKey(movieId))
-                             .arg(++listIndex)
-                             .arg(QuotedStr(StoredVideoFilePath(path))));
+        InsertDetailRow(db, DetailList::Files,
+                        {{"MOVIE_ID", movieId}, {"LISTINDEX", ++listIndex}, {"FILEPATH", StoredVideoFilePath(path)}});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/LookupStore.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "reports/VideoFiles.h"
 
@@ -436,9 +437,7 @@ QString AddVideoFileType(FbConnection &db, const QString &input)
     const QString name = NormalisedExtension(input);
     if (name.isEmpty() || VideoFileTypes(db).contains(name, Qt::CaseInsensitive))
         return QString();
-    FbQuery::execute(db, QStringLiteral("insert into FILETYPES (FILETYPE_ID, NAME) values (%1, %2)")
-                             .arg(SqlKey(NextKey(db, QStringLiteral("FILETYPES"), QStringLiteral("FILETYPE_ID"))))
-                             .arg(QuotedStr(name)));
+    InsertLookup(db, Lookup::FileType, name);
     db.commitRetaining();
     return name;
 }

@@ -9,6 +9,8 @@
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
+#include "database/records/DetailStores.h"
+#include "database/records/LookupStore.h"
 #include "online/HttpClient.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -94,14 +96,11 @@ QString failureText(const HttpResult &result)
 }
 
 // A lookup key by name, made when missing; -1 for a blank name or when it cannot be made.
-int lookupKey(TIMDBDatabaseModule &store, int (TIMDBDatabaseModule::*get)(const QString &),
-              int (TIMDBDatabaseModule::*insert)(const QString &), const QString &name)
+int lookupKey(TIMDBDatabaseModule &store, Lookup lookup, const QString &name)
 {
     if (TrimText(name).isEmpty())
         return -1;
-    int id = (store.*get)(name);
-    if (id == TIMDBDatabaseModule::NotFound)
-        id = (store.*insert)(name);
+    const int id = store.TitleLookup(lookup, name);
     return id == TIMDBDatabaseModule::NotFound ? -1 : id;
 }
 
@@ -210,17 +209,14 @@ void updateBasicData(FbConnection &db, TIMDBDatabaseModule &store, TIMDBMovie &m
         assignments << QStringLiteral("THEATERDATE = ") + dateLiteral(movie.TheatreDate);
     if (always || (noKey(stored.value(QStringLiteral("COUNTRY_ID"))) && !TrimText(movie.Country).isEmpty()))
         assignments << QStringLiteral("COUNTRY_ID = ") +
-                           QString::number(lookupKey(store, &TIMDBDatabaseModule::GetCountryId,
-                                                     &TIMDBDatabaseModule::InsertCountry, movie.Country));
+                           QString::number(lookupKey(store, Lookup::Country, movie.Country));
     if (always ||
         (blank(stored.value(QStringLiteral("ORIGINAL_LANGUAGE_TEXT")), 1) && !TrimText(movie.Language).isEmpty()))
         assignments << QStringLiteral("ORIGINAL_LANGUAGE_ID = ") +
-                           QString::number(lookupKey(store, &TIMDBDatabaseModule::GetLanguageId,
-                                                     &TIMDBDatabaseModule::InsertLanguage, movie.Language));
+                           QString::number(lookupKey(store, Lookup::Language, movie.Language));
     if (always || (noKey(stored.value(QStringLiteral("CERTIFICATION_ID"))) && !TrimText(movie.MPAA).isEmpty()))
         assignments << QStringLiteral("CERTIFICATION_ID = ") +
-                           QString::number(lookupKey(store, &TIMDBDatabaseModule::GetCertificationId,
-                                                     &TIMDBDatabaseModule::InsertCertification, movie.MPAA));
+                           QString::number(lookupKey(store, Lookup::Certification, movie.MPAA));
     if (always || stored.value(QStringLiteral("MOVIETIME")).toInt() <= 1)
         assignments << QStringLiteral("MOVIETIME = ") + QString::number(runtimeMinutes(movie.Runtime));
     if (always || blank(stored.value(QStringLiteral("TRIVIA")), 0)) {
@@ -290,11 +286,12 @@ void updateCast(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &
             if (!hasRow(db, QStringLiteral("select MOVIE_ID, PERSON_ID, ROLE_ID from CASTCREW where MOVIE_ID = ") +
                                 key(movieId) + QStringLiteral(" and PERSON_ID = ") + person +
                                 QStringLiteral(" and ROLE_ID = 0"))) {
-                exec(db, QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, "
-                                        "CHARACTERNAME) values (") +
-                             key(movieId) + QStringLiteral(",") + person + QStringLiteral(",0 ,") +
-                             QString::number(index) + QStringLiteral(",") +
-                             QuotedStr(LimitText(member.MovieRole, 150)) + QStringLiteral(")"));
+                InsertDetailRow(db, DetailList::CastCrew,
+                                {{"MOVIE_ID", movieId},
+                                 {"PERSON_ID", personId},
+                                 {"ROLE_ID", 0},
+                                 {"LISTINDEX", index},
+                                 {"CHARACTERNAME", LimitText(member.MovieRole, 150)}});
                 ++index;
             }
             if (created && p <= maxPictures)
@@ -316,17 +313,17 @@ void updateLeadRoles(FbConnection &db, const TIMDBMovie &movie, double movieId)
                                 "PERSON where CASTCREW.MOVIE_ID = ") +
                  key(movieId) + QStringLiteral(" and CASTCREW.ROLE_ID = 0 and PERSON.PERSON_ID = CASTCREW.PERSON_ID"));
     query.open();
-    QStringList leads;
+    QList<double> leads;
     while (query.next()) {
         const QVariant imdbId = query.value(QStringLiteral("IMDBID"));
         if (!imdbId.isNull() && stars.contains(QString::number(qint64(imdbId.toDouble()))))
-            leads << SqlKey(query.value(QStringLiteral("PERSON_ID")).toDouble());
+            leads << query.value(QStringLiteral("PERSON_ID")).toDouble();
     }
     query.close();
-    for (const QString &person : leads)
+    for (const double person : leads)
         skipOnError([&] {
-            exec(db, QStringLiteral("update CASTCREW set LEADROLE = 1 where MOVIE_ID = ") + key(movieId) +
-                         QStringLiteral(" and PERSON_ID = ") + person + QStringLiteral(" and ROLE_ID = 0"));
+            UpdateDetailRows(db, DetailList::CastCrew, {{"MOVIE_ID", movieId}, {"PERSON_ID", person}, {"ROLE_ID", 0}},
+                             {{"LEADROLE", 1}});
         });
 }
 
@@ -340,8 +337,7 @@ void updateCrew(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &
             const int personId = personKey(store, credit.MoviePerson, &created);
             if (personId == TIMDBDatabaseModule::NotFound)
                 return;
-            const int roleId = AddLookupIfMissing(db, QStringLiteral("ROLE_"), QStringLiteral("ROLE_ID"),
-                                                  LimitText(credit.Role.Name, 40));
+            const int roleId = GetOrCreateLookup(db, Lookup::Role, LimitText(credit.Role.Name, 40));
             if (roleId < 0)
                 return;
             const QString person = QString::number(personId);
@@ -349,9 +345,9 @@ void updateCrew(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &
             if (!hasRow(db, QStringLiteral("select MOVIE_ID, PERSON_ID, ROLE_ID from CASTCREW where MOVIE_ID = ") +
                                 key(movieId) + QStringLiteral(" and PERSON_ID = ") + person +
                                 QStringLiteral(" and ROLE_ID = ") + role))
-                exec(db, QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX) values (") +
-                             key(movieId) + QStringLiteral(",") + person + QStringLiteral(",") + role +
-                             QStringLiteral(" ,") + QString::number(index) + QStringLiteral(")"));
+                InsertDetailRow(
+                    db, DetailList::CastCrew,
+                    {{"MOVIE_ID", movieId}, {"PERSON_ID", personId}, {"ROLE_ID", roleId}, {"LISTINDEX", index}});
             if (created)
                 storeNewPersonPicture(db, personId, credit.MoviePerson);
             ++index;
@@ -360,20 +356,20 @@ void updateCrew(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &
 }
 
 // Links the movie to each named row of a lookup list it is not linked to yet.
-void addLinks(FbConnection &db, TIMDBDatabaseModule &store, const QStringList &names, const QString &linkTable,
-              const QString &idColumn, int (TIMDBDatabaseModule::*get)(const QString &),
-              int (TIMDBDatabaseModule::*insert)(const QString &), double movieId)
+void addLinks(FbConnection &db, TIMDBDatabaseModule &store, const QStringList &names, DetailList links, Lookup lookup,
+              double movieId)
 {
+    const QString linkTable = FactsOfDetailList(links).table;
+    const QString idColumn = FactsOfLookup(lookup).keyColumn;
     for (const QString &name : names) {
         skipOnError([&] {
-            const int id = lookupKey(store, get, insert, name);
+            const int id = lookupKey(store, lookup, name);
             if (id < 0)
                 return;
-            const QString lookup = QString::number(id);
             if (!hasRow(db, QStringLiteral("select MOVIE_ID, %1 from %2 where MOVIE_ID = ").arg(idColumn, linkTable) +
-                                key(movieId) + QStringLiteral(" and ") + idColumn + QStringLiteral(" = ") + lookup))
-                exec(db, QStringLiteral("insert into %1 (MOVIE_ID, %2) values (").arg(linkTable, idColumn) +
-                             key(movieId) + QStringLiteral(",") + lookup + QStringLiteral(")"));
+                                key(movieId) + QStringLiteral(" and ") + idColumn + QStringLiteral(" = ") +
+                                QString::number(id)))
+                InsertDetailRow(db, links, {{"MOVIE_ID", movieId}, {idColumn, id}});
         });
     }
 }
@@ -383,15 +379,15 @@ void updateFilmingLocations(FbConnection &db, const TIMDBMovie &movie, double mo
     status("Updating Filming Locations...");
     for (const QString &location : movie.FilmingLocationsCollection) {
         skipOnError([&] {
-            const QString name = QuotedStr(LimitText(location, 150));
+            const QString name = LimitText(location, 150);
             // A place another movie was filmed at is not added again.
-            if (hasRow(db, QStringLiteral("select AUTOINDEX from FILMINGLOCATION where NAME = ") + name))
+            if (hasRow(db, QStringLiteral("select AUTOINDEX from FILMINGLOCATION where NAME = ") + QuotedStr(name)))
                 return;
-            exec(db,
-                 QStringLiteral("insert into FILMINGLOCATION (MOVIE_ID, AUTOINDEX, NAME) values (") + key(movieId) +
-                     QStringLiteral(", ") +
-                     QString::number(NextKeyInt(db, QStringLiteral("FILMINGLOCATION"), QStringLiteral("AUTOINDEX"))) +
-                     QStringLiteral(", ") + name + QStringLiteral(")"));
+            InsertDetailRow(
+                db, DetailList::FilmingLocations,
+                {{"MOVIE_ID", movieId},
+                 {"AUTOINDEX", NextKeyInt(db, QStringLiteral("FILMINGLOCATION"), QStringLiteral("AUTOINDEX"))},
+                 {"NAME", name}});
         });
     }
 }
@@ -402,8 +398,8 @@ void updateAwards(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie
     // A page without awards leaves the stored ones.
     if (movie.AwardsCollection.isEmpty())
         return;
-    exec(db, QStringLiteral("delete from MOVIEAWARDS where MOVIE_ID = ") + key(movieId));
-    exec(db, QStringLiteral("delete from MOVIEAWARDS_PERSON where MOVIE_ID = ") + key(movieId));
+    DeleteDetailRows(db, DetailList::Awards, {{"MOVIE_ID", movieId}});
+    DeleteDetailRows(db, DetailList::AwardRecipients, {{"MOVIE_ID", movieId}});
     for (const TIMDBAward &award : movie.AwardsCollection) {
         skipOnError([&] { store.AddAwardsToMovie(int(movieId), award); });
         for (const TIMDBAwardRecipient &recipient : award.Recipients) {
@@ -423,11 +419,10 @@ void updateTechnicalData(FbConnection &db, TIMDBDatabaseModule &store, const TIM
     status("Update Technical Data...");
     if (movie.TechnicalDataCollection.isEmpty())
         return;
-    exec(db, QStringLiteral("delete from TECHNICALDATA where MOVIE_ID = ") + key(movieId));
+    DeleteDetailRows(db, DetailList::TechnicalData, {{"MOVIE_ID", movieId}});
     for (const TIMDBTechData &item : movie.TechnicalDataCollection) {
         skipOnError([&] {
-            const int id = lookupKey(store, &TIMDBDatabaseModule::GetTechnicalDataId,
-                                     &TIMDBDatabaseModule::InsertTechnicalData, item.Data());
+            const int id = lookupKey(store, Lookup::TechnicalData, item.Data());
             if (id >= 0)
                 store.AddTechnicalDataToMovie(int(movieId), id, item);
         });
@@ -448,10 +443,11 @@ void updateSoundtrack(FbConnection &db, const TIMDBMovie &movie, double movieId)
                 return;
             const QVariant count =
                 FbQuery::scalar(db, QStringLiteral("select count(*) from SOUNDTRACK where MOVIE_ID = ") + key(movieId));
-            exec(db, QStringLiteral("insert into SOUNDTRACK (MOVIE_ID, AUTOINDEX, TITLE, PERFORMER) values (") +
-                         key(movieId) + QStringLiteral(", ") + QString::number(count.toInt() + 1) +
-                         QStringLiteral(", ") + QuotedStr(LimitText(title, 100)) + QStringLiteral(",") +
-                         QuotedStr(LimitText(performer, 200)) + QStringLiteral(")"));
+            InsertDetailRow(db, DetailList::Soundtrack,
+                            {{"MOVIE_ID", movieId},
+                             {"AUTOINDEX", count.toInt() + 1},
+                             {"TITLE", LimitText(title, 100)},
+                             {"PERFORMER", LimitText(performer, 200)}});
         });
     }
 }
@@ -633,13 +629,11 @@ bool TMovieCompletion::ImdbCompletition(const QString &ImdbID, double MovieID, C
     }
     if (parts.BasicImdb) {
         status("Updating Genre...");
-        addLinks(FConnection, store, movie.GenreCollection, QStringLiteral("GENRE"), QStringLiteral("GENRE_ID"),
-                 &TIMDBDatabaseModule::GetGenreId, &TIMDBDatabaseModule::InsertGenre, MovieID);
+        addLinks(FConnection, store, movie.GenreCollection, DetailList::Genres, Lookup::Genre, MovieID);
     }
     if (parts.Keywords) {
         status("Updating Keywords...");
-        addLinks(FConnection, store, movie.KeywordsCollection, QStringLiteral("KEYWORD"), QStringLiteral("KEYWORD_ID"),
-                 &TIMDBDatabaseModule::GetKeywordId, &TIMDBDatabaseModule::InsertKeyword, MovieID);
+        addLinks(FConnection, store, movie.KeywordsCollection, DetailList::Keywords, Lookup::Keyword, MovieID);
     }
     if (parts.FilmingLocations)
         updateFilmingLocations(FConnection, movie, MovieID);

@@ -10,6 +10,8 @@
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
+#include "database/records/DetailStores.h"
+#include "database/records/LookupStore.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/TitleSite.h"
@@ -30,12 +32,6 @@
 namespace {
 
 constexpr int NotFound = TIMDBDatabaseModule::NotFound;
-
-const QString sqlPersonLookup = QStringLiteral("SELECT\nPERSON_ID, PICTURE, NAME\nFROM\nPERSON\nWHERE\nIMDBID=:IMDBID");
-const QString sqlAddPerson = QStringLiteral("insert into CASTCREW\n"
-                                            "(MOVIE_ID, PERSON_ID, ROLE_ID, LISTINDEX, CHARACTERNAME, LEADROLE)\n"
-                                            "values\n"
-                                            "(:MOVIE_ID, :PERSON_ID, :ROLE_ID, :LISTINDEX, :CHARACTERNAME, :LEADROLE)");
 
 const QString zeroDateText = QStringLiteral("1899-12-30");
 
@@ -168,19 +164,6 @@ bool TIMDBDatabaseModule::tryExec(const QString &sql)
         exec(sql);
         return true;
     } catch (const FbError &) {
-        return false;
-    }
-}
-
-bool TIMDBDatabaseModule::tryExecOwnKey(const QString &sql)
-{
-    try {
-        exec(sql);
-        return true;
-    } catch (const FbError &e) {
-        // Another writer took the key first: the whole title is tried again with fresh keys.
-        if (e.isConflictWithOtherWriter())
-            throw;
         return false;
     }
 }
@@ -379,95 +362,62 @@ void TIMDBDatabaseModule::RollbackTransaction()
 
 // --- Lookup lists ---
 
+namespace {
+
+// The longest name a download keeps in each lookup list it fills.
+int downloadNameLimit(Lookup lookup)
+{
+    static const QList<std::pair<Lookup, int>> limits = {
+        {Lookup::Genre, 30},    {Lookup::Keyword, 30},       {Lookup::Certification, 20}, {Lookup::Country, 50},
+        {Lookup::Language, 50}, {Lookup::TechnicalData, 70}, {Lookup::Role, 60},
+    };
+    for (const auto &[list, limit] : limits) {
+        if (list == lookup)
+            return limit;
+    }
+    return FactsOfLookup(lookup).nameLength;
+}
+
+} // namespace
+
 // Names are looked up as they will be stored (cut, without regard to case), so a long name or a
-// different case finds its row again instead of adding a double.
-int TIMDBDatabaseModule::lookupByName(const QString &table, const QString &idField, const QString &name, int limit)
+// different case finds its row again instead of adding a double. An empty name is a name like
+// any other.
+int TIMDBDatabaseModule::TitleLookup(Lookup lookup, const QString &name)
 {
-    return scalarInt(QStringLiteral("SELECT %1 FROM %2 WHERE lower(NAME)=lower(%3)")
-                         .arg(idField, table, QuotedStr(LimitText(name, limit))));
+    return writeWithOwnKey([&](FbConnection &db) {
+        return GetOrCreateLookup(db, lookup, LimitText(name, downloadNameLimit(lookup)), BlankName::Row);
+    });
 }
 
-int TIMDBDatabaseModule::insertLookup(const QString &table, const QString &idField, const QString &name, int limit)
+int TIMDBDatabaseModule::writeWithOwnKey(const std::function<int(FbConnection &)> &write)
 {
-    const int key = GetUniqueID(table, idField);
-    if (key <= 0)
+    try {
+        const int key = write(connection());
+        pumpMessages();
+        return key;
+    } catch (const FbError &e) {
+        pumpMessages();
+        // Another writer took the key first: the whole title is tried again with fresh keys.
+        if (e.isConflictWithOtherWriter())
+            throw;
         return NotFound;
-    const QString stored = CapitalizeWords(LimitText(name, limit));
-    return tryExecOwnKey(QStringLiteral("INSERT INTO %1 (%2, NAME) VALUES (%3, %4)")
-                             .arg(table, idField)
-                             .arg(key)
-                             .arg(QuotedStr(stored)))
-               ? key
-               : NotFound;
-}
-
-int TIMDBDatabaseModule::GetGenreId(const QString &AName)
-{
-    return lookupByName(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), AName, 30);
-}
-
-int TIMDBDatabaseModule::InsertGenre(const QString &AName)
-{
-    return insertLookup(QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), AName, 30);
-}
-
-int TIMDBDatabaseModule::GetKeywordId(const QString &AName)
-{
-    return lookupByName(QStringLiteral("KEYWORDLIST"), QStringLiteral("KEYWORD_ID"), AName, 30);
-}
-
-int TIMDBDatabaseModule::InsertKeyword(const QString &AName)
-{
-    return insertLookup(QStringLiteral("KEYWORDLIST"), QStringLiteral("KEYWORD_ID"), AName, 30);
-}
-
-int TIMDBDatabaseModule::GetCertificationId(const QString &AName)
-{
-    return lookupByName(QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"), AName, 20);
-}
-
-int TIMDBDatabaseModule::InsertCertification(const QString &AName)
-{
-    return insertLookup(QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"), AName, 20);
-}
-
-int TIMDBDatabaseModule::GetCountryId(const QString &AName)
-{
-    return lookupByName(QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"), AName, 50);
-}
-
-int TIMDBDatabaseModule::InsertCountry(const QString &AName)
-{
-    return insertLookup(QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"), AName, 50);
-}
-
-int TIMDBDatabaseModule::GetLanguageId(const QString &AName)
-{
-    return lookupByName(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), AName, 50);
-}
-
-int TIMDBDatabaseModule::InsertLanguage(const QString &AName)
-{
-    return insertLookup(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), AName, 50);
-}
-
-int TIMDBDatabaseModule::GetTechnicalDataId(const QString &AName)
-{
-    return lookupByName(QStringLiteral("TECHNICALDATALIST"), QStringLiteral("TECHNICALDATA_ID"), AName, 70);
-}
-
-int TIMDBDatabaseModule::InsertTechnicalData(const QString &AName)
-{
-    return insertLookup(QStringLiteral("TECHNICALDATALIST"), QStringLiteral("TECHNICALDATA_ID"), AName, 70);
-}
-
-int TIMDBDatabaseModule::getOrCreate(LookupFunction get, LookupFunction insert, const QString &name)
-{
-    const int existing = (this->*get)(name);
-    return existing != NotFound ? existing : (this->*insert)(name);
+    }
 }
 
 // --- Link rows ---
+
+bool TIMDBDatabaseModule::tryWrite(const std::function<void(FbConnection &)> &write)
+{
+    try {
+        write(connection());
+        pumpMessages();
+        return true;
+    } catch (const FbError &) {
+        pumpMessages();
+        return false;
+    }
+}
 
 bool TIMDBDatabaseModule::GenreIsLinkedToMovie(int AMovieId, int AGenreId)
 {
@@ -478,8 +428,9 @@ bool TIMDBDatabaseModule::AddGenreToMovie(int AMovieId, int AGenreId)
 {
     if (GenreIsLinkedToMovie(AMovieId, AGenreId))
         return false;
-    return tryExec(
-        QStringLiteral("INSERT INTO GENRE (MOVIE_ID, GENRE_ID) VALUES (%1, %2)").arg(AMovieId).arg(AGenreId));
+    return tryWrite([&](FbConnection &db) {
+        InsertDetailRow(db, DetailList::Genres, {{"MOVIE_ID", AMovieId}, {"GENRE_ID", AGenreId}});
+    });
 }
 
 bool TIMDBDatabaseModule::KeywordIsLinkedToMovie(int AMovieId, int AKeywordId)
@@ -492,56 +443,67 @@ bool TIMDBDatabaseModule::AddKeywordToMovie(int AMovieId, int AKeywordId)
 {
     if (KeywordIsLinkedToMovie(AMovieId, AKeywordId))
         return false;
-    return tryExec(
-        QStringLiteral("INSERT INTO KEYWORD (MOVIE_ID, KEYWORD_ID) VALUES (%1, %2)").arg(AMovieId).arg(AKeywordId));
+    return tryWrite([&](FbConnection &db) {
+        InsertDetailRow(db, DetailList::Keywords, {{"MOVIE_ID", AMovieId}, {"KEYWORD_ID", AKeywordId}});
+    });
 }
 
 bool TIMDBDatabaseModule::AddFilmingLocationToMovie(int AMovieId, int AAutoIndex, const QString &AFilmingLocation)
 {
-    return tryExec(QStringLiteral("INSERT INTO FILMINGLOCATION (MOVIE_ID, AUTOINDEX, NAME) VALUES (%1, %2, %3)")
-                       .arg(AMovieId)
-                       .arg(AAutoIndex)
-                       .arg(QuotedStr(LimitText(AFilmingLocation, 150))));
+    return tryWrite([&](FbConnection &db) {
+        InsertDetailRow(
+            db, DetailList::FilmingLocations,
+            {{"MOVIE_ID", AMovieId}, {"AUTOINDEX", AAutoIndex}, {"NAME", LimitText(AFilmingLocation, 150)}});
+    });
 }
 
 bool TIMDBDatabaseModule::AddAwardsToMovie(int AMovieID, const TIMDBAward &MovieAward)
 {
-    return tryExec(fillSql(QStringLiteral("insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, ORGANIZATION, NAME, "
-                                          "AWARDYEAR, CATEGORY, NOTE, RESULT) values (%1, %2, %3, %4, %5, %6, %7, %8)"),
-                           qint64(AMovieID), qint64(MovieAward.Id), QuotedStr(MovieAward.Organization()),
-                           QuotedStr(MovieAward.AwardName()), qint64(MovieAward.AwardYear()),
-                           QuotedStr(MovieAward.Category()), QuotedStr(MovieAward.Note()),
-                           qint64(MovieAward.AwardResult())));
+    return tryWrite([&](FbConnection &db) {
+        InsertDetailRow(db, DetailList::Awards,
+                        {{"MOVIE_ID", AMovieID},
+                         {"AUTOINDEX", MovieAward.Id},
+                         {"ORGANIZATION", MovieAward.Organization()},
+                         {"NAME", MovieAward.AwardName()},
+                         {"AWARDYEAR", MovieAward.AwardYear()},
+                         {"CATEGORY", MovieAward.Category()},
+                         {"NOTE", MovieAward.Note()},
+                         {"RESULT", MovieAward.AwardResult()}});
+    });
 }
 
 bool TIMDBDatabaseModule::AddAwardRecipientToMovie(int AMovieID, int AAuotIndex, int APersonId,
                                                    const QString &APersonNote)
 {
-    return tryExec(
-        QStringLiteral("insert into MOVIEAWARDS_PERSON (MOVIE_ID, AUTOINDEX, PERSON_ID, NOTE) values (%1, %2, %3, %4)")
-            .arg(AMovieID)
-            .arg(AAuotIndex)
-            .arg(APersonId)
-            .arg(QuotedStr(LimitText(APersonNote, 50))));
+    return tryWrite([&](FbConnection &db) {
+        InsertDetailRow(db, DetailList::AwardRecipients,
+                        {{"MOVIE_ID", AMovieID},
+                         {"AUTOINDEX", AAuotIndex},
+                         {"PERSON_ID", APersonId},
+                         {"NOTE", LimitText(APersonNote, 50)}});
+    });
 }
 
 bool TIMDBDatabaseModule::AddTechnicalDataToMovie(int AMovieID, int TechnicalDataId, const TIMDBTechData &TechnicalData)
 {
-    return tryExec(QStringLiteral("insert into TECHNICALDATA (MOVIE_ID, AUTOINDEX, TECHNICALDATA_ID, DATAVALUE) "
-                                  "values (%1, %2, %3, %4)")
-                       .arg(AMovieID)
-                       .arg(TechnicalData.Id)
-                       .arg(TechnicalDataId)
-                       .arg(QuotedStr(TechnicalData.DataValue())));
+    return tryWrite([&](FbConnection &db) {
+        InsertDetailRow(db, DetailList::TechnicalData,
+                        {{"MOVIE_ID", AMovieID},
+                         {"AUTOINDEX", TechnicalData.Id},
+                         {"TECHNICALDATA_ID", TechnicalDataId},
+                         {"DATAVALUE", TechnicalData.DataValue()}});
+    });
 }
 
 bool TIMDBDatabaseModule::AddSoundtrackToMovie(int AMovieID, const TIMDBSoundtrack &Soundtrack)
 {
-    return tryExec(
-        QStringLiteral("insert into SOUNDTRACK (MOVIE_ID, AUTOINDEX, TITLE, PERFORMER) values (%1, %2, %3, %4)")
-            .arg(AMovieID)
-            .arg(Soundtrack.Id)
-            .arg(QuotedStr(Soundtrack.Title()), QuotedStr(Soundtrack.Performer())));
+    return tryWrite([&](FbConnection &db) {
+        InsertDetailRow(db, DetailList::Soundtrack,
+                        {{"MOVIE_ID", AMovieID},
+                         {"AUTOINDEX", Soundtrack.Id},
+                         {"TITLE", Soundtrack.Title()},
+                         {"PERFORMER", Soundtrack.Performer()}});
+    });
 }
 
 bool TIMDBDatabaseModule::ActorIsLinkedToMovieAndRole(int AMovieId, int APersonId, const QString &ACharacterName)
@@ -553,38 +515,27 @@ bool TIMDBDatabaseModule::ActorIsLinkedToMovieAndRole(int AMovieId, int APersonI
                       .arg(QuotedStr(ACharacterName)));
 }
 
-namespace {
-
-bool addCastCrewRow(FbConnection &db, int movieId, int personId, int roleId, int listIndex,
-                    const QString &characterName, bool leadRole)
+bool TIMDBDatabaseModule::addCastCrewRow(int movieId, int personId, int roleId, int listIndex,
+                                         const QString &characterName, bool leadRole)
 {
-    try {
-        FbQuery query(db);
-        query.setSql(sqlAddPerson);
-        query.setParam(QStringLiteral("MOVIE_ID"), movieId);
-        query.setParam(QStringLiteral("PERSON_ID"), personId);
-        query.setParam(QStringLiteral("ROLE_ID"), roleId);
-        query.setParam(QStringLiteral("LISTINDEX"), listIndex);
+    return tryWrite([&](FbConnection &db) {
         // An empty text, not NULL: the link guards compare the character name.
-        query.setParam(QStringLiteral("CHARACTERNAME"), characterName.isNull() ? QStringLiteral("") : characterName);
-        query.setParam(QStringLiteral("LEADROLE"), leadRole ? 1 : 0);
-        query.exec();
-        pumpMessages();
-        return true;
-    } catch (const FbError &) {
-        pumpMessages();
-        return false;
-    }
+        InsertDetailRow(db, DetailList::CastCrew,
+                        {{"MOVIE_ID", movieId},
+                         {"PERSON_ID", personId},
+                         {"ROLE_ID", roleId},
+                         {"LISTINDEX", listIndex},
+                         {"CHARACTERNAME", characterName.isNull() ? QStringLiteral("") : characterName},
+                         {"LEADROLE", leadRole ? 1 : 0}});
+    });
 }
-
-} // namespace
 
 bool TIMDBDatabaseModule::AddActorToMovie(int AMovieId, int APersonId, int AListIndex, const QString &ACharacterName,
                                           bool ALeadRole)
 {
     if (ActorIsLinkedToMovieAndRole(AMovieId, APersonId, ACharacterName))
         return false;
-    return addCastCrewRow(connection(), AMovieId, APersonId, 0, AListIndex, ACharacterName, ALeadRole);
+    return addCastCrewRow(AMovieId, APersonId, 0, AListIndex, ACharacterName, ALeadRole);
 }
 
 bool TIMDBDatabaseModule::PersonIsLinkedToMovieAndRole(int AMovieId, int APersonId, int ARoleId)
@@ -601,7 +552,7 @@ bool TIMDBDatabaseModule::AddPersonRoleToMovie(int AMovieId, int APersonId, int 
 {
     if (PersonIsLinkedToMovieAndRole(AMovieId, APersonId, ARoleId))
         return false;
-    return addCastCrewRow(connection(), AMovieId, APersonId, ARoleId, AListIndex, QString(), false);
+    return addCastCrewRow(AMovieId, APersonId, ARoleId, AListIndex, QString(), false);
 }
 
 int TIMDBDatabaseModule::GetNewCastCrewListIndex(int ARoleId, int AMovieId)
@@ -618,46 +569,26 @@ int TIMDBDatabaseModule::GetNewCastCrewListIndex(int ARoleId, int AMovieId)
 
 // --- Persons ---
 
-bool TIMDBDatabaseModule::GetPersonId2(const TIMDBPerson &APerson, int &PersonId, bool &GotPicture)
+std::optional<FoundPerson> TIMDBDatabaseModule::personByImdb(const TIMDBPerson &person)
 {
-    PersonId = NotFound;
-    GotPicture = false;
-    const qint64 number = imdbNumber(APerson.Id);
-    if (number >= 0) {
-        try {
-            FbQuery query(connection());
-            query.setSql(sqlPersonLookup);
-            query.setParam(QStringLiteral("IMDBID"), number);
-            query.open();
-            if (query.next()) {
-                PersonId = static_cast<int>(std::llround(query.value(QStringLiteral("PERSON_ID")).toDouble()));
-                GotPicture = !query.value(QStringLiteral("PICTURE")).toByteArray().isEmpty();
-            }
-            query.close();
-            pumpMessages();
-        } catch (const FbError &) {
-            PersonId = NotFound;
-        }
+    const qint64 number = imdbNumber(person.Id);
+    if (number < 0)
+        return std::nullopt;
+    try {
+        const std::optional<FoundPerson> found = FindPerson(connection(), PersonMatch::ImdbNumber, number);
+        pumpMessages();
+        return found;
+    } catch (const FbError &) {
+        return std::nullopt;
     }
-    if (PersonId == NotFound)
-        PersonId = InsertPerson(APerson);
-    return PersonId != NotFound;
 }
 
-bool TIMDBDatabaseModule::personByTmdbId(const TIMDBPerson &person, int &personId, bool &gotPicture)
+bool TIMDBDatabaseModule::GetPersonId2(const TIMDBPerson &APerson, int &PersonId, bool &GotPicture)
 {
-    const qint64 tmdb = tmdbPersonNumber(person);
-    FbQuery query(connection());
-    query.setSql(
-        QStringLiteral("SELECT FIRST 1 PERSON_ID, PICTURE FROM PERSON WHERE TMDBID=%1 ORDER BY PERSON_ID").arg(tmdb));
-    query.open();
-    if (query.next()) {
-        personId = static_cast<int>(std::llround(query.value(0).toDouble()));
-        gotPicture = !query.value(1).toByteArray().isEmpty();
-    }
-    query.close();
-    pumpMessages();
-    return personId != NotFound;
+    const std::optional<FoundPerson> found = personByImdb(APerson);
+    PersonId = found ? static_cast<int>(found->personId) : InsertPerson(APerson);
+    GotPicture = found && found->hasPicture;
+    return PersonId != NotFound;
 }
 
 bool TIMDBDatabaseModule::personOfTitle(const TIMDBPerson &person, int &personId, bool &gotPicture)
@@ -665,17 +596,28 @@ bool TIMDBDatabaseModule::personOfTitle(const TIMDBPerson &person, int &personId
     personId = NotFound;
     gotPicture = false;
     const qint64 tmdb = tmdbPersonNumber(person);
-    if (tmdb > 0 && personByTmdbId(person, personId, gotPicture))
+    // The person met again through the movie database keeps its number there too.
+    const auto keepTmdbNumber = [&](const FoundPerson &found) {
+        personId = static_cast<int>(found.personId);
+        gotPicture = found.hasPicture;
+        if (tmdb > 0 && !found.hasTmdbId)
+            tryWrite([&](FbConnection &db) { UpdatePerson(db, found.personId, {.tmdbId = tmdb}); });
         return true;
+    };
+    if (tmdb > 0) {
+        const std::optional<FoundPerson> found = FindPerson(connection(), PersonMatch::TmdbNumber, tmdb);
+        pumpMessages();
+        if (found) {
+            personId = static_cast<int>(found->personId);
+            gotPicture = found->hasPicture;
+            return true;
+        }
+    }
     if (imdbNumber(person.Id) >= 0) {
-        if (!GetPersonId2(person, personId, gotPicture))
-            return false;
-        // The person met again through the movie database keeps its number there too.
-        if (tmdb > 0)
-            tryExec(QStringLiteral("UPDATE PERSON SET TMDBID=%1 WHERE PERSON_ID=%2 AND TMDBID IS NULL")
-                        .arg(tmdb)
-                        .arg(personId));
-        return true;
+        if (const std::optional<FoundPerson> found = personByImdb(person))
+            return keepTmdbNumber(*found);
+        personId = InsertPerson(person);
+        return personId != NotFound;
     }
     // Without a readable id a person is matched by name, as manual entry does, and created with
     // the name alone when no person has it: nobody named on the page is dropped.
@@ -684,23 +626,12 @@ bool TIMDBDatabaseModule::personOfTitle(const TIMDBPerson &person, int &personId
         return false;
     // Of several persons of that name, the one made first: the same one every time. A person the
     // movie database names is one no other number of it has been given to yet.
-    FbQuery query(connection());
-    query.setSql(
-        QStringLiteral("SELECT FIRST 1 PERSON_ID, PICTURE FROM PERSON WHERE lower(NAME)=lower(%1)%2 "
-                       "ORDER BY PERSON_ID")
-            .arg(QuotedStr(LimitText(trimmed, 100)), tmdb > 0 ? QStringLiteral(" AND TMDBID IS NULL") : QString()));
-    query.open();
-    if (query.next()) {
-        personId = static_cast<int>(std::llround(query.value(0).toDouble()));
-        gotPicture = !query.value(1).toByteArray().isEmpty();
-        query.close();
-        if (tmdb > 0)
-            tryExec(QStringLiteral("UPDATE PERSON SET TMDBID=%1 WHERE PERSON_ID=%2").arg(tmdb).arg(personId));
-    } else {
-        query.close();
-        personId = tmdb > 0 ? InsertPerson(person)
-                            : insertLookup(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), trimmed, 100);
-    }
+    const std::optional<FoundPerson> found =
+        FindPerson(connection(), tmdb > 0 ? PersonMatch::NameWithoutTmdb : PersonMatch::Name, LimitText(trimmed, 100));
+    pumpMessages();
+    if (found)
+        return keepTmdbNumber(*found);
+    personId = tmdb > 0 ? InsertPerson(person) : insertPersonRow({.name = CapitalizeWords(LimitText(trimmed, 100))});
     return personId != NotFound;
 }
 
@@ -731,6 +662,11 @@ int TIMDBDatabaseModule::GetPersonId(const QString &AIMDBID)
     return scalarInt(QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE IMDBID=%1").arg(number));
 }
 
+int TIMDBDatabaseModule::insertPersonRow(const PersonRecord &person)
+{
+    return writeWithOwnKey([&](FbConnection &db) { return static_cast<int>(::InsertPerson(db, person)); });
+}
+
 int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)
 {
     // A person without a number could never be matched again: it is not stored.
@@ -738,12 +674,10 @@ int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)
     const qint64 tmdb = tmdbPersonNumber(APerson);
     if (number < 0 && tmdb < 0)
         return NotFound;
-    const int key = GetUniqueID(QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"));
-    if (key > 0 && tryExecOwnKey(fillSql(QStringLiteral("INSERT INTO PERSON (PERSON_ID, NAME, IMDBID, TMDBID) VALUES "
-                                                        "(%1, %2, %3, %4)"),
-                                         qint64(key), QuotedStr(LimitText(APerson.Name, 100)),
-                                         number < 0 ? QStringLiteral("NULL") : QString::number(number),
-                                         tmdb < 0 ? QStringLiteral("NULL") : QString::number(tmdb))))
+    const int key = insertPersonRow({.name = LimitText(APerson.Name, 100),
+                                     .imdbId = number < 0 ? QVariant() : QVariant(number),
+                                     .tmdbId = tmdb < 0 ? QVariant() : QVariant(tmdb)});
+    if (key != NotFound)
         return key;
     return number >= 0 ? GetPersonId(APerson.Id) : NotFound;
 }
@@ -863,12 +797,9 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
         movieId = GetUniqueID(QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
         if (movieId <= 0)
             throw std::runtime_error("no movie number");
-        const int countryId =
-            getOrCreate(&TIMDBDatabaseModule::GetCountryId, &TIMDBDatabaseModule::InsertCountry, AMovie.Country);
-        const int languageId =
-            getOrCreate(&TIMDBDatabaseModule::GetLanguageId, &TIMDBDatabaseModule::InsertLanguage, AMovie.Language);
-        const int certificationId = getOrCreate(&TIMDBDatabaseModule::GetCertificationId,
-                                                &TIMDBDatabaseModule::InsertCertification, AMovie.MPAA);
+        const int countryId = TitleLookup(Lookup::Country, AMovie.Country);
+        const int languageId = TitleLookup(Lookup::Language, AMovie.Language);
+        const int certificationId = TitleLookup(Lookup::Certification, AMovie.MPAA);
 
         FbQuery insert(connection());
         // Long texts go as parameters: an embedded literal has a length limit the trivia can pass.
@@ -900,7 +831,7 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
 void TIMDBDatabaseModule::storeMovieDetails(TIMDBMovie &movie, int movieId)
 {
     for (const QString &genre : std::as_const(movie.GenreCollection)) {
-        const int genreId = getOrCreate(&TIMDBDatabaseModule::GetGenreId, &TIMDBDatabaseModule::InsertGenre, genre);
+        const int genreId = TitleLookup(Lookup::Genre, genre);
         if (genreId != NotFound)
             AddGenreToMovie(movieId, genreId);
     }
@@ -908,8 +839,7 @@ void TIMDBDatabaseModule::storeMovieDetails(TIMDBMovie &movie, int movieId)
         AddFilmingLocationToMovie(movieId, GetUniqueID(QStringLiteral("FILMINGLOCATION"), QStringLiteral("AUTOINDEX")),
                                   location);
     for (const QString &keyword : std::as_const(movie.KeywordsCollection)) {
-        const int keywordId =
-            getOrCreate(&TIMDBDatabaseModule::GetKeywordId, &TIMDBDatabaseModule::InsertKeyword, keyword);
+        const int keywordId = TitleLookup(Lookup::Keyword, keyword);
         if (keywordId != NotFound)
             AddKeywordToMovie(movieId, keywordId);
     }
@@ -917,8 +847,7 @@ void TIMDBDatabaseModule::storeMovieDetails(TIMDBMovie &movie, int movieId)
     storeCrew(movie, movieId);
     storeAwards(movie, movieId);
     for (const TIMDBTechData &item : std::as_const(movie.TechnicalDataCollection)) {
-        const int labelId = getOrCreate(&TIMDBDatabaseModule::GetTechnicalDataId,
-                                        &TIMDBDatabaseModule::InsertTechnicalData, item.Data());
+        const int labelId = TitleLookup(Lookup::TechnicalData, item.Data());
         if (labelId != NotFound)
             AddTechnicalDataToMovie(movieId, labelId, item);
     }
@@ -969,9 +898,7 @@ int TIMDBDatabaseModule::crewRoleId(const TIMDBRole &role)
     // A job the source names (a writer's "Screenplay"): the role of that name, made when missing.
     if (TrimText(role.Name).isEmpty())
         return NotFound;
-    const int existing = lookupByName(QStringLiteral("ROLE_"), QStringLiteral("ROLE_ID"), role.Name, 60);
-    return existing != NotFound ? existing
-                                : insertLookup(QStringLiteral("ROLE_"), QStringLiteral("ROLE_ID"), role.Name, 60);
+    return TitleLookup(Lookup::Role, role.Name);
 }
 
 void TIMDBDatabaseModule::storeAwards(const TIMDBMovie &movie, int movieId)
@@ -1142,18 +1069,17 @@ bool TIMDBDatabaseModule::StoreEpisodes(const QList<TSeasonEpisode> &AEpisodes, 
             const int key = NextKeyInt(connection(), QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"));
             if (key <= 0)
                 continue;
-            FbQuery insert(connection());
-            insert.setSql(QStringLiteral("insert into TVSERIES (TVSERIES_ID, MOVIE_ID, EPISODE, EPISODENAME, "
-                                         "EPISODETIME, AIRDATE, LASTWATCHEDDATE, PLOT) values (") +
-                          QStringList{QString::number(key), movie, number, QuotedStr(episode.Name),
-                                      QString::number(episode.Runtime > 0 ? episode.Runtime : length),
-                                      QuotedStr(episode.AirDate), QuotedStr(zeroDateText), QStringLiteral(":PLOT")}
-                              .join(QStringLiteral(", ")) +
-                          QStringLiteral(")"));
-            // The plot is a text blob: as a parameter it has no length limit.
-            insert.setTextBlobParam(QStringLiteral("PLOT"), episode.Plot);
             try {
-                insert.exec();
+                // The dates go as the texts they are; the engine reads them as dates.
+                InsertDetailRow(connection(), DetailList::Episodes,
+                                {{"TVSERIES_ID", key},
+                                 {"MOVIE_ID", AMovieId},
+                                 {"EPISODE", number.toInt()},
+                                 {"EPISODENAME", episode.Name},
+                                 {"EPISODETIME", episode.Runtime > 0 ? episode.Runtime : length},
+                                 {"AIRDATE", episode.AirDate},
+                                 {"LASTWATCHEDDATE", zeroDateText},
+                                 {"PLOT", episode.Plot}});
             } catch (const FbError &e) {
                 pumpMessages();
                 // Another writer took the number: the season is tried again with fresh numbers.

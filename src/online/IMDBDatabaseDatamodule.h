@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/records/LookupStore.h"
+#include "database/records/PersonStore.h"
 #include "online/IMDBMovieClassUnit.h"
 
 #include <QList>
@@ -7,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class FbConnection;
 struct PrimarySourceValues;
@@ -82,22 +85,10 @@ public:
     // could be neither.
     int PersonOfTitle(const TIMDBPerson &APerson, bool *created = nullptr);
 
-    // Lookup lists: get-or-create by name. A name is cut to the list's limit and matched without
-    // regard to case; a new one is stored with each word capitalised.
-    // The Get... forms return NotFound when the name is not stored; Insert... return the new number
-    // or NotFound.
-    int GetGenreId(const QString &AName);
-    int InsertGenre(const QString &AName);
-    int GetKeywordId(const QString &AName);
-    int InsertKeyword(const QString &AName);
-    int GetCertificationId(const QString &AName);
-    int InsertCertification(const QString &AName);
-    int GetCountryId(const QString &AName);
-    int InsertCountry(const QString &AName);
-    int GetLanguageId(const QString &AName);
-    int InsertLanguage(const QString &AName);
-    int GetTechnicalDataId(const QString &AName);
-    int InsertTechnicalData(const QString &AName);
+    // The key of a lookup name a title gives, cut to what a download keeps, found without regard to
+    // case and made (each word capitalised) when missing; an empty name is a name like any other.
+    // NotFound when it could not be written. A conflict with another writer is thrown on.
+    int TitleLookup(Lookup lookup, const QString &name);
 
     // Link rows; each returns false when its statement failed or was skipped by its guard.
     bool GenreIsLinkedToMovie(int AMovieId, int AGenreId);
@@ -179,9 +170,6 @@ private:
     FbConnection &connection() const;
     // Runs a statement; false (error swallowed) on failure.
     bool tryExec(const QString &sql);
-    // The same for an insert with a key chosen here, except that a conflict with another writer is
-    // thrown on, so that the whole title is tried again.
-    bool tryExecOwnKey(const QString &sql);
     // Runs attempt in the storing transaction under the storing lock and commits; rolls back and
     // tries again after a conflict with another writer. False with LastError when it gave up.
     bool storeInAttempts(const std::function<void()> &attempt);
@@ -195,10 +183,18 @@ private:
     // The first column of the first row as an integer, or NotFound when there is none or on error.
     int scalarInt(const QString &sql);
     bool hasRow(const QString &sql);
-    int lookupByName(const QString &table, const QString &idField, const QString &name, int limit);
-    int insertLookup(const QString &table, const QString &idField, const QString &name, int limit);
-    using LookupFunction = int (TIMDBDatabaseModule::*)(const QString &);
-    int getOrCreate(LookupFunction get, LookupFunction insert, const QString &name);
+    // Runs a write of a store that takes a new key and returns it; NotFound (error swallowed) on
+    // failure, except that a conflict with another writer is thrown on, so that the whole title is
+    // tried again.
+    int writeWithOwnKey(const std::function<int(FbConnection &)> &write);
+    // Runs a write of a store; false (error swallowed) on failure, as every link row of a title.
+    bool tryWrite(const std::function<void(FbConnection &)> &write);
+    bool addCastCrewRow(int movieId, int personId, int roleId, int listIndex, const QString &characterName,
+                        bool leadRole);
+    // The person of the IMDb number a title gives; none without a number or on a failed read.
+    std::optional<FoundPerson> personByImdb(const TIMDBPerson &person);
+    // Inserts the person; NotFound on failure, a conflict with another writer thrown on.
+    int insertPersonRow(const PersonRecord &person);
     void storeMovieDetails(TIMDBMovie &movie, int movieId);
     void storeCast(const TIMDBMovie &movie, int movieId);
     void storeCrew(const TIMDBMovie &movie, int movieId);

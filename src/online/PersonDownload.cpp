@@ -9,6 +9,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/records/PersonStore.h"
 #include "online/HttpClient.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/IMDBRobotClassUnit.h"
@@ -204,16 +205,14 @@ bool DownloadTmdbPersonInfo(FbConnection &db, double personKey, const PersonNumb
             ShrinkJpegFile(pictureFile, PictureLimit, PictureLimit);
     }
     step("Updating Person Data...");
-    const QString where = QStringLiteral(" where PERSON_ID = ") + SqlKey(personKey);
     bool written = false;
     try {
-        FbQuery::execute(db, QStringLiteral("update PERSON set TMDBID = ") + person->tmdbId + where);
+        UpdatePerson(db, personKey, {.tmdbId = person->tmdbId});
         const int imdb = DigitsOnly(person->imdbId).toInt();
         if (imdb > 0 && numbers.imdb.isEmpty())
-            FbQuery::execute(db, QStringLiteral("update PERSON set IMDBID = %1").arg(imdb) + where);
+            UpdatePerson(db, personKey, {.imdbId = imdb});
         if (!person->birthYear.isEmpty()) {
-            FbQuery::execute(db,
-                             QStringLiteral("update PERSON set BIRTHYEAR = ") + QuotedStr(person->birthYear) + where);
+            UpdatePerson(db, personKey, {.birthYear = person->birthYear});
             written = true;
         }
         if (pictureArrived) {
@@ -223,11 +222,7 @@ bool DownloadTmdbPersonInfo(FbConnection &db, double personKey, const PersonNumb
         }
         const QString biography = StoredText(person->biography, true).trimmed();
         if (!biography.isEmpty()) {
-            FbQuery update(db);
-            update.setSql(QStringLiteral("update PERSON set BIO = :TEXT where PERSON_ID = :PERSON_ID"));
-            update.setTextBlobParam(QStringLiteral("TEXT"), biography);
-            update.setParam(QStringLiteral("PERSON_ID"), personKey);
-            update.exec();
+            UpdatePerson(db, personKey, {.bio = biography});
             written = true;
         }
         const QString place = StoredText(person->birthPlace, false).trimmed();
@@ -321,11 +316,9 @@ bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownload
 
     // Everything is in: the writes follow one another without a pause for events.
     bool written = false;
-    const QString where = QStringLiteral(" where PERSON_ID = ") + SqlKey(personKey);
     try {
         if (birthYear) {
-            FbQuery::execute(db, QStringLiteral("update PERSON set BIRTHYEAR = ") +
-                                     QuotedStr(StoredText(*birthYear, false)) + where);
+            UpdatePerson(db, personKey, {.birthYear = StoredText(*birthYear, false)});
             written = true;
         }
         if (pictureAddress) {
@@ -335,21 +328,16 @@ bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownload
                                true, personKey, pictureFile);
             written = true;
         }
-        const auto storeText = [&](const char *column, const std::optional<QString> &text) {
-            if (!text)
-                return;
-            FbQuery update(db);
-            update.setSql(
-                QStringLiteral("update PERSON set %1 = :TEXT where PERSON_ID = :PERSON_ID").arg(QLatin1String(column)));
-            update.setTextBlobParam(QStringLiteral("TEXT"), StoredText(*text, true));
-            update.setParam(QStringLiteral("PERSON_ID"), personKey);
-            update.exec();
-            written = true;
-        };
         step("Updating Person Bio...");
-        storeText("BIO", bio);
+        if (bio) {
+            UpdatePerson(db, personKey, {.bio = StoredText(*bio, true)});
+            written = true;
+        }
         step("Updating Person Trivia...");
-        storeText("TRIVIA", trivia);
+        if (trivia) {
+            UpdatePerson(db, personKey, {.trivia = StoredText(*trivia, true)});
+            written = true;
+        }
     } catch (const FbError &) {
         QFile::remove(pictureFile);
         throw;

@@ -121,7 +121,7 @@ int TIMDBDatabaseModule::ReadPrimarySource(const QString &AIMDBID, int ASeason, 
         }
         writePrimaryMovie(*values, movieId, mediaId, isNew, AIMDBID, ASeason, ASeriesName);
         for (const QString &genre : values->genres) {
-            const int genreId = getOrCreate(&TIMDBDatabaseModule::GetGenreId, &TIMDBDatabaseModule::InsertGenre, genre);
+            const int genreId = TitleLookup(Lookup::Genre, genre);
             if (genreId != NotFound)
                 AddGenreToMovie(movieId, genreId);
         }
@@ -137,8 +137,8 @@ void TIMDBDatabaseModule::writePrimaryMovie(const PrimarySourceValues &values, i
                                             const QString &imdbId, int season, const QString &seriesName)
 {
     const QString title = LimitText(values.title, 100);
-    const auto lookup = [this](LookupFunction get, LookupFunction insert, const QString &name) {
-        return name.trimmed().isEmpty() ? -1 : getOrCreate(get, insert, name);
+    const auto lookup = [this](Lookup list, const QString &name) {
+        return name.trimmed().isEmpty() ? -1 : TitleLookup(list, name);
     };
     QVariantMap columns{
         {QStringLiteral("TITLE"), title},
@@ -152,10 +152,8 @@ void TIMDBDatabaseModule::writePrimaryMovie(const PrimarySourceValues &values, i
         {QStringLiteral("MOVIETIME"), values.runtime},
         {QStringLiteral("STUDIO"), LimitText(values.studio, 80)},
         {QStringLiteral("PLOTOUTLINE"), LimitText(values.plotOutline, 255)},
-        {QStringLiteral("COUNTRY_ID"),
-         lookup(&TIMDBDatabaseModule::GetCountryId, &TIMDBDatabaseModule::InsertCountry, values.country)},
-        {QStringLiteral("CERTIFICATION_ID"), lookup(&TIMDBDatabaseModule::GetCertificationId,
-                                                    &TIMDBDatabaseModule::InsertCertification, values.certification)},
+        {QStringLiteral("COUNTRY_ID"), lookup(Lookup::Country, values.country)},
+        {QStringLiteral("CERTIFICATION_ID"), lookup(Lookup::Certification, values.certification)},
         {QStringLiteral("IMDBID"), DigitsOnly(imdbId).toLongLong()},
         {QStringLiteral("SEASON"), season},
         {QStringLiteral("SERIESNAME"), LimitText(seriesName, 100)},

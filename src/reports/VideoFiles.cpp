@@ -10,6 +10,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/DetailStores.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,11 +120,8 @@ void WriteMovieFiles(FbConnection &db, double movieId, const MovieFileDetails &d
         const QString path = files.at(i).trimmed();
         if (path.isEmpty())
             continue;
-        FbQuery::execute(db,
-                         QStringLiteral("insert into MOVIEFILES (MOVIE_ID, LISTINDEX, FILEPATH) values (%1, %2, %3)")
-                             .arg(SqlKey(movieId))
-                             .arg(i + 1)
-                             .arg(QuotedStr(StoredVideoFilePath(path))));
+        InsertDetailRow(db, DetailList::Files,
+                        {{"MOVIE_ID", movieId}, {"LISTINDEX", i + 1}, {"FILEPATH", StoredVideoFilePath(path)}});
     }
 }
 

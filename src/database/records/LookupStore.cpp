@@ -1,0 +1,106 @@
+#include "database/records/LookupStore.h"
+
+#include "core/GlobalFunctions.h"
+#include "database/ChangeNotices.h"
+#include "database/FbError.h"
+#include "database/FbQuery.h"
+#include "database/RecordHelpers.h"
+#include "database/records/RecordSql.h"
+
+#include <QList>
+
+#include <cmath>
+
+namespace {
+
+const QList<LookupFacts> &lookupFacts()
+{
+    static const QList<LookupFacts> facts = {
+        {Lookup::Genre, QStringLiteral("GENRELIST"), QStringLiteral("GENRE_ID"), 60, false},
+        {Lookup::Keyword, QStringLiteral("KEYWORDLIST"), QStringLiteral("KEYWORD_ID"), 30, false},
+        {Lookup::Certification, QStringLiteral("CERTIFICATIONLIST"), QStringLiteral("CERTIFICATION_ID"), 30, true},
+        {Lookup::Country, QStringLiteral("COUNTRYLIST"), QStringLiteral("COUNTRY_ID"), 75, false},
+        {Lookup::Language, QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"), 60, false},
+        {Lookup::AudioFormat, QStringLiteral("AUDIOFORMAT"), QStringLiteral("AUDIOFORMAT_ID"), 50, false},
+        {Lookup::TechnicalData, QStringLiteral("TECHNICALDATALIST"), QStringLiteral("TECHNICALDATA_ID"), 70, false},
+        {Lookup::Role, QStringLiteral("ROLE_"), QStringLiteral("ROLE_ID"), 60, true},
+        {Lookup::Format, QStringLiteral("FORMATLIST"), QStringLiteral("FORMAT_ID"), 35, true},
+        {Lookup::MediaType, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), 30, true},
+        {Lookup::Action, QStringLiteral("ACTIONLIST"), QStringLiteral("ACTION_ID"), 25, false},
+        {Lookup::FileType, QStringLiteral("FILETYPES"), QStringLiteral("FILETYPE_ID"), 6, false},
+    };
+    return facts;
+}
+
+// The name as the table keeps it: a longer one would be refused by the engine.
+QString storedName(const LookupFacts &facts, const QString &name)
+{
+    return FirstCharacters(name, facts.nameLength).trimmed();
+}
+
+} // namespace
+
+const LookupFacts &FactsOfLookup(Lookup lookup)
+{
+    for (const LookupFacts &facts : lookupFacts()) {
+        if (facts.lookup == lookup)
+            return facts;
+    }
+    throw std::invalid_argument("a lookup without facts");
+}
+
+std::optional<Lookup> LookupOfTable(const QString &table)
+{
+    for (const LookupFacts &facts : lookupFacts()) {
+        if (facts.table.compare(table, Qt::CaseInsensitive) == 0)
+            return facts.lookup;
+    }
+    return std::nullopt;
+}
+
+int FindLookup(FbConnection &db, Lookup lookup, const QString &name, BlankName blank)
+{
+    const LookupFacts &facts = FactsOfLookup(lookup);
+    const QString stored = storedName(facts, name);
+    if (stored.isEmpty() && blank == BlankName::NoRow)
+        return -1;
+    const QVariant key = FbQuery::scalar(db, QStringLiteral("select %1 from %2 where lower(NAME) = lower(%3)")
+                                                 .arg(facts.keyColumn, facts.table, QuotedStr(stored)));
+    return key.isNull() ? -1 : static_cast<int>(std::llround(key.toDouble()));
+}
+
+int GetOrCreateLookup(FbConnection &db, Lookup lookup, const QString &name, BlankName blank, NameShape shape)
+{
+    const int existing = FindLookup(db, lookup, name, blank);
+    const QString stored = storedName(FactsOfLookup(lookup), name);
+    if (existing != -1 || (stored.isEmpty() && blank == BlankName::NoRow))
+        return existing;
+    return InsertLookup(db, lookup, shape == NameShape::Capitalized ? CapitalizeWords(stored) : stored);
+}
+
+int InsertLookup(FbConnection &db, Lookup lookup, const QString &name, const std::optional<QString> &description)
+{
+    const LookupFacts &facts = FactsOfLookup(lookup);
+    const double key = NextKey(db, facts.table, facts.keyColumn);
+    if (key < 0)
+        throw FbError(QStringLiteral("%1: no new key").arg(facts.table));
+    QStringList columns{facts.keyColumn, QStringLiteral("NAME")};
+    if (facts.hasDescription)
+        columns << QStringLiteral("DESCRIPTION");
+    FbQuery insert(db);
+    insert.setSql(InsertStatement(facts.table, columns));
+    insert.setParam(facts.keyColumn, static_cast<qint64>(key));
+    insert.setParam(QStringLiteral("NAME"), storedName(facts, name));
+    if (facts.hasDescription && description)
+        insert.setParam(QStringLiteral("DESCRIPTION"), *description);
+    insert.exec();
+    AnnounceChange(db, ChangeKind::Lookup, key);
+    return static_cast<int>(key);
+}
+
+void DeleteLookup(FbConnection &db, Lookup lookup, int key)
+{
+    const LookupFacts &facts = FactsOfLookup(lookup);
+    FbQuery::execute(db, QStringLiteral("delete from %1 where %2 = %3").arg(facts.table, facts.keyColumn).arg(key));
+    AnnounceChange(db, ChangeKind::Lookup, key);
+}
