@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ChangeNotifier.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 
@@ -18,6 +19,10 @@ public:
     ~TDM1();
     TDM1(const TDM1 &) = delete;
     TDM1 &operator=(const TDM1 &) = delete;
+
+    // What changed in the open collection, by this program or another client. Declared before the
+    // connections, so that they stop listening before it goes.
+    ChangeNotifier notifier;
 
     FbConnection MainConnection;
     FbConnection SecondConnection;
