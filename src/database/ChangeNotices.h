@@ -19,6 +19,7 @@ enum class ChangeKind {
     Person,
     // A row of a lookup table (genres, languages, media types…), a user view or a group.
     Lookup,
+    // A loan, keyed by its medium; a borrower's row, whose key is -1.
     Loan,
     WishList,
 };
