@@ -3,6 +3,7 @@
 #include "database/ChangeNotifier.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
+#include "database/ViewDatasetSlot.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -27,9 +28,9 @@ public:
     FbConnection MainConnection;
     FbConnection SecondConnection;
 
-    // The views' browse queries (views/ViewDatasets), kept here without their type. Declared after
-    // the connections, so they go first.
-    std::shared_ptr<void> viewDatasets;
+    // The views' browse queries, made by the views layer. Declared after the connections, so they
+    // go first.
+    std::unique_ptr<ViewDatasetSlot> viewDatasets;
 
     // What the main window does for the data module; empty functions are skipped.
     struct Hooks
