@@ -47,7 +47,13 @@ void ChangeNotifier::tell(const ChangeSet &changes)
     if (changes.isEmpty())
         return;
     m_waiting.merge(changes);
-    if (!isHeld())
+    if (isHeld())
+        return;
+    // After a commit that started no new transaction the windows could not read: they hear of it
+    // once the caller has started one.
+    if (m_connection && !m_connection->inTransaction())
+        QMetaObject::invokeMethod(this, &ChangeNotifier::release, Qt::QueuedConnection);
+    else
         release();
 }
 

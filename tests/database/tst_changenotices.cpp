@@ -110,6 +110,9 @@ private slots:
         AnnounceChange(db(), ChangeKind::Media, 5);
         AnnounceChange(db(), ChangeKind::Loan, 7);
         end(db());
+        // After a plain commit the notice waits for the event loop, when a transaction is open again.
+        if (told && spy.isEmpty())
+            QVERIFY(spy.wait(1000));
         QCOMPARE(spy.count(), told ? 1 : 0);
         if (told) {
             QVERIFY(sameSet(
