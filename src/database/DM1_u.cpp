@@ -137,6 +137,7 @@ TDM1::TDM1()
 {
     theDataModule = this;
     SetReportLanguageFollowsLoading(true);
+    notifier.watch(MainConnection);
 }
 
 TDM1::~TDM1()

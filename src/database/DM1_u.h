@@ -1,7 +1,9 @@
 #pragma once
 
+#include "database/ChangeNotifier.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
+#include "database/ViewDatasetSlot.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -19,12 +21,16 @@ public:
     TDM1(const TDM1 &) = delete;
     TDM1 &operator=(const TDM1 &) = delete;
 
+    // What changed in the open collection, by this program or another client. Declared before the
+    // connections, so that they stop listening before it goes.
+    ChangeNotifier notifier;
+
     FbConnection MainConnection;
     FbConnection SecondConnection;
 
-    // The views' browse queries (views/ViewDatasets), kept here without their type. Declared after
-    // the connections, so they go first.
-    std::shared_ptr<void> viewDatasets;
+    // The views' browse queries, made by the views layer. Declared after the connections, so they
+    // go first.
+    std::unique_ptr<ViewDatasetSlot> viewDatasets;
 
     // What the main window does for the data module; empty functions are skipped.
     struct Hooks

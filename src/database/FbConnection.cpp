@@ -1,5 +1,6 @@
 #include "database/FbConnection.h"
 
+#include "database/ChangeEvents.h"
 #include "database/FbQuery.h"
 
 #include <atomic>
@@ -468,6 +469,7 @@ void FbConnection::attach(bool create, int pageSize, const QString &defaultChara
     if (local && create)
         m_userMark.take(m_databaseName);
     m_attachmentNumber = nextAttachmentNumber();
+    startListening();
 }
 
 void FbConnection::disconnect()
@@ -477,6 +479,9 @@ void FbConnection::disconnect()
     const auto queries = m_queries;
     for (FbQuery *query : queries)
         query->releaseHandles();
+    stopListening();
+    m_changes.clear();
+    m_eventPosted = false;
     try {
         Status st;
         if (m_transaction) {
@@ -509,6 +514,9 @@ void FbConnection::dropDatabase()
     const auto queries = m_queries;
     for (FbQuery *query : queries)
         query->releaseHandles();
+    stopListening();
+    m_changes.clear();
+    m_eventPosted = false;
     if (m_transaction) {
         try {
             Status st;
@@ -573,15 +581,9 @@ ITransaction *requireTransaction(ITransaction *transaction)
 
 void FbConnection::commit()
 {
-    Status st;
-    try {
-        requireTransaction(m_transaction)->commit(&st.w);
-    } catch (const FbException &e) {
-        throw failure(e.getStatus());
-    }
-    m_transaction = nullptr;
-    m_pending = false;
-    closeQueryCursors();
+    postChangeEvent();
+    endTransaction(true);
+    tellChanges();
 }
 
 void FbConnection::commitRetaining()
@@ -591,9 +593,24 @@ void FbConnection::commitRetaining()
 
 void FbConnection::rollback()
 {
+    endTransaction(false);
+    m_changes.clear();
+    m_eventPosted = false;
+}
+
+void FbConnection::rollbackRetaining()
+{
+    endRetaining(false);
+}
+
+void FbConnection::endTransaction(bool commitIt)
+{
     Status st;
     try {
-        requireTransaction(m_transaction)->rollback(&st.w);
+        if (commitIt)
+            requireTransaction(m_transaction)->commit(&st.w);
+        else
+            requireTransaction(m_transaction)->rollback(&st.w);
     } catch (const FbException &e) {
         throw failure(e.getStatus());
     }
@@ -602,9 +619,70 @@ void FbConnection::rollback()
     closeQueryCursors();
 }
 
-void FbConnection::rollbackRetaining()
+void FbConnection::postChangeEvent()
 {
-    endRetaining(false);
+    if (m_changes.isEmpty() || m_eventPosted || !m_transaction)
+        return;
+    try {
+        FbQuery::execute(*this, PostChangeEventSql());
+        m_eventPosted = true;
+    } catch (const FbError &) {
+        // The other clients learn nothing of this commit; the commit itself says what failed.
+    }
+}
+
+void FbConnection::tellChanges()
+{
+    if (m_eventPosted)
+        ++m_ownEvents;
+    m_eventPosted = false;
+    if (m_changes.isEmpty())
+        return;
+    const ChangeSet changes = m_changes.take();
+    if (m_changeListener)
+        m_changeListener(changes);
+}
+
+void FbConnection::setChangeListener(std::function<void(const ChangeSet &changes)> listener)
+{
+    m_changeListener = std::move(listener);
+}
+
+void FbConnection::listenForChanges(std::function<void()> delivered)
+{
+    stopListening();
+    m_eventListener = delivered ? std::make_unique<ChangeEventListener>(std::move(delivered)) : nullptr;
+    startListening();
+}
+
+void FbConnection::startListening()
+{
+    if (!m_eventListener || !m_attachment)
+        return;
+    m_ownEvents = 0;
+    m_eventListener->start(m_attachment);
+}
+
+void FbConnection::stopListening()
+{
+    if (m_eventListener)
+        m_eventListener->stop();
+}
+
+bool FbConnection::isListeningForChanges() const
+{
+    return m_eventListener && m_eventListener->isListening();
+}
+
+unsigned FbConnection::takeForeignChanges()
+{
+    if (!m_eventListener || !m_attachment)
+        return 0;
+    // The own commits come back as well; the windows heard of them already.
+    const unsigned arrived = m_eventListener->take();
+    const unsigned own = std::min(arrived, m_ownEvents);
+    m_ownEvents -= own;
+    return arrived - own;
 }
 
 namespace {
@@ -633,21 +711,29 @@ FbError FbConnection::failure(IStatus *status)
 
 void FbConnection::endRetaining(bool commitIt)
 {
+    if (commitIt)
+        postChangeEvent();
     if (!hasOpenResultSet()) {
-        commitIt ? commit() : rollback();
+        endTransaction(commitIt);
         startTransaction();
-        return;
+    } else {
+        Status st;
+        try {
+            if (commitIt)
+                requireTransaction(m_transaction)->commitRetaining(&st.w);
+            else
+                requireTransaction(m_transaction)->rollbackRetaining(&st.w);
+        } catch (const FbException &e) {
+            throw failure(e.getStatus());
+        }
+        m_pending = false;
     }
-    Status st;
-    try {
-        if (commitIt)
-            requireTransaction(m_transaction)->commitRetaining(&st.w);
-        else
-            requireTransaction(m_transaction)->rollbackRetaining(&st.w);
-    } catch (const FbException &e) {
-        throw failure(e.getStatus());
+    if (commitIt) {
+        tellChanges();
+    } else {
+        m_changes.clear();
+        m_eventPosted = false;
     }
-    m_pending = false;
 }
 
 bool FbConnection::hasOpenResultSet() const

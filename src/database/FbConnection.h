@@ -1,11 +1,13 @@
 #pragma once
 
+#include "database/ChangeNotices.h"
 #include "database/FbError.h"
 
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace Firebird {
 class IMaster;
@@ -16,6 +18,7 @@ class ITransaction;
 } // namespace Firebird
 
 class FbQuery;
+class ChangeEventListener;
 
 // Points FIREBIRD_LOCK at a private folder (created 0700 under the temporary folder) unless it is
 // already set, so the embedded engine never depends on a shared /tmp/firebird made by another
@@ -116,6 +119,22 @@ public:
     void rollbackRetaining();
     // True once a statement that may write ran in the transaction and until it ends.
     bool hasPendingChanges() const { return m_pending; }
+
+    // What the open transaction announced it wrote (AnnounceChange). A commit that carries notes
+    // first posts the engine's change event in the transaction, for the other clients, and then
+    // tells the notes once to the change listener; a rollback drops them, and so does closing.
+    PendingChanges &pendingChanges() { return m_changes; }
+    // Told the notes of each commit that had some; a connection without one drops them.
+    void setChangeListener(std::function<void(const ChangeSet &changes)> listener);
+    // Listens for the change events of every client (this process included) on each attachment
+    // from the next connect on, where the engine allows it. `delivered` runs on the engine's thread
+    // and must only hand over to this connection's thread, which then calls takeForeignChanges().
+    void listenForChanges(std::function<void()> delivered);
+    // How many commits of other clients (other connections, this process's included) posted the
+    // change event since the last call; this connection's own commits are not counted. Listens
+    // again.
+    unsigned takeForeignChanges();
+    bool isListeningForChanges() const;
     // True while a query of this connection holds a result set with rows still to read.
     bool hasOpenResultSet() const;
     // For a session that only reads: ends the transaction and starts a new one when nothing is
@@ -154,6 +173,14 @@ private:
     void attach(bool create, int pageSize, const QString &defaultCharacterSet);
     // Ends the transaction the retaining way, or by a new transaction where nothing needs the old one.
     void endRetaining(bool commit);
+    // Commits or rolls back without a word to the change listener.
+    void endTransaction(bool commit);
+    // Before a commit: posts the change event when the transaction announced changes.
+    void postChangeEvent();
+    // After a commit: tells the notes.
+    void tellChanges();
+    void startListening();
+    void stopListening();
 
     QString m_databaseName;
     QString m_userName = QStringLiteral("SYSDBA");
@@ -161,6 +188,13 @@ private:
     Firebird::IAttachment *m_attachment = nullptr;
     Firebird::ITransaction *m_transaction = nullptr;
     QSet<FbQuery *> m_queries;
+    PendingChanges m_changes;
+    std::function<void(const ChangeSet &)> m_changeListener;
+    std::unique_ptr<ChangeEventListener> m_eventListener;
+    // The change event is posted once per transaction.
+    bool m_eventPosted = false;
+    // Own commits that posted the event and whose event has not come back yet.
+    unsigned m_ownEvents = 0;
     UserFileMark m_userMark;
     quint64 m_attachmentNumber = 0;
     quint64 m_statementCount = 0;

@@ -1,6 +1,7 @@
 #include "database/MediaDelete.h"
 
 #include "core/GlobalFunctions.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
@@ -100,7 +101,9 @@ bool DeleteMedium(FbConnection &db, double mediaId, QStringList *filesToRecycle)
         }
         if (!DeleteRows(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"), key))
             return false;
+        AnnounceChange(*connection, ChangeKind::Movie, movie.movieId);
     }
+    AnnounceChange(*connection, ChangeKind::Media, mediaId);
     return true;
 }
 

@@ -21,6 +21,7 @@ public:
     explicit Savepoint(FbConnection &connection)
         : m_connection(connection)
         , m_name(QStringLiteral("UNIT_%1").arg(g_savepointDepth + 1))
+        , m_changesMark(connection.pendingChanges().mark())
     {
         FbQuery::execute(m_connection, QStringLiteral("savepoint ") + m_name);
         ++g_savepointDepth;
@@ -31,8 +32,10 @@ public:
 
     void release() { FbQuery::execute(m_connection, QStringLiteral("release savepoint ") + m_name); }
 
+    // What the unit announced goes with what it wrote.
     void undo()
     {
+        m_connection.pendingChanges().dropSince(m_changesMark);
         try {
             FbQuery::execute(m_connection, QStringLiteral("rollback to savepoint ") + m_name);
             release();
@@ -44,6 +47,7 @@ public:
 private:
     FbConnection &m_connection;
     QString m_name;
+    size_t m_changesMark;
 };
 
 } // namespace

@@ -7,8 +7,9 @@
 class FbConnection;
 class FbError;
 
-// Runs work inside a savepoint of the open transaction. When it throws, what it wrote is undone,
-// whatever was pending before stays pending, and *error gets the message. False then. Units nest.
+// Runs work inside a savepoint of the open transaction. When it throws, what it wrote is undone
+// (with the changes it announced), whatever was pending before stays pending, and *error gets the
+// message. False then. Units nest.
 bool RunInSavepoint(FbConnection &db, const std::function<void()> &work, QString *error);
 
 // Runs work on the connection as one unit: commits (retaining) when it returns true, and rolls back

@@ -1,6 +1,7 @@
 #include "editing/EntryRecords.h"
 
 #include "core/GlobalFunctions.h"
+#include "database/ChangeNotices.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
@@ -194,6 +195,7 @@ void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append)
                                                 SqlKey(record.FMedia_ID) + QLatin1Char(')'));
     storeCover(dm.MainConnection, record.FFrontCover, QStringLiteral("FRONTCOVER_BLOB"), record.FMedia_ID);
     storeCover(dm.MainConnection, record.FBackCover, QStringLiteral("BACKCOVER_BLOB"), record.FMedia_ID);
+    AnnounceChange(dm.MainConnection, ChangeKind::Media, record.FMedia_ID);
 }
 
 void AlterMovieTable(TDM1 &dm, const MovieRecord &record, bool append)
@@ -202,4 +204,5 @@ void AlterMovieTable(TDM1 &dm, const MovieRecord &record, bool append)
     query.setSql(append ? sqlMovieNew() : sqlMovieEdit());
     bindMovie(query, record);
     query.exec();
+    AnnounceChange(dm.MainConnection, ChangeKind::Movie, record.FMovie_ID);
 }

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -338,6 +339,8 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
                 }
                 FbQuery::execute(db,
                                  QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (%1)").arg(SqlKey(mediaId)));
+                AnnounceChange(db, ChangeKind::Media, mediaId);
+                AnnounceChange(db, ChangeKind::Movie, movieId);
             });
             if (!row.path.isEmpty())
                 storeCoverBeside(db, row.path, mediaId);

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
@@ -217,6 +218,7 @@ BorrowerSave SaveBorrower(FbConnection &db, Borrower &borrower, QString *error)
         } else {
             FbQuery::execute(connection, BorrowerUpdateSql(stored));
         }
+        AnnounceChange(connection, ChangeKind::Loan, -1);
         return true;
     });
     if (saved) {
@@ -236,6 +238,7 @@ bool DeleteBorrower(FbConnection &db, int lendId, QString *error)
     return CommitOrUndo(db, error, [&](FbConnection &connection) {
         FbQuery::execute(connection, QStringLiteral("update MEDIA set LEND_ID = -1 where LEND_ID = ") + key);
         FbQuery::execute(connection, QStringLiteral("delete from LENDLIST where LEND_ID = ") + key);
+        AnnounceChange(connection, ChangeKind::Loan, -1);
         return true;
     });
 }
@@ -325,6 +328,7 @@ LendResult LendMedia(FbConnection &db, const QList<double> &mediaIds, int lendId
             if (!lentTo.isEmpty())
                 return false;
             FbQuery::execute(connection, LendStatement(id, lendId, lendDate, dueDate));
+            AnnounceChange(connection, ChangeKind::Loan, id);
         }
         return true;
     });
@@ -410,6 +414,7 @@ int ReturnLoansSkippingFailures(FbConnection &db, const QList<double> &mediaIds)
     for (const double id : mediaIds) {
         try {
             FbQuery::execute(*connection, ReturnLoanStatement(id));
+            AnnounceChange(*connection, ChangeKind::Loan, id);
             ++returned;
         } catch (const FbError &) {
             // That loan stays; the others are returned.

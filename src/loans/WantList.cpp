@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
@@ -409,6 +410,7 @@ WantedItemSave SaveWantedItem(FbConnection &db, double autoIndex, const WantedIt
             throw FbError(QStringLiteral("The wanted item is no longer in the wish list."));
         if (form.coverChanged && !storeItemCover(connection, form.cover, key))
             throw FbError(QStringLiteral("The cover of the wanted item could not be stored."));
+        AnnounceChange(connection, ChangeKind::WishList, key);
         return true;
     });
     if (saved)
@@ -419,8 +421,10 @@ WantedItemSave SaveWantedItem(FbConnection &db, double autoIndex, const WantedIt
 bool DeleteWantedItems(FbConnection &db, const QList<double> &autoIndexes, QString *error)
 {
     return CommitOrUndo(db, error, [&](FbConnection &connection) {
-        for (const double key : autoIndexes)
+        for (const double key : autoIndexes) {
             FbQuery::execute(connection, QStringLiteral("delete from WANTLIST where AUTOINDEX = ") + SqlKey(key));
+            AnnounceChange(connection, ChangeKind::WishList, key);
+        }
         return true;
     });
 }
@@ -497,8 +501,10 @@ MoveResult MoveWantedItems(TDM1 &dm, const QList<double> &autoIndexes, const Mov
                     SetWaitProgress(++progress);
                 }
             }
-            if (!options.keepItems)
+            if (!options.keepItems) {
                 FbQuery::execute(connection, QStringLiteral("delete from WANTLIST where AUTOINDEX = ") + SqlKey(key));
+                AnnounceChange(connection, ChangeKind::WishList, key);
+            }
             return true;
         });
         if (!operation.mayGoOn()) {

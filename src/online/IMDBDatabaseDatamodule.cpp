@@ -4,6 +4,7 @@
 #include "core/LongOperation.h"
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -760,6 +761,7 @@ int TIMDBDatabaseModule::insertMediaRows(TIMDBMovie &AMovie, int AMediaTypeId, i
                  qint64(1), qint64(AMovie.SeqNumber), qint64(ARegionCode), QuotedStr(barcodeDigits(AMovie.UPC))));
     exec(QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + QString::number(mediaId) + QStringLiteral(")"));
     storeCover(AMovie, mediaId);
+    AnnounceChange(connection(), ChangeKind::Media, mediaId);
     return mediaId;
 }
 
@@ -819,6 +821,7 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
         insert.setTextBlobParam(QStringLiteral("PLOT"), plot);
         insert.setTextBlobParam(QStringLiteral("TRIVIA"), trivia);
         insert.exec();
+        AnnounceChange(connection(), ChangeKind::Movie, movieId);
         pumpMessages();
 
         storeMovieDetails(AMovie, movieId);
@@ -942,6 +945,7 @@ bool TIMDBDatabaseModule::AddMovieToWantList(TIMDBMovie &AMovie)
         insert.setParam(QStringLiteral("CLIPPATH"), LimitText(AMovie.Trailer, 255));
         insert.setParam(QStringLiteral("THEATREDATE"), dateOrZero(AMovie.TheatreDate));
         insert.exec();
+        AnnounceChange(connection(), ChangeKind::WishList, key);
         pumpMessages();
         // The cover file stays until the outcome is known: another attempt needs it again.
         if (!AMovie.CoverLocalFilename.isEmpty() && QFile::exists(AMovie.CoverLocalFilename))

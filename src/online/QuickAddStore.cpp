@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -116,6 +117,7 @@ int TIMDBDatabaseModule::ReadPrimarySource(const QString &AIMDBID, int ASeason, 
             media.setParam(QStringLiteral("MEDIATYPE_ID"), AMediaTypeId);
             media.setParam(QStringLiteral("MEDIA_ID"), double(mediaId));
             media.exec();
+            AnnounceChange(connection(), ChangeKind::Media, mediaId);
             if (!coverFile.isEmpty())
                 StoreCoverFile(connection(), coverFile, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
         }
@@ -189,6 +191,7 @@ void TIMDBDatabaseModule::writePrimaryMovie(const PrimarySourceValues &values, i
     // The plot is a text blob: as a parameter it has no length limit.
     movie.setTextBlobParam(QStringLiteral("PLOT"), values.plot);
     movie.exec();
+    AnnounceChange(connection(), ChangeKind::Movie, movieId);
     LongOperation::checkpoint();
 }
 

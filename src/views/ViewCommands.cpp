@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/DM1_u.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
@@ -26,9 +27,10 @@
 
 namespace {
 
-// Runs statements and commits them together; on a failure rolls back what they wrote.
-bool runAndCommit(FbConnection &db, const QStringList &statements, QString *error,
-                  const std::function<void(FbQuery &)> &bind = nullptr)
+// Runs statements and commits them together, announcing the records of kind with keys; on a
+// failure rolls back what they wrote.
+bool runAndCommit(FbConnection &db, const QStringList &statements, ChangeKind kind, const QList<double> &keys,
+                  QString *error, const std::function<void(FbQuery &)> &bind = nullptr)
 {
     FbConnection *connection = UsableConnection(db);
     if (!connection) {
@@ -44,6 +46,8 @@ bool runAndCommit(FbConnection &db, const QStringList &statements, QString *erro
                 bind(q);
             q.exec();
         }
+        for (const double key : keys)
+            AnnounceChange(*connection, kind, key);
         connection->commitRetaining();
         return true;
     } catch (const FbError &e) {
@@ -129,7 +133,7 @@ bool SetUserRating(FbConnection &db, int rating, const QList<double> &movieIds, 
     QStringList statements;
     for (const double id : movieIds)
         statements << RatingStatement(rating, id);
-    return runAndCommit(db, statements, error);
+    return runAndCommit(db, statements, ChangeKind::Movie, movieIds, error);
 }
 
 bool ApplyLastWatched(FbConnection &db, double movieId, bool fromMediaView, const QDate &date, QString *error)
@@ -153,7 +157,7 @@ bool ApplyLastWatched(FbConnection &db, double movieId, bool fromMediaView, cons
         return false;
     }
     const QString sql = LastWatchedStatement(movieId, imdbId, season, ApplyLastWatchedToDuplicates());
-    return runAndCommit(db, {sql}, error, [&](FbQuery &q) {
+    return runAndCommit(db, {sql}, ChangeKind::Movie, {movieId}, error, [&](FbQuery &q) {
         q.setParam(QStringLiteral("LASTWATCHEDDATE"), date);
         if (q.paramNames().contains(QStringLiteral("SEASON")))
             q.setParam(QStringLiteral("SEASON"), season);
@@ -227,6 +231,8 @@ MediaDeletePath DeleteMediaOfView(FbConnection &db, const MediaDeleteRequest &re
             return MediaDeletePath::Failed;
         }
         ClearTrashPosts(db, false);
+        for (const double mediaId : request.mediaIds)
+            AnnounceChange(*connection, ChangeKind::Media, mediaId);
         connection->commitRetaining();
         return MediaDeletePath::Bulk;
     }
@@ -255,7 +261,7 @@ bool DeletePersons(FbConnection &db, const QList<double> &personIds, QString *er
         statements << QStringLiteral("delete from CASTCREW where PERSON_ID = ") + SqlKey(id)
                    << QStringLiteral("delete from PERSON where PERSON_ID = ") + SqlKey(id);
     }
-    return runAndCommit(db, statements, error);
+    return runAndCommit(db, statements, ChangeKind::Person, personIds, error);
 }
 
 QString ReturnLoanStatement(double mediaId)
@@ -270,7 +276,7 @@ bool ReturnLoans(FbConnection &db, const QList<double> &mediaIds, QString *error
     QStringList statements;
     for (const double id : mediaIds)
         statements << ReturnLoanStatement(id);
-    return runAndCommit(db, statements, error);
+    return runAndCommit(db, statements, ChangeKind::Loan, mediaIds, error);
 }
 
 QUrl ShellAddress(const QString &pathOrAddress)
@@ -474,12 +480,16 @@ int ApplyCoverRule(FbConnection &db, ViewKind kind, const QString &imageFile, co
         return 0;
     int applied = 0;
     if (!FactsOf(kind).hasMedia) {
-        if (!keys.isEmpty() && ApplyPersonPicture(db, imageFile, keys.constFirst()))
+        if (!keys.isEmpty() && ApplyPersonPicture(db, imageFile, keys.constFirst())) {
+            AnnounceChange(*connection, ChangeKind::Person, keys.constFirst());
             ++applied;
+        }
     } else {
         for (const double mediaId : keys) {
-            if (ApplyCoverToMedium(db, imageFile, mediaId))
+            if (ApplyCoverToMedium(db, imageFile, mediaId)) {
+                AnnounceChange(*connection, ChangeKind::Media, mediaId);
                 ++applied;
+            }
         }
     }
     if (applied > 0)

@@ -28,6 +28,7 @@ void ViewDatasets::CloseViewDatasets()
 ViewDatasets &ViewDatasetsOf(TDM1 &dm)
 {
     if (!dm.viewDatasets)
-        dm.viewDatasets = std::make_shared<ViewDatasets>(dm.MainConnection);
-    return *static_cast<ViewDatasets *>(dm.viewDatasets.get());
+        dm.viewDatasets = std::make_unique<ViewDatasets>(dm.MainConnection);
+    // The views layer is the only one that fills the slot.
+    return static_cast<ViewDatasets &>(*dm.viewDatasets);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "database/ViewDatasetSlot.h"
 #include "views/BrowseQuery.h"
 
 class TDM1;
 
-// The browse queries of the views on the main connection, with their SQL lines, which outlive the
-// view manager. The data module keeps them without knowing their type.
-class ViewDatasets
+// The browse queries of the views on the main connection: the data module's slot for them.
+class ViewDatasets : public ViewDatasetSlot
 {
 public:
     explicit ViewDatasets(FbConnection &connection);
@@ -16,8 +16,7 @@ public:
     BrowseQuery qry_Person;
     // The browse query of a view kind.
     BrowseQuery &BrowseQueryOf(ViewKind kind);
-    // Closes the browse queries (their SQL lines stay).
-    void CloseViewDatasets();
+    void CloseViewDatasets() override;
 };
 
 // The view datasets of the data module's main connection, made on first use.

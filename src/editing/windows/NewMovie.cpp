@@ -47,6 +47,9 @@ MovieEditorOptions StoredMovieEditorOptions()
 
 bool EditMedia(QWidget *parent, double mediaId, const MovieEditorOptions &options, const EntrySequence &sequence)
 {
+    // The views are read again when the editor closes: it has its own question for a record that
+    // another client changed meanwhile.
+    const ChangeNotifier::Hold editorOpen(DM1().notifier);
     TNewMovie_frm editor(options, parent);
     editor.FMediaID = mediaId;
     editor.FDataSetInUse = sequence;
@@ -56,6 +59,7 @@ bool EditMedia(QWidget *parent, double mediaId, const MovieEditorOptions &option
 
 bool NewMedia(QWidget *parent, const MovieEditorOptions &options, SavedEntry *saved)
 {
+    const ChangeNotifier::Hold editorOpen(DM1().notifier);
     TNewMovie_frm editor(options, parent);
     editor.exec();
     if (saved)

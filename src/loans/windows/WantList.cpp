@@ -117,6 +117,9 @@ TWantList_frm::TWantList_frm(ViewHost *host, QWidget *parent)
 {
     setObjectName(QStringLiteral("TWantList_frm"));
     openAddress = OpenWithSystem;
+    // What this program or another client wrote shows at once.
+    if (HasDM1())
+        connect(&DM1().notifier, &ChangeNotifier::changed, this, &TWantList_frm::Refresh);
     chooseImageFile = [this](const QString &startFolder) {
         return QFileDialog::getOpenFileName(this, GetText(Txt::SelectPicture), startFolder,
                                             QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif)"));

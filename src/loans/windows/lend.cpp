@@ -75,6 +75,12 @@ TLend_frm::TLend_frm(ViewHost *host, QWidget *parent)
 {
     setObjectName(QStringLiteral("TLend_frm"));
     openAddress = OpenWithSystem;
+    // A loan made or returned here, elsewhere in the program or by another client shows at once.
+    if (HasDM1())
+        connect(&DM1().notifier, &ChangeNotifier::changed, this, [this] {
+            if (!m_lines.isEmpty())
+                rebuild(m_filter, m_filterLendId);
+        });
     schemeHandled = SchemeHandledBySystem;
     RecordListModel *list = model();
     list->setImageField(QStringLiteral("FRONTCOVER_BLOB"), QSize(40, 57));
@@ -281,7 +287,6 @@ void TLend_frm::ReturnLoanClick()
         ViewDatasetsOf(DM1()).CloseViewDatasets();
         setEnabled(true);
     }
-    rebuild(m_filter, m_filterLendId);
 }
 
 void TLend_frm::ReminderClick()
@@ -326,8 +331,7 @@ void TLend_frm::MoreDetailsClick()
     const int lendId = currentLendId();
     if (lendId < 0)
         return;
-    if (TLendMacro_frm::edit(this, lendId))
-        rebuild(m_filter, m_filterLendId);
+    TLendMacro_frm::edit(this, lendId);
 }
 
 void TLend_frm::openEntry()
@@ -338,8 +342,7 @@ void TLend_frm::openEntry()
     QList<double> media;
     for (int row = 0; row < model()->recordCount(); ++row)
         media << model()->value(row, QStringLiteral("MEDIA_ID")).toDouble();
-    if (editMedia(mediaId, media))
-        rebuild(m_filter, m_filterLendId);
+    editMedia(mediaId, media);
 }
 
 void TLend_frm::groupBy(const QString &field)

@@ -95,6 +95,9 @@ THomepage_frm::THomepage_frm(QWidget *parent)
 {
     setObjectName(QStringLiteral("THomepage_frm"));
     m_alwaysStart->setObjectName(QStringLiteral("cbAlwaysStartWithHomepage"));
+    // The collection's summary follows what this program or another client wrote.
+    if (HasDM1())
+        connect(&DM1().notifier, &ChangeNotifier::changed, this, &THomepage_frm::RefreshInfo);
 
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);

@@ -814,8 +814,7 @@ void TMainFormRNZ_frm::newMovieEntry()
     SavedEntry saved;
     ChangesMadeInLastEntrySession = NewMedia(this, editorOptions(), &saved);
     if (ChangesMadeInLastEntrySession && m_viewManager && m_content == ContentKind::ViewManager) {
-        m_viewManager->changeView(selectedViewIndex(), nodeCaption(selectedViewIndex()));
-        // The new entry is the one the user looks for next.
+        // The view has read the new entry already; it is the one the user looks for next.
         if (auto *views = qobject_cast<TViewManager_frm *>(m_viewManager->form()))
             views->locateEntry(saved.mediaId, saved.movieId);
     }
@@ -985,8 +984,7 @@ void TMainFormRNZ_frm::newLoan()
     if (media.isEmpty())
         return;
     TNewLoan_frm dialog(this, media, this);
-    if (dialog.exec() == QDialog::Accepted)
-        m_viewManager->refreshViewDatasets();
+    dialog.exec();
 }
 
 void TMainFormRNZ_frm::newWantedItem()
@@ -1118,20 +1116,12 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     });
 
     m_commands->connectCommand(Command::NewMovie, [this] { newMovieEntry(); });
-    m_commands->connectCommand(Command::AddByTitle, [this] {
-        if (ShowSearchMovieDialog(this, m_content == ContentKind::WantList))
-            RefreshViewDataSources();
-    });
-    for (const Command scan : {Command::AddByScanning, Command::QuickAddByScanning}) {
-        m_commands->connectCommand(scan, [this] {
-            if (ShowImportWizard(this, true))
-                RefreshViewDataSources();
-        });
-    }
-    m_commands->connectCommand(Command::AddFromTextFile, [this] {
-        if (ShowImportWizard(this, false))
-            RefreshViewDataSources();
-    });
+    // What these store is announced: the windows that show it read it again themselves.
+    m_commands->connectCommand(Command::AddByTitle,
+                               [this] { ShowSearchMovieDialog(this, m_content == ContentKind::WantList); });
+    for (const Command scan : {Command::AddByScanning, Command::QuickAddByScanning})
+        m_commands->connectCommand(scan, [this] { ShowImportWizard(this, true); });
+    m_commands->connectCommand(Command::AddFromTextFile, [this] { ShowImportWizard(this, false); });
 
     m_commands->connectCommand(Command::TouchMouseMode, [this] {
         m_touchMode = commandAction(Command::TouchMouseMode)->isChecked();

@@ -103,6 +103,8 @@ TViewManager_frm::TViewManager_frm(ViewHost *host, QWidget *parent)
     });
 
     if (HasDM1()) {
+        // What this program or another client wrote shows at once.
+        connect(&DM1().notifier, &ChangeNotifier::changed, this, &TViewManager_frm::RefreshViewDatasets);
         for (const ViewKind kind : AllViewKinds) {
             // Queued: a failure found while a grid paints is reported after the paint.
             connect(&ViewDatasetsOf(DM1()).BrowseQueryOf(kind), &BrowseQuery::fetchFailed, this,

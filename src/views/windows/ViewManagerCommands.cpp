@@ -4,6 +4,7 @@
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "database/ChangeNotifier.h"
 #include "database/DM1_u.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/PersonDownload.h"
@@ -260,7 +261,8 @@ void TViewManager_frm::openEntry()
         if (mediaId >= 0)
             changed = editMedia(mediaId);
     }
-    if (changed)
+    // A medium's editor announces what it writes; a person's is read again here.
+    if (changed && !FactsOf(query->viewKind()).hasMedia)
         RefreshViewDatasets();
 }
 
@@ -293,6 +295,8 @@ void TViewManager_frm::deleteSelected()
     const QList<int> rows = commandRows();
     if (rows.isEmpty())
         return;
+    // The rows are named after the delete: the view is read again only when the command ends.
+    const ChangeNotifier::Hold rowsInUse(DM1().notifier);
     const int selected = int(selectedRows().size());
     const QString question = DeleteQuestion(selected, titleOfRow(rows.constFirst()));
     QString error;
@@ -328,7 +332,6 @@ void TViewManager_frm::deleteSelected()
         if (!notDeleted.isEmpty())
             reportNotDeleted(rows, notDeleted);
     }
-    RefreshViewDatasets();
 }
 
 void TViewManager_frm::reportNotDeleted(const QList<int> &rows, const QList<double> &notDeletedMedia)
@@ -359,7 +362,6 @@ void TViewManager_frm::setRating(int rating)
     QString error;
     if (!SetUserRating(DM1().MainConnection, rating, movies, &error))
         showDatabaseError(error);
-    RefreshViewDatasets();
     focusGrid();
 }
 
@@ -374,7 +376,6 @@ void TViewManager_frm::SetLastWatched(const QDate &LastWatchedDate)
     QString error;
     if (!ApplyLastWatched(DM1().MainConnection, movie, query->viewKind() == ViewKind::Media, LastWatchedDate, &error))
         showDatabaseError(error);
-    RefreshViewDatasets();
     focusGrid();
 }
 
@@ -391,7 +392,6 @@ void TViewManager_frm::returnLoan()
     QString error;
     if (!ReturnLoans(DM1().MainConnection, media, &error))
         showDatabaseError(error);
-    RefreshViewDatasets();
 }
 
 void TViewManager_frm::playTrailer()
@@ -546,7 +546,6 @@ void TViewManager_frm::applyCoverFile(const QString &imageFile, bool temporaryFi
     }
     if (temporaryFile)
         QFile::remove(imageFile);
-    RefreshViewDatasets();
     focusGrid();
 }
 

@@ -1,0 +1,148 @@
+#include "TestSupport.h"
+#include "ViewsFixture.h"
+
+#include "core/GlobalFunctions.h"
+#include "core/Translations.h"
+#include "database/DM1_u.h"
+#include "database/FbQuery.h"
+#include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
+#include "editing/EntryRecords.h"
+#include "views/BrowseQuery.h"
+#include "views/ViewDatasets.h"
+#include "views/ViewHost.h"
+#include "views/windows/ViewManager.h"
+
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+
+namespace {
+
+class QuietHost : public ViewHost
+{
+public:
+    bool useGridMode() const override { return false; }
+    void setRecordCountText(const QString &) override {}
+    void setStatusText(const QString &) override {}
+    void setOptimizedIndicator(bool) override {}
+    void viewKindChanged(int, int) override {}
+    bool isTerminating() const override { return false; }
+};
+
+} // namespace
+
+// The view shows what was written, by this program or by another client, through the change
+// notices alone: nobody calls its refresh.
+class TestGuiChangeNotices : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RecordingUserInterface> ui;
+    std::unique_ptr<TDM1> dm;
+
+    QStringList shownTitles(TViewManager_frm &vm)
+    {
+        QAbstractItemView *view = vm.focusedGridView();
+        BrowseQuery *query = vm.DataControllerInUse();
+        QStringList titles;
+        for (int r = 0; r < view->model()->rowCount(); ++r) {
+            QModelIndex index = view->model()->index(r, 0);
+            while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
+                index = proxy->mapToSource(index);
+            if (index.isValid())
+                titles << query->displayText(index.row(), QStringLiteral("TITLE"));
+        }
+        return titles;
+    }
+
+    void openMovies(TViewManager_frm &vm)
+    {
+        ViewDatasetsOf(*dm).qry_Movie.SQL.clear();
+        vm.setViewCurrentTable(int(ViewKind::Movies));
+        vm.setViewCurrentType(ViewType::List);
+        vm.ChangeView(1, QStringLiteral("Movies"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
+        ForceDataFolders();
+        ui = std::make_unique<RecordingUserInterface>();
+        dm = std::make_unique<TDM1>();
+        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("notices")), false, true, false));
+        ViewsFixture::fill(*dm);
+    }
+
+    void cleanupTestCase()
+    {
+        dm.reset();
+        ui.reset();
+    }
+
+    // An entry stored through the records' writers appears once its unit commits; the focused
+    // entry stays focused.
+    void aStoredEntryAppearsWhenItsUnitCommits()
+    {
+        QuietHost host;
+        TViewManager_frm vm(&host);
+        vm.resize(900, 600);
+        vm.show();
+        openMovies(vm);
+        const double focused = vm.DataControllerInUse()->keyValue(1);
+        vm.locateEntry(-1, focused);
+        QVERIFY(!shownTitles(vm).contains(QStringLiteral("Epsilon")));
+
+        QString error;
+        QVERIFY2(CommitOrUndo(dm->MainConnection, &error,
+                              [](FbConnection &connection) {
+                                  MediaRecord media;
+                                  media.FMedia_ID =
+                                      NextKey(connection, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
+                                  media.FTitle = QStringLiteral("Epsilon");
+                                  media.FSeqNumber = 99;
+                                  MovieRecord movie;
+                                  movie.FMedia_ID = media.FMedia_ID;
+                                  movie.FMovie_ID =
+                                      NextKey(connection, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
+                                  movie.FListIndex = 1;
+                                  movie.FTitle = QStringLiteral("Epsilon");
+                                  AlterMediaTable(DM1(), media, true);
+                                  AlterMovieTable(DM1(), movie, true);
+                                  return true;
+                              }),
+                 qPrintable(error));
+
+        QVERIFY(shownTitles(vm).contains(QStringLiteral("Epsilon")));
+        QCOMPARE(vm.focusedKey(), focused);
+    }
+
+    // Another client's commit reaches the view through the engine's event.
+    void anotherClientsEntryAppears()
+    {
+        QuietHost host;
+        TViewManager_frm vm(&host);
+        vm.resize(900, 600);
+        vm.show();
+        openMovies(vm);
+        if (!dm->MainConnection.isListeningForChanges())
+            QSKIP("the engine offers no events here");
+
+        FbConnection other;
+        other.setDatabaseName(dm->MainConnection.databaseName());
+        other.connect();
+        other.startTransaction();
+        const double movieId = NextKey(other, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
+        FbQuery::execute(other,
+                         QStringLiteral("insert into MOVIE (MOVIE_ID, MEDIA_ID, TITLE, LISTINDEX) values (%1, 1, "
+                                        "'Zeta', 2)")
+                             .arg(SqlKey(movieId)));
+        AnnounceChange(other, ChangeKind::Movie, movieId);
+        other.commitRetaining();
+        QTRY_VERIFY(shownTitles(vm).contains(QStringLiteral("Zeta")));
+        other.disconnect();
+    }
+};
+
+RN_GUI_TEST_MAIN(TestGuiChangeNotices)
+#include "tst_gui_changenotices.moc"
