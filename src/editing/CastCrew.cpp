@@ -3,7 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
-#include "editing/EntryRecords.h"
+#include "database/records/EntryRecords.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
-#include "editing/EntryRecords.h"
+#include "database/records/EntryRecords.h"
 
 #include <QCollator>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
 #include "database/UnitOfWork.h"
-#include "editing/EntryRecords.h"
+#include "database/records/EntryRecords.h"
 #include "editing/MovieEditor.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "views/CalculatedFields.h"

@@ -7,7 +7,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
-#include "editing/EntryRecords.h"
+#include "database/records/EntryRecords.h"
 
 #include <QImage>
 #include <QPainter>

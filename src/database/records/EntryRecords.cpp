@@ -1,4 +1,4 @@
-#include "editing/EntryRecords.h"
+#include "database/records/EntryRecords.h"
 
 #include "core/GlobalFunctions.h"
 #include "database/DM1_u.h"
