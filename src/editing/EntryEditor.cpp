@@ -9,6 +9,8 @@
 #include "database/RowVersion.h"
 #include "database/SortTitles.h"
 #include "database/WatchedState.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "online/IMDBDatabaseDatamodule.h"
 
 #include <QLocale>
@@ -645,7 +647,7 @@ EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &mo
                 media.FSeqNumber = seqNumberUnderLock(media.FSeqNumber);
             }
             media.FMedia_ID = key;
-            AlterMediaTable(m_dm, media, isNew);
+            AlterMediaTable(m_dm.MainConnection, media, isNew);
         },
         &result.error);
     if (result.conflict != RowState::Unchanged)
@@ -691,7 +693,7 @@ void EntryEditor::writeContent(const MovieRecord &movie, const ContentLists &lis
     // A medium without contents shows none: its lists would land on a movie key that no row has.
     if (movie.FMovie_ID < 0)
         return;
-    AlterMovieTable(m_dm, movie, false);
+    AlterMovieTable(m_dm.MainConnection, movie, false);
     writeContentLists(movie.FMovie_ID, lists);
     if (m_rules.applyLastWatchedToDuplicates && movie.FImdbID > 0 && movie.FWatched == 1)
         markDuplicatesWatched(m_dm.MainConnection, movie);

@@ -1,0 +1,153 @@
+#include "database/records/MediaStore.h"
+
+#include "database/ChangeNotices.h"
+#include "database/FbQuery.h"
+#include "database/ImageStore.h"
+#include "database/RecordHelpers.h"
+#include "database/records/RecordColumns.h"
+#include "database/records/RecordSql.h"
+
+namespace {
+
+using Column = RecordColumn<MediaRecord>;
+
+// An invalid date would go to the engine as NULL; an empty date is the zero date everywhere.
+QVariant dateOrZero(const QDate &date)
+{
+    return date.isValid() ? date : ZeroDate();
+}
+
+const QList<Column> &table()
+{
+    static const QList<Column> columns = {
+        {"MEDIA_ID", [](const MediaRecord &r) -> QVariant { return r.FMedia_ID; }},
+        {"TITLE", [](const MediaRecord &r) -> QVariant { return r.FTitle.value(); }},
+        {"TITLESORT", [](const MediaRecord &r) -> QVariant { return r.FTitleSort.value(); }},
+        {"MEDIATIME", [](const MediaRecord &r) -> QVariant { return r.FMediaTime; }},
+        {"EDITION", [](const MediaRecord &r) -> QVariant { return r.FEdition.value(); }},
+        {"SEQNUMBER", [](const MediaRecord &r) -> QVariant { return r.FSeqNumber; }},
+        {"MEDIATYPE_ID", [](const MediaRecord &r) -> QVariant { return r.FMediaType_ID; }},
+        {"REGIONCODE", [](const MediaRecord &r) -> QVariant { return r.FRegionCode; }},
+        {"UPC", [](const MediaRecord &r) -> QVariant { return r.FUPC.value(); }},
+        {"LOCATION", [](const MediaRecord &r) -> QVariant { return r.FLocation.value(); }},
+        {"STATUS", [](const MediaRecord &r) -> QVariant { return r.FStatus.value(); }},
+        {"BUYPRICE", [](const MediaRecord &r) -> QVariant { return r.FBuyPrice; }},
+        {"BUYDATE", [](const MediaRecord &r) { return dateOrZero(r.FBuyDate); }},
+        {"NOOFDISCS", [](const MediaRecord &r) -> QVariant { return r.FNoOfDiscs; }},
+        {"DECK", [](const MediaRecord &r) -> QVariant { return r.FDeck; }},
+        {"SLOT", [](const MediaRecord &r) -> QVariant { return r.FSlot; }},
+        {"MEDIAOWNER", [](const MediaRecord &r) -> QVariant { return r.FMediaOwner; }},
+    };
+    return columns;
+}
+
+const QString &tableName()
+{
+    static const QString name = QStringLiteral("MEDIA");
+    return name;
+}
+
+const QString &key()
+{
+    static const QString name = QStringLiteral("MEDIA_ID");
+    return name;
+}
+
+QStringList withKey(const QStringList &columns)
+{
+    return columns.contains(key(), Qt::CaseInsensitive) ? columns : QStringList{key()} + columns;
+}
+
+void storeCover(FbConnection &db, const RecordCover &cover, const QString &blobColumn, double mediaId)
+{
+    if (cover.isKept())
+        return;
+    // A cover that silently went nowhere would be lost with the next close of the editor.
+    if (!StoreCoverImage(db, cover.image(), blobColumn, mediaId))
+        throw FbError(QStringLiteral("%1 of medium %2 could not be stored.").arg(blobColumn, SqlKey(mediaId)));
+}
+
+const QString &modifiedToday()
+{
+    static const QString assignment = QStringLiteral("DATE_MODIFIED = CURRENT_DATE");
+    return assignment;
+}
+
+} // namespace
+
+MediaStore::MediaStore(FbConnection &db)
+    : m_db(db)
+{}
+
+const QStringList &MediaStore::columns()
+{
+    static const QStringList names = RecordColumnNames(table());
+    return names;
+}
+
+void MediaStore::insert(const MediaRecord &record)
+{
+    FbQuery query(m_db);
+    // A new medium is not lent and is added and modified today.
+    query.setSql(InsertStatement(tableName(), columns(),
+                                 {{QStringLiteral("LEND_ID"), QStringLiteral("-1")},
+                                  {QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
+                                  {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
+    BindRecordColumns(query, table(), record, columns());
+    query.exec();
+    FbQuery::execute(m_db, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + SqlKey(record.FMedia_ID) +
+                               QLatin1Char(')'));
+    AnnounceChange(m_db, ChangeKind::Media, record.FMedia_ID);
+    storeCovers(record);
+}
+
+void MediaStore::update(const MediaRecord &record)
+{
+    updateColumns(record, columns(), Stamp::Today);
+    storeCovers(record);
+}
+
+void MediaStore::insertColumns(const MediaRecord &record, const QStringList &columns)
+{
+    const QStringList names = withKey(columns);
+    FbQuery query(m_db);
+    query.setSql(InsertStatement(tableName(), names,
+                                 {{QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
+                                  {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
+    BindRecordColumns(query, table(), record, names);
+    query.exec();
+    FbQuery::execute(m_db, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + SqlKey(record.FMedia_ID) +
+                               QLatin1Char(')'));
+    AnnounceChange(m_db, ChangeKind::Media, record.FMedia_ID);
+}
+
+void MediaStore::updateColumns(const MediaRecord &record, const QStringList &columns, Stamp stamp)
+{
+    FbQuery query(m_db);
+    query.setSql(UpdateStatement(tableName(), columns, stamp == Stamp::Today ? modifiedToday() : QString(), key()));
+    BindRecordColumns(query, table(), record, withKey(columns));
+    query.exec();
+    AnnounceChange(m_db, ChangeKind::Media, record.FMedia_ID);
+}
+
+void MediaStore::touch(double mediaId)
+{
+    MediaRecord record;
+    record.FMedia_ID = mediaId;
+    updateColumns(record, {}, Stamp::Today);
+}
+
+void MediaStore::storeCovers(const MediaRecord &record)
+{
+    storeCover(m_db, record.FFrontCover, QStringLiteral("FRONTCOVER_BLOB"), record.FMedia_ID);
+    storeCover(m_db, record.FBackCover, QStringLiteral("BACKCOVER_BLOB"), record.FMedia_ID);
+}
+
+void AlterMediaTable(FbConnection &db, const MediaRecord &record, bool append)
+{
+    MediaStore store(db);
+    if (append)
+        store.insert(record);
+    else
+        store.update(record);
+}

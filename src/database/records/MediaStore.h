@@ -1,0 +1,46 @@
+#pragma once
+
+#include "database/records/EntryRecords.h"
+
+#include <QStringList>
+
+class FbConnection;
+
+// The one writer of MEDIA rows. Every statement is built from the column list of a MediaRecord and
+// binds every value by name. The store commits nothing: the caller owns the unit of work. A failed
+// write throws FbError with the engine's message; every row written is announced (ChangeNotices.h).
+class MediaStore
+{
+public:
+    explicit MediaStore(FbConnection &db);
+
+    // A new medium, not lent, added and modified today, with its empty MEDIA_GFX row; then the
+    // covers that are not kept (see storeCovers).
+    void insert(const MediaRecord &record);
+    // Every column of the record into the medium with its key, modified today. The loan columns
+    // and the dates added stay as they are; then the covers that are not kept.
+    void update(const MediaRecord &record);
+
+    // A new medium with only the named columns of the record (MEDIA_ID always; the others stay
+    // NULL), added and modified today, with its empty MEDIA_GFX row. No cover is written.
+    void insertColumns(const MediaRecord &record, const QStringList &columns);
+    // Whether a narrower update stamps the modified date.
+    enum class Stamp { Keep, Today };
+    // Only the named columns of the medium with the record's key.
+    void updateColumns(const MediaRecord &record, const QStringList &columns, Stamp stamp);
+    // The modified date of the medium with key mediaId becomes today; nothing else changes.
+    void touch(double mediaId);
+
+    // The covers of the record that are not kept: in full size into MEDIA_GFX and reduced into
+    // MEDIA; a null cover clears both. A picture that could not be stored throws FbError.
+    void storeCovers(const MediaRecord &record);
+
+    // Every column a record carries, in the order of the row.
+    static const QStringList &columns();
+
+private:
+    FbConnection &m_db;
+};
+
+// The writer of Part "entry records" by its name: insert with append, else update.
+void AlterMediaTable(FbConnection &db, const MediaRecord &record, bool append);

@@ -1,0 +1,158 @@
+#include "database/records/MovieStore.h"
+
+#include "database/ChangeNotices.h"
+#include "database/FbQuery.h"
+#include "database/records/RecordColumns.h"
+#include "database/records/RecordSql.h"
+
+namespace {
+
+using Column = RecordColumn<MovieRecord>;
+
+// An invalid date would go to the engine as NULL; an empty date is the zero date everywhere.
+QVariant dateOrZero(const QDate &date)
+{
+    return date.isValid() ? date : ZeroDate();
+}
+
+// Every column a record carries; the complete writes take those up to ROTTEN_RATING.
+const QList<Column> &table()
+{
+    static const QList<Column> columns = {
+        {"MEDIA_ID", [](const MovieRecord &r) -> QVariant { return r.FMedia_ID; }},
+        {"MOVIE_ID", [](const MovieRecord &r) -> QVariant { return r.FMovie_ID; }},
+        {"LISTINDEX", [](const MovieRecord &r) -> QVariant { return r.FListIndex; }},
+        {"TITLE", [](const MovieRecord &r) -> QVariant { return r.FTitle.value(); }},
+        {"TITLESORT", [](const MovieRecord &r) -> QVariant { return r.FTitleSort.value(); }},
+        {"STUDIO", [](const MovieRecord &r) -> QVariant { return r.FStudio.value(); }},
+        {"RELEASEDATE", [](const MovieRecord &r) { return dateOrZero(r.FReleaseDate); }},
+        {"THEATERDATE", [](const MovieRecord &r) { return dateOrZero(r.FTheaterDate); }},
+        {"MOVIETIME", [](const MovieRecord &r) -> QVariant { return r.FMovieTime; }},
+        {"COUNTRY_ID", [](const MovieRecord &r) -> QVariant { return r.FCountry_ID; }},
+        {"OFFICIALSITE", [](const MovieRecord &r) -> QVariant { return r.FOfficialSite.value(); }},
+        {"CERTIFICATION_ID", [](const MovieRecord &r) -> QVariant { return r.FCertification_ID; }},
+        {"TAGLINE", [](const MovieRecord &r) -> QVariant { return r.FTagline.value(); }},
+        {"USERRATING", [](const MovieRecord &r) -> QVariant { return r.FUserRating; }},
+        {"IMDBID", [](const MovieRecord &r) -> QVariant { return r.FImdbID; }},
+        {"ORIGTITLE", [](const MovieRecord &r) -> QVariant { return r.FOrigTitle.value(); }},
+        {"ORIGTITLESORT", [](const MovieRecord &r) -> QVariant { return r.FOrigTitleSort.value(); }},
+        {"CLIPPATH", [](const MovieRecord &r) -> QVariant { return r.FClipPath.value(); }},
+        {"PLOTOUTLINE", [](const MovieRecord &r) -> QVariant { return r.FPlotOutline.value(); }},
+        {"PLOT", [](const MovieRecord &r) -> QVariant { return r.FPlot; }, true},
+        {"COMMENTS", [](const MovieRecord &r) -> QVariant { return r.FComments; }, true},
+        {"TRIVIA", [](const MovieRecord &r) -> QVariant { return r.FTrivia; }, true},
+        {"BUDGET", [](const MovieRecord &r) -> QVariant { return r.FBudget; }},
+        {"GROSSREVENUE", [](const MovieRecord &r) -> QVariant { return r.FGrossRevenue; }},
+        {"DISCNO", [](const MovieRecord &r) -> QVariant { return r.FDiscNo; }},
+        {"SERIESNAME", [](const MovieRecord &r) -> QVariant { return r.FSeriesName.value(); }},
+        {"SEASON", [](const MovieRecord &r) -> QVariant { return r.FSeason; }},
+        {"LASTWATCHEDDATE", [](const MovieRecord &r) { return dateOrZero(r.FLastWatchedDate); }},
+        {"PRODUCTIONYEAR", [](const MovieRecord &r) -> QVariant { return r.FProductionYear.value(); }},
+        {"WATCHED", [](const MovieRecord &r) -> QVariant { return r.FWatched; }},
+        {"FEATURESWATCHED", [](const MovieRecord &r) -> QVariant { return r.FFeaturesWatched; }},
+        {"IMDBRATING", [](const MovieRecord &r) -> QVariant { return r.FImdbRating; }},
+        {"THREED_ENABLED", [](const MovieRecord &r) -> QVariant { return r.FThreeD_Enabled; }},
+        {"FOURK_ENABLED", [](const MovieRecord &r) -> QVariant { return r.FFourK_Enabled; }},
+        {"GROUP_ID", [](const MovieRecord &r) -> QVariant { return r.FGroup_ID; }},
+        {"GROUP_INDEX", [](const MovieRecord &r) -> QVariant { return r.FGroup_Index; }},
+        {"ORIGINAL_LANGUAGE_ID", [](const MovieRecord &r) -> QVariant { return r.FOriginal_Language_ID; }},
+        {"DOWNLOAD_TYPE", [](const MovieRecord &r) -> QVariant { return r.FDownload_Type.value(); }},
+        {"DOWNLOAD_CODE", [](const MovieRecord &r) -> QVariant { return r.FDownload_Code.value(); }},
+        {"ROTTEN_RATING", [](const MovieRecord &r) -> QVariant { return r.FRottenRating; }},
+        {"TMDBID", [](const MovieRecord &r) -> QVariant { return r.FTmdbID.value(); }},
+        {"FILE_CODECNAME", [](const MovieRecord &r) -> QVariant { return r.FFileCodecName; }},
+        {"FILE_FORMAT", [](const MovieRecord &r) -> QVariant { return r.FFileFormat; }},
+        {"FILE_VIDEOSIZE", [](const MovieRecord &r) -> QVariant { return r.FFileVideoSize; }},
+        {"FILE_BITRATE", [](const MovieRecord &r) -> QVariant { return r.FFileBitRate; }},
+        {"FILE_FRAMERATE", [](const MovieRecord &r) -> QVariant { return r.FFileFrameRate; }},
+        {"FILE_STANDARD", [](const MovieRecord &r) -> QVariant { return r.FFileStandard; }},
+        {"FILE_RESOLUTION", [](const MovieRecord &r) -> QVariant { return r.FFileResolution; }},
+        {"FILE_MAXBITRATE", [](const MovieRecord &r) -> QVariant { return r.FFileMaxBitRate; }},
+        {"HTTPERROR", [](const MovieRecord &r) -> QVariant { return r.FHttpError; }},
+        {"TEMP_TAG", [](const MovieRecord &r) -> QVariant { return r.FTempTag; }},
+    };
+    return columns;
+}
+
+const QString &tableName()
+{
+    static const QString name = QStringLiteral("MOVIE");
+    return name;
+}
+
+const QString &key()
+{
+    static const QString name = QStringLiteral("MOVIE_ID");
+    return name;
+}
+
+QStringList withKeys(const QStringList &columns, const QStringList &keys)
+{
+    QStringList result;
+    for (const QString &k : keys)
+        if (!columns.contains(k, Qt::CaseInsensitive))
+            result << k;
+    return result + columns;
+}
+
+} // namespace
+
+MovieStore::MovieStore(FbConnection &db)
+    : m_db(db)
+{}
+
+const QStringList &MovieStore::columns()
+{
+    static const QStringList names = [] {
+        const QStringList all = RecordColumnNames(table());
+        return all.mid(0, all.indexOf(QStringLiteral("ROTTEN_RATING")) + 1);
+    }();
+    return names;
+}
+
+const QStringList &MovieStore::fileColumns()
+{
+    static const QStringList names = {QStringLiteral("FILE_CODECNAME"),  QStringLiteral("FILE_FORMAT"),
+                                      QStringLiteral("FILE_VIDEOSIZE"),  QStringLiteral("FILE_BITRATE"),
+                                      QStringLiteral("FILE_FRAMERATE"),  QStringLiteral("FILE_STANDARD"),
+                                      QStringLiteral("FILE_RESOLUTION"), QStringLiteral("FILE_MAXBITRATE")};
+    return names;
+}
+
+void MovieStore::insert(const MovieRecord &record)
+{
+    insertColumns(record, columns());
+}
+
+void MovieStore::update(const MovieRecord &record)
+{
+    updateColumns(record, columns());
+}
+
+void MovieStore::insertColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls)
+{
+    const QStringList names = withKeys(columns, {QStringLiteral("MEDIA_ID"), key()});
+    FbQuery query(m_db);
+    query.setSql(InsertStatement(tableName(), names));
+    BindRecordColumns(query, table(), record, names, nulls);
+    query.exec();
+    AnnounceChange(m_db, ChangeKind::Movie, record.FMovie_ID);
+}
+
+void MovieStore::updateColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls)
+{
+    FbQuery query(m_db);
+    query.setSql(UpdateStatement(tableName(), columns, QString(), key()));
+    BindRecordColumns(query, table(), record, withKeys(columns, {key()}), nulls);
+    query.exec();
+    AnnounceChange(m_db, ChangeKind::Movie, record.FMovie_ID);
+}
+
+void AlterMovieTable(FbConnection &db, const MovieRecord &record, bool append)
+{
+    MovieStore store(db);
+    if (append)
+        store.insert(record);
+    else
+        store.update(record);
+}

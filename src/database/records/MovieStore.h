@@ -1,0 +1,39 @@
+#pragma once
+
+#include "database/records/EntryRecords.h"
+
+#include <QStringList>
+
+class FbConnection;
+
+// The one writer of MOVIE rows. Every statement is built from the column list of a MovieRecord and
+// binds every value by name. The store commits nothing: the caller owns the unit of work. A failed
+// write throws FbError with the engine's message; every row written is announced (ChangeNotices.h).
+class MovieStore
+{
+public:
+    explicit MovieStore(FbConnection &db);
+
+    // A new movie from every column of the record that the complete writes carry: the FILE_
+    // columns, TMDBID, HTTPERROR and TEMP_TAG stay NULL.
+    void insert(const MovieRecord &record);
+    // The same columns into the movie with the record's MOVIE_ID; the others stay as they are.
+    void update(const MovieRecord &record);
+
+    // A new movie with only the named columns of the record (MEDIA_ID and MOVIE_ID always; the
+    // others stay NULL); a column also in nulls is written as NULL.
+    void insertColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls = {});
+    // Only the named columns of the movie with the record's MOVIE_ID.
+    void updateColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls = {});
+
+    // The columns of the complete writes, in the order of the row.
+    static const QStringList &columns();
+    // The technical data of a movie's file, as the file readers write them.
+    static const QStringList &fileColumns();
+
+private:
+    FbConnection &m_db;
+};
+
+// The writer of Part "entry records" by its name: insert with append, else update.
+void AlterMovieTable(FbConnection &db, const MovieRecord &record, bool append);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "database/FbError.h"
+#include "database/FbQuery.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+// The column table of a record store: each column's name and how its value is read from the record.
+// The stores build their statements from these names and bind every value by name.
+
+template <typename Record> struct RecordColumn
+{
+    const char *name;
+    QVariant (*value)(const Record &record);
+    bool textBlob = false; // sent as a text blob, which has no length limit
+};
+
+template <typename Record> QStringList RecordColumnNames(const QList<RecordColumn<Record>> &table)
+{
+    QStringList names;
+    for (const RecordColumn<Record> &column : table)
+        names << QLatin1String(column.name);
+    return names;
+}
+
+// Sets the parameter of every column in columns from record; a column also in nulls is sent as NULL.
+// Throws FbError for a name that is not in the table, before anything is written.
+template <typename Record>
+void BindRecordColumns(FbQuery &query, const QList<RecordColumn<Record>> &table, const Record &record,
+                       const QStringList &columns, const QStringList &nulls = {})
+{
+    for (const QString &name : columns) {
+        const RecordColumn<Record> *column = nullptr;
+        for (const RecordColumn<Record> &candidate : table)
+            if (name.compare(QLatin1String(candidate.name), Qt::CaseInsensitive) == 0)
+                column = &candidate;
+        if (!column)
+            throw FbError(QStringLiteral("The record has no column %1.").arg(name));
+        if (nulls.contains(name, Qt::CaseInsensitive))
+            query.setParam(name, QVariant());
+        else if (column->textBlob)
+            query.setTextBlobParam(name, column->value(record).toString());
+        else
+            query.setParam(name, column->value(record));
+    }
+}
