@@ -276,7 +276,7 @@ void markDuplicatesWatched(FbConnection &connection, const MovieRecord &movie)
 // The contents created for an entry not yet saved (MEDIA_ID -1) become contents of mediaId.
 void attachNewContents(FbConnection &connection, double mediaId)
 {
-    execute(connection, QStringLiteral("update MOVIE set MEDIA_ID = %1 where MEDIA_ID = -1").arg(SqlKey(mediaId)));
+    MovieStore(connection).moveContents(-1, mediaId);
 }
 
 // Ends a save that met a change by another client before it wrote anything.
@@ -768,7 +768,7 @@ void EntryEditor::turnIntoNewEntry()
 {
     FbConnection &connection = m_dm.MainConnection;
     // What the session added to the medium is all that is left of it.
-    execute(connection, QStringLiteral("update MOVIE set MEDIA_ID = -1 where MEDIA_ID = ") + SqlKey(m_mediaId));
+    MovieStore(connection).moveContents(m_mediaId, -1);
     m_mediaId = -1;
     m_mediumVersion = RowVersion();
     if (m_contentStored && !m_addedContents.contains(m_movieId) && !versionRead(connection, kMovie, m_movieId).exists())

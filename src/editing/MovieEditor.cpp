@@ -49,14 +49,6 @@ QStringList firstColumn(FbConnection &db, const QString &sql)
     return values;
 }
 
-void setListIndex(FbConnection &db, double movieId, int listIndex)
-{
-    MovieRecord movie;
-    movie.FMovie_ID = movieId;
-    movie.FListIndex = listIndex;
-    MovieStore(db).updateColumns(movie, {QStringLiteral("LISTINDEX")});
-}
-
 } // namespace
 
 const QList<LookupListTable> &LookupListTables()
@@ -343,7 +335,7 @@ bool RemoveContent(FbConnection &db, double mediaId, double movieId)
     execute(db, QStringLiteral("delete from MOVIE where MOVIE_ID = ") + key);
     int n = 0;
     for (const ContentRow &row : ContentsOfMedium(db, mediaId))
-        setListIndex(db, row.movieId, ++n);
+        MovieStore(db).setListIndex(row.movieId, ++n);
     for (const char *table : {"CASTCREW", "FEATURES", "FORMAT", "GENRE", "LANGUAGE", "MOVIEFILES", "KEYWORD"})
         execute(db, QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(QLatin1String(table), key));
     return true;
@@ -359,8 +351,8 @@ bool MoveContent(FbConnection &db, double mediaId, int index, bool up)
     // up swapped, where adding and subtracting one would not.
     const ContentRow &moving = contents.at(index);
     const ContentRow &other = contents.at(neighbour);
-    setListIndex(db, moving.movieId, other.listIndex == moving.listIndex ? neighbour + 1 : other.listIndex);
-    setListIndex(db, other.movieId, other.listIndex == moving.listIndex ? index + 1 : moving.listIndex);
+    MovieStore(db).setListIndex(moving.movieId, other.listIndex == moving.listIndex ? neighbour + 1 : other.listIndex);
+    MovieStore(db).setListIndex(other.movieId, other.listIndex == moving.listIndex ? index + 1 : moving.listIndex);
     return true;
 }
 

@@ -101,6 +101,23 @@ double ratingValue(const QString &rating)
     return ok ? value : 0;
 }
 
+// One column of a movie that the storing goes on without: a failure leaves it as it was.
+bool tryUpdateMovie(FbConnection &db, double movieId, const QString &column,
+                    const std::function<void(MovieRecord &)> &fill)
+{
+    MovieRecord movie;
+    movie.FMovie_ID = movieId;
+    fill(movie);
+    bool written = true;
+    try {
+        MovieStore(db).updateColumns(movie, {column});
+    } catch (const FbError &) {
+        written = false;
+    }
+    pumpMessages();
+    return written;
+}
+
 // The MOVIE columns a downloaded title fills; the others stay NULL.
 const QStringList &downloadedMovieColumns()
 {
@@ -1106,9 +1123,12 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
 bool TIMDBDatabaseModule::nameSeason(const QString &seriesName, int season, int movieId)
 {
     try {
-        exec(QStringLiteral("update MOVIE set   SERIESNAME = ") + QuotedStr(LimitText(seriesName, 100)) +
-             QStringLiteral(", SEASON = ") + QString::number(season) + QStringLiteral("  where MOVIE_ID = ") +
-             QString::number(movieId));
+        MovieRecord movie;
+        movie.FMovie_ID = movieId;
+        movie.FSeriesName.setUpToColumn(seriesName);
+        movie.FSeason = season;
+        MovieStore(connection()).updateColumns(movie, {QStringLiteral("SERIESNAME"), QStringLiteral("SEASON")});
+        pumpMessages();
         CommitTransaction();
         return true;
     } catch (const FbError &) {
@@ -1188,14 +1208,14 @@ bool TIMDBDatabaseModule::StoreEpisodes(const QList<TSeasonEpisode> &AEpisodes, 
             pumpMessages();
             stored = true;
             if (i == 0 && episode.AirDate != zeroDateText && episode.AirDate.size() > 3)
-                tryExec(QStringLiteral("update MOVIE set PRODUCTIONYEAR = ") + QuotedStr(episode.AirDate.left(4)) +
-                        QStringLiteral(" where MOVIE_ID = ") + movie);
+                tryUpdateMovie(connection(), AMovieId, QStringLiteral("PRODUCTIONYEAR"),
+                               [&](MovieRecord &r) { r.FProductionYear = episode.AirDate.left(4); });
         }
         // Only a run that stored episodes sets the total: a run that adds nothing must not multiply
         // a total that is already one.
         if (stored && total > 0)
-            tryExec(QStringLiteral("update MOVIE set MOVIETIME = ") + QString::number(total) +
-                    QStringLiteral(" where MOVIE_ID = ") + movie);
+            tryUpdateMovie(connection(), AMovieId, QStringLiteral("MOVIETIME"),
+                           [&](MovieRecord &r) { r.FMovieTime = total; });
     });
     return committed && stored;
 }

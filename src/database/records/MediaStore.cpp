@@ -137,6 +137,31 @@ void MediaStore::touch(double mediaId)
     updateColumns(record, {}, Stamp::Today);
 }
 
+void MediaStore::insertStoredRow(const QVariantMap &values, const QVariantMap &covers)
+{
+    static const QStringList storedOnly = {QStringLiteral("FRONTCOVER_BLOB"), QStringLiteral("BACKCOVER_BLOB")};
+    const QStringList names = values.keys();
+    for (const QString &name : names)
+        if (!columns().contains(name, Qt::CaseInsensitive) && !storedOnly.contains(name, Qt::CaseInsensitive))
+            throw FbError(QStringLiteral("MEDIA has no column %1 to copy.").arg(name));
+    FbQuery query(m_db);
+    query.setSql(InsertStatement(tableName(), names,
+                                 {{QStringLiteral("LEND_ID"), QStringLiteral("-1")},
+                                  {QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
+                                  {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.exec();
+    const double mediaId = values.value(key()).toDouble();
+    FbQuery graphics(m_db);
+    graphics.setSql(InsertStatement(QStringLiteral("MEDIA_GFX"), QStringList{key()} + storedOnly));
+    graphics.setParam(key(), mediaId);
+    for (const QString &cover : storedOnly)
+        graphics.setParam(cover, covers.value(cover));
+    graphics.exec();
+    AnnounceChange(m_db, ChangeKind::Media, mediaId);
+}
+
 void MediaStore::storeCovers(const MediaRecord &record)
 {
     storeCover(m_db, record.FFrontCover, QStringLiteral("FRONTCOVER_BLOB"), record.FMedia_ID);

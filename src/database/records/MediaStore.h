@@ -3,6 +3,7 @@
 #include "database/records/EntryRecords.h"
 
 #include <QStringList>
+#include <QVariantMap>
 
 class FbConnection;
 
@@ -30,6 +31,11 @@ public:
     void updateColumns(const MediaRecord &record, const QStringList &columns, Stamp stamp);
     // The modified date of the medium with key mediaId becomes today; nothing else changes.
     void touch(double mediaId);
+
+    // A stored medium carried over as it is (a copy between collections, where the record's cut
+    // rules would alter what was stored): the values by column name, NULL included, as a new row
+    // that is not lent and is added and modified today; covers holds the MEDIA_GFX row's values.
+    void insertStoredRow(const QVariantMap &values, const QVariantMap &covers);
 
     // The covers of the record that are not kept: in full size into MEDIA_GFX and reduced into
     // MEDIA; a null cover clears both. A picture that could not be stored throws FbError.

@@ -148,6 +148,82 @@ void MovieStore::updateColumns(const MovieRecord &record, const QStringList &col
     AnnounceChange(m_db, ChangeKind::Movie, record.FMovie_ID);
 }
 
+void MovieStore::fillImdbId(double movieId, int imdbId)
+{
+    FbQuery query(m_db);
+    query.setSql(QStringLiteral("update MOVIE set IMDBID = :IMDBID where MOVIE_ID = :MOVIE_ID and (IMDBID is null or "
+                                "IMDBID <= 0)"));
+    query.setParam(QStringLiteral("IMDBID"), imdbId);
+    query.setParam(key(), movieId);
+    query.exec();
+    if (query.rowsAffected() > 0)
+        AnnounceChange(m_db, ChangeKind::Movie, movieId);
+}
+
+void MovieStore::setListIndex(double movieId, int listIndex)
+{
+    MovieRecord record;
+    record.FMovie_ID = movieId;
+    record.FListIndex = listIndex;
+    updateColumns(record, {QStringLiteral("LISTINDEX")});
+}
+
+void MovieStore::moveContents(double fromMediaId, double toMediaId)
+{
+    FbQuery query(m_db);
+    query.setSql(QStringLiteral("update MOVIE set MEDIA_ID = :TO_MEDIA_ID where MEDIA_ID = :FROM_MEDIA_ID"));
+    query.setParam(QStringLiteral("TO_MEDIA_ID"), toMediaId);
+    query.setParam(QStringLiteral("FROM_MEDIA_ID"), fromMediaId);
+    query.exec();
+    AnnounceChange(m_db, ChangeKind::Media, toMediaId);
+}
+
+void MovieStore::leaveGroup(int groupId)
+{
+    FbQuery query(m_db);
+    query.setSql(QStringLiteral("update MOVIE set GROUP_ID = 0 where GROUP_ID = :GROUP_ID"));
+    query.setParam(QStringLiteral("GROUP_ID"), groupId);
+    query.exec();
+    AnnounceChange(m_db, ChangeKind::Movie, -1);
+}
+
+void MovieStore::clearTempTags()
+{
+    FbQuery::execute(m_db, QStringLiteral("update MOVIE set TEMP_TAG = 0"));
+}
+
+void MovieStore::setTempTag(double movieId, int tag)
+{
+    FbQuery query(m_db);
+    query.setSql(UpdateStatement(tableName(), {QStringLiteral("TEMP_TAG")}, QString(), key()));
+    query.setParam(QStringLiteral("TEMP_TAG"), tag);
+    query.setParam(key(), movieId);
+    query.exec();
+}
+
+void MovieStore::tagGroupMembers(int groupId)
+{
+    FbQuery query(m_db);
+    query.setSql(QStringLiteral("update MOVIE set TEMP_TAG = GROUP_INDEX where GROUP_ID = :GROUP_ID"));
+    query.setParam(QStringLiteral("GROUP_ID"), groupId);
+    query.exec();
+}
+
+void MovieStore::insertStoredRow(const QVariantMap &values)
+{
+    static const QStringList all = RecordColumnNames(table());
+    const QStringList names = values.keys();
+    for (const QString &name : names)
+        if (!all.contains(name, Qt::CaseInsensitive))
+            throw FbError(QStringLiteral("MOVIE has no column %1 to copy.").arg(name));
+    FbQuery query(m_db);
+    query.setSql(InsertStatement(tableName(), names));
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.exec();
+    AnnounceChange(m_db, ChangeKind::Movie, values.value(key()).toDouble());
+}
+
 void AlterMovieTable(FbConnection &db, const MovieRecord &record, bool append)
 {
     MovieStore store(db);

@@ -3,6 +3,7 @@
 #include "database/records/EntryRecords.h"
 
 #include <QStringList>
+#include <QVariantMap>
 
 class FbConnection;
 
@@ -25,6 +26,28 @@ public:
     void insertColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls = {});
     // Only the named columns of the movie with the record's MOVIE_ID.
     void updateColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls = {});
+
+    // The IMDb number of a movie that has none (NULL or not above 0); one it has stays.
+    void fillImdbId(double movieId, int imdbId);
+    // The list index of one movie, the one column that orders a medium's contents.
+    void setListIndex(double movieId, int listIndex);
+
+    // Writes over several rows at once. Each announces the medium concerned, or -1 (any) where the
+    // rows are those of a group.
+    // The movies of medium fromMediaId become contents of medium toMediaId.
+    void moveContents(double fromMediaId, double toMediaId);
+    // The members of group groupId leave it (GROUP_ID 0).
+    void leaveGroup(int groupId);
+    // TEMP_TAG is the scratch column that orders a group while it is edited, of no meaning
+    // elsewhere; its writes announce nothing.
+    void clearTempTags();
+    void setTempTag(double movieId, int tag);
+    // The members of group groupId carry their place in it as their tag.
+    void tagGroupMembers(int groupId);
+
+    // A stored movie carried over as it is (a copy between collections, where the record's cut
+    // rules would alter what was stored): the values by column name, NULL included.
+    void insertStoredRow(const QVariantMap &values);
 
     // The columns of the complete writes, in the order of the row.
     static const QStringList &columns();
