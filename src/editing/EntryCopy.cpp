@@ -8,9 +8,9 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/Schema.h"
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
-#include "database/Schema.h"
 #include "editing/MovieEditor.h"
 #include "online/IMDBHelperClassUnit.h"
 

@@ -264,13 +264,9 @@ void saveSoundtrack(FbConnection &connection, const QString &key, const QStringL
 void markDuplicatesWatched(FbConnection &connection, const MovieRecord &movie)
 {
     const bool hasDate = !IsEmptyStoredDate(movie.FLastWatchedDate);
-    FbQuery query(connection);
-    query.setSql(LastWatchedStatement(movie.FMovie_ID, movie.FImdbID, movie.FSeason, true, hasDate));
-    if (hasDate)
-        query.setParam(QStringLiteral("LASTWATCHEDDATE"), movie.FLastWatchedDate);
-    if (query.paramNames().contains(QStringLiteral("SEASON")))
-        query.setParam(QStringLiteral("SEASON"), movie.FSeason);
-    query.exec();
+    MovieStore(connection)
+        .markWatched(movie.FMovie_ID, movie.FImdbID, movie.FSeason, true,
+                     hasDate ? std::optional<QDate>(movie.FLastWatchedDate) : std::nullopt);
 }
 
 // The contents created for an entry not yet saved (MEDIA_ID -1) become contents of mediaId.

@@ -3,8 +3,8 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
-#include "database/records/MovieStore.h"
 #include "database/UnitOfWork.h"
+#include "database/records/MovieStore.h"
 
 #include <QList>
 

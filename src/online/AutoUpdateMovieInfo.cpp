@@ -222,14 +222,14 @@ void updateBasicData(FbConnection &db, TIMDBDatabaseModule &store, TIMDBMovie &m
         columns << QStringLiteral("THEATERDATE");
     }
     if (always || (noKey(stored.value(QStringLiteral("COUNTRY_ID"))) && !TrimText(movie.Country).isEmpty())) {
-        row.FCountry_ID = lookupKey(store, &TIMDBDatabaseModule::GetCountryId, &TIMDBDatabaseModule::InsertCountry,
-                                    movie.Country);
+        row.FCountry_ID =
+            lookupKey(store, &TIMDBDatabaseModule::GetCountryId, &TIMDBDatabaseModule::InsertCountry, movie.Country);
         columns << QStringLiteral("COUNTRY_ID");
     }
     if (always ||
         (blank(stored.value(QStringLiteral("ORIGINAL_LANGUAGE_TEXT")), 1) && !TrimText(movie.Language).isEmpty())) {
-        row.FOriginal_Language_ID = lookupKey(store, &TIMDBDatabaseModule::GetLanguageId,
-                                              &TIMDBDatabaseModule::InsertLanguage, movie.Language);
+        row.FOriginal_Language_ID =
+            lookupKey(store, &TIMDBDatabaseModule::GetLanguageId, &TIMDBDatabaseModule::InsertLanguage, movie.Language);
         columns << QStringLiteral("ORIGINAL_LANGUAGE_ID");
     }
     if (always || (noKey(stored.value(QStringLiteral("CERTIFICATION_ID"))) && !TrimText(movie.MPAA).isEmpty())) {

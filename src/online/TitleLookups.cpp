@@ -71,11 +71,12 @@ bool AssociateOnlineTitle(FbConnection &db, const QString &id, const QString &tm
         return false;
     try {
         if (importRow) {
-            FbQuery::execute(*connection,
-                             QStringLiteral("update IMPORT_MOVIE set IMDBID = %1, TMDBID = %2 where IMPORT_MOVIE_ID = %3")
-                                 .arg(ImdbNumber(id))
-                                 .arg(tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(tmdbId))
-                                 .arg(SqlKey(entryNumber)));
+            FbQuery::execute(
+                *connection,
+                QStringLiteral("update IMPORT_MOVIE set IMDBID = %1, TMDBID = %2 where IMPORT_MOVIE_ID = %3")
+                    .arg(ImdbNumber(id))
+                    .arg(tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(tmdbId))
+                    .arg(SqlKey(entryNumber)));
         } else {
             MovieRecord movie;
             movie.FMovie_ID = entryNumber;

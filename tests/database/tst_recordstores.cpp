@@ -35,15 +35,23 @@ QString comparable(const QVariant &value)
 
 QVariantMap expectedMedia(const MediaRecord &r)
 {
-    return {{"MEDIA_ID", r.FMedia_ID},         {"TITLE", r.FTitle.value()},
-            {"TITLESORT", r.FTitleSort.value()}, {"MEDIATIME", r.FMediaTime},
-            {"EDITION", r.FEdition.value()},   {"SEQNUMBER", r.FSeqNumber},
-            {"MEDIATYPE_ID", r.FMediaType_ID}, {"REGIONCODE", r.FRegionCode},
-            {"UPC", r.FUPC.value()},           {"LOCATION", r.FLocation.value()},
-            {"STATUS", r.FStatus.value()},     {"BUYPRICE", r.FBuyPrice},
+    return {{"MEDIA_ID", r.FMedia_ID},
+            {"TITLE", r.FTitle.value()},
+            {"TITLESORT", r.FTitleSort.value()},
+            {"MEDIATIME", r.FMediaTime},
+            {"EDITION", r.FEdition.value()},
+            {"SEQNUMBER", r.FSeqNumber},
+            {"MEDIATYPE_ID", r.FMediaType_ID},
+            {"REGIONCODE", r.FRegionCode},
+            {"UPC", r.FUPC.value()},
+            {"LOCATION", r.FLocation.value()},
+            {"STATUS", r.FStatus.value()},
+            {"BUYPRICE", r.FBuyPrice},
             {"BUYDATE", r.FBuyDate.isValid() ? r.FBuyDate : zeroDate},
-            {"NOOFDISCS", r.FNoOfDiscs},       {"DECK", r.FDeck},
-            {"SLOT", r.FSlot},                 {"MEDIAOWNER", r.FMediaOwner}};
+            {"NOOFDISCS", r.FNoOfDiscs},
+            {"DECK", r.FDeck},
+            {"SLOT", r.FSlot},
+            {"MEDIAOWNER", r.FMediaOwner}};
 }
 
 QDate dayOrZero(const QDate &date)
@@ -268,7 +276,9 @@ private slots:
         for (qsizetype i = 0; i < bytes.size(); ++i)
             bytes[i] = char(QRandomGenerator::global()->bounded(256));
         const QByteArray thumbnail = bytes.left(5000);
-        store.insertStoredRow({{"MEDIA_ID", 602.0}, {"TITLE", QStringLiteral("Copy")}, {"EDITION", QVariant()},
+        store.insertStoredRow({{"MEDIA_ID", 602.0},
+                               {"TITLE", QStringLiteral("Copy")},
+                               {"EDITION", QVariant()},
                                {"FRONTCOVER_BLOB", thumbnail}},
                               {{"FRONTCOVER_BLOB", bytes}, {"BACKCOVER_BLOB", QVariant()}});
         QCOMPARE(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = 602")).toByteArray(),

@@ -95,6 +95,10 @@ struct MediaRecord
     int FDeck = 0;
     int FSlot = 0;
     QString FMediaOwner; // as entered; the editor trims it
+    // The loan columns belong to lending: only the store's loan writes set them.
+    int FLend_ID = -1; // -1: not lent
+    QDate FLendDate = ZeroDate();
+    QDate FLendReturnDate = ZeroDate(); // the due date; the zero date for none
 
     void Clear() { *this = MediaRecord(); }
 };

@@ -37,6 +37,9 @@ const QList<Column> &table()
         {"DECK", [](const MediaRecord &r) -> QVariant { return r.FDeck; }},
         {"SLOT", [](const MediaRecord &r) -> QVariant { return r.FSlot; }},
         {"MEDIAOWNER", [](const MediaRecord &r) -> QVariant { return r.FMediaOwner; }},
+        {"LEND_ID", [](const MediaRecord &r) -> QVariant { return r.FLend_ID; }},
+        {"LENDDATE", [](const MediaRecord &r) { return dateOrZero(r.FLendDate); }},
+        {"LEND_RETURNDATE", [](const MediaRecord &r) { return dateOrZero(r.FLendReturnDate); }},
     };
     return columns;
 }
@@ -81,8 +84,36 @@ MediaStore::MediaStore(FbConnection &db)
 
 const QStringList &MediaStore::columns()
 {
-    static const QStringList names = RecordColumnNames(table());
+    static const QStringList names = [] {
+        const QStringList all = RecordColumnNames(table());
+        return all.mid(0, all.indexOf(QStringLiteral("MEDIAOWNER")) + 1);
+    }();
     return names;
+}
+
+void MediaStore::lend(double mediaId, int lendId, const QDate &lendDate, const QDate &dueDate)
+{
+    MediaRecord record;
+    record.FMedia_ID = mediaId;
+    record.FLend_ID = lendId;
+    record.FLendDate = lendDate;
+    record.FLendReturnDate = dueDate;
+    updateColumns(record, {QStringLiteral("LEND_ID"), QStringLiteral("LENDDATE"), QStringLiteral("LEND_RETURNDATE")},
+                  Stamp::Keep);
+}
+
+void MediaStore::returnLoan(double mediaId)
+{
+    lend(mediaId, -1, ZeroDate(), ZeroDate());
+}
+
+void MediaStore::releaseBorrower(int lendId)
+{
+    FbQuery query(m_db);
+    query.setSql(QStringLiteral("update MEDIA set LEND_ID = -1 where LEND_ID = :LEND_ID"));
+    query.setParam(QStringLiteral("LEND_ID"), lendId);
+    query.exec();
+    AnnounceChange(m_db, ChangeKind::Media, -1);
 }
 
 void MediaStore::insert(const MediaRecord &record)

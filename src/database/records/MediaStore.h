@@ -32,6 +32,14 @@ public:
     // The modified date of the medium with key mediaId becomes today; nothing else changes.
     void touch(double mediaId);
 
+    // Lending's columns: the medium lent to borrower lendId from lendDate on, due on dueDate (an
+    // invalid date: the zero date, no due date). Nothing else changes, not even the modified date.
+    void lend(double mediaId, int lendId, const QDate &lendDate, const QDate &dueDate);
+    // The medium is back: not lent, both loan dates the zero date.
+    void returnLoan(double mediaId);
+    // Every medium lent to borrower lendId is no longer lent (the borrower goes); announces -1, any.
+    void releaseBorrower(int lendId);
+
     // A stored medium carried over as it is (a copy between collections, where the record's cut
     // rules would alter what was stored): the values by column name, NULL included, as a new row
     // that is not lent and is added and modified today; covers holds the MEDIA_GFX row's values.
@@ -41,7 +49,7 @@ public:
     // MEDIA; a null cover clears both. A picture that could not be stored throws FbError.
     void storeCovers(const MediaRecord &record);
 
-    // Every column a record carries, in the order of the row.
+    // Every column of the complete writes, in the order of the row.
     static const QStringList &columns();
 
 private:

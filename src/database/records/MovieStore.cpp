@@ -148,6 +148,36 @@ void MovieStore::updateColumns(const MovieRecord &record, const QStringList &col
     AnnounceChange(m_db, ChangeKind::Movie, record.FMovie_ID);
 }
 
+void MovieStore::markWatched(double movieId, int imdbId, int season, bool applyToDuplicates,
+                             const std::optional<QDate> &date)
+{
+    QStringList columns = {QStringLiteral("WATCHED")};
+    if (date)
+        columns << QStringLiteral("LASTWATCHEDDATE");
+    QStringList assignments;
+    for (const QString &column : std::as_const(columns))
+        assignments << column + QStringLiteral(" = :") + column;
+    const bool copies = applyToDuplicates && imdbId > 0;
+    QStringList conditions = {copies ? QStringLiteral("IMDBID") : key()};
+    if (copies && season > 0)
+        conditions << QStringLiteral("SEASON");
+    QStringList where;
+    for (const QString &column : std::as_const(conditions))
+        where << column + QStringLiteral(" = :") + column;
+    FbQuery query(m_db);
+    query.setSql(QStringLiteral("update MOVIE set ") + assignments.join(QStringLiteral(", ")) +
+                 QStringLiteral(" where ") + where.join(QStringLiteral(" and ")));
+    MovieRecord record;
+    record.FMovie_ID = movieId;
+    record.FImdbID = imdbId;
+    record.FSeason = season;
+    record.FWatched = 1;
+    record.FLastWatchedDate = date.value_or(QDate());
+    BindRecordColumns(query, table(), record, columns + conditions);
+    query.exec();
+    AnnounceChange(m_db, ChangeKind::Movie, copies ? -1 : movieId);
+}
+
 void MovieStore::fillImdbId(double movieId, int imdbId)
 {
     FbQuery query(m_db);

@@ -3,7 +3,9 @@
 #include "database/records/EntryRecords.h"
 
 #include <QStringList>
+
 #include <QVariantMap>
+#include <optional>
 
 class FbConnection;
 
@@ -27,6 +29,10 @@ public:
     // Only the named columns of the movie with the record's MOVIE_ID.
     void updateColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls = {});
 
+    // Marks a movie watched, on date when one is given (without, copies keep the dates they were
+    // watched on). With applyToDuplicates and an IMDb id every copy with that id, narrowed to the
+    // season when it is above 0; otherwise the movie alone.
+    void markWatched(double movieId, int imdbId, int season, bool applyToDuplicates, const std::optional<QDate> &date);
     // The IMDb number of a movie that has none (NULL or not above 0); one it has stays.
     void fillImdbId(double movieId, int imdbId);
     // The list index of one movie, the one column that orders a medium's contents.
