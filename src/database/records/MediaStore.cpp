@@ -168,6 +168,17 @@ void MediaStore::touch(double mediaId)
     updateColumns(record, {}, Stamp::Today);
 }
 
+QString MediaStore::rangeUpdateStatement(const QString &column, const QString &valueLiteral,
+                                         const QString &keyCondition)
+{
+    return QStringLiteral("update MEDIA set %1 = %2 where %3").arg(column, valueLiteral, keyCondition);
+}
+
+QString MediaStore::rangeTouchStatement(const QString &keyCondition)
+{
+    return QStringLiteral("update MEDIA set ") + modifiedToday() + QStringLiteral(" where ") + keyCondition;
+}
+
 void MediaStore::insertStoredRow(const QVariantMap &values, const QVariantMap &covers)
 {
     static const QStringList storedOnly = {QStringLiteral("FRONTCOVER_BLOB"), QStringLiteral("BACKCOVER_BLOB")};

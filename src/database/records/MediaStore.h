@@ -40,6 +40,12 @@ public:
     // Every medium lent to borrower lendId is no longer lent (the borrower goes); announces -1, any.
     void releaseBorrower(int lendId);
 
+    // Batch edit's range statements, as text for the batch to run group by group: one column set to
+    // a value (an SQL literal) on the media the key condition names, and their modified date.
+    static QString rangeUpdateStatement(const QString &column, const QString &valueLiteral,
+                                        const QString &keyCondition);
+    static QString rangeTouchStatement(const QString &keyCondition);
+
     // A stored medium carried over as it is (a copy between collections, where the record's cut
     // rules would alter what was stored): the values by column name, NULL included, as a new row
     // that is not lent and is added and modified today; covers holds the MEDIA_GFX row's values.

@@ -239,6 +239,12 @@ void MovieStore::tagGroupMembers(int groupId)
     query.exec();
 }
 
+QString MovieStore::rangeUpdateStatement(const QString &column, const QString &valueLiteral,
+                                         const QString &keyCondition)
+{
+    return QStringLiteral("update MOVIE set %1 = %2 where %3").arg(column, valueLiteral, keyCondition);
+}
+
 void MovieStore::insertStoredRow(const QVariantMap &values)
 {
     static const QStringList all = RecordColumnNames(table());

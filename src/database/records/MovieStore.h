@@ -51,6 +51,11 @@ public:
     // The members of group groupId carry their place in it as their tag.
     void tagGroupMembers(int groupId);
 
+    // Batch edit's range statement, as text for the batch to run group by group: one column set to
+    // a value (an SQL literal) on the movies the key condition names.
+    static QString rangeUpdateStatement(const QString &column, const QString &valueLiteral,
+                                        const QString &keyCondition);
+
     // A stored movie carried over as it is (a copy between collections, where the record's cut
     // rules would alter what was stored): the values by column name, NULL included.
     void insertStoredRow(const QVariantMap &values);
