@@ -12,6 +12,7 @@
 #include "database/RecordHelpers.h"
 #include "database/TextIndex.h"
 #include "database/UnitOfWork.h"
+#include "database/records/MediaStore.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -317,13 +318,13 @@ bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int
                 keys << media.value(0).toDouble();
             media.close();
             ShowWait(GetText(Txt::PleaseWait), int(keys.size()));
-            FbQuery update(connection);
-            update.setSql(QStringLiteral("update MEDIA set SEQNUMBER = :SEQNUMBER where MEDIA_ID = :MEDIA_ID"));
-            int number = firstNumber;
+            MediaStore store(connection);
+            MediaRecord medium;
+            medium.FSeqNumber = firstNumber;
             for (int i = 0; i < keys.size(); ++i) {
-                update.setParam(QStringLiteral("SEQNUMBER"), number++);
-                update.setParam(QStringLiteral("MEDIA_ID"), keys.at(i));
-                update.exec();
+                medium.FMedia_ID = keys.at(i);
+                store.updateColumns(medium, {QStringLiteral("SEQNUMBER")}, MediaStore::Stamp::Keep);
+                ++medium.FSeqNumber;
                 SetWaitProgress(i + 1);
                 // Half a re-numbering would leave numbers twice: a stop undoes all of it.
                 if (!operation.step())

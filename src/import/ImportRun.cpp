@@ -193,7 +193,7 @@ const QStringList &stagedMovieColumns()
 // What the debug file tells of a movie row the engine refused: the values, then the engine's words.
 QString stagedMovieText(const MovieRecord &movie, const FbError &error)
 {
-    return QStringLiteral("insert into MOVIE: MOVIE_ID %1, MEDIA_ID %2, IMDBID %3, TITLE %4, TMDBID %5, "
+    return QStringLiteral("MOVIE row refused: MOVIE_ID %1, MEDIA_ID %2, IMDBID %3, TITLE %4, TMDBID %5, "
                           "FILE_CODECNAME %6, FILE_FORMAT %7, FILE_VIDEOSIZE %8, FILE_STANDARD %9\n")
                .arg(SqlKey(movie.FMovie_ID), SqlKey(movie.FMedia_ID), QString::number(movie.FImdbID),
                     QuotedStr(movie.FTitle), QuotedStr(movie.FTmdbID), QuotedStr(movie.FFileCodecName),

@@ -11,12 +11,6 @@ namespace {
 
 using Column = RecordColumn<MediaRecord>;
 
-// An invalid date would go to the engine as NULL; an empty date is the zero date everywhere.
-QVariant dateOrZero(const QDate &date)
-{
-    return date.isValid() ? date : ZeroDate();
-}
-
 const QList<Column> &table()
 {
     static const QList<Column> columns = {
@@ -32,33 +26,24 @@ const QList<Column> &table()
         {"LOCATION", [](const MediaRecord &r) -> QVariant { return r.FLocation.value(); }},
         {"STATUS", [](const MediaRecord &r) -> QVariant { return r.FStatus.value(); }},
         {"BUYPRICE", [](const MediaRecord &r) -> QVariant { return r.FBuyPrice; }},
-        {"BUYDATE", [](const MediaRecord &r) { return dateOrZero(r.FBuyDate); }},
+        {"BUYDATE", [](const MediaRecord &r) { return StoredDate(r.FBuyDate); }},
         {"NOOFDISCS", [](const MediaRecord &r) -> QVariant { return r.FNoOfDiscs; }},
         {"DECK", [](const MediaRecord &r) -> QVariant { return r.FDeck; }},
         {"SLOT", [](const MediaRecord &r) -> QVariant { return r.FSlot; }},
         {"MEDIAOWNER", [](const MediaRecord &r) -> QVariant { return r.FMediaOwner; }},
         {"LEND_ID", [](const MediaRecord &r) -> QVariant { return r.FLend_ID; }},
-        {"LENDDATE", [](const MediaRecord &r) { return dateOrZero(r.FLendDate); }},
-        {"LEND_RETURNDATE", [](const MediaRecord &r) { return dateOrZero(r.FLendReturnDate); }},
+        {"LENDDATE", [](const MediaRecord &r) { return StoredDate(r.FLendDate); }},
+        {"LEND_RETURNDATE", [](const MediaRecord &r) { return StoredDate(r.FLendReturnDate); }},
     };
     return columns;
 }
 
-const QString &tableName()
-{
-    static const QString name = QStringLiteral("MEDIA");
-    return name;
-}
-
-const QString &key()
-{
-    static const QString name = QStringLiteral("MEDIA_ID");
-    return name;
-}
+const QString tableName = QStringLiteral("MEDIA");
+const QString key = QStringLiteral("MEDIA_ID");
 
 QStringList withKey(const QStringList &columns)
 {
-    return columns.contains(key(), Qt::CaseInsensitive) ? columns : QStringList{key()} + columns;
+    return columns.contains(key, Qt::CaseInsensitive) ? columns : QStringList{key} + columns;
 }
 
 void storeCover(FbConnection &db, const RecordCover &cover, const QString &blobColumn, double mediaId)
@@ -82,12 +67,21 @@ MediaStore::MediaStore(FbConnection &db)
     : m_db(db)
 {}
 
+MediaStore::~MediaStore() = default;
+
+FbQuery &MediaStore::statement(const QString &sql)
+{
+    std::unique_ptr<FbQuery> &query = m_statements[sql];
+    if (!query) {
+        query = std::make_unique<FbQuery>(m_db);
+        query->setSql(sql);
+    }
+    return *query;
+}
+
 const QStringList &MediaStore::columns()
 {
-    static const QStringList names = [] {
-        const QStringList all = RecordColumnNames(table());
-        return all.mid(0, all.indexOf(QStringLiteral("MEDIAOWNER")) + 1);
-    }();
+    static const QStringList names = RecordColumnNames(table(), "MEDIAOWNER");
     return names;
 }
 
@@ -118,17 +112,8 @@ void MediaStore::releaseBorrower(int lendId)
 
 void MediaStore::insert(const MediaRecord &record)
 {
-    FbQuery query(m_db);
-    // A new medium is not lent and is added and modified today.
-    query.setSql(InsertStatement(tableName(), columns(),
-                                 {{QStringLiteral("LEND_ID"), QStringLiteral("-1")},
-                                  {QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
-                                  {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
-    BindRecordColumns(query, table(), record, columns());
-    query.exec();
-    FbQuery::execute(m_db, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + SqlKey(record.FMedia_ID) +
-                               QLatin1Char(')'));
-    AnnounceChange(m_db, ChangeKind::Media, record.FMedia_ID);
+    // A new medium is not lent.
+    insertRow(record, columns(), {{QStringLiteral("LEND_ID"), QStringLiteral("-1")}});
     storeCovers(record);
 }
 
@@ -140,11 +125,16 @@ void MediaStore::update(const MediaRecord &record)
 
 void MediaStore::insertColumns(const MediaRecord &record, const QStringList &columns)
 {
-    const QStringList names = withKey(columns);
-    FbQuery query(m_db);
-    query.setSql(InsertStatement(tableName(), names,
-                                 {{QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
-                                  {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
+    insertRow(record, withKey(columns), {});
+}
+
+void MediaStore::insertRow(const MediaRecord &record, const QStringList &names,
+                           QList<std::pair<QString, QString>> extra)
+{
+    // A new medium is added and modified today.
+    extra << std::pair(QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE"))
+          << std::pair(QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE"));
+    FbQuery &query = statement(InsertStatement(tableName, names, extra));
     BindRecordColumns(query, table(), record, names);
     query.exec();
     FbQuery::execute(m_db, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + SqlKey(record.FMedia_ID) +
@@ -154,8 +144,8 @@ void MediaStore::insertColumns(const MediaRecord &record, const QStringList &col
 
 void MediaStore::updateColumns(const MediaRecord &record, const QStringList &columns, Stamp stamp)
 {
-    FbQuery query(m_db);
-    query.setSql(UpdateStatement(tableName(), columns, stamp == Stamp::Today ? modifiedToday() : QString(), key()));
+    FbQuery &query =
+        statement(UpdateStatement(tableName, columns, stamp == Stamp::Today ? modifiedToday() : QString(), key));
     BindRecordColumns(query, table(), record, withKey(columns));
     query.exec();
     AnnounceChange(m_db, ChangeKind::Media, record.FMedia_ID);
@@ -186,18 +176,17 @@ void MediaStore::insertStoredRow(const QVariantMap &values, const QVariantMap &c
     for (const QString &name : names)
         if (!columns().contains(name, Qt::CaseInsensitive) && !storedOnly.contains(name, Qt::CaseInsensitive))
             throw FbError(QStringLiteral("MEDIA has no column %1 to copy.").arg(name));
-    FbQuery query(m_db);
-    query.setSql(InsertStatement(tableName(), names,
-                                 {{QStringLiteral("LEND_ID"), QStringLiteral("-1")},
-                                  {QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
-                                  {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
+    FbQuery &query = statement(InsertStatement(tableName, names,
+                                               {{QStringLiteral("LEND_ID"), QStringLiteral("-1")},
+                                                {QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
+                                                {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query.setParam(it.key(), it.value());
     query.exec();
-    const double mediaId = values.value(key()).toDouble();
+    const double mediaId = values.value(key).toDouble();
     FbQuery graphics(m_db);
-    graphics.setSql(InsertStatement(QStringLiteral("MEDIA_GFX"), QStringList{key()} + storedOnly));
-    graphics.setParam(key(), mediaId);
+    graphics.setSql(InsertStatement(QStringLiteral("MEDIA_GFX"), QStringList{key} + storedOnly));
+    graphics.setParam(key, mediaId);
     for (const QString &cover : storedOnly)
         graphics.setParam(cover, covers.value(cover));
     graphics.exec();

@@ -9,12 +9,6 @@ namespace {
 
 using Column = RecordColumn<MovieRecord>;
 
-// An invalid date would go to the engine as NULL; an empty date is the zero date everywhere.
-QVariant dateOrZero(const QDate &date)
-{
-    return date.isValid() ? date : ZeroDate();
-}
-
 // Every column a record carries; the complete writes take those up to ROTTEN_RATING.
 const QList<Column> &table()
 {
@@ -25,8 +19,8 @@ const QList<Column> &table()
         {"TITLE", [](const MovieRecord &r) -> QVariant { return r.FTitle.value(); }},
         {"TITLESORT", [](const MovieRecord &r) -> QVariant { return r.FTitleSort.value(); }},
         {"STUDIO", [](const MovieRecord &r) -> QVariant { return r.FStudio.value(); }},
-        {"RELEASEDATE", [](const MovieRecord &r) { return dateOrZero(r.FReleaseDate); }},
-        {"THEATERDATE", [](const MovieRecord &r) { return dateOrZero(r.FTheaterDate); }},
+        {"RELEASEDATE", [](const MovieRecord &r) { return StoredDate(r.FReleaseDate); }},
+        {"THEATERDATE", [](const MovieRecord &r) { return StoredDate(r.FTheaterDate); }},
         {"MOVIETIME", [](const MovieRecord &r) -> QVariant { return r.FMovieTime; }},
         {"COUNTRY_ID", [](const MovieRecord &r) -> QVariant { return r.FCountry_ID; }},
         {"OFFICIALSITE", [](const MovieRecord &r) -> QVariant { return r.FOfficialSite.value(); }},
@@ -46,7 +40,7 @@ const QList<Column> &table()
         {"DISCNO", [](const MovieRecord &r) -> QVariant { return r.FDiscNo; }},
         {"SERIESNAME", [](const MovieRecord &r) -> QVariant { return r.FSeriesName.value(); }},
         {"SEASON", [](const MovieRecord &r) -> QVariant { return r.FSeason; }},
-        {"LASTWATCHEDDATE", [](const MovieRecord &r) { return dateOrZero(r.FLastWatchedDate); }},
+        {"LASTWATCHEDDATE", [](const MovieRecord &r) { return StoredDate(r.FLastWatchedDate); }},
         {"PRODUCTIONYEAR", [](const MovieRecord &r) -> QVariant { return r.FProductionYear.value(); }},
         {"WATCHED", [](const MovieRecord &r) -> QVariant { return r.FWatched; }},
         {"FEATURESWATCHED", [](const MovieRecord &r) -> QVariant { return r.FFeaturesWatched; }},
@@ -74,17 +68,8 @@ const QList<Column> &table()
     return columns;
 }
 
-const QString &tableName()
-{
-    static const QString name = QStringLiteral("MOVIE");
-    return name;
-}
-
-const QString &key()
-{
-    static const QString name = QStringLiteral("MOVIE_ID");
-    return name;
-}
+const QString tableName = QStringLiteral("MOVIE");
+const QString key = QStringLiteral("MOVIE_ID");
 
 QStringList withKeys(const QStringList &columns, const QStringList &keys)
 {
@@ -101,12 +86,21 @@ MovieStore::MovieStore(FbConnection &db)
     : m_db(db)
 {}
 
+MovieStore::~MovieStore() = default;
+
+FbQuery &MovieStore::statement(const QString &sql)
+{
+    std::unique_ptr<FbQuery> &query = m_statements[sql];
+    if (!query) {
+        query = std::make_unique<FbQuery>(m_db);
+        query->setSql(sql);
+    }
+    return *query;
+}
+
 const QStringList &MovieStore::columns()
 {
-    static const QStringList names = [] {
-        const QStringList all = RecordColumnNames(table());
-        return all.mid(0, all.indexOf(QStringLiteral("ROTTEN_RATING")) + 1);
-    }();
+    static const QStringList names = RecordColumnNames(table(), "ROTTEN_RATING");
     return names;
 }
 
@@ -131,9 +125,8 @@ void MovieStore::update(const MovieRecord &record)
 
 void MovieStore::insertColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls)
 {
-    const QStringList names = withKeys(columns, {QStringLiteral("MEDIA_ID"), key()});
-    FbQuery query(m_db);
-    query.setSql(InsertStatement(tableName(), names));
+    const QStringList names = withKeys(columns, {QStringLiteral("MEDIA_ID"), key});
+    FbQuery &query = statement(InsertStatement(tableName, names));
     BindRecordColumns(query, table(), record, names, nulls);
     query.exec();
     AnnounceChange(m_db, ChangeKind::Movie, record.FMovie_ID);
@@ -141,9 +134,8 @@ void MovieStore::insertColumns(const MovieRecord &record, const QStringList &col
 
 void MovieStore::updateColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls)
 {
-    FbQuery query(m_db);
-    query.setSql(UpdateStatement(tableName(), columns, QString(), key()));
-    BindRecordColumns(query, table(), record, withKeys(columns, {key()}), nulls);
+    FbQuery &query = statement(UpdateStatement(tableName, columns, QString(), key));
+    BindRecordColumns(query, table(), record, withKeys(columns, {key}), nulls);
     query.exec();
     AnnounceChange(m_db, ChangeKind::Movie, record.FMovie_ID);
 }
@@ -158,7 +150,7 @@ void MovieStore::markWatched(double movieId, int imdbId, int season, bool applyT
     for (const QString &column : std::as_const(columns))
         assignments << column + QStringLiteral(" = :") + column;
     const bool copies = applyToDuplicates && imdbId > 0;
-    QStringList conditions = {copies ? QStringLiteral("IMDBID") : key()};
+    QStringList conditions = {copies ? QStringLiteral("IMDBID") : key};
     if (copies && season > 0)
         conditions << QStringLiteral("SEASON");
     QStringList where;
@@ -184,7 +176,7 @@ void MovieStore::fillImdbId(double movieId, int imdbId)
     query.setSql(QStringLiteral("update MOVIE set IMDBID = :IMDBID where MOVIE_ID = :MOVIE_ID and (IMDBID is null or "
                                 "IMDBID <= 0)"));
     query.setParam(QStringLiteral("IMDBID"), imdbId);
-    query.setParam(key(), movieId);
+    query.setParam(key, movieId);
     query.exec();
     if (query.rowsAffected() > 0)
         AnnounceChange(m_db, ChangeKind::Movie, movieId);
@@ -225,9 +217,9 @@ void MovieStore::clearTempTags()
 void MovieStore::setTempTag(double movieId, int tag)
 {
     FbQuery query(m_db);
-    query.setSql(UpdateStatement(tableName(), {QStringLiteral("TEMP_TAG")}, QString(), key()));
+    query.setSql(UpdateStatement(tableName, {QStringLiteral("TEMP_TAG")}, QString(), key));
     query.setParam(QStringLiteral("TEMP_TAG"), tag);
-    query.setParam(key(), movieId);
+    query.setParam(key, movieId);
     query.exec();
 }
 
@@ -252,12 +244,11 @@ void MovieStore::insertStoredRow(const QVariantMap &values)
     for (const QString &name : names)
         if (!all.contains(name, Qt::CaseInsensitive))
             throw FbError(QStringLiteral("MOVIE has no column %1 to copy.").arg(name));
-    FbQuery query(m_db);
-    query.setSql(InsertStatement(tableName(), names));
+    FbQuery &query = statement(InsertStatement(tableName, names));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query.setParam(it.key(), it.value());
     query.exec();
-    AnnounceChange(m_db, ChangeKind::Movie, values.value(key()).toDouble());
+    AnnounceChange(m_db, ChangeKind::Movie, values.value(key).toDouble());
 }
 
 void AlterMovieTable(FbConnection &db, const MovieRecord &record, bool append)

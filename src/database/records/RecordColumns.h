@@ -2,6 +2,7 @@
 
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/records/EntryRecords.h"
 
 #include <QList>
 #include <QStringList>
@@ -17,11 +18,23 @@ template <typename Record> struct RecordColumn
     bool textBlob = false; // sent as a text blob, which has no length limit
 };
 
-template <typename Record> QStringList RecordColumnNames(const QList<RecordColumn<Record>> &table)
+// A date as the stores write it: an invalid date would go to the engine as NULL, and an empty date
+// is the zero date everywhere.
+inline QVariant StoredDate(const QDate &date)
+{
+    return date.isValid() ? date : ZeroDate();
+}
+
+// The names of the table's columns up to and including last (all of them without last).
+template <typename Record>
+QStringList RecordColumnNames(const QList<RecordColumn<Record>> &table, const char *last = nullptr)
 {
     QStringList names;
-    for (const RecordColumn<Record> &column : table)
+    for (const RecordColumn<Record> &column : table) {
         names << QLatin1String(column.name);
+        if (last && qstrcmp(column.name, last) == 0)
+            break;
+    }
     return names;
 }
 
