@@ -5,6 +5,7 @@
 #include "core/LongOperation.h"
 #include "core/MediaInfo.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/FbConnection.h"
@@ -13,6 +14,7 @@
 #include "database/TextIndex.h"
 #include "database/UnitOfWork.h"
 #include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -220,8 +222,7 @@ QString TechnicalDataUpdate(double movieId, const VideoFileData &data)
     appendNumber(lines, "FILE_RESOLUTION", data.resolution);
     if (lines.isEmpty())
         return QString();
-    return QStringLiteral("update MOVIE set\n") + lines.join(QLatin1Char('\n')) +
-           QStringLiteral("\nSEASON = SEASON where MOVIE_ID = ") + SqlKey(movieId);
+    return MovieStore::fileDataStatement(lines, movieId);
 }
 
 bool FillTechnicalFileData(FbConnection &db, MediaInfoReader &reader, QString *error, int *updated)
@@ -255,6 +256,7 @@ bool FillTechnicalFileData(FbConnection &db, MediaInfoReader &reader, QString *e
                 const QString update = TechnicalDataUpdate(rows.at(i).movieId, data);
                 if (!update.isEmpty()) {
                     FbQuery::execute(db, update);
+                    AnnounceChange(db, ChangeKind::Movie, rows.at(i).movieId);
                     if (updated)
                         ++*updated;
                 }

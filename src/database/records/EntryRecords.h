@@ -78,7 +78,7 @@ struct MediaRecord
 {
     double FMedia_ID = -1;
     RecordText<100> FTitle;
-    RecordText<100, TextRule::Lower> FTitleSort;
+    RecordText<100, TextRule::Lower, 150> FTitleSort;
     int FMediaTime = 0;
     RecordText<50> FEdition;
     int FSeqNumber = 0;
@@ -110,7 +110,7 @@ struct MovieRecord
     double FMovie_ID = -1;
     int FListIndex = -1;
     RecordText<100> FTitle;
-    RecordText<100, TextRule::Lower> FTitleSort;
+    RecordText<100, TextRule::Lower, 150> FTitleSort;
     RecordText<50, TextRule::Keep, 80> FStudio;
     QDate FReleaseDate = ZeroDate();
     QDate FTheaterDate = ZeroDate();
@@ -123,7 +123,7 @@ struct MovieRecord
     int FUserRating = 0; // 0-10
     int FImdbID = 0;     // 0 when none
     RecordText<100> FOrigTitle;
-    RecordText<100, TextRule::Lower> FOrigTitleSort;
+    RecordText<100, TextRule::Lower, 150> FOrigTitleSort;
     RecordText<255, TextRule::Path> FClipPath;
     RecordText<255> FPlotOutline;
     QString FPlot;

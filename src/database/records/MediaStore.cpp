@@ -158,6 +158,17 @@ void MediaStore::touch(double mediaId)
     updateColumns(record, {}, Stamp::Today);
 }
 
+void MediaStore::storeThumbnails(double mediaId, const QVariant &front, const QVariant &back)
+{
+    FbQuery &query = statement(UpdateStatement(
+        tableName, {QStringLiteral("FRONTCOVER_BLOB"), QStringLiteral("BACKCOVER_BLOB")}, QString(), key));
+    query.setParam(QStringLiteral("FRONTCOVER_BLOB"), front);
+    query.setParam(QStringLiteral("BACKCOVER_BLOB"), back);
+    query.setParam(key, mediaId);
+    query.exec();
+    AnnounceChange(m_db, ChangeKind::Media, mediaId);
+}
+
 QString MediaStore::rangeUpdateStatement(const QString &column, const QString &valueLiteral,
                                          const QString &keyCondition)
 {

@@ -48,6 +48,10 @@ public:
     // Every medium lent to borrower lendId is no longer lent (the borrower goes); announces -1, any.
     void releaseBorrower(int lendId);
 
+    // The reduced covers of a medium as made from its full-size ones (JPEG bytes; a null value
+    // clears one): the thumbnail rebuild.
+    void storeThumbnails(double mediaId, const QVariant &front, const QVariant &back);
+
     // Batch edit's range statements, as text for the batch to run group by group: one column set to
     // a value (an SQL literal) on the media the key condition names, and their modified date.
     static QString rangeUpdateStatement(const QString &column, const QString &valueLiteral,

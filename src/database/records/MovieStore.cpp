@@ -2,6 +2,7 @@
 
 #include "database/ChangeNotices.h"
 #include "database/FbQuery.h"
+#include "database/RecordHelpers.h"
 #include "database/records/RecordColumns.h"
 #include "database/records/RecordSql.h"
 
@@ -229,6 +230,12 @@ void MovieStore::tagGroupMembers(int groupId)
     query.setSql(QStringLiteral("update MOVIE set TEMP_TAG = GROUP_INDEX where GROUP_ID = :GROUP_ID"));
     query.setParam(QStringLiteral("GROUP_ID"), groupId);
     query.exec();
+}
+
+QString MovieStore::fileDataStatement(const QStringList &assignmentLines, double movieId)
+{
+    return QStringLiteral("update MOVIE set\n") + assignmentLines.join(QLatin1Char('\n')) +
+           QStringLiteral("\nSEASON = SEASON where MOVIE_ID = ") + SqlKey(movieId);
 }
 
 QString MovieStore::rangeUpdateStatement(const QString &column, const QString &valueLiteral,

@@ -58,6 +58,10 @@ public:
     // The members of group groupId carry their place in it as their tag.
     void tagGroupMembers(int groupId);
 
+    // The maintenance's statement of a movie's file data: the assignments as lines, each ending in
+    // ", ", closed by the no-op "SEASON = SEASON" so that any of them may be missing.
+    static QString fileDataStatement(const QStringList &assignmentLines, double movieId);
+
     // Batch edit's range statement, as text for the batch to run group by group: one column set to
     // a value (an SQL literal) on the movies the key condition names.
     static QString rangeUpdateStatement(const QString &column, const QString &valueLiteral,
