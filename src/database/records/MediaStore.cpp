@@ -65,19 +65,8 @@ const QString &modifiedToday()
 
 MediaStore::MediaStore(FbConnection &db)
     : m_db(db)
+    , m_statements(db)
 {}
-
-MediaStore::~MediaStore() = default;
-
-FbQuery &MediaStore::statement(const QString &sql)
-{
-    std::unique_ptr<FbQuery> &query = m_statements[sql];
-    if (!query) {
-        query = std::make_unique<FbQuery>(m_db);
-        query->setSql(sql);
-    }
-    return *query;
-}
 
 const QStringList &MediaStore::columns()
 {
@@ -134,7 +123,7 @@ void MediaStore::insertRow(const MediaRecord &record, const QStringList &names,
     // A new medium is added and modified today.
     extra << std::pair(QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE"))
           << std::pair(QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE"));
-    FbQuery &query = statement(InsertStatement(tableName, names, extra));
+    FbQuery &query = m_statements(InsertStatement(tableName, names, extra));
     BindRecordColumns(query, table(), record, names);
     query.exec();
     FbQuery::execute(m_db, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + SqlKey(record.FMedia_ID) +
@@ -145,7 +134,7 @@ void MediaStore::insertRow(const MediaRecord &record, const QStringList &names,
 void MediaStore::updateColumns(const MediaRecord &record, const QStringList &columns, Stamp stamp)
 {
     FbQuery &query =
-        statement(UpdateStatement(tableName, columns, stamp == Stamp::Today ? modifiedToday() : QString(), key));
+        m_statements(UpdateStatement(tableName, columns, stamp == Stamp::Today ? modifiedToday() : QString(), key));
     BindRecordColumns(query, table(), record, withKey(columns));
     query.exec();
     AnnounceChange(m_db, ChangeKind::Media, record.FMedia_ID);
@@ -160,7 +149,7 @@ void MediaStore::touch(double mediaId)
 
 void MediaStore::storeThumbnails(double mediaId, const QVariant &front, const QVariant &back)
 {
-    FbQuery &query = statement(UpdateStatement(
+    FbQuery &query = m_statements(UpdateStatement(
         tableName, {QStringLiteral("FRONTCOVER_BLOB"), QStringLiteral("BACKCOVER_BLOB")}, QString(), key));
     query.setParam(QStringLiteral("FRONTCOVER_BLOB"), front);
     query.setParam(QStringLiteral("BACKCOVER_BLOB"), back);
@@ -187,10 +176,10 @@ void MediaStore::insertStoredRow(const QVariantMap &values, const QVariantMap &c
     for (const QString &name : names)
         if (!columns().contains(name, Qt::CaseInsensitive) && !storedOnly.contains(name, Qt::CaseInsensitive))
             throw FbError(QStringLiteral("MEDIA has no column %1 to copy.").arg(name));
-    FbQuery &query = statement(InsertStatement(tableName, names,
-                                               {{QStringLiteral("LEND_ID"), QStringLiteral("-1")},
-                                                {QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
-                                                {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
+    FbQuery &query = m_statements(InsertStatement(tableName, names,
+                                                  {{QStringLiteral("LEND_ID"), QStringLiteral("-1")},
+                                                   {QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
+                                                   {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query.setParam(it.key(), it.value());
     query.exec();

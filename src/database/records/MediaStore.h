@@ -1,16 +1,14 @@
 #pragma once
 
 #include "database/records/EntryRecords.h"
+#include "database/records/RecordColumns.h"
 
 #include <QStringList>
 #include <QVariantMap>
 
-#include <map>
-#include <memory>
 #include <utility>
 
 class FbConnection;
-class FbQuery;
 
 // The one writer of MEDIA rows. Every statement is built from the column list of a MediaRecord and
 // binds every value by name. The store commits nothing: the caller owns the unit of work. A failed
@@ -19,9 +17,6 @@ class MediaStore
 {
 public:
     explicit MediaStore(FbConnection &db);
-    ~MediaStore();
-    MediaStore(const MediaStore &) = delete;
-    MediaStore &operator=(const MediaStore &) = delete;
 
     // A new medium, not lent, added and modified today, with its empty MEDIA_GFX row; then the
     // covers that are not kept (see storeCovers).
@@ -74,12 +69,10 @@ private:
     // A new row of the named columns, added and modified today, with its empty MEDIA_GFX row;
     // extra pairs more columns with their SQL values.
     void insertRow(const MediaRecord &record, const QStringList &names, QList<std::pair<QString, QString>> extra);
-    // The statement of sql, prepared once for as long as the store lives (a loop keeps one store).
-    FbQuery &statement(const QString &sql);
 
     FbConnection &m_db;
-    std::map<QString, std::unique_ptr<FbQuery>> m_statements;
+    RecordStatements m_statements; // prepared once each
 };
 
-// The writer of Part "entry records" by its name: insert with append, else update.
+// The complete write by the name the callers know: insert with append, else update.
 void AlterMediaTable(FbConnection &db, const MediaRecord &record, bool append);

@@ -85,19 +85,8 @@ QStringList withKeys(const QStringList &columns, const QStringList &keys)
 
 MovieStore::MovieStore(FbConnection &db)
     : m_db(db)
+    , m_statements(db)
 {}
-
-MovieStore::~MovieStore() = default;
-
-FbQuery &MovieStore::statement(const QString &sql)
-{
-    std::unique_ptr<FbQuery> &query = m_statements[sql];
-    if (!query) {
-        query = std::make_unique<FbQuery>(m_db);
-        query->setSql(sql);
-    }
-    return *query;
-}
 
 const QStringList &MovieStore::columns()
 {
@@ -127,7 +116,7 @@ void MovieStore::update(const MovieRecord &record)
 void MovieStore::insertColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls)
 {
     const QStringList names = withKeys(columns, {QStringLiteral("MEDIA_ID"), key});
-    FbQuery &query = statement(InsertStatement(tableName, names));
+    FbQuery &query = m_statements(InsertStatement(tableName, names));
     BindRecordColumns(query, table(), record, names, nulls);
     query.exec();
     AnnounceChange(m_db, ChangeKind::Movie, record.FMovie_ID);
@@ -135,7 +124,7 @@ void MovieStore::insertColumns(const MovieRecord &record, const QStringList &col
 
 void MovieStore::updateColumns(const MovieRecord &record, const QStringList &columns, const QStringList &nulls)
 {
-    FbQuery &query = statement(UpdateStatement(tableName, columns, QString(), key));
+    FbQuery &query = m_statements(UpdateStatement(tableName, columns, QString(), key));
     BindRecordColumns(query, table(), record, withKeys(columns, {key}), nulls);
     query.exec();
     AnnounceChange(m_db, ChangeKind::Movie, record.FMovie_ID);
@@ -251,7 +240,7 @@ void MovieStore::insertStoredRow(const QVariantMap &values)
     for (const QString &name : names)
         if (!all.contains(name, Qt::CaseInsensitive))
             throw FbError(QStringLiteral("MOVIE has no column %1 to copy.").arg(name));
-    FbQuery &query = statement(InsertStatement(tableName, names));
+    FbQuery &query = m_statements(InsertStatement(tableName, names));
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         query.setParam(it.key(), it.value());
     query.exec();

@@ -1,17 +1,15 @@
 #pragma once
 
 #include "database/records/EntryRecords.h"
+#include "database/records/RecordColumns.h"
 
 #include <QStringList>
 
 #include <QVariantMap>
 
-#include <map>
-#include <memory>
 #include <optional>
 
 class FbConnection;
-class FbQuery;
 
 // The one writer of MOVIE rows. Every statement is built from the column list of a MovieRecord and
 // binds every value by name. The store commits nothing: the caller owns the unit of work. A failed
@@ -20,9 +18,6 @@ class MovieStore
 {
 public:
     explicit MovieStore(FbConnection &db);
-    ~MovieStore();
-    MovieStore(const MovieStore &) = delete;
-    MovieStore &operator=(const MovieStore &) = delete;
 
     // A new movie from every column of the record that the complete writes carry: the FILE_
     // columns, TMDBID, HTTPERROR and TEMP_TAG stay NULL.
@@ -77,12 +72,9 @@ public:
     static const QStringList &fileColumns();
 
 private:
-    // The statement of sql, prepared once for as long as the store lives (a loop keeps one store).
-    FbQuery &statement(const QString &sql);
-
     FbConnection &m_db;
-    std::map<QString, std::unique_ptr<FbQuery>> m_statements;
+    RecordStatements m_statements; // prepared once each
 };
 
-// The writer of Part "entry records" by its name: insert with append, else update.
+// The complete write by the name the callers know: insert with append, else update.
 void AlterMovieTable(FbConnection &db, const MovieRecord &record, bool append);

@@ -5,8 +5,12 @@
 #include "database/records/EntryRecords.h"
 
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <map>
+#include <memory>
 
 // The column table of a record store: each column's name and how its value is read from the record.
 // The stores build their statements from these names and bind every value by name.
@@ -59,3 +63,27 @@ void BindRecordColumns(FbQuery &query, const QList<RecordColumn<Record>> &table,
             query.setParam(name, column->value(record));
     }
 }
+
+// The statements a store has run, each prepared once for as long as the store lives (a loop keeps
+// one store).
+class RecordStatements
+{
+public:
+    explicit RecordStatements(FbConnection &db)
+        : m_db(db)
+    {}
+
+    FbQuery &operator()(const QString &sql)
+    {
+        std::unique_ptr<FbQuery> &query = m_queries[sql];
+        if (!query) {
+            query = std::make_unique<FbQuery>(m_db);
+            query->setSql(sql);
+        }
+        return *query;
+    }
+
+private:
+    FbConnection &m_db;
+    std::map<QString, std::unique_ptr<FbQuery>> m_queries;
+};
