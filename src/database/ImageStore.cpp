@@ -8,6 +8,7 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/MediaStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,9 +258,7 @@ bool RebuildThumbnails(FbConnection &db, int maxWidth, int maxHeight, bool showP
         FbQuery rows(*connection);
         rows.setSql(QStringLiteral("select MEDIA_ID, FRONTCOVER_BLOB, BACKCOVER_BLOB from MEDIA_GFX"));
         rows.open();
-        FbQuery update(*connection);
-        update.setSql(QStringLiteral("update MEDIA set FRONTCOVER_BLOB = :FRONTCOVER_BLOB, BACKCOVER_BLOB = "
-                                     ":BACKCOVER_BLOB where MEDIA_ID = :MEDIA_ID"));
+        MediaStore media(*connection);
         int row = 0;
         while (rows.next()) {
             ++row;
@@ -274,10 +273,7 @@ bool RebuildThumbnails(FbConnection &db, int maxWidth, int maxHeight, bool showP
                 SaveFieldAsThumbnailFile(back, backCover, maxWidth, maxHeight);
             if (QFileInfo::exists(front) || QFileInfo::exists(back)) {
                 try {
-                    update.setParam(QStringLiteral("FRONTCOVER_BLOB"), fileBytesOrNull(front));
-                    update.setParam(QStringLiteral("BACKCOVER_BLOB"), fileBytesOrNull(back));
-                    update.setParam(QStringLiteral("MEDIA_ID"), rows.value(0).toDouble());
-                    update.exec();
+                    media.storeThumbnails(rows.value(0).toDouble(), fileBytesOrNull(front), fileBytesOrNull(back));
                 } catch (const FbError &) {
                     // This medium keeps its old thumbnails.
                 }

@@ -5,6 +5,7 @@
 #include "core/LongOperation.h"
 #include "core/MediaInfo.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/DM1_u.h"
 #include "database/DatabaseList.h"
 #include "database/FbConnection.h"
@@ -12,6 +13,8 @@
 #include "database/RecordHelpers.h"
 #include "database/TextIndex.h"
 #include "database/UnitOfWork.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -219,8 +222,7 @@ QString TechnicalDataUpdate(double movieId, const VideoFileData &data)
     appendNumber(lines, "FILE_RESOLUTION", data.resolution);
     if (lines.isEmpty())
         return QString();
-    return QStringLiteral("update MOVIE set\n") + lines.join(QLatin1Char('\n')) +
-           QStringLiteral("\nSEASON = SEASON where MOVIE_ID = ") + SqlKey(movieId);
+    return MovieStore::fileDataStatement(lines, movieId);
 }
 
 bool FillTechnicalFileData(FbConnection &db, MediaInfoReader &reader, QString *error, int *updated)
@@ -254,6 +256,7 @@ bool FillTechnicalFileData(FbConnection &db, MediaInfoReader &reader, QString *e
                 const QString update = TechnicalDataUpdate(rows.at(i).movieId, data);
                 if (!update.isEmpty()) {
                     FbQuery::execute(db, update);
+                    AnnounceChange(db, ChangeKind::Movie, rows.at(i).movieId);
                     if (updated)
                         ++*updated;
                 }
@@ -317,13 +320,13 @@ bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int
                 keys << media.value(0).toDouble();
             media.close();
             ShowWait(GetText(Txt::PleaseWait), int(keys.size()));
-            FbQuery update(connection);
-            update.setSql(QStringLiteral("update MEDIA set SEQNUMBER = :SEQNUMBER where MEDIA_ID = :MEDIA_ID"));
-            int number = firstNumber;
+            MediaStore store(connection);
+            MediaRecord medium;
+            medium.FSeqNumber = firstNumber;
             for (int i = 0; i < keys.size(); ++i) {
-                update.setParam(QStringLiteral("SEQNUMBER"), number++);
-                update.setParam(QStringLiteral("MEDIA_ID"), keys.at(i));
-                update.exec();
+                medium.FMedia_ID = keys.at(i);
+                store.updateColumns(medium, {QStringLiteral("SEQNUMBER")}, MediaStore::Stamp::Keep);
+                ++medium.FSeqNumber;
                 SetWaitProgress(i + 1);
                 // Half a re-numbering would leave numbers twice: a stop undoes all of it.
                 if (!operation.step())

@@ -6,6 +6,8 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 
 namespace {
 
@@ -13,7 +15,7 @@ SortWordList *registeredList = nullptr;
 
 struct TitleRow
 {
-    QString key;
+    double key = 0;
     QString title;
     QString originalTitle;
 };
@@ -25,7 +27,7 @@ QList<TitleRow> readTitles(FbConnection &connection, const QString &sql, bool wi
     query.setSql(sql);
     query.open();
     while (query.next()) {
-        rows.append({SqlKey(query.value(0).toDouble()), query.value(1).toString(),
+        rows.append({query.value(0).toDouble(), query.value(1).toString(),
                      withOriginal ? query.value(2).toString() : QString()});
     }
     return rows;
@@ -109,22 +111,26 @@ bool ReSortAllTitleFields(FbConnection &db)
     try {
         const QList<TitleRow> movies =
             readTitles(*connection, QStringLiteral("select MOVIE_ID, TITLE, ORIGTITLE from MOVIE"), true);
-        FbQuery update(*connection);
+        // Sort titles fill their columns: a title longer than the editor's cut keeps its whole sort form.
+        MovieStore movieStore(*connection);
+        MovieRecord sortedMovie;
         for (const TitleRow &movie : movies) {
-            update.setSql(QStringLiteral("update MOVIE set TITLESORT = %1, ORIGTITLESORT = %2 where MOVIE_ID = %3")
-                              .arg(QuotedStr(MakeSortTitle(movie.title, words)),
-                                   QuotedStr(MakeSortTitle(movie.originalTitle, words)), movie.key));
-            update.exec();
+            sortedMovie.FMovie_ID = movie.key;
+            sortedMovie.FTitleSort.setUpToColumn(MakeSortTitle(movie.title, words));
+            sortedMovie.FOrigTitleSort.setUpToColumn(MakeSortTitle(movie.originalTitle, words));
+            movieStore.updateColumns(sortedMovie, {QStringLiteral("TITLESORT"), QStringLiteral("ORIGTITLESORT")});
             if (!operation.step())
                 break;
         }
         const QList<TitleRow> media =
             operation.mayGoOn() ? readTitles(*connection, QStringLiteral("select MEDIA_ID, TITLE from MEDIA"), false)
                                 : QList<TitleRow>();
+        MediaStore mediaStore(*connection);
+        MediaRecord sortedMedium;
         for (const TitleRow &medium : media) {
-            update.setSql(QStringLiteral("update MEDIA set TITLESORT = %1 where MEDIA_ID = %2")
-                              .arg(QuotedStr(MakeSortTitle(medium.title, words)), medium.key));
-            update.exec();
+            sortedMedium.FMedia_ID = medium.key;
+            sortedMedium.FTitleSort.setUpToColumn(MakeSortTitle(medium.title, words));
+            mediaStore.updateColumns(sortedMedium, {QStringLiteral("TITLESORT")}, MediaStore::Stamp::Keep);
             if (!operation.step())
                 break;
         }

@@ -4,8 +4,8 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/records/DetailStores.h"
+#include "database/records/EntryRecords.h"
 #include "database/records/PersonStore.h"
-#include "editing/EntryRecords.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/records/DetailStores.h"
+#include "database/records/EntryRecords.h"
 #include "database/records/LookupStore.h"
-#include "editing/EntryRecords.h"
 
 #include <QCollator>
 #include <QDir>

@@ -11,6 +11,8 @@
 #include "database/Schema.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "database/records/PersonStore.h"
 #include "editing/MovieEditor.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -280,18 +282,9 @@ void EntryCopier::copy(int targetNumber, double sourceId, double *newMediaId)
     medium.insert("SEQNUMBER", targetNumber);
     medium.insert("MEDIATYPE_ID", remap(QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"),
                                         media.first().value("MEDIATYPE_ID")));
-    QStringList mediumColumns = copiedMediaColumns();
-    mediumColumns << QStringLiteral("MEDIA_ID") << QStringLiteral("SEQNUMBER") << QStringLiteral("MEDIATYPE_ID");
-    // A new medium is never lent, and it is added and changed today.
-    s.write(insertSql(QStringLiteral("MEDIA"), mediumColumns, QStringLiteral(", LEND_ID, DATE_ADDED, DATE_MODIFIED"),
-                      QStringLiteral(", -1, CURRENT_DATE, CURRENT_DATE")),
-            medium);
-    QVariantMap covers =
+    const QVariantMap covers =
         graphics.isEmpty() ? QVariantMap{{"FRONTCOVER_BLOB", {}}, {"BACKCOVER_BLOB", {}}} : graphics.first();
-    covers.insert("MEDIA_ID", mediaId);
-    s.write(QStringLiteral("insert into MEDIA_GFX (MEDIA_ID, FRONTCOVER_BLOB, BACKCOVER_BLOB) values (:MEDIA_ID, "
-                           ":FRONTCOVER_BLOB, :BACKCOVER_BLOB)"),
-            covers);
+    MediaStore(m_destination).insertStoredRow(medium, covers);
 
     for (const QVariantMap &movie : movies)
         copyMovie(movie, mediaId, nextKey(QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID")));
@@ -313,10 +306,7 @@ void EntryCopier::copyMovie(const QVariantMap &movie, double newMediaId, double 
     // The two collections number their languages each in their own way.
     values.insert("ORIGINAL_LANGUAGE_ID", remap(QStringLiteral("LANGUAGELIST"), QStringLiteral("LANGUAGE_ID"),
                                                 movie.value("ORIGINAL_LANGUAGE_ID")));
-    QStringList columns = copiedMovieColumns();
-    columns << QStringLiteral("MEDIA_ID") << QStringLiteral("MOVIE_ID") << QStringLiteral("COUNTRY_ID")
-            << QStringLiteral("CERTIFICATION_ID") << QStringLiteral("ORIGINAL_LANGUAGE_ID");
-    m_statements->write(insertSql(QStringLiteral("MOVIE"), columns), values);
+    MovieStore(m_destination).insertStoredRow(values);
     copyDetails(movie.value("MOVIE_ID").toDouble(), newMovieId);
 }
 

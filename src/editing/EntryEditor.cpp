@@ -11,6 +11,8 @@
 #include "database/WatchedState.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "online/IMDBDatabaseDatamodule.h"
 
 #include <QLocale>
@@ -250,19 +252,15 @@ void saveSoundtrack(FbConnection &connection, double movieId, const QStringList 
 void markDuplicatesWatched(FbConnection &connection, const MovieRecord &movie)
 {
     const bool hasDate = !IsEmptyStoredDate(movie.FLastWatchedDate);
-    FbQuery query(connection);
-    query.setSql(LastWatchedStatement(movie.FMovie_ID, movie.FImdbID, movie.FSeason, true, hasDate));
-    if (hasDate)
-        query.setParam(QStringLiteral("LASTWATCHEDDATE"), movie.FLastWatchedDate);
-    if (query.paramNames().contains(QStringLiteral("SEASON")))
-        query.setParam(QStringLiteral("SEASON"), movie.FSeason);
-    query.exec();
+    MovieStore(connection)
+        .markWatched(movie.FMovie_ID, movie.FImdbID, movie.FSeason, true,
+                     hasDate ? std::optional<QDate>(movie.FLastWatchedDate) : std::nullopt);
 }
 
 // The contents created for an entry not yet saved (MEDIA_ID -1) become contents of mediaId.
 void attachNewContents(FbConnection &connection, double mediaId)
 {
-    execute(connection, QStringLiteral("update MOVIE set MEDIA_ID = %1 where MEDIA_ID = -1").arg(SqlKey(mediaId)));
+    MovieStore(connection).moveContents(-1, mediaId);
 }
 
 // Ends a save that met a change by another client before it wrote anything.
@@ -633,7 +631,7 @@ EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &mo
                 media.FSeqNumber = seqNumberUnderLock(media.FSeqNumber);
             }
             media.FMedia_ID = key;
-            AlterMediaTable(m_dm, media, isNew);
+            AlterMediaTable(m_dm.MainConnection, media, isNew);
         },
         &result.error);
     if (result.conflict != RowState::Unchanged)
@@ -679,7 +677,7 @@ void EntryEditor::writeContent(const MovieRecord &movie, const ContentLists &lis
     // A medium without contents shows none: its lists would land on a movie key that no row has.
     if (movie.FMovie_ID < 0)
         return;
-    AlterMovieTable(m_dm, movie, false);
+    AlterMovieTable(m_dm.MainConnection, movie, false);
     writeContentLists(movie.FMovie_ID, lists);
     if (m_rules.applyLastWatchedToDuplicates && movie.FImdbID > 0 && movie.FWatched == 1)
         markDuplicatesWatched(m_dm.MainConnection, movie);
@@ -753,7 +751,7 @@ void EntryEditor::turnIntoNewEntry()
 {
     FbConnection &connection = m_dm.MainConnection;
     // What the session added to the medium is all that is left of it.
-    execute(connection, QStringLiteral("update MOVIE set MEDIA_ID = -1 where MEDIA_ID = ") + SqlKey(m_mediaId));
+    MovieStore(connection).moveContents(m_mediaId, -1);
     m_mediaId = -1;
     m_mediumVersion = RowVersion();
     if (m_contentStored && !m_addedContents.contains(m_movieId) && !versionRead(connection, kMovie, m_movieId).exists())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/RowVersion.h"
-#include "editing/EntryRecords.h"
+#include "database/records/EntryRecords.h"
 #include "editing/MovieEditor.h"
 
 #include <QImage>

@@ -1,12 +1,15 @@
 #include "editing/GroupEdit.h"
 
 #include "core/GlobalFunctions.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 
 #include <QStringList>
 
@@ -120,17 +123,17 @@ QList<double> keysOf(const QList<BatchRecord> &records, bool media)
 }
 
 // The table a list's records are rows of, and its key column.
-std::pair<QString, QString> tableAndKeyOf(BatchContent content)
+QString keyColumnOf(BatchContent content)
 {
     switch (content) {
     case BatchContent::Media:
-        return {QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID")};
+        return QStringLiteral("MEDIA_ID");
     case BatchContent::WishList:
-        return {QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX")};
+        return QStringLiteral("AUTOINDEX");
     case BatchContent::Movies:
         break;
     }
-    return {QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID")};
+    return QStringLiteral("MOVIE_ID");
 }
 
 } // namespace
@@ -208,16 +211,25 @@ QStringList BatchStatements(const BatchEdit &edit, const QString &valueLiteral, 
         statements << LinkContentsStatement(DetailList::Genres, valueLiteral,
                                             keyCondition(QStringLiteral("m.MOVIE_ID"), keys));
     } else {
-        const auto [table, keyColumn] = tableAndKeyOf(edit.content);
-        statements << QStringLiteral("update %1 set %2 = %3 where %4")
-                          .arg(table, edit.field.column, valueLiteral, keyCondition(keyColumn, keys));
+        const QString condition = keyCondition(keyColumnOf(edit.content), keys);
+        switch (edit.content) {
+        case BatchContent::Media:
+            statements << MediaStore::rangeUpdateStatement(edit.field.column, valueLiteral, condition);
+            break;
+        case BatchContent::Movies:
+            statements << MovieStore::rangeUpdateStatement(edit.field.column, valueLiteral, condition);
+            break;
+        case BatchContent::WishList:
+            statements << QStringLiteral("update WANTLIST set %1 = %2 where %3")
+                              .arg(edit.field.column, valueLiteral, condition);
+            break;
+        }
     }
     if (edit.content == BatchContent::WishList)
         statements << QStringLiteral("update WANTLIST set DATE_MODIFIED = CURRENT_DATE where ") +
                           keyCondition(QStringLiteral("AUTOINDEX"), keys);
     else
-        statements << QStringLiteral("update MEDIA set DATE_MODIFIED = CURRENT_DATE where ") +
-                          keyCondition(QStringLiteral("MEDIA_ID"), keysOf(records, true));
+        statements << MediaStore::rangeTouchStatement(keyCondition(QStringLiteral("MEDIA_ID"), keysOf(records, true)));
     return statements;
 }
 
@@ -261,6 +273,10 @@ BatchResult RunBatchEdit(FbConnection &db, const BatchEdit &edit, const QList<Ba
                     return false;
                 }
             }
+            // The range statements name no single row: the batch is announced once, as any entry.
+            if (edit.content != BatchContent::WishList)
+                AnnounceChange(connection, edit.content == BatchContent::Movies ? ChangeKind::Movie : ChangeKind::Media,
+                               -1);
             return true;
         },
         &result.failureProblem);

@@ -4,6 +4,7 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/UnitOfWork.h"
+#include "database/records/MovieStore.h"
 
 #include <QList>
 
@@ -36,17 +37,15 @@ bool MoveMovieToMedium(FbConnection &db, const MovieMove &move, QString *error)
         const int onTarget =
             FbQuery::scalar(connection, QStringLiteral("select count(*) from MOVIE where MEDIA_ID = ") + target)
                 .toInt();
-        FbQuery::execute(connection,
-                         QStringLiteral("update MOVIE set MEDIA_ID = %1, LISTINDEX = %2 where MOVIE_ID = %3")
-                             .arg(target)
-                             .arg(onTarget + 1)
-                             .arg(SqlKey(move.movieId)));
+        MovieRecord moved;
+        moved.FMovie_ID = move.movieId;
+        moved.FMedia_ID = move.targetMediaId;
+        moved.FListIndex = onTarget + 1;
+        MovieStore store(connection);
+        store.updateColumns(moved, {QStringLiteral("MEDIA_ID"), QStringLiteral("LISTINDEX")});
         const QList<double> left = moviesInOrder(connection, move.sourceMediaId);
-        for (qsizetype k = 0; k < left.size(); ++k) {
-            FbQuery::execute(connection, QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
-                                             .arg(k + 1)
-                                             .arg(SqlKey(left.at(k))));
-        }
+        for (qsizetype k = 0; k < left.size(); ++k)
+            store.setListIndex(left.at(k), int(k + 1));
         // Its MEDIA_GFX row goes with the next sweep of rows without their medium.
         if (move.deleteSourceIfEmpty && left.isEmpty())
             FbQuery::execute(connection,

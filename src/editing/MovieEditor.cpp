@@ -6,6 +6,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/records/MovieStore.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -314,13 +315,14 @@ double AddContent(FbConnection &db, double mediaId, int discNo)
     const double movieId = NextKey(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
     if (movieId < 0)
         throw FbError(QStringLiteral("MOVIE: no new key"));
-    execute(db,
-            QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, DISCNO) values (%1, %2, %3, %4, "
-                           "%5)")
-                .arg(SqlKey(mediaId), SqlKey(movieId))
-                .arg(listIndex)
-                .arg(QuotedStr(GetText(Txt::NewMovie)))
-                .arg(discNo));
+    MovieRecord movie;
+    movie.FMedia_ID = mediaId;
+    movie.FMovie_ID = movieId;
+    movie.FListIndex = listIndex;
+    movie.FTitle = GetText(Txt::NewMovie);
+    movie.FDiscNo = discNo;
+    MovieStore(db).insertColumns(movie,
+                                 {QStringLiteral("LISTINDEX"), QStringLiteral("TITLE"), QStringLiteral("DISCNO")});
     return movieId;
 }
 
@@ -333,9 +335,7 @@ bool RemoveContent(FbConnection &db, double mediaId, double movieId)
     execute(db, QStringLiteral("delete from MOVIE where MOVIE_ID = ") + key);
     int n = 0;
     for (const ContentRow &row : ContentsOfMedium(db, mediaId))
-        execute(
-            db,
-            QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2").arg(++n).arg(SqlKey(row.movieId)));
+        MovieStore(db).setListIndex(row.movieId, ++n);
     for (const char *table : {"CASTCREW", "FEATURES", "FORMAT", "GENRE", "LANGUAGE", "MOVIEFILES", "KEYWORD"})
         execute(db, QStringLiteral("delete from %1 where MOVIE_ID = %2").arg(QLatin1String(table), key));
     return true;
@@ -351,12 +351,8 @@ bool MoveContent(FbConnection &db, double mediaId, int index, bool up)
     // up swapped, where adding and subtracting one would not.
     const ContentRow &moving = contents.at(index);
     const ContentRow &other = contents.at(neighbour);
-    execute(db, QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
-                    .arg(other.listIndex == moving.listIndex ? neighbour + 1 : other.listIndex)
-                    .arg(SqlKey(moving.movieId)));
-    execute(db, QStringLiteral("update MOVIE set LISTINDEX = %1 where MOVIE_ID = %2")
-                    .arg(other.listIndex == moving.listIndex ? index + 1 : moving.listIndex)
-                    .arg(SqlKey(other.movieId)));
+    MovieStore(db).setListIndex(moving.movieId, other.listIndex == moving.listIndex ? neighbour + 1 : other.listIndex);
+    MovieStore(db).setListIndex(other.movieId, other.listIndex == moving.listIndex ? index + 1 : moving.listIndex);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/UnitOfWork.h"
-#include "editing/EntryRecords.h"
+#include "database/records/EntryRecords.h"
 
 #include <QDate>
 #include <QImage>

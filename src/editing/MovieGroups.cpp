@@ -4,6 +4,8 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 
 namespace {
 
@@ -14,14 +16,14 @@ void exec(FbConnection &db, const QString &sql)
 
 void tag(FbConnection &db, double movieId, int n)
 {
-    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = %1 where MOVIE_ID = %2").arg(n).arg(SqlKey(movieId)));
+    MovieStore(db).setTempTag(movieId, n);
 }
 
 } // namespace
 
 QStringList TagMoviesForNewGroup(FbConnection &db, const QList<double> &selectedMovieIds)
 {
-    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = 0"));
+    MovieStore(db).clearTempTags();
     QStringList names;
     int n = 1;
     for (const double movieId : selectedMovieIds) {
@@ -61,8 +63,8 @@ QStringList TagMoviesForNewGroup(FbConnection &db, const QList<double> &selected
 
 QString TagMoviesForExistingGroup(FbConnection &db, int groupId, const QList<double> &selectedMovieIds)
 {
-    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = 0"));
-    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = GROUP_INDEX where GROUP_ID = %1").arg(groupId));
+    MovieStore(db).clearTempTags();
+    MovieStore(db).tagGroupMembers(groupId);
     const int last =
         FbQuery::scalar(
             db, QStringLiteral("select MAX(GROUP_INDEX) AS MAX_INDEX from MOVIE where GROUP_ID = %1").arg(groupId))
@@ -119,17 +121,17 @@ int SaveMovieGroup(FbConnection &db, const QString &name)
     const QList<GroupMember> list = WorkingList(db);
     for (int r = 0; r < list.size(); ++r) {
         const double movie = list.at(r).movieId;
-        exec(db, QStringLiteral("update MOVIE set GROUP_ID = %1, GROUP_INDEX = %2\nwhere MOVIE_ID = %3")
-                     .arg(group)
-                     .arg(r + 1)
-                     .arg(SqlKey(movie)));
+        MovieRecord member;
+        member.FMovie_ID = movie;
+        member.FGroup_ID = group;
+        member.FGroup_Index = r + 1;
+        MovieStore(db).updateColumns(member, {QStringLiteral("GROUP_ID"), QStringLiteral("GROUP_INDEX")});
         try {
-            exec(db, QStringLiteral("update MEDIA set DATE_MODIFIED = CURRENT_DATE\nwhere MEDIA_ID = %1")
-                         .arg(SqlKey(MediaIdOfMovie(db, movie))));
+            MediaStore(db).touch(MediaIdOfMovie(db, movie));
         } catch (const FbError &) {
         }
     }
-    exec(db, QStringLiteral("update MOVIE set TEMP_TAG = 0"));
+    MovieStore(db).clearTempTags();
     return group;
 }
 
@@ -152,5 +154,5 @@ QList<MovieGroup> MovieGroups(FbConnection &db)
 void DissolveMovieGroup(FbConnection &db, int groupId)
 {
     exec(db, QStringLiteral("delete from MOVIEGROUP where GROUP_ID = %1").arg(groupId));
-    exec(db, QStringLiteral("update MOVIE set GROUP_ID = 0 where GROUP_ID = %1").arg(groupId));
+    MovieStore(db).leaveGroup(groupId);
 }

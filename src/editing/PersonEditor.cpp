@@ -6,9 +6,9 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/records/EntryRecords.h"
 #include "database/records/PersonStore.h"
 #include "editing/CastCrew.h"
-#include "editing/EntryRecords.h"
 #include "editing/MovieEditor.h"
 
 #include <QDir>

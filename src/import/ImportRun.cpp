@@ -2,7 +2,6 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
-#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -11,6 +10,8 @@
 #include "database/SortTitles.h"
 #include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "import/ImportStaging.h"
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -143,16 +144,75 @@ void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
     }
 }
 
+// The medium's title and its sort form, without a new modified date.
+void setMediumTitle(FbConnection &db, double mediaId, const QString &title, const QString &sortTitle,
+                    const QStringList &moreColumns = {}, const QString &status = {})
+{
+    MediaRecord media;
+    media.FMedia_ID = mediaId;
+    media.FTitle = title;
+    media.FTitleSort = sortTitle;
+    media.FStatus = status;
+    MediaStore(db).updateColumns(media, QStringList{QStringLiteral("TITLE"), QStringLiteral("TITLESORT")} + moreColumns,
+                                 MediaStore::Stamp::Keep);
+}
+
+// A staged row as a new movie: its title, its numbers and the technical data of its file.
+MovieRecord stagedMovie(const ReviewRow &row, const QString &title, double mediaId, double movieId)
+{
+    MovieRecord movie;
+    movie.FMedia_ID = mediaId;
+    movie.FMovie_ID = movieId;
+    movie.FListIndex = 1;
+    movie.FImdbID = row.imdbNumber;
+    movie.FTitle = title;
+    movie.FTitleSort = MakeSortTitle(title);
+    movie.FFileCodecName = row.codec;
+    movie.FFileFormat = row.format;
+    movie.FFileVideoSize = row.videoSize;
+    movie.FFileBitRate = int(row.bitRate);
+    movie.FFileMaxBitRate = int(row.maxBitRate);
+    movie.FFileFrameRate = int(row.frameRate);
+    movie.FFileStandard = row.standard;
+    movie.FFileResolution = int(row.resolution);
+    movie.FTmdbID = row.tmdbId;
+    return movie;
+}
+
+const QStringList &stagedMovieColumns()
+{
+    static const QStringList columns =
+        QStringList{QStringLiteral("LISTINDEX"), QStringLiteral("IMDBID"), QStringLiteral("TITLE"),
+                    QStringLiteral("TITLESORT"), QStringLiteral("TMDBID")} +
+        MovieStore::fileColumns();
+    return columns;
+}
+
+// What the debug file tells of a movie row the engine refused: the values, then the engine's words.
+QString stagedMovieText(const MovieRecord &movie, const FbError &error)
+{
+    return QStringLiteral("MOVIE row refused: MOVIE_ID %1, MEDIA_ID %2, IMDBID %3, TITLE %4, TMDBID %5, "
+                          "FILE_CODECNAME %6, FILE_FORMAT %7, FILE_VIDEOSIZE %8, FILE_STANDARD %9\n")
+               .arg(SqlKey(movie.FMovie_ID), SqlKey(movie.FMedia_ID), QString::number(movie.FImdbID),
+                    QuotedStr(movie.FTitle), QuotedStr(movie.FTmdbID), QuotedStr(movie.FFileCodecName),
+                    QuotedStr(movie.FFileFormat), QuotedStr(movie.FFileVideoSize), QuotedStr(movie.FFileStandard)) +
+           error.message();
+}
+
 void keepUnmatched(FbConnection &db, const QString &title, double mediaId, double movieId)
 {
-    const QString quotedTitle = QuotedStr(title);
-    const QString sortTitle = QuotedStr(MakeSortTitle(title));
-    FbQuery::execute(db, QStringLiteral("update MEDIA set TITLE = %1, TITLESORT = %2, STATUS = 'No Match' "
-                                        "where MEDIA_ID = %3")
-                             .arg(quotedTitle, sortTitle, SqlKey(mediaId)));
-    FbQuery::execute(db, QStringLiteral("update MOVIE set TITLE = %1, TITLESORT = %2, ORIGTITLE = %1, "
-                                        "ORIGTITLESORT = %2, LISTINDEX = 1 where MOVIE_ID = %3")
-                             .arg(quotedTitle, sortTitle, SqlKey(movieId)));
+    const QString sortTitle = MakeSortTitle(title);
+    setMediumTitle(db, mediaId, title, sortTitle, {QStringLiteral("STATUS")}, QStringLiteral("No Match"));
+    MovieRecord movie;
+    movie.FMovie_ID = movieId;
+    movie.FTitle = title;
+    movie.FTitleSort = sortTitle;
+    movie.FOrigTitle = title;
+    movie.FOrigTitleSort = sortTitle;
+    movie.FListIndex = 1;
+    MovieStore(db).updateColumns(movie,
+                                 {QStringLiteral("TITLE"), QStringLiteral("TITLESORT"), QStringLiteral("ORIGTITLE"),
+                                  QStringLiteral("ORIGTITLESORT"), QStringLiteral("LISTINDEX")});
 }
 
 void takeDownloadedNames(FbConnection &db, double mediaId, double movieId)
@@ -165,8 +225,7 @@ void takeDownloadedNames(FbConnection &db, double mediaId, double movieId)
     const QString title = movie.value(0).toString();
     const QString sortTitle = movie.value(1).toString();
     movie.close();
-    FbQuery::execute(db, QStringLiteral("update MEDIA set TITLE = %1, TITLESORT = %2 where MEDIA_ID = %3")
-                             .arg(QuotedStr(title), QuotedStr(sortTitle), SqlKey(mediaId)));
+    setMediumTitle(db, mediaId, title, sortTitle);
 }
 
 } // namespace
@@ -298,7 +357,6 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
         const ReviewRow &row = rows.at(i);
         const QString title = FirstCharacters(row.title, kTitleLength).trimmed();
         view.showTitle(title);
-        QString sql;
         try {
             double mediaId = -1;
             double movieId = -1;
@@ -311,36 +369,21 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
                 if (mediaId < 0 || movieId < 0)
                     throw FbError(QStringLiteral("No key could be read for the new entry."));
                 seqNumber = NextFreeSeqNumber(db, seqNumberFrom);
-                FbQuery::execute(db, QStringLiteral("insert into MEDIA (MEDIA_ID, SEQNUMBER, MEDIATYPE_ID, DATE_ADDED, "
-                                                    "DATE_MODIFIED) values (%1, %2, %3, CURRENT_DATE, CURRENT_DATE)")
-                                         .arg(SqlKey(mediaId))
-                                         .arg(seqNumber)
-                                         .arg(mediaTypeId));
-                sql = QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, IMDBID, TITLE, TITLESORT, "
-                                     "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
-                                     "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION, TMDBID) values (%1, %2, 1, %3, "
-                                     "%4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14)")
-                          .arg(SqlKey(mediaId), SqlKey(movieId))
-                          .arg(row.imdbNumber)
-                          .arg(QuotedStr(title), QuotedStr(MakeSortTitle(title)), QuotedStr(row.codec),
-                               QuotedStr(row.format), QuotedStr(row.videoSize))
-                          .arg(row.bitRate)
-                          .arg(row.maxBitRate)
-                          .arg(row.frameRate)
-                          .arg(QuotedStr(row.standard))
-                          .arg(row.resolution)
-                          .arg(row.tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(row.tmdbId));
+                MediaRecord media;
+                media.FMedia_ID = mediaId;
+                media.FSeqNumber = seqNumber;
+                media.FMediaType_ID = mediaTypeId;
+                MediaStore(db).insertColumns(media, {QStringLiteral("SEQNUMBER"), QStringLiteral("MEDIATYPE_ID")});
+                const MovieRecord movie = stagedMovie(row, title, mediaId, movieId);
                 try {
-                    FbQuery::execute(db, sql);
+                    MovieStore(db).insertColumns(movie, stagedMovieColumns(),
+                                                 row.tmdbId.isEmpty() ? QStringList{QStringLiteral("TMDBID")}
+                                                                      : QStringList());
                 } catch (const FbError &e) {
                     if (!e.isConflictWithOtherWriter())
-                        WriteDebugStatement(db, QStringLiteral("debug_sql_2.txt"), sql);
+                        WriteDebugStatement(db, QStringLiteral("debug_sql_2.txt"), stagedMovieText(movie, e));
                     throw;
                 }
-                FbQuery::execute(db,
-                                 QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (%1)").arg(SqlKey(mediaId)));
-                AnnounceChange(db, ChangeKind::Media, mediaId);
-                AnnounceChange(db, ChangeKind::Movie, movieId);
             });
             if (!row.path.isEmpty())
                 storeCoverBeside(db, row.path, mediaId);
@@ -352,8 +395,7 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
             bool matched = false;
             if (row.associated() && !downloads) {
                 matched = true;
-                FbQuery::execute(db, QStringLiteral("update MEDIA set TITLE = %1, TITLESORT = %2 where MEDIA_ID = %3")
-                                         .arg(QuotedStr(title), QuotedStr(MakeSortTitle(title)), SqlKey(mediaId)));
+                setMediumTitle(db, mediaId, title, MakeSortTitle(title));
             } else if (row.associated() &&
                        fetch(options.download, imdbNumberText(row.imdbNumber), movieId, mediaTypeId)) {
                 matched = true;

@@ -7,6 +7,7 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/UnitOfWork.h"
+#include "database/records/MediaStore.h"
 #include "views/ViewCommands.h"
 #include "views/ViewFields.h"
 
@@ -236,7 +237,7 @@ bool DeleteBorrower(FbConnection &db, int lendId, QString *error)
 {
     const QString key = QString::number(lendId);
     return CommitOrUndo(db, error, [&](FbConnection &connection) {
-        FbQuery::execute(connection, QStringLiteral("update MEDIA set LEND_ID = -1 where LEND_ID = ") + key);
+        MediaStore(connection).releaseBorrower(lendId);
         FbQuery::execute(connection, QStringLiteral("delete from LENDLIST where LEND_ID = ") + key);
         AnnounceChange(connection, ChangeKind::Loan, -1);
         return true;
@@ -259,13 +260,6 @@ void RememberLoanDays(const QDate &today, const QDate &dueDate)
 {
     if (dueDate.isValid() && dueDate > today)
         WriteSettingInteger(kDefaultLoanDays, kNewLoan, int(today.daysTo(dueDate)));
-}
-
-QString LendStatement(double mediaId, int lendId, const QDate &lendDate, const QDate &dueDate)
-{
-    const QDate due = dueDate.isValid() ? dueDate : ZeroDateTime().date();
-    return QStringLiteral("update MEDIA set LEND_ID = %1, LENDDATE = %2, LEND_RETURNDATE = %3 where MEDIA_ID = %4")
-        .arg(QString::number(lendId), SqlDate(lendDate), SqlDate(due), SqlKey(mediaId));
 }
 
 SeenLoans ReadLoans(FbConnection &db, const QList<double> &mediaIds)
@@ -327,8 +321,7 @@ LendResult LendMedia(FbConnection &db, const QList<double> &mediaIds, int lendId
                 lentTo = lentMeanwhileTo(connection, id, *seen);
             if (!lentTo.isEmpty())
                 return false;
-            FbQuery::execute(connection, LendStatement(id, lendId, lendDate, dueDate));
-            AnnounceChange(connection, ChangeKind::Loan, id);
+            MediaStore(connection).lend(id, lendId, lendDate, dueDate);
         }
         return true;
     });
@@ -413,8 +406,7 @@ int ReturnLoansSkippingFailures(FbConnection &db, const QList<double> &mediaIds)
     int returned = 0;
     for (const double id : mediaIds) {
         try {
-            FbQuery::execute(*connection, ReturnLoanStatement(id));
-            AnnounceChange(*connection, ChangeKind::Loan, id);
+            MediaStore(*connection).returnLoan(id);
             ++returned;
         } catch (const FbError &) {
             // That loan stays; the others are returned.

@@ -75,10 +75,6 @@ QDate DefaultDueDate(const QDate &today);
 // Remembers the days from today to a due date that lies after today; other dates change nothing.
 void RememberLoanDays(const QDate &today, const QDate &dueDate);
 
-// The statement that lends a medium from lendDate on; an invalid due date makes a loan without due
-// date (the zero date).
-QString LendStatement(double mediaId, int lendId, const QDate &lendDate, const QDate &dueDate);
-
 enum class LendResult {
     Lent,
     NoBorrower,        // the borrower is not (or no longer) stored: nothing written

@@ -10,7 +10,8 @@
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
 #include "database/UnitOfWork.h"
-#include "editing/EntryRecords.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "editing/MovieEditor.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "views/CalculatedFields.h"
@@ -490,8 +491,8 @@ MoveResult MoveWantedItems(TDM1 &dm, const QList<double> &autoIndexes, const Mov
             WaitForStoringLock(connection);
             const auto [media, movie] =
                 recordsOf(item, mediaId, movieId, NextFreeSeqNumber(connection, 1), options, today);
-            AlterMediaTable(dm, media, true);
-            AlterMovieTable(dm, movie, true);
+            AlterMediaTable(connection, media, true);
+            AlterMovieTable(connection, movie, true);
             if (movie.FImdbID > 0 && hooks.completeFromImdb) {
                 completed = hooks.completeFromImdb(QString::number(movie.FImdbID), movieId);
                 if (!completed)

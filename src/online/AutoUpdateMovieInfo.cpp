@@ -11,6 +11,7 @@
 #include "database/SortTitles.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
+#include "database/records/MovieStore.h"
 #include "online/HttpClient.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -157,10 +158,13 @@ int runtimeMinutes(const QString &runtime)
     return ok ? minutes : 0;
 }
 
-QString dateLiteral(const QString &text)
+// Whether the last update of the movie failed to read its page.
+void markHttpError(FbConnection &db, double movieId, bool failed)
 {
-    const QDate date = QDate::fromString(TrimText(text).left(10), QStringLiteral("yyyy-MM-dd"));
-    return SqlDate(date.isValid() ? date : ZeroDateTime().date());
+    MovieRecord row;
+    row.FMovie_ID = movieId;
+    row.FHttpError = failed ? 1 : 0;
+    MovieStore(db).updateColumns(row, {QStringLiteral("HTTPERROR")});
 }
 
 void updateCover(FbConnection &db, const TIMDBMovie &movie, double movieId)
@@ -183,71 +187,83 @@ void updateBasicData(FbConnection &db, TIMDBDatabaseModule &store, TIMDBMovie &m
         movie.Plot = movie.PlotOutline;
     const bool always = record != CompletionRecord::View;
     const QVariantMap stored = always ? QVariantMap() : storedValues(db, movieId);
-    QStringList assignments;
-    QVariantMap params;
+    MovieRecord row;
+    row.FMovie_ID = movieId;
+    QStringList columns;
     if (record == CompletionRecord::None) {
-        const QString title = LimitText(movie.Title, 100);
-        assignments << QStringLiteral("TITLE = ") + QuotedStr(title)
-                    << QStringLiteral("TITLESORT = ") + QuotedStr(MakeSortTitle(title));
+        row.FTitle = LimitText(movie.Title, 100);
+        row.FTitleSort = MakeSortTitle(row.FTitle);
+        columns << QStringLiteral("TITLE") << QStringLiteral("TITLESORT");
     }
     if (always || blank(stored.value(QStringLiteral("ORIGTITLE")), 0)) {
-        const QString original = LimitText(movie.OriginalTitle, 100);
-        assignments << QStringLiteral("ORIGTITLE = ") + QuotedStr(original)
-                    << QStringLiteral("ORIGTITLESORT = ") + QuotedStr(MakeSortTitle(original));
+        row.FOrigTitle = LimitText(movie.OriginalTitle, 100);
+        row.FOrigTitleSort = MakeSortTitle(row.FOrigTitle);
+        columns << QStringLiteral("ORIGTITLE") << QStringLiteral("ORIGTITLESORT");
     }
-    if (always || stored.value(QStringLiteral("PRODUCTIONYEAR")).toString().trimmed().size() < 4)
-        assignments << QStringLiteral("PRODUCTIONYEAR = ") + QuotedStr(LimitText(movie.Year, 4));
-    if (always || blank(stored.value(QStringLiteral("PLOTOUTLINE")), 1))
-        assignments << QStringLiteral("PLOTOUTLINE = ") + QuotedStr(LimitText(movie.PlotOutline, 255));
+    if (always || stored.value(QStringLiteral("PRODUCTIONYEAR")).toString().trimmed().size() < 4) {
+        row.FProductionYear = movie.Year;
+        columns << QStringLiteral("PRODUCTIONYEAR");
+    }
+    if (always || blank(stored.value(QStringLiteral("PLOTOUTLINE")), 1)) {
+        row.FPlotOutline = movie.PlotOutline;
+        columns << QStringLiteral("PLOTOUTLINE");
+    }
     if (always || blank(stored.value(QStringLiteral("PLOT")), 1)) {
-        assignments << QStringLiteral("PLOT = :PLOT");
-        params.insert(QStringLiteral("PLOT"), movie.Plot);
+        row.FPlot = movie.Plot;
+        columns << QStringLiteral("PLOT");
     }
-    if (always || blank(stored.value(QStringLiteral("TAGLINE")), 1))
-        assignments << QStringLiteral("TAGLINE = ") + QuotedStr(LimitText(movie.Tagline, 255));
-    if (always || zeroOrNoDate(stored.value(QStringLiteral("THEATERDATE"))))
-        assignments << QStringLiteral("THEATERDATE = ") + dateLiteral(movie.TheatreDate);
-    if (always || (noKey(stored.value(QStringLiteral("COUNTRY_ID"))) && !TrimText(movie.Country).isEmpty()))
-        assignments << QStringLiteral("COUNTRY_ID = ") +
-                           QString::number(lookupKey(store, Lookup::Country, movie.Country));
+    if (always || blank(stored.value(QStringLiteral("TAGLINE")), 1)) {
+        row.FTagline = movie.Tagline;
+        columns << QStringLiteral("TAGLINE");
+    }
+    if (always || zeroOrNoDate(stored.value(QStringLiteral("THEATERDATE")))) {
+        row.FTheaterDate = QDate::fromString(TrimText(movie.TheatreDate).left(10), QStringLiteral("yyyy-MM-dd"));
+        columns << QStringLiteral("THEATERDATE");
+    }
+    if (always || (noKey(stored.value(QStringLiteral("COUNTRY_ID"))) && !TrimText(movie.Country).isEmpty())) {
+        row.FCountry_ID = lookupKey(store, Lookup::Country, movie.Country);
+        columns << QStringLiteral("COUNTRY_ID");
+    }
     if (always ||
-        (blank(stored.value(QStringLiteral("ORIGINAL_LANGUAGE_TEXT")), 1) && !TrimText(movie.Language).isEmpty()))
-        assignments << QStringLiteral("ORIGINAL_LANGUAGE_ID = ") +
-                           QString::number(lookupKey(store, Lookup::Language, movie.Language));
-    if (always || (noKey(stored.value(QStringLiteral("CERTIFICATION_ID"))) && !TrimText(movie.MPAA).isEmpty()))
-        assignments << QStringLiteral("CERTIFICATION_ID = ") +
-                           QString::number(lookupKey(store, Lookup::Certification, movie.MPAA));
-    if (always || stored.value(QStringLiteral("MOVIETIME")).toInt() <= 1)
-        assignments << QStringLiteral("MOVIETIME = ") + QString::number(runtimeMinutes(movie.Runtime));
+        (blank(stored.value(QStringLiteral("ORIGINAL_LANGUAGE_TEXT")), 1) && !TrimText(movie.Language).isEmpty())) {
+        row.FOriginal_Language_ID = lookupKey(store, Lookup::Language, movie.Language);
+        columns << QStringLiteral("ORIGINAL_LANGUAGE_ID");
+    }
+    if (always || (noKey(stored.value(QStringLiteral("CERTIFICATION_ID"))) && !TrimText(movie.MPAA).isEmpty())) {
+        row.FCertification_ID = lookupKey(store, Lookup::Certification, movie.MPAA);
+        columns << QStringLiteral("CERTIFICATION_ID");
+    }
+    if (always || stored.value(QStringLiteral("MOVIETIME")).toInt() <= 1) {
+        row.FMovieTime = runtimeMinutes(movie.Runtime);
+        columns << QStringLiteral("MOVIETIME");
+    }
     if (always || blank(stored.value(QStringLiteral("TRIVIA")), 0)) {
-        assignments << QStringLiteral("TRIVIA = :TRIVIA");
-        params.insert(QStringLiteral("TRIVIA"), movie.TriviaText);
+        row.FTrivia = movie.TriviaText;
+        columns << QStringLiteral("TRIVIA");
     }
     // The rating is the one value an update renews.
     if (always || TrimText(movie.Rating) != QLatin1String("0")) {
-        assignments << QStringLiteral("IMDBRATING = :IMDBRATING");
-        params.insert(QStringLiteral("IMDBRATING"), ratingValue(movie.Rating));
+        row.FImdbRating = ratingValue(movie.Rating).toDouble();
+        columns << QStringLiteral("IMDBRATING");
     }
     // A trailer address is kept as read: the video sites' addresses are case-sensitive.
-    if (always || blank(stored.value(QStringLiteral("CLIPPATH")), 0))
-        assignments << QStringLiteral("CLIPPATH = ") + QuotedStr(LimitText(movie.Trailer, 255));
-    // Studio and budget come from the movie database only; a page read leaves them.
-    if (!movie.Studio.isEmpty() && (always || blank(stored.value(QStringLiteral("STUDIO")), 0)))
-        assignments << QStringLiteral("STUDIO = ") + QuotedStr(LimitText(movie.Studio, 80));
-    if (movie.Budget > 0 && (always || stored.value(QStringLiteral("BUDGET")).toDouble() <= 0))
-        assignments << QStringLiteral("BUDGET = ") + QString::number(movie.Budget, 'f', 0);
-    if (assignments.isEmpty())
-        return;
-    FbQuery update(db);
-    update.setSql(QStringLiteral("update MOVIE set ") + assignments.join(QStringLiteral(",\n")) +
-                  QStringLiteral("\nwhere MOVIE_ID = ") + key(movieId));
-    for (auto it = params.cbegin(); it != params.cend(); ++it) {
-        if (it.key() == QLatin1String("IMDBRATING"))
-            update.setParam(it.key(), it.value());
-        else
-            update.setTextBlobParam(it.key(), it.value().toString());
+    if (always || blank(stored.value(QStringLiteral("CLIPPATH")), 0)) {
+        row.FClipPath = movie.Trailer;
+        columns << QStringLiteral("CLIPPATH");
     }
-    update.exec();
+    // Studio and budget come from the movie database only; a page read leaves them.
+    if (!movie.Studio.isEmpty() && (always || blank(stored.value(QStringLiteral("STUDIO")), 0))) {
+        row.FStudio.setUpToColumn(movie.Studio);
+        columns << QStringLiteral("STUDIO");
+    }
+    if (movie.Budget > 0 && (always || stored.value(QStringLiteral("BUDGET")).toDouble() <= 0)) {
+        // Whole units, as the budget has always been stored.
+        row.FBudget = std::round(movie.Budget);
+        columns << QStringLiteral("BUDGET");
+    }
+    if (columns.isEmpty())
+        return;
+    MovieStore(db).updateColumns(row, columns);
     LongOperation::checkpoint();
 }
 
@@ -475,14 +491,14 @@ StoredTitleIds storedTitleIds(FbConnection &db, double movieId)
 // The movie keeps the movie database's id, and the IMDb number the database named when it had none.
 void rememberTitleIds(FbConnection &db, const TIMDBMovie &movie, double movieId)
 {
-    FbQuery::execute(db, QStringLiteral("update MOVIE set TMDBID = %1 where MOVIE_ID = %2")
-                             .arg(QuotedStr(LimitText(movie.TmdbId, 20)), key(movieId)));
+    MovieRecord row;
+    row.FMovie_ID = movieId;
+    row.FTmdbID = movie.TmdbId;
+    MovieStore store(db);
+    store.updateColumns(row, {QStringLiteral("TMDBID")});
     const int imdb = ImdbNumber(movie.Id);
     if (imdb > 0)
-        FbQuery::execute(db, QStringLiteral("update MOVIE set IMDBID = %1 where MOVIE_ID = %2 and "
-                                            "(IMDBID is null or IMDBID <= 0)")
-                                 .arg(imdb)
-                                 .arg(key(movieId)));
+        store.fillImdbId(movieId, imdb);
 }
 
 void updateEpisodes(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &movie, double movieId)
@@ -552,7 +568,7 @@ bool TMovieCompletion::pageFailed(const HttpResult &result, double MovieID, bool
         return false;
     }
     ++ErrorCounter;
-    exec(FConnection, QStringLiteral("update MOVIE set HTTPERROR = 1 where MOVIE_ID = ") + key(MovieID));
+    markHttpError(FConnection, MovieID, true);
     LastStatusText = failureText(result);
     if (onlineHooks().mainStatusText)
         onlineHooks().mainStatusText(1, LastStatusText);
@@ -650,7 +666,7 @@ bool TMovieCompletion::ImdbCompletition(const QString &ImdbID, double MovieID, C
         store.StoreCriticsRating(movie.Id, int(MovieID));
     }
     status("Updating Database...");
-    exec(FConnection, QStringLiteral("update MOVIE set HTTPERROR = 0 where MOVIE_ID = ") + key(MovieID));
+    markHttpError(FConnection, MovieID, false);
     if (!movie.CoverLocalFilename.isEmpty())
         QFile::remove(movie.CoverLocalFilename);
     return true;

@@ -9,6 +9,8 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "online/HttpClient.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -199,17 +201,21 @@ void storeProductData(FbConnection &db, const QString &productPage, const QStrin
     if (const qsizetype dot = plot.indexOf(QLatin1Char('.')); dot >= 0)
         outline = plot.left(dot + 1).trimmed();
     try {
-        FbQuery update(db);
-        QString sql = QStringLiteral("update MOVIE set STUDIO = ") + QuotedStr(LimitText(studio, 80));
+        MovieRecord movie;
+        movie.FMovie_ID = movieKey;
+        movie.FStudio.setUpToColumn(studio);
+        QStringList columns = {QStringLiteral("STUDIO")};
         const QDate date = QDate::fromString(releaseDate, QStringLiteral("yyyy-MM-dd"));
-        if (date.isValid())
-            sql += QStringLiteral(", RELEASEDATE = ") + SqlDate(date);
-        if (!plot.isEmpty())
-            sql += QStringLiteral(", PLOT = :PLOT, PLOTOUTLINE = ") + QuotedStr(LimitText(outline, 255));
-        update.setSql(sql + QStringLiteral(" where MOVIE_ID = ") + key);
-        if (!plot.isEmpty())
-            update.setTextBlobParam(QStringLiteral("PLOT"), plot);
-        update.exec();
+        if (date.isValid()) {
+            movie.FReleaseDate = date;
+            columns << QStringLiteral("RELEASEDATE");
+        }
+        if (!plot.isEmpty()) {
+            movie.FPlot = plot;
+            movie.FPlotOutline = outline;
+            columns << QStringLiteral("PLOT") << QStringLiteral("PLOTOUTLINE");
+        }
+        MovieStore(db).updateColumns(movie, columns);
     } catch (const FbError &) {
     }
     if (!ratio.trimmed().isEmpty()) {
@@ -496,9 +502,7 @@ bool StoreChosenCover(FbConnection &db, CoverTarget target, double key, const QS
             if (target == CoverTarget::Medium) {
                 stored = storeMediumCover(db, key, jpegFile);
                 if (stored && touchModified)
-                    FbQuery::execute(db, QStringLiteral("update MEDIA set DATE_MODIFIED = CURRENT_DATE where "
-                                                        "MEDIA_ID = ") +
-                                             SqlKey(key));
+                    MediaStore(db).touch(key);
             } else {
                 stored = StoreImageFile(db, QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"),
                                         QStringLiteral("FRONTCOVER_BLOB"), false, key, jpegFile);

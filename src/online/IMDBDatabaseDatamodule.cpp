@@ -13,6 +13,8 @@
 #include "database/SortTitles.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "online/TitleSite.h"
@@ -78,13 +80,6 @@ template <typename... Values> QString fillSql(const QString &statement, const Va
     return statement.arg(sqlPart(values)...);
 }
 
-// The id as an SQL number (leading zeros fall away), or NULL when it holds no number.
-QString imdbNumberLiteral(const QString &id)
-{
-    const qint64 number = imdbNumber(id);
-    return number < 0 ? QStringLiteral("NULL") : QString::number(number);
-}
-
 // A "YYYY-MM-DD" text as a date; anything else is the empty date, so a missing or garbled date
 // never makes the engine refuse the row.
 QDate dateOrZero(const QString &text)
@@ -93,19 +88,60 @@ QDate dateOrZero(const QString &text)
     return date.isValid() ? date : ZeroDateTime().date();
 }
 
-QString dateLiteral(const QString &text)
-{
-    return SqlDate(dateOrZero(text));
-}
-
-// The rating as an SQL number; 0 when the page gave none.
-QString ratingLiteral(const QString &rating)
+// The rating as a number; 0 when the page gave none.
+double ratingValue(const QString &rating)
 {
     QString text = TrimText(rating);
     text.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double value = text.toDouble(&ok);
-    return ok ? QString::number(value) : QStringLiteral("0");
+    return ok ? value : 0;
+}
+
+// One column of a movie that the storing goes on without: a failure leaves it as it was.
+bool tryUpdateMovie(FbConnection &db, double movieId, const QString &column,
+                    const std::function<void(MovieRecord &)> &fill)
+{
+    MovieRecord movie;
+    movie.FMovie_ID = movieId;
+    fill(movie);
+    bool written = true;
+    try {
+        MovieStore(db).updateColumns(movie, {column});
+    } catch (const FbError &) {
+        written = false;
+    }
+    pumpMessages();
+    return written;
+}
+
+// The MOVIE columns a downloaded title fills; the others stay NULL.
+const QStringList &downloadedMovieColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("IMDBID"),      QStringLiteral("TITLE"),          QStringLiteral("ORIGTITLE"),
+        QStringLiteral("TITLESORT"),   QStringLiteral("ORIGTITLESORT"),  QStringLiteral("LISTINDEX"),
+        QStringLiteral("MOVIETIME"),   QStringLiteral("COUNTRY_ID"),     QStringLiteral("TAGLINE"),
+        QStringLiteral("DISCNO"),      QStringLiteral("PRODUCTIONYEAR"), QStringLiteral("CERTIFICATION_ID"),
+        QStringLiteral("PLOT"),        QStringLiteral("PLOTOUTLINE"),    QStringLiteral("TRIVIA"),
+        QStringLiteral("IMDBRATING"),  QStringLiteral("CLIPPATH"),       QStringLiteral("ORIGINAL_LANGUAGE_ID"),
+        QStringLiteral("THEATERDATE"), QStringLiteral("STUDIO"),         QStringLiteral("BUDGET"),
+        QStringLiteral("TMDBID")};
+    return columns;
+}
+
+// The columns a title leaves NULL when its source named nothing: an id that is no number, no
+// budget, a title of the title site (which has no movie database id).
+QStringList absentValues(const MovieRecord &record, const TIMDBMovie &movie)
+{
+    QStringList nulls;
+    if (imdbNumber(movie.Id) < 0)
+        nulls << QStringLiteral("IMDBID");
+    if (movie.Budget <= 0)
+        nulls << QStringLiteral("BUDGET");
+    if (record.FTmdbID.value().isEmpty())
+        nulls << QStringLiteral("TMDBID");
+    return nulls;
 }
 
 // A barcode as typed may hold blanks and dashes between its digits; the column holds 13
@@ -113,19 +149,6 @@ QString ratingLiteral(const QString &rating)
 QString barcodeDigits(const QString &barcode)
 {
     return LimitText(KeepAlphanumerics(barcode), 13);
-}
-
-// A budget as an SQL number; NULL when the source named none.
-QString budgetLiteral(double budget)
-{
-    return budget > 0 ? QString::number(budget, 'f', 0) : QStringLiteral("NULL");
-}
-
-// The movie database's id of a title ("movie/603"), NULL for a title of the title site.
-QString tmdbIdLiteral(const QString &tmdbId)
-{
-    const QString id = LimitText(tmdbId, 20);
-    return id.isEmpty() ? QStringLiteral("NULL") : QuotedStr(id);
 }
 
 // The movie database's number of a person; -1 when it has none.
@@ -753,15 +776,22 @@ int TIMDBDatabaseModule::insertMediaRows(TIMDBMovie &AMovie, int AMediaTypeId, i
     if (mediaId <= 0)
         throw std::runtime_error("no media number");
     AMovie.SeqNumber = freeSeqNumber(AMovie.SeqNumber);
-    const QString title = LimitText(AMovie.Title, 100);
-    exec(fillSql(QStringLiteral("INSERT INTO MEDIA (MEDIA_ID, MEDIATYPE_ID, TITLE, TITLESORT, MEDIATIME, NOOFDISCS, "
-                                "SEQNUMBER, REGIONCODE, UPC, DATE_ADDED, DATE_MODIFIED) VALUES (%1, %2, %3, %4, %5, "
-                                "%6, %7, %8, %9, CURRENT_DATE, CURRENT_DATE)"),
-                 qint64(mediaId), qint64(AMediaTypeId), QuotedStr(title), QuotedStr(MakeSortTitle(title)), qint64(0),
-                 qint64(1), qint64(AMovie.SeqNumber), qint64(ARegionCode), QuotedStr(barcodeDigits(AMovie.UPC))));
-    exec(QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + QString::number(mediaId) + QStringLiteral(")"));
+    MediaRecord media;
+    media.FMedia_ID = mediaId;
+    media.FMediaType_ID = AMediaTypeId;
+    media.FTitle = AMovie.Title;
+    media.FTitleSort = MakeSortTitle(media.FTitle);
+    media.FMediaTime = 0;
+    media.FNoOfDiscs = 1;
+    media.FSeqNumber = AMovie.SeqNumber;
+    media.FRegionCode = ARegionCode;
+    media.FUPC = barcodeDigits(AMovie.UPC);
+    MediaStore(connection())
+        .insertColumns(media, {QStringLiteral("MEDIATYPE_ID"), QStringLiteral("TITLE"), QStringLiteral("TITLESORT"),
+                               QStringLiteral("MEDIATIME"), QStringLiteral("NOOFDISCS"), QStringLiteral("SEQNUMBER"),
+                               QStringLiteral("REGIONCODE"), QStringLiteral("UPC")});
+    pumpMessages();
     storeCover(AMovie, mediaId);
-    AnnounceChange(connection(), ChangeKind::Media, mediaId);
     return mediaId;
 }
 
@@ -803,25 +833,33 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
         const int languageId = TitleLookup(Lookup::Language, AMovie.Language);
         const int certificationId = TitleLookup(Lookup::Certification, AMovie.MPAA);
 
-        FbQuery insert(connection());
-        // Long texts go as parameters: an embedded literal has a length limit the trivia can pass.
-        insert.setSql(fillSql(
-            QStringLiteral("INSERT INTO MOVIE (MOVIE_ID, MEDIA_ID, IMDBID, TITLE, ORIGTITLE, TITLESORT, ORIGTITLESORT, "
-                           "LISTINDEX, MOVIETIME, COUNTRY_ID, TAGLINE, DISCNO, PRODUCTIONYEAR, CERTIFICATION_ID, PLOT, "
-                           "PLOTOUTLINE, TRIVIA, IMDBRATING, CLIPPATH, ORIGINAL_LANGUAGE_ID, THEATERDATE, STUDIO, "
-                           "BUDGET, TMDBID) VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, "
-                           ":PLOT, %15, :TRIVIA, %16, %17, %18, %19, %20, %21, %22)"),
-            qint64(movieId), qint64(mediaId), imdbNumberLiteral(AMovie.Id), QuotedStr(title), QuotedStr(originalTitle),
-            QuotedStr(MakeSortTitle(title)), QuotedStr(MakeSortTitle(originalTitle)), qint64(GetNewMovieListIndex()),
-            qint64(runtimeMinutes(AMovie.Runtime)), qint64(countryId), QuotedStr(LimitText(AMovie.Tagline, 255)),
-            qint64(1), QuotedStr(LimitText(AMovie.Year, 4)), qint64(certificationId),
-            QuotedStr(LimitText(plotOutline, 255)), ratingLiteral(AMovie.Rating),
-            QuotedStr(LimitText(AMovie.Trailer, 255)), qint64(languageId), dateLiteral(AMovie.TheatreDate),
-            QuotedStr(LimitText(AMovie.Studio, 80)), budgetLiteral(AMovie.Budget), tmdbIdLiteral(AMovie.TmdbId)));
-        insert.setTextBlobParam(QStringLiteral("PLOT"), plot);
-        insert.setTextBlobParam(QStringLiteral("TRIVIA"), trivia);
-        insert.exec();
-        AnnounceChange(connection(), ChangeKind::Movie, movieId);
+        MovieRecord record;
+        record.FMovie_ID = movieId;
+        record.FMedia_ID = mediaId;
+        record.FImdbID = int(imdbNumber(AMovie.Id));
+        record.FTitle = title;
+        record.FOrigTitle = originalTitle;
+        record.FTitleSort = MakeSortTitle(title);
+        record.FOrigTitleSort = MakeSortTitle(originalTitle);
+        record.FListIndex = GetNewMovieListIndex();
+        record.FMovieTime = runtimeMinutes(AMovie.Runtime);
+        record.FCountry_ID = countryId;
+        record.FTagline = AMovie.Tagline;
+        record.FDiscNo = 1;
+        record.FProductionYear = AMovie.Year;
+        record.FCertification_ID = certificationId;
+        record.FPlot = plot;
+        record.FPlotOutline = plotOutline;
+        record.FTrivia = trivia;
+        record.FImdbRating = ratingValue(AMovie.Rating);
+        record.FClipPath = AMovie.Trailer;
+        record.FOriginal_Language_ID = languageId;
+        record.FTheaterDate = dateOrZero(AMovie.TheatreDate);
+        record.FStudio.setUpToColumn(AMovie.Studio);
+        // Whole units, as the budget has always been stored.
+        record.FBudget = std::round(AMovie.Budget);
+        record.FTmdbID = AMovie.TmdbId;
+        MovieStore(connection()).insertColumns(record, downloadedMovieColumns(), absentValues(record, AMovie));
         pumpMessages();
 
         storeMovieDetails(AMovie, movieId);
@@ -1013,9 +1051,12 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
 bool TIMDBDatabaseModule::nameSeason(const QString &seriesName, int season, int movieId)
 {
     try {
-        exec(QStringLiteral("update MOVIE set   SERIESNAME = ") + QuotedStr(LimitText(seriesName, 100)) +
-             QStringLiteral(", SEASON = ") + QString::number(season) + QStringLiteral("  where MOVIE_ID = ") +
-             QString::number(movieId));
+        MovieRecord movie;
+        movie.FMovie_ID = movieId;
+        movie.FSeriesName.setUpToColumn(seriesName);
+        movie.FSeason = season;
+        MovieStore(connection()).updateColumns(movie, {QStringLiteral("SERIESNAME"), QStringLiteral("SEASON")});
+        pumpMessages();
         CommitTransaction();
         return true;
     } catch (const FbError &) {
@@ -1094,14 +1135,14 @@ bool TIMDBDatabaseModule::StoreEpisodes(const QList<TSeasonEpisode> &AEpisodes, 
             pumpMessages();
             stored = true;
             if (i == 0 && episode.AirDate != zeroDateText && episode.AirDate.size() > 3)
-                tryExec(QStringLiteral("update MOVIE set PRODUCTIONYEAR = ") + QuotedStr(episode.AirDate.left(4)) +
-                        QStringLiteral(" where MOVIE_ID = ") + movie);
+                tryUpdateMovie(connection(), AMovieId, QStringLiteral("PRODUCTIONYEAR"),
+                               [&](MovieRecord &r) { r.FProductionYear = episode.AirDate.left(4); });
         }
         // Only a run that stored episodes sets the total: a run that adds nothing must not multiply
         // a total that is already one.
         if (stored && total > 0)
-            tryExec(QStringLiteral("update MOVIE set MOVIETIME = ") + QString::number(total) +
-                    QStringLiteral(" where MOVIE_ID = ") + movie);
+            tryUpdateMovie(connection(), AMovieId, QStringLiteral("MOVIETIME"),
+                           [&](MovieRecord &r) { r.FMovieTime = total; });
     });
     return committed && stored;
 }

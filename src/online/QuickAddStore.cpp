@@ -3,13 +3,14 @@
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/TextNumbers.h"
-#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "online/HttpClient.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -40,12 +41,6 @@ PageFetcher ReasonFetcher(QString *reason)
         *reason = result.errorMessage.isEmpty() ? address : result.errorMessage;
         return QString();
     };
-}
-
-// An unknown date is stored as the zero date, as every empty date is.
-QDate ZeroOr(const QDate &date)
-{
-    return date.isValid() ? date : ZeroDateTime().date();
 }
 
 void ShowTitle(const QString &title)
@@ -109,15 +104,15 @@ int TIMDBDatabaseModule::ReadPrimarySource(const QString &AIMDBID, int ASeason, 
             if (mediaId == NotFound)
                 throw std::runtime_error("the movie to update is not in the collection");
             // The medium's other data (running number, location, purchase) are the user's.
-            FbQuery media(connection());
-            media.setSql(QStringLiteral("update MEDIA set TITLE = :TITLE, TITLESORT = :TITLESORT, MEDIATYPE_ID = "
-                                        ":MEDIATYPE_ID, DATE_MODIFIED = CURRENT_DATE where MEDIA_ID = :MEDIA_ID"));
-            media.setParam(QStringLiteral("TITLE"), title);
-            media.setParam(QStringLiteral("TITLESORT"), MakeSortTitle(title));
-            media.setParam(QStringLiteral("MEDIATYPE_ID"), AMediaTypeId);
-            media.setParam(QStringLiteral("MEDIA_ID"), double(mediaId));
-            media.exec();
-            AnnounceChange(connection(), ChangeKind::Media, mediaId);
+            MediaRecord media;
+            media.FMedia_ID = mediaId;
+            media.FTitle = title;
+            media.FTitleSort = MakeSortTitle(title);
+            media.FMediaType_ID = AMediaTypeId;
+            MediaStore(connection())
+                .updateColumns(media,
+                               {QStringLiteral("TITLE"), QStringLiteral("TITLESORT"), QStringLiteral("MEDIATYPE_ID")},
+                               MediaStore::Stamp::Today);
             if (!coverFile.isEmpty())
                 StoreCoverFile(connection(), coverFile, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
         }
@@ -142,56 +137,58 @@ void TIMDBDatabaseModule::writePrimaryMovie(const PrimarySourceValues &values, i
     const auto lookup = [this](Lookup list, const QString &name) {
         return name.trimmed().isEmpty() ? -1 : TitleLookup(list, name);
     };
-    QVariantMap columns{
-        {QStringLiteral("TITLE"), title},
-        {QStringLiteral("TITLESORT"), MakeSortTitle(title)},
-        {QStringLiteral("ORIGTITLE"), title},
-        {QStringLiteral("ORIGTITLESORT"), MakeSortTitle(title)},
-        {QStringLiteral("PRODUCTIONYEAR"), values.year},
-        {QStringLiteral("ROTTEN_RATING"), values.criticsRating},
-        {QStringLiteral("OFFICIALSITE"), LimitText(values.officialSite, 200)},
-        {QStringLiteral("IMDBRATING"), values.imdbRating},
-        {QStringLiteral("MOVIETIME"), values.runtime},
-        {QStringLiteral("STUDIO"), LimitText(values.studio, 80)},
-        {QStringLiteral("PLOTOUTLINE"), LimitText(values.plotOutline, 255)},
-        {QStringLiteral("COUNTRY_ID"), lookup(Lookup::Country, values.country)},
-        {QStringLiteral("CERTIFICATION_ID"), lookup(Lookup::Certification, values.certification)},
-        {QStringLiteral("IMDBID"), DigitsOnly(imdbId).toLongLong()},
-        {QStringLiteral("SEASON"), season},
-        {QStringLiteral("SERIESNAME"), LimitText(seriesName, 100)},
-        {QStringLiteral("THEATERDATE"), ZeroOr(values.theatreDate)},
-        {QStringLiteral("RELEASEDATE"), ZeroOr(values.releaseDate)},
-    };
+    MovieRecord movie;
+    movie.FMovie_ID = movieId;
+    movie.FTitle = title;
+    movie.FTitleSort = MakeSortTitle(title);
+    movie.FOrigTitle = title;
+    movie.FOrigTitleSort = MakeSortTitle(title);
+    movie.FProductionYear = values.year;
+    movie.FRottenRating = qint16(values.criticsRating);
+    movie.FOfficialSite = values.officialSite;
+    movie.FImdbRating = values.imdbRating;
+    movie.FMovieTime = values.runtime;
+    movie.FStudio.setUpToColumn(values.studio);
+    movie.FPlotOutline = values.plotOutline;
+    movie.FCountry_ID = lookup(Lookup::Country, values.country);
+    movie.FCertification_ID = lookup(Lookup::Certification, values.certification);
+    movie.FImdbID = int(DigitsOnly(imdbId).toLongLong());
+    movie.FSeason = season;
+    movie.FSeriesName.setUpToColumn(seriesName);
+    // An unknown date is stored as the zero date, as every empty date is.
+    movie.FTheaterDate = values.theatreDate;
+    movie.FReleaseDate = values.releaseDate;
+    // The plot is a text blob: as a parameter it has no length limit.
+    movie.FPlot = values.plot;
+    QStringList columns = {QStringLiteral("TITLE"),
+                           QStringLiteral("TITLESORT"),
+                           QStringLiteral("ORIGTITLE"),
+                           QStringLiteral("ORIGTITLESORT"),
+                           QStringLiteral("PRODUCTIONYEAR"),
+                           QStringLiteral("ROTTEN_RATING"),
+                           QStringLiteral("OFFICIALSITE"),
+                           QStringLiteral("IMDBRATING"),
+                           QStringLiteral("MOVIETIME"),
+                           QStringLiteral("STUDIO"),
+                           QStringLiteral("PLOTOUTLINE"),
+                           QStringLiteral("COUNTRY_ID"),
+                           QStringLiteral("CERTIFICATION_ID"),
+                           QStringLiteral("IMDBID"),
+                           QStringLiteral("SEASON"),
+                           QStringLiteral("SERIESNAME"),
+                           QStringLiteral("THEATERDATE"),
+                           QStringLiteral("RELEASEDATE"),
+                           QStringLiteral("PLOT")};
+    MovieStore store(connection());
     // An entry updated keeps its place on its medium.
     if (isNew) {
-        columns.insert(QStringLiteral("MEDIA_ID"), double(mediaId));
-        columns.insert(QStringLiteral("LISTINDEX"), GetNewMovieListIndex());
-        columns.insert(QStringLiteral("DISCNO"), 1);
-    }
-    QStringList names = columns.keys();
-    QString sql;
-    if (isNew) {
-        names.prepend(QStringLiteral("MOVIE_ID"));
-        names << QStringLiteral("PLOT");
-        sql = QStringLiteral("insert into MOVIE (") + names.join(QStringLiteral(", ")) + QStringLiteral(") values (:") +
-              names.join(QStringLiteral(", :")) + QLatin1Char(')');
+        movie.FMedia_ID = mediaId;
+        movie.FListIndex = GetNewMovieListIndex();
+        movie.FDiscNo = 1;
+        store.insertColumns(movie, columns + QStringList{QStringLiteral("LISTINDEX"), QStringLiteral("DISCNO")});
     } else {
-        names << QStringLiteral("PLOT");
-        QStringList sets;
-        for (const QString &name : std::as_const(names))
-            sets << name + QStringLiteral(" = :") + name;
-        sql = QStringLiteral("update MOVIE set ") + sets.join(QStringLiteral(", ")) +
-              QStringLiteral(" where MOVIE_ID = :MOVIE_ID");
+        store.updateColumns(movie, columns);
     }
-    FbQuery movie(connection());
-    movie.setSql(sql);
-    for (auto it = columns.cbegin(); it != columns.cend(); ++it)
-        movie.setParam(it.key(), it.value());
-    movie.setParam(QStringLiteral("MOVIE_ID"), double(movieId));
-    // The plot is a text blob: as a parameter it has no length limit.
-    movie.setTextBlobParam(QStringLiteral("PLOT"), values.plot);
-    movie.exec();
-    AnnounceChange(connection(), ChangeKind::Movie, movieId);
     LongOperation::checkpoint();
 }
 
@@ -221,13 +218,11 @@ bool TIMDBDatabaseModule::ReadSecondarySource(const QString &AIMDBID, int AMovie
 
     const bool stored = storeInAttempts([&] {
         ShowDownloadStatus(QStringLiteral("Updating Basic Data..."));
-        FbQuery update(connection());
-        update.setSql(
-            QStringLiteral("update MOVIE set TAGLINE = :TAGLINE, TRIVIA = :TRIVIA where MOVIE_ID = :MOVIE_ID"));
-        update.setParam(QStringLiteral("TAGLINE"), LimitText(movie.Tagline, 255));
-        update.setTextBlobParam(QStringLiteral("TRIVIA"), movie.TriviaText);
-        update.setParam(QStringLiteral("MOVIE_ID"), double(AMovieId));
-        update.exec();
+        MovieRecord record;
+        record.FMovie_ID = AMovieId;
+        record.FTagline = movie.Tagline;
+        record.FTrivia = movie.TriviaText;
+        MovieStore(connection()).updateColumns(record, {QStringLiteral("TAGLINE"), QStringLiteral("TRIVIA")});
         ShowDownloadStatus(QStringLiteral("Updating Cast..."));
         storeQuickCast(movie, AMovieId);
         ShowDownloadStatus(QStringLiteral("Updating Crew..."));
@@ -291,6 +286,14 @@ bool TIMDBDatabaseModule::StoreCriticsRating(const QString &AIMDBID, int AMovieI
     const std::optional<int> rating = CriticsSite(Definitions(), fetcher, OpenMovieDataApiKey()).Rating(AIMDBID);
     if (!rating)
         return false;
-    return tryExec(
-        QStringLiteral("update MOVIE set ROTTEN_RATING = %1 where MOVIE_ID = %2").arg(*rating).arg(AMovieId));
+    MovieRecord movie;
+    movie.FMovie_ID = AMovieId;
+    movie.FRottenRating = qint16(*rating);
+    // A rating that cannot be stored leaves the entry as it was; the download goes on.
+    try {
+        MovieStore(connection()).updateColumns(movie, {QStringLiteral("ROTTEN_RATING")});
+    } catch (const FbError &) {
+        return false;
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/MovieStore.h"
 #include "online/TitleSearch.h"
 
 namespace {
@@ -68,13 +69,23 @@ bool AssociateOnlineTitle(FbConnection &db, const QString &id, const QString &tm
     FbConnection *connection = UsableConnection(db);
     if (!connection)
         return false;
-    const QString sql = importRow ? QStringLiteral("update IMPORT_MOVIE set IMDBID = %1, TMDBID = %2 where "
-                                                   "IMPORT_MOVIE_ID = %3")
-                                  : QStringLiteral("update MOVIE set IMDBID = %1, TMDBID = %2 where MOVIE_ID = %3");
     try {
-        FbQuery::execute(*connection, sql.arg(ImdbNumber(id))
-                                          .arg(tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(tmdbId))
-                                          .arg(SqlKey(entryNumber)));
+        if (importRow) {
+            FbQuery::execute(
+                *connection,
+                QStringLiteral("update IMPORT_MOVIE set IMDBID = %1, TMDBID = %2 where IMPORT_MOVIE_ID = %3")
+                    .arg(ImdbNumber(id))
+                    .arg(tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(tmdbId))
+                    .arg(SqlKey(entryNumber)));
+        } else {
+            MovieRecord movie;
+            movie.FMovie_ID = entryNumber;
+            movie.FImdbID = ImdbNumber(id);
+            movie.FTmdbID = tmdbId;
+            MovieStore(*connection)
+                .updateColumns(movie, {QStringLiteral("IMDBID"), QStringLiteral("TMDBID")},
+                               tmdbId.isEmpty() ? QStringList{QStringLiteral("TMDBID")} : QStringList());
+        }
         connection->commitRetaining();
         return true;
     } catch (const FbError &e) {

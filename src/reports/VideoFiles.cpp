@@ -11,6 +11,7 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/records/DetailStores.h"
+#include "database/records/MovieStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,14 +108,17 @@ bool ReadMovieFiles(FbConnection &db, double movieId, MovieFileDetails *details,
 
 void WriteMovieFiles(FbConnection &db, double movieId, const MovieFileDetails &d, const QStringList &files)
 {
-    FbQuery::execute(db, QStringLiteral("update MOVIE set FILE_CODECNAME = %1, FILE_FORMAT = %2, FILE_VIDEOSIZE = %3, "
-                                        "FILE_BITRATE = %4, FILE_MAXBITRATE = %5, FILE_FRAMERATE = %6, "
-                                        "FILE_STANDARD = %7, FILE_RESOLUTION = %8 where MOVIE_ID = %9")
-                             .arg(QuotedStr(d.codecName.left(20)), QuotedStr(d.format.left(25)),
-                                  QuotedStr(d.videoSize.left(11)), QString::number(numberOf(d.bitRate)),
-                                  QString::number(numberOf(d.maxBitRate)), QString::number(numberOf(d.frameRate)),
-                                  QuotedStr(d.standard.left(15)), QString::number(numberOf(d.resolution)),
-                                  SqlKey(movieId)));
+    MovieRecord movie;
+    movie.FMovie_ID = movieId;
+    movie.FFileCodecName = d.codecName.left(20);
+    movie.FFileFormat = d.format.left(25);
+    movie.FFileVideoSize = d.videoSize.left(11);
+    movie.FFileBitRate = int(numberOf(d.bitRate));
+    movie.FFileMaxBitRate = int(numberOf(d.maxBitRate));
+    movie.FFileFrameRate = int(numberOf(d.frameRate));
+    movie.FFileStandard = d.standard.left(15);
+    movie.FFileResolution = int(numberOf(d.resolution));
+    MovieStore(db).updateColumns(movie, MovieStore::fileColumns());
     FbQuery::execute(db, QStringLiteral("delete from MOVIEFILES where MOVIE_ID = ") + SqlKey(movieId));
     for (int i = 0; i < files.size(); ++i) {
         const QString path = files.at(i).trimmed();
@@ -328,9 +332,11 @@ void MarkWatchedOnPlay(FbConnection &db, double movieId, const QDate &today)
     if (!connection)
         return;
     try {
-        FbQuery::execute(*connection,
-                         QStringLiteral("update MOVIE set WATCHED = 1, LASTWATCHEDDATE = %1 where MOVIE_ID = %2")
-                             .arg(QuotedStr(today.toString(QStringLiteral("yyyy-MM-dd"))), SqlKey(movieId)));
+        MovieRecord movie;
+        movie.FMovie_ID = movieId;
+        movie.FWatched = 1;
+        movie.FLastWatchedDate = today;
+        MovieStore(*connection).updateColumns(movie, {QStringLiteral("WATCHED"), QStringLiteral("LASTWATCHEDDATE")});
     } catch (const FbError &) {
         // Playing goes on without the mark.
     }

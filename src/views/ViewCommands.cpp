@@ -12,6 +12,8 @@
 #include "database/RecordHelpers.h"
 #include "database/UnitOfWork.h"
 #include "database/WatchedState.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
 #include "views/BrowseSql.h"
@@ -27,10 +29,8 @@
 
 namespace {
 
-// Runs statements and commits them together, announcing the records of kind with keys; on a
-// failure rolls back what they wrote.
-bool runAndCommit(FbConnection &db, const QStringList &statements, ChangeKind kind, const QList<double> &keys,
-                  QString *error, const std::function<void(FbQuery &)> &bind = nullptr)
+// One unit of work on the open collection: committed when work returns, undone when it throws.
+bool commitUnit(FbConnection &db, QString *error, const std::function<void(FbConnection &)> &work)
 {
     FbConnection *connection = UsableConnection(db);
     if (!connection) {
@@ -38,24 +38,26 @@ bool runAndCommit(FbConnection &db, const QStringList &statements, ChangeKind ki
             *error = QStringLiteral("No database is open.");
         return false;
     }
-    try {
-        FbQuery q(*connection);
+    return CommitOrUndo(*connection, error, [&work](FbConnection &unit) {
+        work(unit);
+        return true;
+    });
+}
+
+// Runs statements and commits them together, announcing the records of kind with keys; on a
+// failure rolls back what they wrote.
+bool runAndCommit(FbConnection &db, const QStringList &statements, ChangeKind kind, const QList<double> &keys,
+                  QString *error)
+{
+    return commitUnit(db, error, [&](FbConnection &connection) {
+        FbQuery q(connection);
         for (const QString &sql : statements) {
             q.setSql(sql);
-            if (bind)
-                bind(q);
             q.exec();
         }
         for (const double key : keys)
-            AnnounceChange(*connection, kind, key);
-        connection->commitRetaining();
-        return true;
-    } catch (const FbError &e) {
-        connection->rollbackRetaining();
-        if (error)
-            *error = e.message();
-        return false;
-    }
+            AnnounceChange(connection, kind, key);
+    });
 }
 
 QString tempFile(const QString &name)
@@ -123,17 +125,16 @@ QString folderNameOfTitle(const QString &title)
 
 } // namespace
 
-QString RatingStatement(int rating, double movieId)
-{
-    return QStringLiteral("update MOVIE set USERRATING = %1 where MOVIE_ID = %2").arg(rating).arg(SqlKey(movieId));
-}
-
 bool SetUserRating(FbConnection &db, int rating, const QList<double> &movieIds, QString *error)
 {
-    QStringList statements;
-    for (const double id : movieIds)
-        statements << RatingStatement(rating, id);
-    return runAndCommit(db, statements, ChangeKind::Movie, movieIds, error);
+    return commitUnit(db, error, [&](FbConnection &connection) {
+        MovieRecord movie;
+        movie.FUserRating = rating;
+        for (const double id : movieIds) {
+            movie.FMovie_ID = id;
+            MovieStore(connection).updateColumns(movie, {QStringLiteral("USERRATING")});
+        }
+    });
 }
 
 bool ApplyLastWatched(FbConnection &db, double movieId, bool fromMediaView, const QDate &date, QString *error)
@@ -156,11 +157,8 @@ bool ApplyLastWatched(FbConnection &db, double movieId, bool fromMediaView, cons
             *error = e.message();
         return false;
     }
-    const QString sql = LastWatchedStatement(movieId, imdbId, season, ApplyLastWatchedToDuplicates());
-    return runAndCommit(db, {sql}, ChangeKind::Movie, {movieId}, error, [&](FbQuery &q) {
-        q.setParam(QStringLiteral("LASTWATCHEDDATE"), date);
-        if (q.paramNames().contains(QStringLiteral("SEASON")))
-            q.setParam(QStringLiteral("SEASON"), season);
+    return commitUnit(db, error, [&](FbConnection &connection) {
+        MovieStore(connection).markWatched(movieId, imdbId, season, ApplyLastWatchedToDuplicates(), date);
     });
 }
 
@@ -264,19 +262,12 @@ bool DeletePersons(FbConnection &db, const QList<double> &personIds, QString *er
     return runAndCommit(db, statements, ChangeKind::Person, personIds, error);
 }
 
-QString ReturnLoanStatement(double mediaId)
-{
-    const QString zero = SqlDate(ZeroDateTime().date());
-    return QStringLiteral("update MEDIA set LEND_ID = -1, LENDDATE = %1, LEND_RETURNDATE = %1 where MEDIA_ID = %2")
-        .arg(zero, SqlKey(mediaId));
-}
-
 bool ReturnLoans(FbConnection &db, const QList<double> &mediaIds, QString *error)
 {
-    QStringList statements;
-    for (const double id : mediaIds)
-        statements << ReturnLoanStatement(id);
-    return runAndCommit(db, statements, ChangeKind::Loan, mediaIds, error);
+    return commitUnit(db, error, [&](FbConnection &connection) {
+        for (const double id : mediaIds)
+            MediaStore(connection).returnLoan(id);
+    });
 }
 
 QUrl ShellAddress(const QString &pathOrAddress)

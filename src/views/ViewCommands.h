@@ -22,7 +22,6 @@ class FbConnection;
 
 // --- Rating and last-watched date ---
 
-QString RatingStatement(int rating, double movieId);
 // Gives every movie the rating (0 to 10, 0 being "not rated").
 bool SetUserRating(FbConnection &db, int rating, const QList<double> &movieIds, QString *error = nullptr);
 
@@ -67,7 +66,6 @@ bool DeletePersons(FbConnection &db, const QList<double> &personIds, QString *er
 
 // --- Loans ---
 
-QString ReturnLoanStatement(double mediaId);
 bool ReturnLoans(FbConnection &db, const QList<double> &mediaIds, QString *error = nullptr);
 
 // --- Trailer, folder and web pages ---

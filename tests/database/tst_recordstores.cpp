@@ -2,30 +2,145 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
-#include "database/CastCrewLists.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
-#include "database/records/DetailStores.h"
-#include "database/records/LookupStore.h"
-#include "database/records/PersonStore.h"
+#include "database/ImageStore.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 
-#include <QDate>
-#include <QDateTime>
+#include <QFile>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 
 namespace {
 
-// Bytes no text column would keep: every byte value, zeros among them, and more than one blob
-// segment of 64 KB.
-QByteArray binaryPicture()
+const QDate zeroDate(1899, 12, 30);
+
+// A column's value as text, so that what was written and what is read back compare whatever type
+// the engine returns: dates by their day, floating point as the single precision of its column.
+QString comparable(const QVariant &value)
 {
-    QByteArray bytes;
-    for (int i = 0; i < 70000; ++i)
-        bytes.append(char((i * 7 + i / 256) % 256));
-    return bytes;
+    if (value.isNull())
+        return QStringLiteral("<NULL>");
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date().toString(Qt::ISODate);
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(Qt::ISODate);
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(double(float(value.toDouble())), 'g', 9);
+    return value.toString();
 }
 
+QVariantMap expectedMedia(const MediaRecord &r)
+{
+    return {{"MEDIA_ID", r.FMedia_ID},
+            {"TITLE", r.FTitle.value()},
+            {"TITLESORT", r.FTitleSort.value()},
+            {"MEDIATIME", r.FMediaTime},
+            {"EDITION", r.FEdition.value()},
+            {"SEQNUMBER", r.FSeqNumber},
+            {"MEDIATYPE_ID", r.FMediaType_ID},
+            {"REGIONCODE", r.FRegionCode},
+            {"UPC", r.FUPC.value()},
+            {"LOCATION", r.FLocation.value()},
+            {"STATUS", r.FStatus.value()},
+            {"BUYPRICE", r.FBuyPrice},
+            {"BUYDATE", r.FBuyDate.isValid() ? r.FBuyDate : zeroDate},
+            {"NOOFDISCS", r.FNoOfDiscs},
+            {"DECK", r.FDeck},
+            {"SLOT", r.FSlot},
+            {"MEDIAOWNER", r.FMediaOwner}};
+}
+
+QDate dayOrZero(const QDate &date)
+{
+    return date.isValid() ? date : zeroDate;
+}
+
+QVariantMap expectedMovie(const MovieRecord &r)
+{
+    return {{"MEDIA_ID", r.FMedia_ID},
+            {"MOVIE_ID", r.FMovie_ID},
+            {"LISTINDEX", r.FListIndex},
+            {"TITLE", r.FTitle.value()},
+            {"TITLESORT", r.FTitleSort.value()},
+            {"STUDIO", r.FStudio.value()},
+            {"RELEASEDATE", dayOrZero(r.FReleaseDate)},
+            {"THEATERDATE", dayOrZero(r.FTheaterDate)},
+            {"MOVIETIME", r.FMovieTime},
+            {"COUNTRY_ID", r.FCountry_ID},
+            {"OFFICIALSITE", r.FOfficialSite.value()},
+            {"CERTIFICATION_ID", r.FCertification_ID},
+            {"TAGLINE", r.FTagline.value()},
+            {"USERRATING", r.FUserRating},
+            {"IMDBID", r.FImdbID},
+            {"ORIGTITLE", r.FOrigTitle.value()},
+            {"ORIGTITLESORT", r.FOrigTitleSort.value()},
+            {"CLIPPATH", r.FClipPath.value()},
+            {"PLOTOUTLINE", r.FPlotOutline.value()},
+            {"PLOT", r.FPlot},
+            {"COMMENTS", r.FComments},
+            {"TRIVIA", r.FTrivia},
+            {"BUDGET", r.FBudget},
+            {"GROSSREVENUE", r.FGrossRevenue},
+            {"DISCNO", r.FDiscNo},
+            {"SERIESNAME", r.FSeriesName.value()},
+            {"SEASON", r.FSeason},
+            {"LASTWATCHEDDATE", dayOrZero(r.FLastWatchedDate)},
+            {"PRODUCTIONYEAR", r.FProductionYear.value()},
+            {"WATCHED", r.FWatched},
+            {"FEATURESWATCHED", r.FFeaturesWatched},
+            {"IMDBRATING", r.FImdbRating},
+            {"THREED_ENABLED", r.FThreeD_Enabled},
+            {"FOURK_ENABLED", r.FFourK_Enabled},
+            {"GROUP_ID", r.FGroup_ID},
+            {"GROUP_INDEX", r.FGroup_Index},
+            {"ORIGINAL_LANGUAGE_ID", r.FOriginal_Language_ID},
+            {"DOWNLOAD_TYPE", r.FDownload_Type.value()},
+            {"DOWNLOAD_CODE", r.FDownload_Code.value()},
+            {"ROTTEN_RATING", r.FRottenRating}};
+}
+
+// Names the columns that differ, with both values, so a failure says which column lost what.
+QString differences(const QVariantMap &expected, const QVariantMap &actual)
+{
+    QStringList lines;
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        if (comparable(it.value()) != comparable(actual.value(it.key())))
+            lines << QStringLiteral("%1: wrote %2, read %3")
+                         .arg(it.key(), comparable(it.value()).left(80), comparable(actual.value(it.key())).left(80));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A picture whose JPEG is larger than one blob segment (64 KB): noise does not compress.
+QImage noisyPicture(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, random.generate() | 0xff000000u);
+    return image;
+}
+
+struct MediaCase
+{
+    MediaRecord first;
+    MediaRecord second;
+};
+
+struct MovieCase
+{
+    MovieRecord first;
+    MovieRecord second;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(MediaCase)
+Q_DECLARE_METATYPE(MovieCase)
 
 class TestRecordStores : public QObject
 {
@@ -33,38 +148,19 @@ class TestRecordStores : public QObject
 
     RecordingUserInterface ui;
     TDM1 dm;
+    QTemporaryDir files;
 
     FbConnection &db() { return dm.MainConnection; }
-    void sql(const QString &statement) { FbQuery::execute(db(), statement); }
+    QVariantMap row(const QString &select) { return SelectRow(db(), select); }
     QVariant scalar(const QString &select) { return FbQuery::scalar(db(), select); }
 
-    // Every row of a select, by upper-case column name.
-    QList<QVariantMap> rows(const QString &select)
+    QByteArray jpegOf(const QImage &image)
     {
-        FbQuery query(db());
-        query.setSql(select);
-        query.open();
-        QList<QVariantMap> result;
-        const QStringList columns = query.columnNames();
-        while (query.next()) {
-            QVariantMap row;
-            for (int i = 0; i < columns.size(); ++i)
-                row.insert(columns.at(i), query.value(i));
-            result << row;
-        }
-        return result;
-    }
-
-    // The stored value compared with the value written, whatever type the engine reads it back as.
-    static bool sameValue(const QVariant &stored, const QVariant &written)
-    {
-        if (!written.isValid())
-            return !stored.isValid();
-        if (written.typeId() == QMetaType::QDateTime)
-            return stored.toDateTime() == written.toDateTime() || stored.toDate() == written.toDateTime().date();
-        if (written.typeId() == QMetaType::QString)
-            return stored.toString() == written.toString();
-        return stored.toDouble() == written.toDouble();
+        const QString file = files.filePath(QStringLiteral("expected.jpg"));
+        if (!SaveJpeg(image, file))
+            return {};
+        QFile jpeg(file);
+        return jpeg.open(QIODevice::ReadOnly) ? jpeg.readAll() : QByteArray();
     }
 
 private slots:
@@ -72,273 +168,310 @@ private slots:
     {
         QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
         ForceDataFolders();
-        QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("stores")), false, true, false));
+        QVERIFY(files.isValid());
+        QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("recordstores")), false, true, false));
     }
 
-    void init()
+    void mediumRoundTrip_data()
     {
-        db().rollbackRetaining();
-        ui.messages.clear();
+        QTest::addColumn<MediaCase>("entry");
+
+        MediaCase plain;
+        plain.first.FTitle = QStringLiteral("The Third Man");
+        plain.first.FTitleSort = QStringLiteral("Third Man, The");
+        plain.first.FMediaTime = 104;
+        plain.first.FEdition = QStringLiteral("Criterion");
+        plain.first.FSeqNumber = 17;
+        plain.first.FMediaType_ID = 2;
+        plain.first.FRegionCode = 2;
+        plain.first.FUPC = QStringLiteral("5012345678900");
+        plain.first.FLocation = QStringLiteral("Shelf 3");
+        plain.first.FStatus = QStringLiteral("Owned");
+        plain.first.FBuyPrice = 12.5;
+        plain.first.FBuyDate = QDate(2019, 5, 4);
+        plain.first.FNoOfDiscs = 2;
+        plain.first.FDeck = 4;
+        plain.first.FSlot = 11;
+        plain.first.FMediaOwner = QStringLiteral("Ann");
+        plain.second = plain.first;
+        plain.second.FTitle = QStringLiteral("Der dritte Mann");
+        plain.second.FBuyDate = QDate(2020, 2, 29);
+        plain.second.FMediaOwner = QStringLiteral("O'Brien");
+        QTest::newRow("every column, then changed") << plain;
+
+        MediaCase edges;
+        const QString wide = QString(99, QLatin1Char('a')) + QStringLiteral("\U0001D11E") + QStringLiteral("tail");
+        edges.first.FTitle = wide;
+        edges.first.FTitleSort = QStringLiteral("  ") + QString(120, QLatin1Char('Z'));
+        edges.first.FEdition = QString(60, QLatin1Char('e'));
+        edges.first.FUPC = QStringLiteral("0123456789012345");
+        edges.first.FLocation = QStringLiteral("  ") + QString(45, QLatin1Char('l'));
+        edges.first.FStatus = QString(30, QLatin1Char('s'));
+        edges.first.FMediaType_ID = -1; // no media type matched
+        edges.first.FBuyDate = QDate(); // empty: the zero date, never NULL
+        edges.first.FMediaOwner = QStringLiteral("; drop table MEDIA; --");
+        edges.second = edges.first;
+        edges.second.FMediaType_ID = 0;
+        edges.second.FBuyDate = zeroDate;
+        edges.second.FBuyPrice = -0.01;
+        QTest::newRow("cut texts, empty dates, no lookup") << edges;
     }
 
-    // Every column comes back as written, the picture byte for byte; an update writes only what it
-    // names; the finders match as the paths do.
-    void personRoundTrip()
+    void mediumRoundTrip()
     {
-        const QByteArray picture = binaryPicture();
-        const double key = InsertPerson(db(), {.name = QStringLiteral("Ann O'Neil"),
-                                               .birthYear = QStringLiteral("1961"),
-                                               .bio = QStringLiteral("Line one\r\nLine two"),
-                                               .trivia = QString(5000, QLatin1Char('t')),
-                                               .imdbId = 123456,
-                                               .tmdbId = 789,
-                                               .picture = picture});
-        QVERIFY(key > 0);
-        const QList<QVariantMap> stored = rows(QStringLiteral("select * from PERSON where PERSON_ID = %1").arg(key));
-        QCOMPARE(stored.size(), 1);
-        const QVariantMap &row = stored.first();
-        QCOMPARE(row.value("NAME").toString(), QStringLiteral("Ann O'Neil"));
-        QCOMPARE(row.value("BIRTHYEAR").toString(), QStringLiteral("1961"));
-        QCOMPARE(row.value("BIO").toString(), QStringLiteral("Line one\r\nLine two"));
-        QCOMPARE(row.value("TRIVIA").toString(), QString(5000, QLatin1Char('t')));
-        QCOMPARE(row.value("IMDBID").toInt(), 123456);
-        QCOMPARE(row.value("TMDBID").toInt(), 789);
-        QCOMPARE(row.value("PICTURE").toByteArray(), picture);
+        QFETCH(MediaCase, entry);
+        static double key = 500;
+        entry.first.FMedia_ID = entry.second.FMedia_ID = ++key;
+        MediaStore store(db());
+        const QString select = QStringLiteral("select * from MEDIA where MEDIA_ID = ") + QString::number(key);
 
-        QVERIFY(UpdatePerson(db(), key, {.name = QStringLiteral("Ann O'Neill"), .picture = QByteArray()}));
-        const QVariantMap changed =
-            rows(QStringLiteral("select NAME, BIO, IMDBID, PICTURE from PERSON where PERSON_ID = %1").arg(key)).first();
-        QCOMPARE(changed.value("NAME").toString(), QStringLiteral("Ann O'Neill"));
-        QCOMPARE(changed.value("BIO").toString(), QStringLiteral("Line one\r\nLine two"));
-        QCOMPARE(changed.value("IMDBID").toInt(), 123456);
-        QVERIFY(!changed.value("PICTURE").isValid());
-        QVERIFY(!UpdatePerson(db(), key + 1000, {.name = QStringLiteral("Nobody")}));
+        store.insert(entry.first);
+        QVariantMap stored = row(select);
+        QString diff = differences(expectedMedia(entry.first), stored);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(stored.value("LEND_ID").toInt(), -1);
+        QCOMPARE(stored.value("DATE_ADDED").toDateTime().date(), QDate::currentDate());
 
-        // A person made by name alone has NULL in every other column.
-        const double bare = InsertPerson(db(), {.name = QStringLiteral("ann o'neill")});
-        const QVariantMap bareRow = rows(QStringLiteral("select * from PERSON where PERSON_ID = %1").arg(bare)).first();
-        for (const char *column : {"BIRTHYEAR", "BIO", "TRIVIA", "IMDBID", "TMDBID", "PICTURE"})
-            QVERIFY2(!bareRow.value(QLatin1String(column)).isValid(), column);
-
-        QCOMPARE(FindPerson(db(), PersonMatch::ImdbNumber, 123456)->personId, key);
-        QCOMPARE(FindPerson(db(), PersonMatch::TmdbNumber, 789)->personId, key);
-        QVERIFY(!FindPerson(db(), PersonMatch::ImdbNumber, 1));
-        // By name: the one made first, without regard to case; among those without a number of the
-        // movie database only the bare one.
-        QCOMPARE(FindPerson(db(), PersonMatch::Name, QStringLiteral("ANN O'NEILL"))->personId, key);
-        QCOMPARE(FindPerson(db(), PersonMatch::NameWithoutTmdb, QStringLiteral("Ann O'Neill"))->personId, bare);
-        QVERIFY(!FindPerson(db(), PersonMatch::Name, QStringLiteral("  ")));
-        QVERIFY(FindPerson(db(), PersonMatch::ImdbNumber, 123456)->hasTmdbId);
-        QVERIFY(!FindPerson(db(), PersonMatch::ImdbNumber, 123456)->hasPicture);
+        FbQuery::execute(db(), QStringLiteral("update MEDIA set LEND_ID = 3, DATE_MODIFIED = '2001-01-01' where "
+                                              "MEDIA_ID = ") +
+                                   QString::number(key));
+        store.update(entry.second);
+        stored = row(select);
+        diff = differences(expectedMedia(entry.second), stored);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(stored.value("LEND_ID").toInt(), 3); // lending's column stays
+        QCOMPARE(stored.value("DATE_MODIFIED").toDateTime().date(), QDate::currentDate());
     }
 
-    void lookupGetOrCreate_data()
+    void coversGoByteForByteThroughMediaGfx()
     {
-        QTest::addColumn<int>("lookup");
-        QTest::addColumn<QString>("existing");
-        QTest::addColumn<QString>("asked");
-        QTest::addColumn<int>("blank");
-        QTest::addColumn<int>("shape");
-        QTest::addColumn<bool>("found");
-        QTest::addColumn<QString>("stored");
+        const QImage front = noisyPicture(600, 800);
+        const QImage back = noisyPicture(300, 420);
+        const QByteArray frontJpeg = jpegOf(front);
+        const QByteArray backJpeg = jpegOf(back);
+        QVERIFY(frontJpeg.size() > 65536);
 
-        const int noRow = int(BlankName::NoRow);
-        const int row = int(BlankName::Row);
-        const int capitalized = int(NameShape::Capitalized);
-        const int asGiven = int(NameShape::AsGiven);
-        QTest::newRow("same name, other case") << int(Lookup::Genre) << "Mumble-Noir"
-                                               << "MUMBLE-NOIR" << noRow << capitalized << true << "Mumble-Noir";
-        QTest::newRow("new name capitalised") << int(Lookup::Keyword) << ""
-                                              << "o'brien's dog" << noRow << capitalized << false << "O'brien's Dog";
-        QTest::newRow("new name as typed") << int(Lookup::TechnicalData) << ""
-                                           << "aspect ratio" << noRow << asGiven << false << "aspect ratio";
-        QTest::newRow("surrounding blanks") << int(Lookup::Country) << "Freedonia"
-                                            << "  freedonia  " << noRow << capitalized << true << "Freedonia";
-        QTest::newRow("too long: cut, and found by the long name")
-            << int(Lookup::Certification) << QString(30, QLatin1Char('X')) << QString(45, QLatin1Char('x')) << noRow
-            << capitalized << true << QString(30, QLatin1Char('X'));
-        QTest::newRow("too long and new") << int(Lookup::Format) << "" << QString(40, QLatin1Char('w')) << noRow
-                                          << asGiven << false << QString(35, QLatin1Char('w'));
-        QTest::newRow("blank name gives no row") << int(Lookup::Role) << ""
-                                                 << "   " << noRow << capitalized << false << "";
-        QTest::newRow("blank name as a row") << int(Lookup::Language) << ""
-                                             << "" << row << capitalized << false << "";
+        MediaRecord r;
+        r.FMedia_ID = 601;
+        r.FTitle = QStringLiteral("Covered");
+        r.FFrontCover = front;
+        r.FBackCover = back;
+        MediaStore store(db());
+        store.insert(r);
+        QVariantMap full = row(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 601"));
+        QCOMPARE(full.value("FRONTCOVER_BLOB").toByteArray(), frontJpeg);
+        QCOMPARE(full.value("BACKCOVER_BLOB").toByteArray(), backJpeg);
+
+        // A kept cover is not written again; a null one is cleared in both tables.
+        r.FFrontCover = RecordCover::Kept();
+        r.FBackCover = RecordCover();
+        store.update(r);
+        full = row(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 601"));
+        QCOMPARE(full.value("FRONTCOVER_BLOB").toByteArray(), frontJpeg);
+        QVERIFY(full.value("BACKCOVER_BLOB").isNull());
+        QVERIFY(scalar(QStringLiteral("select BACKCOVER_BLOB from MEDIA where MEDIA_ID = 601")).isNull());
+
+        // A stored row carried over keeps its bytes exactly, thumbnails and full size apart.
+        QByteArray bytes(200000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(QRandomGenerator::global()->bounded(256));
+        const QByteArray thumbnail = bytes.left(5000);
+        store.insertStoredRow({{"MEDIA_ID", 602.0},
+                               {"TITLE", QStringLiteral("Copy")},
+                               {"EDITION", QVariant()},
+                               {"FRONTCOVER_BLOB", thumbnail}},
+                              {{"FRONTCOVER_BLOB", bytes}, {"BACKCOVER_BLOB", QVariant()}});
+        QCOMPARE(scalar(QStringLiteral("select FRONTCOVER_BLOB from MEDIA_GFX where MEDIA_ID = 602")).toByteArray(),
+                 bytes);
+        const QVariantMap copy = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 602"));
+        QCOMPARE(copy.value("FRONTCOVER_BLOB").toByteArray(), thumbnail);
+        QVERIFY(copy.value("EDITION").isNull());
+        QCOMPARE(copy.value("LEND_ID").toInt(), -1);
     }
 
-    void lookupGetOrCreate()
+    void movieRoundTrip_data()
     {
-        QFETCH(int, lookup);
-        QFETCH(QString, existing);
-        QFETCH(QString, asked);
-        QFETCH(int, blank);
-        QFETCH(int, shape);
-        QFETCH(bool, found);
-        QFETCH(QString, stored);
-        const Lookup list = Lookup(lookup);
-        const LookupFacts &facts = FactsOfLookup(list);
-        QCOMPARE(LookupOfTable(facts.table.toLower()), std::optional<Lookup>(list));
-        const int before = scalar(QStringLiteral("select count(*) from ") + facts.table).toInt();
-        const int existingKey = existing.isEmpty() ? -1 : InsertLookup(db(), list, existing);
+        QTest::addColumn<MovieCase>("entry");
 
-        const int key = GetOrCreateLookup(db(), list, asked, BlankName(blank), NameShape(shape));
-        if (asked.trimmed().isEmpty() && BlankName(blank) == BlankName::NoRow) {
-            QCOMPARE(key, -1);
-            QCOMPARE(scalar(QStringLiteral("select count(*) from ") + facts.table).toInt(), before);
-            return;
-        }
-        QVERIFY(key >= 0);
-        if (found)
-            QCOMPARE(key, existingKey);
-        QCOMPARE(scalar(QStringLiteral("select NAME from %1 where %2 = %3").arg(facts.table, facts.keyColumn).arg(key))
-                     .toString(),
-                 stored);
-        // Asked again in another case, the same row answers and nothing is added.
-        const int rowsNow = scalar(QStringLiteral("select count(*) from ") + facts.table).toInt();
-        QCOMPARE(GetOrCreateLookup(db(), list, asked.toUpper(), BlankName(blank), NameShape(shape)), key);
-        QCOMPARE(scalar(QStringLiteral("select count(*) from ") + facts.table).toInt(), rowsNow);
-        if (facts.hasDescription)
-            QVERIFY(!scalar(QStringLiteral("select DESCRIPTION from %1 where %2 = %3")
-                                .arg(facts.table, facts.keyColumn)
-                                .arg(key))
-                         .isValid());
-        DeleteLookup(db(), list, key);
-        QCOMPARE(FindLookup(db(), list, asked, BlankName(blank)), -1);
+        MovieCase plain;
+        MovieRecord &r = plain.first;
+        r.FListIndex = 2;
+        r.FTitle = QStringLiteral("The Third Man");
+        r.FTitleSort = QStringLiteral("Third Man, The");
+        r.FStudio = QStringLiteral("London Films");
+        r.FReleaseDate = QDate(1949, 9, 2);
+        r.FTheaterDate = QDate(1950, 1, 15);
+        r.FMovieTime = 104;
+        r.FCountry_ID = 7;
+        r.FCertification_ID = 4;
+        r.FOriginal_Language_ID = 3;
+        r.FOfficialSite = QStringLiteral("http://example.org/thirdman");
+        r.FTagline = QStringLiteral("Hunted by men... Sought by women!");
+        r.FUserRating = 9;
+        r.FImdbID = 41959;
+        r.FOrigTitle = QStringLiteral("The Third Man");
+        r.FOrigTitleSort = QStringLiteral("Third Man");
+        r.FClipPath = QStringLiteral("/videos/thirdman/trailer.mkv");
+        r.FPlotOutline = QStringLiteral("Pulp novelist Holly Martins travels to Vienna.");
+        r.FPlot = QStringLiteral("Line one\nLine two with 'quotes'\n") + QString(70000, QLatin1Char('p'));
+        r.FComments = QStringLiteral("Комментарий");
+        r.FTrivia = QStringLiteral("Zither: 琴");
+        r.FBudget = 1250000.5;
+        r.FGrossRevenue = 4000000;
+        r.FDiscNo = 1;
+        r.FSeriesName = QStringLiteral("Noir");
+        r.FSeason = 3;
+        r.FLastWatchedDate = QDate(2024, 2, 29);
+        r.FProductionYear = QStringLiteral("1949");
+        r.FWatched = 1;
+        r.FFeaturesWatched = 1;
+        r.FImdbRating = 8.1;
+        r.FThreeD_Enabled = 1;
+        r.FFourK_Enabled = 1;
+        r.FGroup_ID = 12;
+        r.FGroup_Index = 4;
+        r.FDownload_Type = QStringLiteral("imdb");
+        r.FDownload_Code = QStringLiteral("tt0041959");
+        r.FRottenRating = 99;
+        plain.second = r;
+        plain.second.FTitle = QStringLiteral("Der dritte Mann");
+        plain.second.FPlot = QString();
+        plain.second.FWatched = 0;
+        plain.second.FLastWatchedDate = QDate();
+        QTest::newRow("every column, then changed") << plain;
+
+        MovieCase edges;
+        MovieRecord &e = edges.first;
+        e.FTitle = QString(130, QLatin1Char('T'));
+        e.FTitleSort = QString(130, QLatin1Char('T'));
+        e.FStudio = QString(90, QLatin1Char('s'));
+        e.FTagline = QStringLiteral("   ") + QString(300, QLatin1Char('g'));
+        e.FSeriesName = QString(120, QLatin1Char('n'));
+        e.FProductionYear = QStringLiteral("19491");
+        e.FCountry_ID = -1; // nothing matched
+        e.FCertification_ID = -1;
+        e.FOriginal_Language_ID = -1;
+        e.FReleaseDate = QDate(); // empty dates: the zero date
+        e.FTheaterDate = zeroDate;
+        edges.second = e;
+        edges.second.FStudio.setUpToColumn(QString(90, QLatin1Char('w'))); // a download keeps 80
+        edges.second.FSeriesName.setUpToColumn(QString(120, QLatin1Char('m')));
+        QTest::newRow("cut texts, empty dates, no lookups") << edges;
     }
 
-    // Each list's row comes back column for column as written.
-    void detailRowsRoundTrip_data()
+    void movieRoundTrip()
     {
-        QTest::addColumn<int>("list");
-        QTest::addColumn<QVariantMap>("row");
-        const QVariantMap movie{{"MOVIE_ID", 41.0}};
-        const auto with = [&](QVariantMap row) {
-            row.insert(movie);
-            return row;
-        };
-        QTest::newRow("genres") << int(DetailList::Genres) << with({{"GENRE_ID", 3}});
-        QTest::newRow("keywords") << int(DetailList::Keywords) << with({{"KEYWORD_ID", 12}});
-        QTest::newRow("video formats") << int(DetailList::VideoFormats) << with({{"FORMAT_ID", 2}});
-        QTest::newRow("subtitles") << int(DetailList::Subtitles) << with({{"LANGUAGE_ID", 5}});
-        QTest::newRow("languages") << int(DetailList::Languages) << with({{"LANGUAGE_ID", 5}, {"AUDIOFORMAT_ID", -1}});
-        QTest::newRow("features") << int(DetailList::Features) << with({{"AUTOINDEX", 1}, {"NAME", "Director's cut"}});
-        QTest::newRow("filming locations")
-            << int(DetailList::FilmingLocations) << with({{"AUTOINDEX", 7}, {"NAME", "Reykjavík"}});
-        QTest::newRow("soundtrack") << int(DetailList::Soundtrack)
-                                    << with({{"AUTOINDEX", 1}, {"TITLE", "Main Theme"}, {"PERFORMER", ""}});
-        QTest::newRow("files") << int(DetailList::Files)
-                               << with({{"LISTINDEX", 1}, {"FILEPATH", "/films/a 'quoted' name.mkv"}});
-        QTest::newRow("technical data") << int(DetailList::TechnicalData)
-                                        << with({{"AUTOINDEX", 2}, {"TECHNICALDATA_ID", 4}, {"DATAVALUE", "2.35 : 1"}});
-        QTest::newRow("episodes") << int(DetailList::Episodes)
-                                  << with({{"TVSERIES_ID", 900},
-                                           {"EPISODE", 3},
-                                           {"EPISODENAME", "Pilot"},
-                                           {"EPISODETIME", 44},
-                                           {"AIRDATE", QDateTime(QDate(2001, 2, 3), QTime())},
-                                           {"LASTWATCHEDDATE", QDateTime(QDate(1899, 12, 30), QTime())},
-                                           {"RATING", 8},
-                                           {"FILEPATH", "/tv/s01e03.mkv"},
-                                           {"PLOT", QString(70000, QLatin1Char('p'))}});
-        QTest::newRow("cast") << int(DetailList::CastCrew)
-                              << with({{"PERSON_ID", 17.0},
-                                       {"ROLE_ID", 0},
-                                       {"LISTINDEX", 2},
-                                       {"CHARACTERNAME", "Herself"},
-                                       {"LEADROLE", 1}});
+        QFETCH(MovieCase, entry);
+        static double key = 700;
+        ++key;
+        entry.first.FMedia_ID = entry.second.FMedia_ID = 1;
+        entry.first.FMovie_ID = entry.second.FMovie_ID = key;
+        MovieStore store(db());
+        const QString select = QStringLiteral("select * from MOVIE where MOVIE_ID = ") + QString::number(key);
+
+        store.insert(entry.first);
+        QVariantMap stored = row(select);
+        QString diff = differences(expectedMovie(entry.first), stored);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        for (const QString &column : MovieStore::fileColumns() + QStringList{"TMDBID", "HTTPERROR", "TEMP_TAG"})
+            QVERIFY2(stored.value(column).isNull(), qPrintable(column));
+
+        FbQuery::execute(db(), QStringLiteral("update MOVIE set FILE_CODECNAME = 'x264', TEMP_TAG = 5 where "
+                                              "MOVIE_ID = ") +
+                                   QString::number(key));
+        store.update(entry.second);
+        stored = row(select);
+        diff = differences(expectedMovie(entry.second), stored);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        // The complete update leaves the columns it does not carry.
+        QCOMPARE(stored.value("FILE_CODECNAME").toString(), QStringLiteral("x264"));
+        QCOMPARE(stored.value("TEMP_TAG").toInt(), 5);
     }
 
-    void detailRowsRoundTrip()
+    void cutRulesOfTheEdgeRow()
     {
-        QFETCH(int, list);
-        QFETCH(QVariantMap, row);
-        const DetailFacts &facts = FactsOfDetailList(DetailList(list));
-        QCOMPARE(DetailListOfTable(facts.table), std::optional<DetailList>(DetailList(list)));
-        InsertDetailRow(db(), DetailList(list), row);
-        const QList<QVariantMap> stored = rows(QStringLiteral("select * from %1 where MOVIE_ID = 41").arg(facts.table));
-        QCOMPARE(stored.size(), 1);
-        for (const QString &column : facts.columns)
-            QVERIFY2(sameValue(stored.first().value(column), row.value(column)), qPrintable(column));
-        DeleteDetailRows(db(), DetailList(list), {{"MOVIE_ID", 41.0}});
-        QCOMPARE(scalar(QStringLiteral("select count(*) from %1 where MOVIE_ID = 41").arg(facts.table)).toInt(), 0);
+        MovieRecord e;
+        e.FStudio = QString(90, QLatin1Char('s'));
+        QCOMPARE(e.FStudio.value().size(), 50);
+        e.FStudio.setUpToColumn(QString(90, QLatin1Char('s')));
+        QCOMPARE(e.FStudio.value().size(), 80);
+        e.FSeriesName.setUpToColumn(QString(120, QLatin1Char('n')));
+        QCOMPARE(e.FSeriesName.value().size(), 100);
     }
 
-    // A replaced list is the new one in its order, and the other contents keep theirs; a key column
-    // may be changed by the one update.
-    void castAndCrewKeepRolesAndOrder()
+    void narrowerWritesTouchOnlyTheirColumns()
     {
-        for (const int person : {1, 2, 3})
-            sql(QStringLiteral("insert into PERSON (PERSON_ID, NAME) values (%1, 'Person %1')").arg(person));
-        InsertDetailRow(db(), DetailList::CastCrew,
-                        {{"MOVIE_ID", 43.0}, {"PERSON_ID", 1.0}, {"ROLE_ID", 0}, {"LISTINDEX", 1}});
-        ReplaceDetailList(db(), DetailList::CastCrew, 42,
-                          {{{"PERSON_ID", 3.0}, {"ROLE_ID", 0}, {"LISTINDEX", 1}, {"CHARACTERNAME", "Lead"}},
-                           {{"PERSON_ID", 1.0}, {"ROLE_ID", 0}, {"LISTINDEX", 2}, {"CHARACTERNAME", "Friend"}},
-                           {{"PERSON_ID", 2.0}, {"ROLE_ID", 1}, {"LISTINDEX", 1}},
-                           {{"PERSON_ID", 3.0}, {"ROLE_ID", 2}, {"LISTINDEX", 2}}});
-        QList<CastCrewRow> cast = LoadCastCrew(db(), CastGroup::Cast, 42);
-        QCOMPARE(cast.size(), 2);
-        QCOMPARE(cast.at(0).personId, 3.0);
-        QCOMPARE(cast.at(0).characterName, QStringLiteral("Lead"));
-        QCOMPARE(cast.at(1).personId, 1.0);
-        const QList<CastCrewRow> crew = LoadCastCrew(db(), CastGroup::Crew, 42);
-        QCOMPARE(crew.size(), 2);
-        QCOMPARE(crew.at(0).roleId, 1);
-        QCOMPARE(crew.at(1).roleId, 2);
-        QCOMPARE(LoadCastCrew(db(), CastGroup::Cast, 43).size(), 1);
+        MovieRecord r;
+        r.FMedia_ID = 1;
+        r.FMovie_ID = 800;
+        r.FTitle = QStringLiteral("Only a title");
+        r.FListIndex = 3;
+        r.FImdbID = 77;
+        r.FTmdbID = QStringLiteral("movie/603");
+        MovieStore store(db());
+        store.insertColumns(r, {QStringLiteral("TITLE"), QStringLiteral("LISTINDEX"), QStringLiteral("IMDBID")},
+                            {QStringLiteral("IMDBID")});
+        QVariantMap stored = row(QStringLiteral("select * from MOVIE where MOVIE_ID = 800"));
+        QCOMPARE(stored.value("TITLE").toString(), QStringLiteral("Only a title"));
+        QCOMPARE(stored.value("LISTINDEX").toInt(), 3);
+        QVERIFY(stored.value("IMDBID").isNull()); // named NULL
+        QVERIFY(stored.value("STUDIO").isNull()); // not named: NULL on a new row
+        QVERIFY(stored.value("RELEASEDATE").isNull());
 
-        UpdateDetailRows(db(), DetailList::CastCrew, {{"MOVIE_ID", 42.0}, {"PERSON_ID", 1.0}, {"ROLE_ID", 0}},
-                         {{"PERSON_ID", 2.0}, {"LISTINDEX", 1}});
-        UpdateDetailRows(db(), DetailList::CastCrew, {{"MOVIE_ID", 42.0}, {"PERSON_ID", 3.0}, {"ROLE_ID", 0}},
-                         {{"LISTINDEX", 2}});
-        cast = LoadCastCrew(db(), CastGroup::Cast, 42);
-        QCOMPARE(cast.at(0).personId, 2.0);
-        QCOMPARE(cast.at(0).characterName, QStringLiteral("Friend"));
-        QCOMPARE(cast.at(1).personId, 3.0);
+        r.FTitle = QStringLiteral("Renamed");
+        r.FListIndex = 9;
+        store.updateColumns(r, {QStringLiteral("TMDBID")});
+        stored = row(QStringLiteral("select * from MOVIE where MOVIE_ID = 800"));
+        QCOMPARE(stored.value("TMDBID").toString(), QStringLiteral("movie/603"));
+        QCOMPARE(stored.value("TITLE").toString(), QStringLiteral("Only a title"));
+        QCOMPARE(stored.value("LISTINDEX").toInt(), 3);
+
+        // A column the record does not know is refused before anything is written.
+        QVERIFY_THROWS_EXCEPTION(FbError, store.updateColumns(r, {QStringLiteral("TITLE"), QStringLiteral("NOPE")}));
+        QCOMPARE(scalar(QStringLiteral("select TITLE from MOVIE where MOVIE_ID = 800")).toString(),
+                 QStringLiteral("Only a title"));
+
+        MediaRecord m;
+        m.FMedia_ID = 801;
+        m.FSeqNumber = 5;
+        MediaStore media(db());
+        media.insertColumns(m, {QStringLiteral("SEQNUMBER")});
+        QVariantMap medium = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 801"));
+        QCOMPARE(medium.value("SEQNUMBER").toInt(), 5);
+        QVERIFY(medium.value("TITLE").isNull());
+        QVERIFY(medium.value("LEND_ID").isNull());
+        QCOMPARE(medium.value("DATE_ADDED").toDateTime().date(), QDate::currentDate());
+        QCOMPARE(scalar(QStringLiteral("select count(*) from MEDIA_GFX where MEDIA_ID = 801")).toInt(), 1);
+
+        FbQuery::execute(db(), QStringLiteral("update MEDIA set DATE_MODIFIED = '2001-01-01' where MEDIA_ID = 801"));
+        m.FTitle = QStringLiteral("Kept date");
+        media.updateColumns(m, {QStringLiteral("TITLE")}, MediaStore::Stamp::Keep);
+        QCOMPARE(scalar(QStringLiteral("select DATE_MODIFIED from MEDIA where MEDIA_ID = 801")).toDateTime().date(),
+                 QDate(2001, 1, 1));
+        media.touch(801);
+        QCOMPARE(scalar(QStringLiteral("select DATE_MODIFIED from MEDIA where MEDIA_ID = 801")).toDateTime().date(),
+                 QDate::currentDate());
+        QCOMPARE(scalar(QStringLiteral("select TITLE from MEDIA where MEDIA_ID = 801")).toString(),
+                 QStringLiteral("Kept date"));
     }
 
-    void awardsWithRecipients()
+    void aFailedWriteThrowsTheEnginesMessage()
     {
-        InsertDetailRow(db(), DetailList::Awards,
-                        {{"MOVIE_ID", 44.0},
-                         {"AUTOINDEX", 1},
-                         {"ORGANIZATION", "Academy"},
-                         {"NAME", "Oscar"},
-                         {"AWARDYEAR", 1999},
-                         {"RESULT", 1},
-                         {"CATEGORY", "Best Picture"},
-                         {"NOTE", ""}});
-        for (const double person : {5.0, 6.0})
-            InsertDetailRow(db(), DetailList::AwardRecipients,
-                            {{"MOVIE_ID", 44.0}, {"AUTOINDEX", 1}, {"PERSON_ID", person}, {"NOTE", "producer"}});
-        UpdateDetailRows(db(), DetailList::AwardRecipients, {{"MOVIE_ID", 44.0}, {"AUTOINDEX", 1}, {"PERSON_ID", 6.0}},
-                         {{"NOTE", "co-producer"}, {"TEMPORARY", 1}});
-        const QList<QVariantMap> recipients = rows(
-            QStringLiteral("select PERSON_ID, NOTE, TEMPORARY from MOVIEAWARDS_PERSON where MOVIE_ID = 44 order by "
-                           "PERSON_ID"));
-        QCOMPARE(recipients.size(), 2);
-        QCOMPARE(recipients.at(0).value("NOTE").toString(), QStringLiteral("producer"));
-        QVERIFY(!recipients.at(0).value("TEMPORARY").isValid());
-        QCOMPARE(recipients.at(1).value("NOTE").toString(), QStringLiteral("co-producer"));
-        QCOMPARE(recipients.at(1).value("TEMPORARY").toInt(), 1);
-        QCOMPARE(scalar(QStringLiteral("select CATEGORY from MOVIEAWARDS where MOVIE_ID = 44")).toString(),
-                 QStringLiteral("Best Picture"));
-        DeleteDetailRows(db(), DetailList::AwardRecipients, {{"MOVIE_ID", 44.0}, {"TEMPORARY", 1}});
-        QCOMPARE(scalar(QStringLiteral("select count(*) from MOVIEAWARDS_PERSON where MOVIE_ID = 44")).toInt(), 1);
-    }
-
-    // The engine's refusal reaches the caller with its message; the stores never swallow it.
-    void failedWritesThrowTheEnginesMessage()
-    {
-        InsertDetailRow(db(), DetailList::Genres, {{"MOVIE_ID", 45.0}, {"GENRE_ID", 1}});
+        MovieRecord r;
+        r.FMedia_ID = 1;
+        r.FMovie_ID = 900;
+        MovieStore store(db());
+        store.insert(r);
+        // The key is unique: a second row with it is refused by the engine.
         try {
-            InsertDetailRow(db(), DetailList::Genres, {{"MOVIE_ID", 45.0}, {"GENRE_ID", 1}});
-            QFAIL("a second link to the same genre was accepted");
+            store.insert(r);
+            QFAIL("a second movie with the same key was written");
         } catch (const FbError &e) {
-            QVERIFY2(e.message().contains(QStringLiteral("PK_GENRE"), Qt::CaseInsensitive), qPrintable(e.message()));
+            QVERIFY(!e.message().isEmpty());
+            QVERIFY(e.engineCode() != 0);
         }
-        QVERIFY_THROWS_EXCEPTION(FbError, InsertDetailRow(db(), DetailList::Genres, {{"NO_SUCH_COLUMN", 1}}));
     }
 };
 
-RN_TEST_MAIN(TestRecordStores)
+QTEST_MAIN(TestRecordStores)
 #include "tst_recordstores.moc"

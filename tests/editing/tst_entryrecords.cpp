@@ -7,7 +7,8 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
-#include "editing/EntryRecords.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 
 #include <QImage>
 #include <QPainter>
@@ -240,7 +241,7 @@ private slots:
         r.FDeck = 4;
         r.FSlot = 11;
         r.FMediaOwner = QStringLiteral("Ann");
-        AlterMediaTable(dm, r, true);
+        AlterMediaTable(dm.MainConnection, r, true);
 
         const QVariantMap m = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 101"));
         QCOMPARE(m.value("TITLE").toString(), QStringLiteral("The Third Man"));
@@ -267,7 +268,7 @@ private slots:
 
         // An empty date goes in as the zero date, never as NULL.
         r.FBuyDate = QDate();
-        AlterMediaTable(dm, r, false);
+        AlterMediaTable(dm.MainConnection, r, false);
         QCOMPARE(scalar(QStringLiteral("select BUYDATE from MEDIA where MEDIA_ID = 101")).toDateTime().date(),
                  QDate(1899, 12, 30));
     }
@@ -277,12 +278,12 @@ private slots:
         MediaRecord r;
         r.FMedia_ID = 102;
         r.FTitle = QStringLiteral("Lent");
-        AlterMediaTable(dm, r, true);
+        AlterMediaTable(dm.MainConnection, r, true);
         sql(QStringLiteral("update MEDIA set LEND_ID = 4, LENDDATE = '2024-03-01', LEND_RETURNDATE = '2024-03-15', "
                            "DATE_ADDED = '2001-01-01', DATE_MODIFIED = '2001-01-01' where MEDIA_ID = 102"));
 
         r.FTitle = QStringLiteral("Lent, renamed");
-        AlterMediaTable(dm, r, false);
+        AlterMediaTable(dm.MainConnection, r, false);
         const QVariantMap m = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 102"));
         QCOMPARE(m.value("TITLE").toString(), QStringLiteral("Lent, renamed"));
         QCOMPARE(m.value("LEND_ID").toInt(), 4);
@@ -300,7 +301,7 @@ private slots:
         r.FTitle = QStringLiteral("Covered");
         r.FFrontCover = picture(1200, 1700);
         r.FBackCover = picture(900, 1300);
-        AlterMediaTable(dm, r, true);
+        AlterMediaTable(dm.MainConnection, r, true);
 
         const QSize limit = ThumbnailMaxSize(ReadThumbnailSize(dm.MainConnection));
         const QVariantMap full = row(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 103"));
@@ -316,7 +317,7 @@ private slots:
         // Empty images clear both covers in both tables.
         r.FFrontCover = QImage();
         r.FBackCover = QImage();
-        AlterMediaTable(dm, r, false);
+        AlterMediaTable(dm.MainConnection, r, false);
         for (const QString &table : {QStringLiteral("MEDIA"), QStringLiteral("MEDIA_GFX")}) {
             const QVariantMap cleared = row(QStringLiteral("select * from %1 where MEDIA_ID = 103").arg(table));
             QVERIFY2(cleared.value("FRONTCOVER_BLOB").isNull(), qPrintable(table));
@@ -327,7 +328,7 @@ private slots:
     void movieWrittenAndReadBack()
     {
         const MovieRecord r = fullMovie(101, 201);
-        AlterMovieTable(dm, r, true);
+        AlterMovieTable(dm.MainConnection, r, true);
         QVariantMap m = row(QStringLiteral("select * from MOVIE where MOVIE_ID = 201"));
         QCOMPARE(m.value("MEDIA_ID").toDouble(), 101.0);
         QCOMPARE(m.value("LISTINDEX").toInt(), 2);
@@ -382,7 +383,7 @@ private slots:
         edited.FTitle = QStringLiteral("Der dritte Mann");
         edited.FPlot.clear();
         edited.FLastWatchedDate = QDate();
-        AlterMovieTable(dm, edited, false);
+        AlterMovieTable(dm.MainConnection, edited, false);
         m = row(QStringLiteral("select * from MOVIE where MOVIE_ID = 201"));
         QCOMPARE(m.value("TITLE").toString(), QStringLiteral("Der dritte Mann"));
         QCOMPARE(m.value("PLOT").toString(), QString());
@@ -414,19 +415,19 @@ private slots:
         MediaRecord media;
         media.FMedia_ID = key;
         media.FTitle = QStringLiteral("Key medium");
-        AlterMediaTable(dm, media, true);
+        AlterMediaTable(dm.MainConnection, media, true);
         MovieRecord movie;
         movie.FMedia_ID = key;
         movie.FMovie_ID = key;
         movie.FListIndex = 1;
         movie.FTitle = QStringLiteral("Key movie");
-        AlterMovieTable(dm, movie, true);
+        AlterMovieTable(dm.MainConnection, movie, true);
 
         // The updates find the very rows the inserts made, by the key as the float column holds it.
         media.FTitle = QStringLiteral("Key medium edited");
-        AlterMediaTable(dm, media, false);
+        AlterMediaTable(dm.MainConnection, media, false);
         movie.FTitle = QStringLiteral("Key movie edited");
-        AlterMovieTable(dm, movie, false);
+        AlterMovieTable(dm.MainConnection, movie, false);
 
         const QString where = QStringLiteral(" where MEDIA_ID = ") + SqlKey(key);
         QCOMPARE(scalar(QStringLiteral("select TITLE from MEDIA") + where).toString(),
@@ -462,14 +463,14 @@ private slots:
         media.FMedia_ID = 500;
         media.FTitle = title;
         media.FTitleSort = title;
-        AlterMediaTable(dm, media, true);
+        AlterMediaTable(dm.MainConnection, media, true);
         MovieRecord movie;
         movie.FMedia_ID = 500;
         movie.FMovie_ID = 500;
         movie.FTitle = title;
         movie.FOrigTitle = title;
         movie.FTitleSort = title;
-        AlterMovieTable(dm, movie, true);
+        AlterMovieTable(dm.MainConnection, movie, true);
 
         QCOMPARE(media.FTitle.value(), title);
         const QVariantMap m = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 500"));
@@ -488,15 +489,15 @@ private slots:
     {
         MediaRecord media;
         media.FMedia_ID = 600;
-        AlterMediaTable(dm, media, true);
+        AlterMediaTable(dm.MainConnection, media, true);
         // The second insert breaks the unique key; the writer takes no steps of its own.
-        QVERIFY_THROWS_EXCEPTION(FbError, AlterMediaTable(dm, media, true));
+        QVERIFY_THROWS_EXCEPTION(FbError, AlterMediaTable(dm.MainConnection, media, true));
         QCOMPARE(scalar(QStringLiteral("select count(*) from MEDIA where MEDIA_ID = 600")).toInt(), 1);
 
         // A picture that goes nowhere (here: no row of that key) is an error, not a quiet loss.
         media.FMedia_ID = 601;
         media.FFrontCover = picture(40, 60);
-        QVERIFY_THROWS_EXCEPTION(FbError, AlterMediaTable(dm, media, false));
+        QVERIFY_THROWS_EXCEPTION(FbError, AlterMediaTable(dm.MainConnection, media, false));
     }
 
     // A kept cover is not written at all: its stored bytes stay, in both tables.
@@ -506,14 +507,14 @@ private slots:
         r.FMedia_ID = 104;
         r.FTitle = QStringLiteral("Kept");
         r.FFrontCover = picture(300, 420);
-        AlterMediaTable(dm, r, true);
+        AlterMediaTable(dm.MainConnection, r, true);
         const QVariantMap full = row(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 104"));
         const QVariantMap reduced = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 104"));
 
         r.FTitle = QStringLiteral("Kept, renamed");
         r.FFrontCover = RecordCover::Kept();
         r.FBackCover = RecordCover::Kept();
-        AlterMediaTable(dm, r, false);
+        AlterMediaTable(dm.MainConnection, r, false);
         QCOMPARE(row(QStringLiteral("select * from MEDIA_GFX where MEDIA_ID = 104")), full);
         const QVariantMap after = row(QStringLiteral("select * from MEDIA where MEDIA_ID = 104"));
         QCOMPARE(after.value("TITLE").toString(), QStringLiteral("Kept, renamed"));

@@ -9,6 +9,7 @@
 #include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
 #include "database/RowVersion.h"
+#include "database/records/MediaStore.h"
 #include "editing/EntryEditor.h"
 #include "editing/PersonEditor.h"
 #include "loans/Loans.h"
@@ -274,7 +275,8 @@ private slots:
         const QDate today = QDate::currentDate();
         const SeenLoans seenByB = ReadLoans(dm.MainConnection, {2, 1});
 
-        theyDo(other, LendStatement(1, 1, today, today.addDays(7)));
+        MediaStore(other).lend(1, 1, today, today.addDays(7));
+        other.commitRetaining();
         QString error;
         QString lentTo;
         QCOMPARE(LendMedia(dm.MainConnection, {2, 1}, 2, today, today.addDays(3), &error, &seenByB, &lentTo),

@@ -7,7 +7,8 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/UnitOfWork.h"
-#include "editing/EntryRecords.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
 #include "views/BrowseQuery.h"
 #include "views/ViewDatasets.h"
 #include "views/ViewHost.h"
@@ -107,8 +108,8 @@ private slots:
                                       NextKey(connection, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
                                   movie.FListIndex = 1;
                                   movie.FTitle = QStringLiteral("Epsilon");
-                                  AlterMediaTable(DM1(), media, true);
-                                  AlterMovieTable(DM1(), movie, true);
+                                  MediaStore(connection).insert(media);
+                                  MovieStore(connection).insert(movie);
                                   return true;
                               }),
                  qPrintable(error));

@@ -2,8 +2,7 @@
 
 QString InsertStatement(const QString &table, const QStringList &columns)
 {
-    return QStringLiteral("insert into %1 (%2) values (:%3)")
-        .arg(table, columns.join(QStringLiteral(", ")), columns.join(QStringLiteral(", :")));
+    return InsertStatement(table, columns, {});
 }
 
 QString UpdateStatement(const QString &table, const QStringList &columns, const QString &extra,
@@ -16,4 +15,19 @@ QString UpdateStatement(const QString &table, const QStringList &columns, const 
         assignments << extra;
     return QStringLiteral("update %1 set %2 where %3 = :%3")
         .arg(table, assignments.join(QStringLiteral(", ")), keyColumn);
+}
+
+QString InsertStatement(const QString &table, const QStringList &columns,
+                        const QList<std::pair<QString, QString>> &extra)
+{
+    QStringList names = columns;
+    QStringList values;
+    for (const QString &column : columns)
+        values << QLatin1Char(':') + column;
+    for (const auto &[column, value] : extra) {
+        names << column;
+        values << value;
+    }
+    return QStringLiteral("insert into %1 (%2) values (%3)")
+        .arg(table, names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }

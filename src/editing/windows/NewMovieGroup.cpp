@@ -8,6 +8,7 @@
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/records/MovieStore.h"
 #include "editing/MovieGroups.h"
 #include "editing/windows/TypingRule.h"
 
@@ -47,7 +48,7 @@ void undo(const FbError &error, bool insideEditor)
 {
     try {
         if (insideEditor)
-            FbQuery::execute(db(), QStringLiteral("update MOVIE set TEMP_TAG = 0"));
+            MovieStore(db()).clearTempTags();
         else
             db().rollbackRetaining();
     } catch (const FbError &) {
@@ -229,7 +230,7 @@ void TNewMovieGroup_frm::done(int result)
     } else {
         try {
             if (FInsideEditor)
-                FbQuery::execute(db(), QStringLiteral("update MOVIE set TEMP_TAG = 0"));
+                MovieStore(db()).clearTempTags();
             else
                 db().rollbackRetaining();
         } catch (const FbError &) {

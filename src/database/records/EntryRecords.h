@@ -4,11 +4,9 @@
 #include <QImage>
 #include <QString>
 
-class TDM1;
-
-// The records behind every complete write of a medium or a movie row, and their two writers. The
-// caller fills a record field by field; text fields apply their cut rule on assignment, so a record
-// never holds a value its column would refuse.
+// The records behind every write of a medium or a movie row (the stores are MediaStore and
+// MovieStore). The caller fills a record field by field; text fields apply their cut rule on
+// assignment, so a record never holds a value its column would refuse.
 
 // How a record text is shaped after it is cut to its length and trimmed.
 enum class TextRule {
@@ -22,8 +20,9 @@ enum class TextRule {
 // never split. When lower-casing lengthens the text (some letters become two), it is cut again.
 QString CutRecordText(const QString &text, int maxLength, TextRule rule = TextRule::Keep);
 
-// A text field with its cut rule, applied on every assignment.
-template <int MaxLength, TextRule Rule = TextRule::Keep> class RecordText
+// A text field with its cut rule, applied on every assignment. ColumnLength is the column's width
+// where it is wider than the editor's cut.
+template <int MaxLength, TextRule Rule = TextRule::Keep, int ColumnLength = MaxLength> class RecordText
 {
 public:
     RecordText() = default;
@@ -35,6 +34,9 @@ public:
         m_value = CutRecordText(text, MaxLength, Rule);
         return *this;
     }
+    // Cut to the column's width instead: downloads keep more of a studio or series name than the
+    // editor's field takes, as they always have.
+    void setUpToColumn(const QString &text) { m_value = CutRecordText(text, ColumnLength, Rule); }
     const QString &value() const { return m_value; }
     operator const QString &() const { return m_value; }
 
@@ -76,7 +78,7 @@ struct MediaRecord
 {
     double FMedia_ID = -1;
     RecordText<100> FTitle;
-    RecordText<100, TextRule::Lower> FTitleSort;
+    RecordText<100, TextRule::Lower, 150> FTitleSort;
     int FMediaTime = 0;
     RecordText<50> FEdition;
     int FSeqNumber = 0;
@@ -93,6 +95,10 @@ struct MediaRecord
     int FDeck = 0;
     int FSlot = 0;
     QString FMediaOwner; // as entered; the editor trims it
+    // The loan columns belong to lending: only the store's loan writes set them.
+    int FLend_ID = -1; // -1: not lent
+    QDate FLendDate = ZeroDate();
+    QDate FLendReturnDate = ZeroDate(); // the due date; the zero date for none
 
     void Clear() { *this = MediaRecord(); }
 };
@@ -104,8 +110,8 @@ struct MovieRecord
     double FMovie_ID = -1;
     int FListIndex = -1;
     RecordText<100> FTitle;
-    RecordText<100, TextRule::Lower> FTitleSort;
-    RecordText<50> FStudio;
+    RecordText<100, TextRule::Lower, 150> FTitleSort;
+    RecordText<50, TextRule::Keep, 80> FStudio;
     QDate FReleaseDate = ZeroDate();
     QDate FTheaterDate = ZeroDate();
     int FMovieTime = 0;
@@ -117,7 +123,7 @@ struct MovieRecord
     int FUserRating = 0; // 0-10
     int FImdbID = 0;     // 0 when none
     RecordText<100> FOrigTitle;
-    RecordText<100, TextRule::Lower> FOrigTitleSort;
+    RecordText<100, TextRule::Lower, 150> FOrigTitleSort;
     RecordText<255, TextRule::Path> FClipPath;
     RecordText<255> FPlotOutline;
     QString FPlot;
@@ -126,7 +132,7 @@ struct MovieRecord
     double FBudget = 0;
     double FGrossRevenue = 0;
     int FDiscNo = 0;
-    RecordText<75> FSeriesName;
+    RecordText<75, TextRule::Keep, 100> FSeriesName;
     int FSeason = 0;
     QDate FLastWatchedDate = ZeroDate();
     RecordText<4> FProductionYear;
@@ -140,25 +146,19 @@ struct MovieRecord
     RecordText<50> FDownload_Type;
     RecordText<50> FDownload_Code;
     qint16 FRottenRating = 0; // 0-100
+    // Columns that the complete writes leave alone; only the narrower writes that name them set
+    // them.
+    RecordText<20> FTmdbID;
+    QString FFileCodecName; // technical data of the movie's file, as measured
+    QString FFileFormat;
+    QString FFileVideoSize;
+    int FFileBitRate = 0;
+    int FFileFrameRate = 0;
+    QString FFileStandard;
+    int FFileResolution = 0;
+    int FFileMaxBitRate = 0;
+    qint16 FHttpError = 0;
+    qint16 FTempTag = 0;
 
     void Clear() { *this = MovieRecord(); }
 };
-
-// The four statements the writers run, parameters by name.
-QString sqlMediaNew();
-QString sqlMediaEdit();
-QString sqlMovieNew();
-QString sqlMovieEdit();
-
-// Writes one MEDIA row on the data module's main connection: with append a new row (not lent,
-// added and modified today) and its empty MEDIA_GFX row, otherwise an update of the row with the
-// record's key that leaves the loan columns alone and sets the modified date to today. Then the
-// covers that are not kept go in full size into MEDIA_GFX and reduced into MEDIA (a null cover
-// clears both). An empty date is written as the zero date, never as NULL. Commits nothing; a
-// database error, and a picture that could not be stored, propagate as FbError.
-void AlterMediaTable(TDM1 &dm, const MediaRecord &record, bool append);
-
-// Writes one MOVIE row: with append a new row, otherwise an update of the row with the record's
-// MOVIE_ID. The FILE_ columns are never written (NULL on a new row, untouched on an update), nor
-// are HTTPERROR and TEMP_TAG. Commits nothing; a database error propagates as FbError.
-void AlterMovieTable(TDM1 &dm, const MovieRecord &record, bool append);
