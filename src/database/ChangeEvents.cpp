@@ -66,13 +66,20 @@ public:
         // An empty answer comes when the engine gives the request up (a closing attachment).
         if (length == 0 || !events)
             return;
-        {
-            std::lock_guard lock(m_mutex);
-            m_answer = QByteArray(reinterpret_cast<const char *>(events), int(length));
-            m_answered = true;
-        }
-        if (m_delivered)
-            m_delivered();
+        // Held while telling, so that once detach() returns nothing is told any more.
+        std::lock_guard lock(m_mutex);
+        if (!m_delivered)
+            return;
+        m_answer = QByteArray(reinterpret_cast<const char *>(events), int(length));
+        m_answered = true;
+        m_delivered();
+    }
+
+    // Tells nothing from now on, also when a delivery is under way on the engine's thread.
+    void detach()
+    {
+        std::lock_guard lock(m_mutex);
+        m_delivered = nullptr;
     }
 
     // The answer since the last call, if any.
@@ -139,6 +146,8 @@ bool ChangeEventListener::queue()
 
 void ChangeEventListener::stop()
 {
+    if (m_callback)
+        m_callback->detach();
     if (m_events) {
         ThrowStatusWrapper status(FbApi::master()->getStatus());
         try {
@@ -150,10 +159,10 @@ void ChangeEventListener::stop()
         status.dispose();
         m_events = nullptr;
     }
-    if (m_callback) {
-        m_callback->release();
-        m_callback = nullptr;
-    }
+    // The engine holds no reference of its own while it delivers on its thread, and it may be
+    // delivering still when cancel returns: the detached callback (a few bytes) is left to it
+    // rather than freed under it.
+    m_callback = nullptr;
     m_attachment = nullptr;
 }
 
