@@ -166,8 +166,7 @@ class TestRecordStores : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
-        ForceDataFolders();
+        QVERIFY(PrepareTestCase());
         QVERIFY(files.isValid());
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("recordstores")), false, true, false));
     }

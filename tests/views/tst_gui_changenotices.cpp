@@ -34,12 +34,9 @@ public:
 
 // The view shows what was written, by this program or by another client, through the change
 // notices alone: nobody calls its refresh.
-class TestGuiChangeNotices : public QObject
+class TestGuiChangeNotices : public CollectionTest
 {
     Q_OBJECT
-
-    std::unique_ptr<RecordingUserInterface> ui;
-    std::unique_ptr<TDM1> dm;
 
     QStringList shownTitles(TViewManager_frm &vm)
     {
@@ -67,19 +64,11 @@ class TestGuiChangeNotices : public QObject
 private slots:
     void initTestCase()
     {
-        QCOMPARE(LoadLanguageTexts(), TranslationLoad::Loaded);
-        ForceDataFolders();
-        ui = std::make_unique<RecordingUserInterface>();
-        dm = std::make_unique<TDM1>();
-        QVERIFY(dm->CreateRNZDB(TestDatabasePath(QStringLiteral("notices")), false, true, false));
+        QVERIFY(openCollection(QStringLiteral("notices")));
         ViewsFixture::fill(*dm);
     }
 
-    void cleanupTestCase()
-    {
-        dm.reset();
-        ui.reset();
-    }
+    void cleanupTestCase() { closeCollection(); }
 
     // An entry stored through the records' writers appears once its unit commits; the focused
     // entry stays focused.
@@ -95,7 +84,7 @@ private slots:
         QVERIFY(!shownTitles(vm).contains(QStringLiteral("Epsilon")));
 
         QString error;
-        QVERIFY2(CommitOrUndo(dm->MainConnection, &error,
+        QVERIFY2(CommitOrUndo(db(), &error,
                               [](FbConnection &connection) {
                                   MediaRecord media;
                                   media.FMedia_ID =
@@ -126,11 +115,11 @@ private slots:
         vm.resize(900, 600);
         vm.show();
         openMovies(vm);
-        if (!dm->MainConnection.isListeningForChanges())
+        if (!db().isListeningForChanges())
             QSKIP("the engine offers no events here");
 
         FbConnection other;
-        other.setDatabaseName(dm->MainConnection.databaseName());
+        other.setDatabaseName(db().databaseName());
         other.connect();
         other.startTransaction();
         const double movieId = NextKey(other, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
