@@ -118,3 +118,23 @@ bool CommitOrUndo(FbConnection &db, QString *error, const std::function<bool(FbC
     }
     return false;
 }
+
+bool EndDialogChange(FbConnection &db, bool keep, QString *error)
+{
+    if (error)
+        error->clear();
+    FbConnection *connection = UsableConnection(db);
+    if (!connection)
+        return true;
+    try {
+        if (keep)
+            connection->commitRetaining();
+        else
+            connection->rollbackRetaining();
+        return true;
+    } catch (const FbError &e) {
+        if (error)
+            *error = e.message();
+        return false;
+    }
+}

@@ -20,6 +20,12 @@ bool RunInSavepoint(FbConnection &db, const std::function<void()> &work, QString
 bool CommitOrUndo(FbConnection &db, QString *error, const std::function<bool(FbConnection &connection)> &work,
                   QString *problem = nullptr);
 
+// Ends the change a dialog made in the open transaction, the one place a window may end one: OK
+// keeps it (commit retaining), Cancel undoes all of it, sub-dialogs' writes included (rollback
+// retaining, which also drops what it announced). False with the engine's message in *error when
+// the engine refuses; a connection that is not open has nothing to end and gives true.
+bool EndDialogChange(FbConnection &db, bool keep, QString *error = nullptr);
+
 // What a failure means to the user in plain words, for the error box above the engine's message:
 // another client holding the rows is told as such. Empty where the engine's message is all there is.
 QString UnitFailureProblem(const FbError &error);

@@ -91,6 +91,10 @@ private slots:
             c.commit();
             c.startTransaction();
         }) << true;
+        QTest::newRow("dialog OK") << TransactionEnd([](FbConnection &c) { QVERIFY(EndDialogChange(c, true)); })
+                                   << true;
+        QTest::newRow("dialog Cancel") << TransactionEnd([](FbConnection &c) { QVERIFY(EndDialogChange(c, false)); })
+                                       << false;
         QTest::newRow("rollback retaining") << TransactionEnd([](FbConnection &c) { c.rollbackRetaining(); }) << false;
         QTest::newRow("rollback") << TransactionEnd([](FbConnection &c) {
             c.rollback();
