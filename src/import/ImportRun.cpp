@@ -462,7 +462,8 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
             });
             if (downloads) {
                 // The download fills the entry in units of its own, so the entry stands committed
-                // before it; what it cannot finish is taken back whole.
+                // before it; a failed one leaves nothing of its own behind. An entry the run cannot
+                // finish is taken back whole.
                 try {
                     matched = fetch(options.download, imdbNumberText(row.imdbNumber), entry.movieId, mediaTypeId);
                     if (operation.stopRequested() || view.stopRequested())
@@ -485,11 +486,8 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
             result.stopped = true;
             break;
         } catch (const FbError &e) {
-            // A collection closed under the run took the entry in progress along; nothing is said.
-            if (!operation.connectionChanged()) {
-                result.error = e.message();
-                result.problem = UnitFailureProblem(e);
-            }
+            result.error = e.message();
+            result.problem = UnitFailureProblem(e);
             break;
         }
         view.setProgress(int(i + 1));

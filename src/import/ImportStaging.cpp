@@ -80,7 +80,7 @@ QString rowsOfEndedImports()
 }
 
 // Empties the working table of every row no other running import holds, in committed steps of a
-// few thousand rows: a table a killed run left a million rows in is not emptied in one transaction.
+// thousand rows: a table a killed run left a million rows in is not emptied in one transaction.
 // Two clients emptying the same rows at once take turns.
 void emptyStagingTable(FbConnection &db)
 {
@@ -147,9 +147,6 @@ void stageInOneUnit(FbConnection &db, LongOperation &operation, int count, Stagi
     } catch (const FbError &e) {
         result->staged = 0;
         result->unread.clear();
-        // A collection closed under the run took its rows along; the one open now is not told.
-        if (operation.connectionChanged())
-            return;
         WriteDebugStatement(db, QStringLiteral("debug_sql.txt"), sql);
         result->error = e.message();
     }
