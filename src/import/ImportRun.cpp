@@ -6,6 +6,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
+#include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
 #include "database/UnitOfWork.h"
@@ -228,6 +229,92 @@ void takeDownloadedNames(FbConnection &db, double mediaId, double movieId)
     setMediumTitle(db, mediaId, title, sortTitle);
 }
 
+// A medium and movie made for a staged row, and the running number it took.
+struct NewEntry
+{
+    double mediaId = -1;
+    double movieId = -1;
+    int seqNumber = 0;
+};
+
+// Creates the medium and movie of a row with the cover beside its file. Keys and the running number
+// are chosen under the storing lock, as every client chooses them; one that another client took
+// first fails as a conflict, for the caller to try again.
+NewEntry createEntry(FbConnection &db, const ReviewRow &row, const QString &title, int mediaTypeId, int seqNumberFrom)
+{
+    WaitForStoringLock(db);
+    NewEntry entry;
+    entry.mediaId = NextKey(db, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
+    entry.movieId = NextKey(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
+    if (entry.mediaId < 0 || entry.movieId < 0)
+        throw FbError(QStringLiteral("No key could be read for the new entry."));
+    entry.seqNumber = NextFreeSeqNumber(db, seqNumberFrom);
+    MediaRecord media;
+    media.FMedia_ID = entry.mediaId;
+    media.FSeqNumber = entry.seqNumber;
+    media.FMediaType_ID = mediaTypeId;
+    MediaStore(db).insertColumns(media, {QStringLiteral("SEQNUMBER"), QStringLiteral("MEDIATYPE_ID")});
+    const MovieRecord movie = stagedMovie(row, title, entry.mediaId, entry.movieId);
+    try {
+        MovieStore(db).insertColumns(movie, stagedMovieColumns(),
+                                     row.tmdbId.isEmpty() ? QStringList{QStringLiteral("TMDBID")} : QStringList());
+    } catch (const FbError &e) {
+        if (!e.isConflictWithOtherWriter())
+            WriteDebugStatement(db, QStringLiteral("debug_sql_2.txt"), stagedMovieText(movie, e));
+        throw;
+    }
+    if (!row.path.isEmpty())
+        storeCoverBeside(db, row.path, entry.mediaId);
+    return entry;
+}
+
+// Where an entry's titles come from: the staged title of a row associated without a download, the
+// downloaded names, or the staged title marked "No Match".
+enum class EntryTitles { Staged, Downloaded, NoMatch };
+
+// What is left of an entry once its rows exist: its titles, its files, and its staged rows gone.
+void completeEntry(FbConnection &db, const ReviewRow &row, const QString &title, const NewEntry &entry,
+                   EntryTitles titles)
+{
+    switch (titles) {
+    case EntryTitles::Staged:
+        setMediumTitle(db, entry.mediaId, title, MakeSortTitle(title));
+        break;
+    case EntryTitles::Downloaded:
+        takeDownloadedNames(db, entry.mediaId, entry.movieId);
+        break;
+    case EntryTitles::NoMatch:
+        keepUnmatched(db, title, entry.mediaId, entry.movieId);
+        break;
+    }
+    addFiles(db, row, entry.movieId);
+    FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE where PARENT_ID = %1").arg(row.parentId));
+}
+
+// Deletes an entry the run could not finish, with what its download wrote, so that nothing of it
+// stays and its row waits staged for another run. The engine's message when that failed.
+QString takeBack(FbConnection &db, const LongOperation &operation, const NewEntry &entry)
+{
+    // A collection closed under the run is none of its business any more.
+    if (operation.connectionChanged())
+        return QString();
+    try {
+        RunImportUnit(db, [&entry](FbConnection &connection) {
+            if (!DeleteMedium(connection, entry.mediaId))
+                throw FbError(
+                    QStringLiteral("The unfinished entry %1 could not be deleted.").arg(SqlKey(entry.mediaId)));
+        });
+        return QString();
+    } catch (const FbError &e) {
+        return e.message();
+    }
+}
+
+QString withTakeBack(const QString &error, const QString &takeBackError)
+{
+    return takeBackError.isEmpty() ? error : error + QLatin1Char('\n') + takeBackError;
+}
+
 } // namespace
 
 QString ComparableTitle(const QString &title)
@@ -288,12 +375,14 @@ AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const Assoc
             const int taken = AutomaticMatch(row.title, row.path, *hits);
             if (taken >= 0) {
                 const TitleSearchHit &hit = hits->at(taken);
-                FbQuery::execute(db, QStringLiteral("update IMPORT_MOVIE set IMDBID = %1, TMDBID = %2 where "
-                                                    "IMPORT_MOVIE_ID = %3")
+                RunImportUnit(db, [&hit, &row](FbConnection &connection) {
+                    FbQuery::execute(connection,
+                                     QStringLiteral("update IMPORT_MOVIE set IMDBID = %1, TMDBID = %2 "
+                                                    "where IMPORT_MOVIE_ID = %3")
                                          .arg(ImdbNumber(hit.Id))
                                          .arg(hit.TmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(hit.TmdbId))
                                          .arg(row.id));
-                db.commitRetaining();
+                });
                 ++result.automatic;
                 continue;
             }
@@ -303,9 +392,11 @@ AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const Assoc
         if (hooks.associate(row.id, row.title, row.path)) {
             ++result.manual;
         } else {
-            FbQuery::execute(
-                db, QStringLiteral("update IMPORT_MOVIE set IMDBID = 0 where IMPORT_MOVIE_ID = %1").arg(row.id));
-            db.commitRetaining();
+            RunImportUnit(db, [&row](FbConnection &connection) {
+                FbQuery::execute(
+                    connection,
+                    QStringLiteral("update IMPORT_MOVIE set IMDBID = 0 where IMPORT_MOVIE_ID = %1").arg(row.id));
+            });
         }
     }
     return result;
@@ -357,70 +448,46 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
         const ReviewRow &row = rows.at(i);
         const QString title = FirstCharacters(row.title, kTitleLength).trimmed();
         view.showTitle(title);
+        NewEntry entry;
+        bool matched = row.associated();
         try {
-            double mediaId = -1;
-            double movieId = -1;
-            int seqNumber = 0;
-            // Keys and the running number are chosen under the storing lock, as every client
-            // chooses them; one that another client took first is chosen again.
-            RunUnderStoringLock(db, [&] {
-                mediaId = NextKey(db, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"));
-                movieId = NextKey(db, QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
-                if (mediaId < 0 || movieId < 0)
-                    throw FbError(QStringLiteral("No key could be read for the new entry."));
-                seqNumber = NextFreeSeqNumber(db, seqNumberFrom);
-                MediaRecord media;
-                media.FMedia_ID = mediaId;
-                media.FSeqNumber = seqNumber;
-                media.FMediaType_ID = mediaTypeId;
-                MediaStore(db).insertColumns(media, {QStringLiteral("SEQNUMBER"), QStringLiteral("MEDIATYPE_ID")});
-                const MovieRecord movie = stagedMovie(row, title, mediaId, movieId);
-                try {
-                    MovieStore(db).insertColumns(movie, stagedMovieColumns(),
-                                                 row.tmdbId.isEmpty() ? QStringList{QStringLiteral("TMDBID")}
-                                                                      : QStringList());
-                } catch (const FbError &e) {
-                    if (!e.isConflictWithOtherWriter())
-                        WriteDebugStatement(db, QStringLiteral("debug_sql_2.txt"), stagedMovieText(movie, e));
-                    throw;
-                }
-            });
-            if (!row.path.isEmpty())
-                storeCoverBeside(db, row.path, mediaId);
-            // The downloads write and commit in the same transaction: the entry is theirs to fill,
-            // and what a failed one wrote is rolled back to it.
             const bool downloads = row.associated() && options.download != ImportDownload::None;
-            if (downloads)
-                db.commitRetaining();
-            bool matched = false;
-            if (row.associated() && !downloads) {
-                matched = true;
-                setMediumTitle(db, mediaId, title, MakeSortTitle(title));
-            } else if (row.associated() &&
-                       fetch(options.download, imdbNumberText(row.imdbNumber), movieId, mediaTypeId)) {
-                matched = true;
-                takeDownloadedNames(db, mediaId, movieId);
-            } else {
-                // What a failed download wrote is taken back; the entry keeps the staged title.
-                if (row.associated())
-                    db.rollbackRetaining();
-                keepUnmatched(db, title, mediaId, movieId);
+            RunInAttempts(db, [&] {
+                RunImportUnit(db, [&](FbConnection &connection) {
+                    entry = createEntry(connection, row, title, mediaTypeId, seqNumberFrom);
+                    if (!downloads)
+                        completeEntry(connection, row, title, entry,
+                                      matched ? EntryTitles::Staged : EntryTitles::NoMatch);
+                });
+            });
+            if (downloads) {
+                // The download fills the entry in units of its own, so the entry stands committed
+                // before it; a failed one leaves nothing of its own behind. An entry the run cannot
+                // finish is taken back whole.
+                try {
+                    matched = fetch(options.download, imdbNumberText(row.imdbNumber), entry.movieId, mediaTypeId);
+                    if (operation.stopRequested() || view.stopRequested())
+                        throw OperationEnded();
+                    RunImportUnit(db, [&](FbConnection &connection) {
+                        completeEntry(connection, row, title, entry,
+                                      matched ? EntryTitles::Downloaded : EntryTitles::NoMatch);
+                    });
+                } catch (const OperationEnded &) {
+                    if (const QString lost = takeBack(db, operation, entry); !lost.isEmpty())
+                        throw FbError(lost);
+                    throw;
+                } catch (const FbError &e) {
+                    throw FbError(withTakeBack(e.message(), takeBack(db, operation, entry)), e.engineCode());
+                }
             }
-            addFiles(db, row, movieId);
-            FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE where PARENT_ID = %1").arg(row.parentId));
-            db.commitRetaining();
-            seqNumberFrom = seqNumber + 1;
-            result.stored.append({title, movieId, matched});
+            seqNumberFrom = entry.seqNumber + 1;
+            result.stored.append({title, entry.movieId, matched});
         } catch (const OperationEnded &) {
-            if (LongOperation::onItsConnection())
-                db.rollbackRetaining();
             result.stopped = true;
             break;
         } catch (const FbError &e) {
             result.error = e.message();
             result.problem = UnitFailureProblem(e);
-            if (LongOperation::onItsConnection())
-                db.rollbackRetaining();
             break;
         }
         view.setProgress(int(i + 1));

@@ -83,8 +83,9 @@ using ImportDownloader =
 ImportDownloader StandardImportDownloader(FbConnection &db);
 
 // Creates the medium and movie of every row of the review, downloads its data, adds its files and
-// its cover beside the file, and removes the row; each row is committed on its own, so a stop or an
-// error keeps the rows stored so far and leaves the rest staged. view shows the progress.
+// its cover beside the file, and removes the row; each entry is committed whole on its own, so a
+// stop or an error keeps the entries stored so far, leaves nothing of the entry in progress and
+// leaves its row and the rest staged. view shows the progress.
 StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, DownloadProgressView &view,
                               const ImportDownloader &download = {});
 

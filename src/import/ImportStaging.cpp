@@ -7,6 +7,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/LookupStore.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "reports/VideoFiles.h"
@@ -19,6 +20,7 @@
 
 #include <cmath>
 #include <dirent.h>
+#include <exception>
 #include <sys/stat.h>
 
 namespace {
@@ -66,17 +68,6 @@ QString withoutDriveLetter(const QString &key)
     return QString();
 }
 
-// Staging commits in small steps: a process killed in the middle of a large transaction leaves
-// the engine's file with pages that nothing points to (the engine alone does the same), and the
-// working table may take a million rows.
-constexpr int kCommitEvery = 200;
-
-void commitNowAndThen(FbConnection &db, int count)
-{
-    if (count % kCommitEvery == 0)
-        db.commitRetaining();
-}
-
 // The rows of imports that ended without finishing: those of this attachment (or of an older
 // program) and of attachments that are gone. Attachment numbers only grow and are never given
 // again, so a number below the highest listed that is not listed is gone; one above it may have
@@ -88,17 +79,22 @@ QString rowsOfEndedImports()
                           "IMPORT_OWNER not in (select MON$ATTACHMENT_ID from MON$ATTACHMENTS))");
 }
 
-// Empties the working table of every row no other running import holds, in committed steps for
-// the same reason. Two clients emptying the same rows at once take turns.
+// Empties the working table of every row no other running import holds, in committed steps of a
+// thousand rows: a table a killed run left a million rows in is not emptied in one transaction.
+// Two clients emptying the same rows at once take turns.
 void emptyStagingTable(FbConnection &db)
 {
-    FbQuery remove(db);
-    remove.setSql(
-        QStringLiteral("delete from IMPORT_MOVIE where %1 rows %2").arg(rowsOfEndedImports()).arg(kCommitEvery * 5));
+    int removed = 0;
     do {
-        RunInAttempts(db, [&remove] { remove.exec(); });
-        db.commitRetaining();
-    } while (remove.rowsAffected() > 0);
+        RunInAttempts(db, [&db, &removed] {
+            RunImportUnit(db, [&removed](FbConnection &connection) {
+                FbQuery remove(connection);
+                remove.setSql(QStringLiteral("delete from IMPORT_MOVIE where %1 rows 1000").arg(rowsOfEndedImports()));
+                remove.exec();
+                removed = remove.rowsAffected();
+            });
+        });
+    } while (removed > 0);
 }
 
 // The first of count keys for this run's rows (its line or file positions are added to it). They
@@ -107,29 +103,53 @@ void emptyStagingTable(FbConnection &db)
 int reserveStagingKeys(FbConnection &db, int count)
 {
     int first = 0;
-    RunUnderStoringLock(db, [&db, &first, count] {
-        const bool alone =
-            FbQuery::scalar(db, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 and "
+    RunInAttempts(db, [&db, &first, count] {
+        RunImportUnit(db, [&first, count](FbConnection &connection) {
+            WaitForStoringLock(connection);
+            const bool alone =
+                FbQuery::scalar(connection,
+                                QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0 and "
                                                "MON$ATTACHMENT_ID <> current_connection"))
-                    .toInt() == 0 &&
-            FbQuery::scalar(db, QStringLiteral("select count(*) from IMPORT_MOVIE")).toInt() == 0;
-        if (alone)
-            FbQuery::scalar(db, QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, -gen_id(GEN_IMPORT_MOVIE_ID, 0)) "
+                        .toInt() == 0 &&
+                FbQuery::scalar(connection, QStringLiteral("select count(*) from IMPORT_MOVIE")).toInt() == 0;
+            if (alone)
+                FbQuery::scalar(connection,
+                                QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, -gen_id(GEN_IMPORT_MOVIE_ID, 0)) "
                                                "from RDB$DATABASE"));
-        first =
-            FbQuery::scalar(db, QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, %1) from RDB$DATABASE").arg(count))
-                .toInt() -
-            count;
+            first =
+                FbQuery::scalar(connection,
+                                QStringLiteral("select gen_id(GEN_IMPORT_MOVIE_ID, %1) from RDB$DATABASE").arg(count))
+                    .toInt() -
+                count;
+        });
     });
-    db.commitRetaining();
     return first;
 }
 
-bool insertFailed(FbConnection &db, const QString &sql, const FbError &e, StagingResult *result)
+// Stages count items as one unit: stageAt inserts the row of the item at a position (keeping its
+// statement in *sql, for the debug file) or nothing. A stop keeps the rows staged so far, as every
+// long loop keeps what it finished; a failed insert takes back every row of the run, so that the
+// review never shows a list cut off at some row.
+void stageInOneUnit(FbConnection &db, LongOperation &operation, int count, StagingResult *result,
+                    const std::function<void(FbConnection &connection, int position, QString *sql)> &stageAt)
 {
-    WriteDebugStatement(db, QStringLiteral("debug_sql.txt"), sql);
-    result->error = e.message();
-    return false;
+    QString sql;
+    try {
+        RunImportUnit(db, [&](FbConnection &connection) {
+            for (int i = 0; i < count; ++i) {
+                if (!operation.step()) {
+                    result->stopped = true;
+                    return;
+                }
+                stageAt(connection, i, &sql);
+            }
+        });
+    } catch (const FbError &e) {
+        result->staged = 0;
+        result->unread.clear();
+        WriteDebugStatement(db, QStringLiteral("debug_sql.txt"), sql);
+        result->error = e.message();
+    }
 }
 
 // A number of the technical data as the column takes it: empty or no number gives 0, a fraction
@@ -379,33 +399,24 @@ StagingResult StageTitleLines(FbConnection &db, const QStringList &lines, int fi
 {
     StagingResult result;
     LongOperation operation(SameAttachment(db));
-    QString sql;
     try {
         emptyStagingTable(db);
         const int first = reserveStagingKeys(db, int(lines.size()));
-        for (int i = 0; i < lines.size(); ++i) {
-            if (!operation.step()) {
-                result.stopped = true;
-                break;
-            }
+        stageInOneUnit(db, operation, int(lines.size()), &result, [&](FbConnection &connection, int i, QString *sql) {
             const QString title = FirstCharacters(TitleOfLine(lines.at(i), field), kTitleLength).trimmed();
             if (title.isEmpty())
-                continue;
-            sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, TITLE, IMPORT_OWNER) "
-                                 "values (%1, %1, %2, current_connection)")
-                      .arg(first + i)
-                      .arg(QuotedStr(title));
-            FbQuery::execute(db, sql);
-            commitNowAndThen(db, ++result.staged);
+                return;
+            *sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, TITLE, "
+                                  "IMPORT_OWNER) values (%1, %1, %2, current_connection)")
+                       .arg(first + i)
+                       .arg(QuotedStr(title));
+            FbQuery::execute(connection, *sql);
+            ++result.staged;
             if (progress)
                 progress(i, int(lines.size()), title);
-        }
-        if (LongOperation::onItsConnection())
-            db.commitRetaining();
+        });
     } catch (const FbError &e) {
-        insertFailed(db, sql, e, &result);
-        if (LongOperation::onItsConnection())
-            db.commitRetaining();
+        result.error = e.message();
     }
     return result;
 }
@@ -437,15 +448,16 @@ QString AddVideoFileType(FbConnection &db, const QString &input)
     const QString name = NormalisedExtension(input);
     if (name.isEmpty() || VideoFileTypes(db).contains(name, Qt::CaseInsensitive))
         return QString();
-    InsertLookup(db, Lookup::FileType, name);
-    db.commitRetaining();
+    RunImportUnit(db, [&name](FbConnection &connection) { InsertLookup(connection, Lookup::FileType, name); });
     return name;
 }
 
 void RemoveVideoFileType(FbConnection &db, const QString &name)
 {
-    FbQuery::execute(db, QStringLiteral("delete from FILETYPES where NAME = ") + QuotedStr(name));
-    db.commitRetaining();
+    RunImportUnit(db, [&name](FbConnection &connection) {
+        if (const int key = FindLookup(connection, Lookup::FileType, name); key >= 0)
+            DeleteLookup(connection, Lookup::FileType, key);
+    });
 }
 
 QString FileKey(const QString &path)
@@ -576,20 +588,13 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
     StagingResult result;
     LongOperation operation(SameAttachment(db));
     const bool readTechnicalData = reader && reader->isAvailable();
-    QSet<QString> known;
-    QString sql;
     try {
-        if (options.grouped)
-            known = KnownMovieFiles(db);
+        const QSet<QString> known = options.grouped ? KnownMovieFiles(db) : QSet<QString>();
         emptyStagingTable(db);
         const int first = reserveStagingKeys(db, int(files.size()));
         int head = -1;
         QString headFolder;
-        for (int i = 0; i < files.size(); ++i) {
-            if (!operation.step()) {
-                result.stopped = true;
-                break;
-            }
+        stageInOneUnit(db, operation, int(files.size()), &result, [&](FbConnection &connection, int i, QString *sql) {
             const QString &path = files.at(i);
             const QString folder = folderOf(path);
             if (!options.grouped || head < 0 || folder != headFolder) {
@@ -612,38 +617,51 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
             title = FirstCharacters(CapitalizeWords(title.trimmed()), kTitleLength).trimmed();
             const QString storedPath = FirstCharacters(StoredVideoFilePath(path), kPathLength).trimmed();
             if (opened) {
-                sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
-                                     "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
-                                     "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION, IMPORT_OWNER) values (%1, %2, "
-                                     "%3, %4, %5, %6, current_connection)")
-                          .arg(first + i)
-                          .arg(first + head)
-                          .arg(QuotedStr(storedPath), QuotedStr(title))
-                          .arg(number)
-                          .arg(technicalValues(data));
+                *sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
+                                      "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
+                                      "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION, IMPORT_OWNER) values (%1, %2, "
+                                      "%3, %4, %5, %6, current_connection)")
+                           .arg(first + i)
+                           .arg(first + head)
+                           .arg(QuotedStr(storedPath), QuotedStr(title))
+                           .arg(number)
+                           .arg(technicalValues(data));
             } else {
-                sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
-                                     "IMPORT_OWNER) values (%1, %2, %3, %4, %5, current_connection)")
-                          .arg(first + i)
-                          .arg(first + head)
-                          .arg(QuotedStr(storedPath), QuotedStr(title))
-                          .arg(number);
+                *sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
+                                      "IMPORT_OWNER) values (%1, %2, %3, %4, %5, current_connection)")
+                           .arg(first + i)
+                           .arg(first + head)
+                           .arg(QuotedStr(storedPath), QuotedStr(title))
+                           .arg(number);
             }
-            FbQuery::execute(db, sql);
-            commitNowAndThen(db, ++result.staged);
+            FbQuery::execute(connection, *sql);
+            ++result.staged;
             if (readTechnicalData && !opened)
                 result.unread << path;
             if (progress)
                 progress(i, int(files.size()), path);
-        }
-        if (LongOperation::onItsConnection())
-            db.commitRetaining();
+        });
     } catch (const FbError &e) {
-        insertFailed(db, sql, e, &result);
-        if (LongOperation::onItsConnection())
-            db.commitRetaining();
+        result.error = e.message();
     }
     return result;
+}
+
+void SetStagedTitle(FbConnection &db, int rowId, const QString &title)
+{
+    RunImportUnit(db, [rowId, &title](FbConnection &connection) {
+        FbQuery::execute(connection, QStringLiteral("update IMPORT_MOVIE set TITLE = %1 where IMPORT_MOVIE_ID = %2")
+                                         .arg(QuotedStr(FirstCharacters(title, kTitleLength).trimmed()))
+                                         .arg(rowId));
+    });
+}
+
+void RemoveStagedGroups(FbConnection &db, const QList<int> &parentIds)
+{
+    RunImportUnit(db, [&parentIds](FbConnection &connection) {
+        for (const int parentId : parentIds)
+            FbQuery::execute(connection, QStringLiteral("delete from IMPORT_MOVIE where PARENT_ID = %1").arg(parentId));
+    });
 }
 
 QString StagedRowsOfThisImport()
@@ -665,4 +683,23 @@ void WriteDebugStatement(FbConnection &db, const QString &fileName, const QStrin
     QFile file(QFileInfo(database).absolutePath() + QLatin1Char('/') + fileName);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(sql.toUtf8());
+}
+
+void RunImportUnit(FbConnection &db, const std::function<void(FbConnection &connection)> &work)
+{
+    std::exception_ptr failure;
+    QString error;
+    const bool kept = CommitOrUndo(db, &error, [&work, &failure](FbConnection &connection) {
+        try {
+            work(connection);
+            return true;
+        } catch (...) {
+            failure = std::current_exception();
+            return false;
+        }
+    });
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!kept)
+        throw FbError(error);
 }

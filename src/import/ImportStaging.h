@@ -11,8 +11,8 @@ class MediaInfoReader;
 
 // The first half of an import: titles found in a text file or in a folder tree are staged in the
 // working table IMPORT_MOVIE, where the user corrects them before anything enters the collection.
-// Every staging run empties the table first and commits in small steps (a working table of a
-// million rows must not ride on one transaction); a stop keeps what it staged. Rows belong to the
+// Every staging run empties the table first, then stages its rows as one unit of work: a stop keeps
+// what it staged, a failed insert leaves none of the run's rows. Rows belong to the
 // attachment that staged them, and their keys are unique across clients: the rows of another
 // client's running import are neither emptied nor read.
 
@@ -64,6 +64,7 @@ QStringList VideoFileTypes(FbConnection &db);
 // Adds the extension (normalised) unless the list has it; commits. The stored name, or empty when
 // there was nothing to add. Throws FbError when the insert failed.
 QString AddVideoFileType(FbConnection &db, const QString &input);
+// Removes the extension from the list; commits. Throws FbError.
 void RemoveVideoFileType(FbConnection &db, const QString &name);
 
 // The key files are compared by: the path in native separators, lower-cased.
@@ -107,9 +108,17 @@ struct ScanStagingOptions
 };
 // Stages the found files in their order: groups, titles, IMDb numbers and (with a reader that has
 // the library) the technical data of their first video stream. A long operation; a failing insert
-// is written to "debug_sql.txt" beside a local collection and ends the run with its message.
+// is written to "debug_sql.txt" beside a local collection and ends the run with its message, none
+// of the run's rows staged.
 StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const ScanStagingOptions &options,
                               MediaInfoReader *reader, const StagingProgress &progress = {});
+
+// Stores a title the user corrected in the review (trimmed, cut to 150 characters); commits.
+// Throws FbError.
+void SetStagedTitle(FbConnection &db, int rowId, const QString &title);
+// Removes the staged groups with these heads, every file of each, as one unit; commits. Throws
+// FbError, none removed then.
+void RemoveStagedGroups(FbConnection &db, const QList<int> &parentIds);
 
 // The condition that picks the staged rows of this client's import: its attachment staged them (or
 // a program that did not mark them). Other clients may be importing into the same collection.
@@ -118,3 +127,8 @@ QString StagedRowsOfThisImport();
 QString ReviewQuerySql(bool grouped);
 // Writes a failed statement to fileName in the folder of a local collection, for the user to send.
 void WriteDebugStatement(FbConnection &db, const QString &fileName, const QString &sql);
+
+// Runs work as one unit of work of the import (CommitOrUndo): committed when it returns, undone
+// when it throws. The failure is thrown on as it came (FbError with the engine's code, a stop), so
+// that a caller can try a conflict with another writer again or end its loop.
+void RunImportUnit(FbConnection &db, const std::function<void(FbConnection &connection)> &work);

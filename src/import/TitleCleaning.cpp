@@ -74,41 +74,31 @@ QString CleanTitle(const QString &title, const QList<CleaningPair> &pairs)
 
 int CleanStagedTitles(FbConnection &db, const std::function<void(int done, int count)> &progress)
 {
-    // Small transactions: an engine killed in the middle of a large one leaves its file damaged.
-    constexpr int kCommitEvery = 200;
     const QList<CleaningPair> pairs = CleaningPairs(db);
     int changed = 0;
     LongOperation operation(SameAttachment(db));
-    try {
-        QList<QPair<int, QString>> updates;
-        FbQuery rows(db);
-        rows.setSql(QStringLiteral("select IMPORT_MOVIE_ID, TITLE from IMPORT_MOVIE where ") +
-                    StagedRowsOfThisImport());
-        rows.open();
-        while (rows.next()) {
-            const QString title = rows.value(1).toString();
-            const QString cleaned = CleanTitle(title, pairs);
-            if (cleaned != title)
-                updates.append({rows.value(0).toInt(), cleaned});
-        }
-        rows.close();
+    QList<QPair<int, QString>> updates;
+    FbQuery rows(db);
+    rows.setSql(QStringLiteral("select IMPORT_MOVIE_ID, TITLE from IMPORT_MOVIE where ") + StagedRowsOfThisImport());
+    rows.open();
+    while (rows.next()) {
+        const QString title = rows.value(1).toString();
+        const QString cleaned = CleanTitle(title, pairs);
+        if (cleaned != title)
+            updates.append({rows.value(0).toInt(), cleaned});
+    }
+    rows.close();
+    RunImportUnit(db, [&](FbConnection &connection) {
         for (const auto &[id, title] : updates) {
             if (!operation.step())
-                break;
-            FbQuery::execute(db, QStringLiteral("update IMPORT_MOVIE set TITLE = %1 where IMPORT_MOVIE_ID = %2")
-                                     .arg(QuotedStr(FirstCharacters(title, kTitleLength).trimmed()))
-                                     .arg(id));
-            if (++changed % kCommitEvery == 0)
-                db.commitRetaining();
+                return;
+            FbQuery::execute(connection, QStringLiteral("update IMPORT_MOVIE set TITLE = %1 where IMPORT_MOVIE_ID = %2")
+                                             .arg(QuotedStr(FirstCharacters(title, kTitleLength).trimmed()))
+                                             .arg(id));
+            ++changed;
             if (progress)
                 progress(changed, int(updates.size()));
         }
-        if (LongOperation::onItsConnection())
-            db.commitRetaining();
-    } catch (const FbError &) {
-        if (LongOperation::onItsConnection())
-            db.rollbackRetaining();
-        throw;
-    }
+    });
     return changed;
 }

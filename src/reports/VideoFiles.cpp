@@ -10,6 +10,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
 #include "database/records/MovieStore.h"
 
@@ -119,14 +120,13 @@ void WriteMovieFiles(FbConnection &db, double movieId, const MovieFileDetails &d
     movie.FFileStandard = d.standard.left(15);
     movie.FFileResolution = int(numberOf(d.resolution));
     MovieStore(db).updateColumns(movie, MovieStore::fileColumns());
-    FbQuery::execute(db, QStringLiteral("delete from MOVIEFILES where MOVIE_ID = ") + SqlKey(movieId));
+    QList<DetailRow> rows;
     for (int i = 0; i < files.size(); ++i) {
         const QString path = files.at(i).trimmed();
-        if (path.isEmpty())
-            continue;
-        InsertDetailRow(db, DetailList::Files,
-                        {{"MOVIE_ID", movieId}, {"LISTINDEX", i + 1}, {"FILEPATH", StoredVideoFilePath(path)}});
+        if (!path.isEmpty())
+            rows.append({{"LISTINDEX", i + 1}, {"FILEPATH", StoredVideoFilePath(path)}});
     }
+    ReplaceDetailList(db, DetailList::Files, movieId, rows);
 }
 
 int RoundedFrameRate(const QString &frameRate)
@@ -469,74 +469,66 @@ QList<RenameResult> RenameVideoFiles(FbConnection &db, const QList<RenameSource>
     QList<RenameResult> results;
     QList<Move> moves;
     QSet<QString> taken;
-    FbConnection *connection = UsableConnection(db);
-    if (!connection)
-        return results;
-    const auto undoMoves = [&moves] {
+    QString error;
+    const bool kept = CommitOrUndo(db, &error, [&](FbConnection &connection) {
+        int done = 0;
+        for (const RenameSource &source : sources) {
+            RenameResult result;
+            result.from = source.filePath;
+            const QString name = RenamedBaseName(pattern, source);
+            if (!IsUsableFileName(name)) {
+                result.status = RenameResult::Skipped;
+                result.reason = QStringLiteral("the name \"%1\" is not a valid file name").arg(name);
+            } else if (!QFileInfo(source.filePath).isFile()) {
+                result.status = RenameResult::Skipped;
+                result.reason = QStringLiteral("the file does not exist");
+            } else if (const QString refusal = OutputFileRefusal(source.filePath); !refusal.isEmpty()) {
+                // Moved away, a collection would be lost to whoever opens it by its name.
+                result.status = RenameResult::Skipped;
+                result.reason = refusal;
+            } else {
+                const QString target = renameTarget(source.filePath, name, toLower, taken);
+                result.to = target;
+                if (target == source.filePath) {
+                    result.status = RenameResult::Unchanged;
+                } else if (!QFile::rename(source.filePath, target)) {
+                    result.status = RenameResult::Skipped;
+                    result.reason = QStringLiteral("the file could not be moved");
+                } else {
+                    try {
+                        UpdateDetailRows(connection, DetailList::Files,
+                                         {{QStringLiteral("MOVIE_ID"), source.movieId},
+                                          {QStringLiteral("LISTINDEX"), source.listIndex}},
+                                         {{QStringLiteral("FILEPATH"), StoredVideoFilePath(target)}});
+                    } catch (const FbError &failure) {
+                        // The file goes back to the path the database still names, and the run ends;
+                        // the files renamed before it are kept.
+                        QFile::rename(target, source.filePath);
+                        result.status = RenameResult::Skipped;
+                        result.reason = failure.message();
+                        results << result;
+                        return true;
+                    }
+                    moves << Move{source.filePath, target};
+                    taken.insert(StoredVideoFilePath(target));
+                    result.status = RenameResult::Renamed;
+                }
+            }
+            results << result;
+            ++done;
+            if (progress && !progress(done))
+                break;
+        }
+        return true;
+    });
+    if (!kept) {
+        // Disk and database stay in step: what the database does not name moves back.
         for (auto it = moves.crbegin(); it != moves.crend(); ++it)
             QFile::rename(it->to, it->from);
-    };
-    int done = 0;
-    for (const RenameSource &source : sources) {
-        RenameResult result;
-        result.from = source.filePath;
-        const QString name = RenamedBaseName(pattern, source);
-        if (!IsUsableFileName(name)) {
-            result.status = RenameResult::Skipped;
-            result.reason = QStringLiteral("the name \"%1\" is not a valid file name").arg(name);
-        } else if (!QFileInfo(source.filePath).isFile()) {
-            result.status = RenameResult::Skipped;
-            result.reason = QStringLiteral("the file does not exist");
-        } else if (const QString refusal = OutputFileRefusal(source.filePath); !refusal.isEmpty()) {
-            // Moved away, a collection would be lost to whoever opens it by its name.
-            result.status = RenameResult::Skipped;
-            result.reason = refusal;
-        } else {
-            const QString target = renameTarget(source.filePath, name, toLower, taken);
-            result.to = target;
-            if (target == source.filePath) {
-                result.status = RenameResult::Unchanged;
-            } else if (!QFile::rename(source.filePath, target)) {
-                result.status = RenameResult::Skipped;
-                result.reason = QStringLiteral("the file could not be moved");
-            } else {
-                try {
-                    FbQuery::execute(*connection,
-                                     QStringLiteral("update MOVIEFILES set FILEPATH = %1 where MOVIE_ID = %2 and "
-                                                    "LISTINDEX = %3")
-                                         .arg(QuotedStr(StoredVideoFilePath(target)), SqlKey(source.movieId))
-                                         .arg(source.listIndex));
-                } catch (const FbError &error) {
-                    // The file goes back to the path the database still names, and the run ends.
-                    QFile::rename(target, source.filePath);
-                    result.status = RenameResult::Skipped;
-                    result.reason = error.message();
-                    results << result;
-                    break;
-                }
-                moves << Move{source.filePath, target};
-                taken.insert(StoredVideoFilePath(target));
-                result.status = RenameResult::Renamed;
-            }
-        }
-        results << result;
-        ++done;
-        if (progress && !progress(done))
-            break;
-    }
-    try {
-        connection->commitRetaining();
-    } catch (const FbError &error) {
-        try {
-            connection->rollbackRetaining();
-        } catch (const FbError &) {
-            // The rows were not committed either way.
-        }
-        undoMoves();
         for (RenameResult &result : results) {
             if (result.status == RenameResult::Renamed) {
                 result.status = RenameResult::Skipped;
-                result.reason = error.message();
+                result.reason = error;
             }
         }
     }

@@ -123,10 +123,11 @@ struct RenameResult
 
 // Every file of the collection with its movie's title, year and codec.
 QList<RenameSource> ReadRenameSources(FbConnection &db);
-// Renames each file and records its new path, then commits. A target that exists, or that an
-// earlier file of this run took, gets "(k)"; a file is never overwritten. A name the file system
-// refuses, a missing file, a Firebird database or a move that fails is skipped. A database failure
-// moves the file back and stops; a failing commit moves every renamed file back, so disk and
+// Renames each file and records its new path, all in one unit of work (it announces the movies
+// whose files moved). A target that exists, or that an earlier file of this run took, gets "(k)"; a
+// file is never overwritten. A name the file system refuses, a missing file, a Firebird database or
+// a move that fails is skipped. A database failure moves the file back and stops, keeping the files
+// renamed before it; a unit that cannot be committed moves every renamed file back, so disk and
 // database agree. progress is called after each file (its number from 1) and may return false to
 // stop.
 QList<RenameResult> RenameVideoFiles(FbConnection &db, const QList<RenameSource> &sources, RenamePattern pattern,

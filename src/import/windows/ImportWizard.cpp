@@ -10,6 +10,7 @@
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/UnitOfWork.h"
 #include "import/ImportStaging.h"
 #include "import/TitleCleaning.h"
 #include "import/windows/TitleCleaning.h"
@@ -547,13 +548,9 @@ void TImportWizard_frm::titleEdited(int row, int column)
 {
     if (FLoadingGrid || column != 0)
         return;
-    QTableWidgetItem *item = FGrid->item(row, 0);
-    const QString title = FirstCharacters(item->text(), 150).trimmed();
+    const QTableWidgetItem *item = FGrid->item(row, 0);
     try {
-        FbQuery::execute(database(), QStringLiteral("update IMPORT_MOVIE set TITLE = %1 where IMPORT_MOVIE_ID = %2")
-                                         .arg(QuotedStr(title))
-                                         .arg(item->data(kIdRole).toInt()));
-        database().commitRetaining();
+        SetStagedTitle(database(), item->data(kIdRole).toInt(), item->text());
     } catch (const FbError &e) {
         reportDatabaseError(e.message());
     }
@@ -561,12 +558,11 @@ void TImportWizard_frm::titleEdited(int row, int column)
 
 void TImportWizard_frm::RemoveRowsClick()
 {
+    QList<int> groups;
+    for (const QModelIndex &index : FGrid->selectionModel()->selectedRows())
+        groups << FGrid->item(index.row(), 0)->data(kParentRole).toInt();
     try {
-        for (const QModelIndex &index : FGrid->selectionModel()->selectedRows()) {
-            FbQuery::execute(database(), QStringLiteral("delete from IMPORT_MOVIE where PARENT_ID = %1")
-                                             .arg(FGrid->item(index.row(), 0)->data(kParentRole).toInt()));
-        }
-        database().commitRetaining();
+        RemoveStagedGroups(database(), groups);
     } catch (const FbError &e) {
         reportDatabaseError(e.message());
     }
@@ -670,12 +666,9 @@ void TImportWizard_frm::runImport()
 
 void TImportWizard_frm::done(int result)
 {
-    try {
-        if (database().isConnected())
-            database().rollbackRetaining();
-    } catch (const FbError &) {
-        // Closing goes on: what was not committed is gone either way.
-    }
+    // Whatever way the wizard closes, what it left uncommitted is undone; closing goes on when the
+    // engine refuses, as what was not committed is gone either way.
+    EndDialogChange(database(), false);
     WriteSettingString(QStringLiteral("Last Directory"), kImport, FFolder->text());
     WriteSettingBool(QStringLiteral("Movies Grouped"), kImport, FGrouped->isChecked());
     WriteSettingBool(QStringLiteral("Manual Association"), kImport, FManualText->isChecked());

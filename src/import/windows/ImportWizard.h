@@ -121,5 +121,5 @@ private:
 };
 
 // The main window's "by Scanning Harddrive" (folderScan) and "by Importing Titles from a Textfile":
-// true when the import ran, so the views must be refreshed.
+// true when the import ran. The views learn of the new entries from the change notices.
 bool ShowImportWizard(QWidget *parent, bool folderScan);

@@ -5,6 +5,7 @@
 #include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
+#include "database/UnitOfWork.h"
 #include "import/TitleCleaning.h"
 
 #include <QDialogButtonBox>
@@ -23,9 +24,9 @@ namespace {
 const WindowBoundsSettings Bounds{QStringLiteral("TitleCleaning"), KeptBounds::Size, QSize(520, 420)};
 constexpr int kKeyRole = Qt::UserRole;
 
-void showDatabaseError(const FbError &e)
+void showDatabaseError(const QString &message)
 {
-    ShowErrorBox(GetText(Txt::ErrorHeading), GetText(Txt::ErrorProblem), e.message());
+    ShowErrorBox(GetText(Txt::ErrorHeading), GetText(Txt::ErrorProblem), message);
 }
 
 } // namespace
@@ -74,7 +75,7 @@ void TTitleCleaning_frm::refresh()
     try {
         pairs = SortedCleaningPairs(DM1().MainConnection);
     } catch (const FbError &e) {
-        showDatabaseError(e);
+        showDatabaseError(e.message());
     }
     FGrid->setRowCount(int(pairs.size()));
     for (int row = 0; row < pairs.size(); ++row) {
@@ -108,17 +109,16 @@ void TTitleCleaning_frm::RemoveClick()
         for (const QModelIndex &index : FGrid->selectionModel()->selectedRows())
             RemoveCleaningPair(DM1().MainConnection, FGrid->item(index.row(), 0)->data(kKeyRole).toDouble());
     } catch (const FbError &e) {
-        showDatabaseError(e);
+        showDatabaseError(e.message());
     }
     refresh();
 }
 
 void TTitleCleaning_frm::OkClick()
 {
-    try {
-        DM1().MainConnection.commitRetaining();
-    } catch (const FbError &e) {
-        showDatabaseError(e);
+    QString error;
+    if (!EndDialogChange(DM1().MainConnection, true, &error)) {
+        showDatabaseError(error);
         return;
     }
     accept();
@@ -126,13 +126,9 @@ void TTitleCleaning_frm::OkClick()
 
 void TTitleCleaning_frm::done(int result)
 {
-    if (result != QDialog::Accepted) {
-        try {
-            DM1().MainConnection.rollbackRetaining();
-        } catch (const FbError &e) {
-            showDatabaseError(e);
-        }
-    }
+    QString error;
+    if (result != QDialog::Accepted && !EndDialogChange(DM1().MainConnection, false, &error))
+        showDatabaseError(error);
     StoreWindowPlacement(this, Bounds);
     QDialog::done(result);
 }
@@ -161,7 +157,7 @@ void TStringReplace_frm::OkClick()
     try {
         StoreCleaningPair(DM1().MainConnection, FTitleCleaning_ID, FFind->text(), FReplace->text());
     } catch (const FbError &e) {
-        showDatabaseError(e);
+        showDatabaseError(e.message());
         return;
     }
     accept();
