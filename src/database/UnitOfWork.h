@@ -14,7 +14,8 @@ bool RunInSavepoint(FbConnection &db, const std::function<void()> &work, QString
 
 // Runs work on the connection as one unit: commits (retaining) when it returns true, and rolls back
 // exactly what it wrote (to a savepoint taken at its start) when it returns false or a statement
-// fails, so nothing of a stopped or failed unit waits for the next commit. On a failure *error gets
+// fails, so nothing of a stopped or failed unit waits for the next commit. A commit the engine
+// refuses rolls the open transaction back (retaining) and fails the unit. On a failure *error gets
 // the engine's message and *problem the plain words for it (UnitFailureProblem); a unit that
 // returned false leaves both empty. False for a connection that is not open.
 bool CommitOrUndo(FbConnection &db, QString *error, const std::function<bool(FbConnection &connection)> &work,
