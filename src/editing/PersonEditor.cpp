@@ -6,6 +6,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/EntryRecords.h"
 #include "database/records/PersonStore.h"
 #include "editing/CastCrew.h"
@@ -147,14 +148,13 @@ PersonSaveResult SavePerson(FbConnection &db, double personId, const PersonForm 
         result.error.clear();
     else if (result.saved)
         result.personId = personId;
-    try {
-        if (commitAtOnce && result.saved)
-            db.commitRetaining();
-        else if (commitAtOnce)
-            db.rollbackRetaining();
-    } catch (const FbError &e) {
-        result.saved = false;
-        result.error = e.message();
+    // Saved on its own (the person view's window): the save ends the window's change, kept or undone.
+    if (commitAtOnce) {
+        QString error;
+        if (!EndDialogChange(db, result.saved, &error)) {
+            result.saved = false;
+            result.error = error;
+        }
     }
     return result;
 }

@@ -55,11 +55,6 @@ QString key(double movieId)
     return SqlKey(movieId);
 }
 
-void exec(FbConnection &db, const QString &sql)
-{
-    FbQuery::execute(db, sql);
-}
-
 bool hasRow(FbConnection &db, const QString &sql)
 {
     FbQuery query(db);

@@ -63,23 +63,6 @@ qint64 imdbNumber(const QString &id)
     return ok ? number : -1;
 }
 
-QString sqlPart(const QString &text)
-{
-    return text;
-}
-
-QString sqlPart(qint64 number)
-{
-    return QString::number(number);
-}
-
-// Fills the place markers of a statement in one pass, so a value that itself holds "%1" stays as
-// it is (chained arg() calls would fill that too).
-template <typename... Values> QString fillSql(const QString &statement, const Values &...values)
-{
-    return statement.arg(sqlPart(values)...);
-}
-
 // A "YYYY-MM-DD" text as a date; anything else is the empty date, so a missing or garbled date
 // never makes the engine refuse the row.
 QDate dateOrZero(const QString &text)
