@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -13,6 +14,7 @@
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
 #include "database/records/MovieStore.h"
+#include "database/records/PersonStore.h"
 #include "online/HttpClient.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -170,8 +172,9 @@ void updateCover(FbConnection &db, const TIMDBMovie &movie, double movieId)
     if (file.isEmpty() || !QFile::exists(file))
         return;
     const double mediaId = MediaIdOfMovie(db, movieId);
-    if (mediaId >= 0 && !HasFrontCover(db, mediaId))
-        StoreCoverFile(db, file, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
+    if (mediaId >= 0 && !HasFrontCover(db, mediaId) &&
+        StoreCoverFile(db, file, QStringLiteral("FRONTCOVER_BLOB"), mediaId))
+        AnnounceChange(db, ChangeKind::Media, mediaId);
     QFile::remove(file);
 }
 
@@ -276,8 +279,7 @@ int personKey(TIMDBDatabaseModule &store, const TIMDBPerson &person, bool *creat
 void storeNewPersonPicture(FbConnection &db, int personId, const TIMDBPerson &person)
 {
     if (!person.ImageUrl.trimmed().isEmpty())
-        StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"), true,
-                       personId, person.ImageUrl);
+        StorePersonPictureFile(db, personId, person.ImageUrl, true);
 }
 
 void updateCast(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &movie, double movieId)
@@ -677,8 +679,9 @@ namespace {
 void productDataOf(FbConnection &db, double movieId, const AutoUpdateRunHooks &hooks)
 {
     FbQuery query(db);
-    query.setSql(QStringLiteral("select TITLE, PRODUCTIONYEAR, MEDIATYPE_ID from MOVIE_EXTENDED_VIEW where MOVIE_ID = ") +
-                 key(movieId));
+    query.setSql(
+        QStringLiteral("select TITLE, PRODUCTIONYEAR, MEDIATYPE_ID from MOVIE_EXTENDED_VIEW where MOVIE_ID = ") +
+        key(movieId));
     query.open();
     if (query.next())
         hooks.productData(query.value(0).toString(), query.value(1).toString(), query.value(2).toInt(), movieId);
@@ -736,8 +739,7 @@ AutoUpdateRunResult UpdateMovieInfo(TMovieCompletion &worker, const QList<AutoUp
             // the database or the run ended in it, so the movies done stay and none is half updated.
             const bool kept = CommitOrUndo(db, nullptr, [&](FbConnection &) {
                 try {
-                    completed =
-                        worker.ImdbCompletition(imdbId, target.movieId, CompletionRecord::View, first, false);
+                    completed = worker.ImdbCompletition(imdbId, target.movieId, CompletionRecord::View, first, false);
                     first = false;
                     if (completed && associated && hooks.productData)
                         productDataOf(db, target.movieId, hooks);

@@ -334,9 +334,9 @@ bool TIMDBDatabaseModule::runUnit(const std::function<void()> &work, QString *er
     };
     if (conflict)
         *conflict = false;
-    if (CallerOwnsUnit)
-        return RunInSavepoint(connection(), watched, error);
     try {
+        if (CallerOwnsUnit)
+            return RunInSavepoint(connection(), watched, error);
         if (!connection().inTransaction())
             connection().startTransaction();
         return CommitOrUndo(connection(), error, [&](FbConnection &) {

@@ -74,10 +74,10 @@ bool UpdatePerson(FbConnection &db, double personId, const PersonRecord &person)
     return true;
 }
 
-bool StorePersonPictureFile(FbConnection &db, double personId, const QString &jpegFile)
+bool StorePersonPictureFile(FbConnection &db, double personId, const QString &jpegFile, bool deleteAfter)
 {
-    if (!StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"), false,
-                        personId, jpegFile))
+    if (!StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"),
+                        deleteAfter, personId, jpegFile))
         return false;
     AnnounceChange(db, ChangeKind::Person, personId);
     return true;
