@@ -52,12 +52,19 @@ class TestOnlineUnits : public QObject
                 .arg(key));
         db().commitRetaining();
     }
+    // Also after a failed test, so that the next one starts without them.
     void allowTrivia()
     {
-        sql(QStringLiteral("drop trigger REFUSE_TRIVIA"));
-        db().commitRetaining();
-        sql(QStringLiteral("drop exception TRIVIA_REFUSED"));
-        db().commitRetaining();
+        db().rollbackRetaining();
+        for (const QString &drop :
+             {QStringLiteral("drop trigger REFUSE_TRIVIA"), QStringLiteral("drop exception TRIVIA_REFUSED")}) {
+            try {
+                sql(drop);
+                db().commitRetaining();
+            } catch (const FbError &) {
+                db().rollbackRetaining();
+            }
+        }
     }
     // What the commits of work told the windows, merged.
     ChangeSet toldBy(const std::function<void()> &work)
@@ -105,6 +112,8 @@ private slots:
         db().rollbackRetaining();
     }
 
+    void cleanup() { allowTrivia(); }
+
     // The trivia fails after the birth year and the biography were written: the person stays as it
     // was, and the engine's message goes up.
     void aPersonIsWrittenWholeOrNotAtAll()
@@ -118,7 +127,6 @@ private slots:
         QVERIFY(row.value("BIO").isNull());
         QVERIFY(row.value("PICTURE").isNull());
         QVERIFY(!QFile::exists(GetTempFolder() + QStringLiteral("cast_temp.jpg")));
-        allowTrivia();
     }
 
     // One person fails in the batch: the others are committed, the failed one keeps nothing, the
@@ -143,7 +151,6 @@ private slots:
         QVERIFY2(shown.contains(GetText(Txt::PersonNotSaved)) && shown.contains(QStringLiteral("trivia refused")),
                  qPrintable(shown));
         QCOMPARE(told.keys(ChangeKind::Person), QSet<double>{3});
-        allowTrivia();
     }
 
     // A chosen cover is kept with its modified date as one unit, and the windows showing the
