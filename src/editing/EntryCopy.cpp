@@ -9,6 +9,7 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/Schema.h"
+#include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
 #include "database/records/MediaStore.h"
@@ -49,14 +50,6 @@ const QStringList &copiedMediaColumns()
                                         "UPC",       "LOCATION",   "STATUS",          "BUYPRICE",      "BUYDATE",
                                         "NOOFDISCS", "MEDIAOWNER", "FRONTCOVER_BLOB", "BACKCOVER_BLOB"};
     return columns;
-}
-
-// An insert of the named columns from parameters of the same names.
-QString insertSql(const QString &table, const QStringList &columns, const QString &extraColumns = QString(),
-                  const QString &extraValues = QString())
-{
-    return QStringLiteral("insert into %1 (%2%3) values (:%4%5)")
-        .arg(table, columns.join(QStringLiteral(", ")), extraColumns, columns.join(QStringLiteral(", :")), extraValues);
 }
 
 QList<QVariantMap> readRows(FbQuery &query, const QVariantMap &params)
@@ -424,39 +417,43 @@ CopyOutcome CopyEntries(FbConnection &source, FbConnection &destination, const Q
     CopyOutcome outcome;
     LongOperation operation(SameAttachment(source));
     EntryCopier copier(source, destination);
-    for (int i = 0; i < mediaIds.size(); ++i) {
-        if (progress)
-            progress(i);
-        const double mediaId = mediaIds.at(i);
-        QString error;
-        bool ok = false;
-        try {
-            const QVariant seqNumber = FbQuery::scalar(
-                source, QStringLiteral("select SEQNUMBER from MEDIA where MEDIA_ID = ") + SqlKey(mediaId));
-            const int target = TargetSeqNumber(destination, seqNumber.toInt());
-            ok = target >= 0 && copier.copyEntry(target, mediaId, &error);
-        } catch (const FbError &e) {
-            error = e.message();
+    // One unit for the batch: each entry is its own savepoint inside it, so a failed or stopped one
+    // leaves nothing, and the entries done are kept at the end.
+    QString engineError;
+    const bool kept = CommitOrUndo(destination, &engineError, [&](FbConnection &) {
+        for (int i = 0; i < mediaIds.size(); ++i) {
+            if (progress)
+                progress(i);
+            const double mediaId = mediaIds.at(i);
+            QString error;
+            bool ok = false;
+            try {
+                const QVariant seqNumber = FbQuery::scalar(
+                    source, QStringLiteral("select SEQNUMBER from MEDIA where MEDIA_ID = ") + SqlKey(mediaId));
+                const int target = TargetSeqNumber(destination, seqNumber.toInt());
+                ok = target >= 0 && copier.copyEntry(target, mediaId, &error);
+            } catch (const FbError &e) {
+                error = e.message();
+            }
+            if (ok) {
+                ++outcome.copied;
+            } else {
+                const QString title = LookupValue(source, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
+                                                  QStringLiteral("TITLE"), SqlKey(mediaId));
+                outcome.failed << QStringLiteral("%1 (%2)").arg(title.isEmpty() ? SqlKey(mediaId) : title, error);
+            }
+            if (!operation.step()) {
+                outcome.stopped = true;
+                break;
+            }
         }
-        if (ok) {
-            ++outcome.copied;
-        } else {
-            const QString title = LookupValue(source, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"),
-                                              QStringLiteral("TITLE"), SqlKey(mediaId));
-            outcome.failed << QStringLiteral("%1 (%2)").arg(title.isEmpty() ? SqlKey(mediaId) : title, error);
-        }
-        if (!operation.step()) {
-            outcome.stopped = true;
-            break;
-        }
-    }
-    if (!operation.connectionChanged()) {
-        try {
-            destination.commitRetaining();
-        } catch (const FbError &e) {
-            outcome.failed << e.message();
-            outcome.copied = 0;
-        }
+        // A collection switched under the copy is none of its business any more.
+        return !operation.connectionChanged();
+    });
+    if (!kept && !operation.connectionChanged()) {
+        if (!engineError.isEmpty())
+            outcome.failed << engineError;
+        outcome.copied = 0;
     }
     return outcome;
 }

@@ -8,6 +8,7 @@
 #include "database/RecordHelpers.h"
 #include "database/RowVersion.h"
 #include "database/SortTitles.h"
+#include "database/UnitOfWork.h"
 #include "database/WatchedState.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
@@ -281,18 +282,6 @@ RowVersion versionRead(FbConnection &connection, const QString &table, double ke
         return ReadRowVersion(connection, table, table + QStringLiteral("_ID"), key);
     } catch (const FbError &) {
         return RowVersion();
-    }
-}
-
-bool commitRetaining(FbConnection &connection, QString *error)
-{
-    try {
-        connection.commitRetaining();
-        return true;
-    } catch (const FbError &e) {
-        if (error)
-            *error = e.message();
-        return false;
     }
 }
 
@@ -638,7 +627,7 @@ EntrySaveResult EntryEditor::writeEntry(MediaRecord media, const MovieRecord &mo
         result.error.clear();
     if (!result.saved)
         return result;
-    if (!commitRetaining(connection, &result.error)) {
+    if (!EndDialogChange(connection, true, &result.error)) {
         result.saved = false;
         return result;
     }
@@ -703,7 +692,7 @@ bool EntryEditor::deleteEntry(QString *error)
                 throw FbError(QStringLiteral("MEDIA: the entry could not be deleted."));
         },
         error);
-    if (!deleted || !commitRetaining(m_dm.MainConnection, error))
+    if (!deleted || !EndDialogChange(m_dm.MainConnection, true, error))
         return false;
     ClearTrashPosts(m_dm.MainConnection, false);
     return true;
@@ -777,10 +766,6 @@ void EntryEditor::readdCurrentContent(FbConnection &connection)
 
 void DiscardSession(TDM1 &dm)
 {
-    try {
-        if (dm.MainConnection.inTransaction())
-            dm.MainConnection.rollbackRetaining();
-    } catch (const FbError &) {
-        // A connection that is gone has nothing pending.
-    }
+    // A connection that is gone has nothing pending.
+    EndDialogChange(dm.MainConnection, false);
 }

@@ -216,21 +216,21 @@ bool SaveMediaType(FbConnection &db, const QString &currentName, const MediaType
     if (key < 0)
         return false;
     try {
-        FbQuery::execute(db, QStringLiteral("update MEDIATYPE set NAME = %1, DESCRIPTION = %2, READONLY = %3, "
-                                            "SPECIFYLENGTH = %4, VIEWCONTENTS = %5 where MEDIATYPE_ID = %6")
-                                 .arg(QuotedStr(type.name.trimmed()), QuotedStr(type.description))
-                                 .arg(type.readOnly ? 1 : 0)
-                                 .arg(type.specifyLength ? 1 : 0)
-                                 .arg(type.viewContents ? 1 : 0)
-                                 .arg(key));
+        if (!UpdateMediaTypeRow(db, key,
+                                {.name = type.name.trimmed(),
+                                 .description = type.description,
+                                 .readOnly = type.readOnly,
+                                 .specifyLength = type.specifyLength,
+                                 .viewContents = type.viewContents}))
+            return false;
     } catch (const FbError &) {
         return false;
     }
     if (!type.icon.isNull()) {
         const QString file = QDir(GetTempFolder()).filePath(QStringLiteral("icon_temp.jpg"));
         if (SaveJpeg(type.icon, file))
-            StoreImageFile(db, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), QStringLiteral("ICON_BLOB"),
-                           true, key, file);
+            StoreMediaTypeIcon(db, key, file);
+        QFile::remove(file);
     }
     return true;
 }
@@ -238,14 +238,9 @@ bool SaveMediaType(FbConnection &db, const QString &currentName, const MediaType
 int InsertMediaType(FbConnection &db, const QString &name)
 {
     try {
-        const int key = int(NextKey(db, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID")));
-        if (key < 0)
-            return -1;
-        FbQuery::execute(db, QStringLiteral("insert into MEDIATYPE (MEDIATYPE_ID, NAME, DESCRIPTION, READONLY, "
-                                            "SPECIFYLENGTH, VIEWCONTENTS) values (%1, %2, '', 0, 0, 0)")
-                                 .arg(key)
-                                 .arg(QuotedStr(name)));
-        return key;
+        MediaTypeRow type;
+        type.name = name;
+        return InsertMediaTypeRow(db, type);
     } catch (const FbError &) {
         return -1;
     } catch (const KeyRangeError &) {

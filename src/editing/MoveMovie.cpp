@@ -1,5 +1,6 @@
 #include "editing/MoveMovie.h"
 
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
@@ -47,9 +48,11 @@ bool MoveMovieToMedium(FbConnection &db, const MovieMove &move, QString *error)
         for (qsizetype k = 0; k < left.size(); ++k)
             store.setListIndex(left.at(k), int(k + 1));
         // Its MEDIA_GFX row goes with the next sweep of rows without their medium.
-        if (move.deleteSourceIfEmpty && left.isEmpty())
+        if (move.deleteSourceIfEmpty && left.isEmpty()) {
             FbQuery::execute(connection,
                              QStringLiteral("delete from MEDIA where MEDIA_ID = ") + SqlKey(move.sourceMediaId));
+            AnnounceChange(connection, ChangeKind::Media, move.sourceMediaId);
+        }
         return true;
     });
 }

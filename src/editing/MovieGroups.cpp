@@ -4,15 +4,11 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/LookupStore.h"
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
 
 namespace {
-
-void exec(FbConnection &db, const QString &sql)
-{
-    FbQuery::execute(db, sql);
-}
 
 void tag(FbConnection &db, double movieId, int n)
 {
@@ -109,15 +105,10 @@ int SaveMovieGroup(FbConnection &db, const QString &name)
 {
     const QString trimmed = name.trimmed();
     int group = LookupId(db, QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID"), trimmed);
-    if (group < 0) {
-        group = NextKeyInt(db, QStringLiteral("MOVIEGROUP"), QStringLiteral("GROUP_ID"));
-        exec(db, QStringLiteral("insert into MOVIEGROUP (GROUP_ID, NAME) values (%1, %2)")
-                     .arg(group)
-                     .arg(QuotedStr(trimmed)));
-    } else {
-        exec(db,
-             QStringLiteral("update MOVIEGROUP set NAME = %1 where GROUP_ID = %2").arg(QuotedStr(trimmed)).arg(group));
-    }
+    if (group < 0)
+        group = InsertMovieGroup(db, trimmed);
+    else
+        RenameMovieGroup(db, group, trimmed);
     const QList<GroupMember> list = WorkingList(db);
     for (int r = 0; r < list.size(); ++r) {
         const double movie = list.at(r).movieId;
@@ -153,6 +144,6 @@ QList<MovieGroup> MovieGroups(FbConnection &db)
 
 void DissolveMovieGroup(FbConnection &db, int groupId)
 {
-    exec(db, QStringLiteral("delete from MOVIEGROUP where GROUP_ID = %1").arg(groupId));
+    DeleteMovieGroup(db, groupId);
     MovieStore(db).leaveGroup(groupId);
 }

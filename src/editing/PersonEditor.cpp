@@ -6,6 +6,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/EntryRecords.h"
 #include "database/records/PersonStore.h"
 #include "editing/CastCrew.h"
@@ -24,18 +25,17 @@ QString text(const FbQuery &query, const char *column)
 
 void writePicture(FbConnection &db, double personId, PictureChange change, const QImage &picture)
 {
-    const QString table = QStringLiteral("PERSON");
-    const QString key = QStringLiteral("PERSON_ID");
-    const QString column = QStringLiteral("PICTURE");
     if (change == PictureChange::Removed) {
-        if (!ClearBlob(db, table, key, column, personId))
+        if (!UpdatePerson(db, personId, {.picture = QByteArray()}))
             throw FbError(QStringLiteral("The picture of person %1 could not be removed.").arg(SqlKey(personId)));
         return;
     }
     const QString file = QDir(GetTempFolder()).filePath(QStringLiteral("cast_temp.jpg"));
     // A file left from an earlier picture must never be stored for this one.
     QFile::remove(file);
-    if (!SaveJpeg(picture, file) || !StoreImageFile(db, table, key, column, true, personId, file))
+    const bool stored = SaveJpeg(picture, file) && StorePersonPictureFile(db, personId, file);
+    QFile::remove(file);
+    if (!stored)
         throw FbError(QStringLiteral("The picture of person %1 could not be stored.").arg(SqlKey(personId)));
 }
 
@@ -147,14 +147,13 @@ PersonSaveResult SavePerson(FbConnection &db, double personId, const PersonForm 
         result.error.clear();
     else if (result.saved)
         result.personId = personId;
-    try {
-        if (commitAtOnce && result.saved)
-            db.commitRetaining();
-        else if (commitAtOnce)
-            db.rollbackRetaining();
-    } catch (const FbError &e) {
-        result.saved = false;
-        result.error = e.message();
+    // Saved on its own (the person view's window): the save ends the window's change, kept or undone.
+    if (commitAtOnce) {
+        QString error;
+        if (!EndDialogChange(db, result.saved, &error)) {
+            result.saved = false;
+            result.error = error;
+        }
     }
     return result;
 }

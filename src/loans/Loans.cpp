@@ -400,25 +400,17 @@ bool OverdueFilterOffered(LoanFilter shown, bool listHasLoans)
 
 int ReturnLoansSkippingFailures(FbConnection &db, const QList<double> &mediaIds)
 {
-    FbConnection *connection = UsableConnection(db);
-    if (!connection)
-        return 0;
     int returned = 0;
-    for (const double id : mediaIds) {
-        try {
-            MediaStore(*connection).returnLoan(id);
-            ++returned;
-        } catch (const FbError &) {
-            // That loan stays; the others are returned.
+    const bool kept = CommitOrUndo(db, nullptr, [&](FbConnection &connection) {
+        for (const double id : mediaIds) {
+            // A loan that cannot be returned stays; the others are returned.
+            if (RunInSavepoint(
+                    connection, [&] { MediaStore(connection).returnLoan(id); }, nullptr))
+                ++returned;
         }
-    }
-    try {
-        connection->commitRetaining();
-    } catch (const FbError &) {
-        connection->rollbackRetaining();
-        return 0;
-    }
-    return returned;
+        return true;
+    });
+    return kept ? returned : 0;
 }
 
 // --- The reminder ---

@@ -3,15 +3,18 @@
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
+#include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
 #include "database/records/MovieStore.h"
+#include "database/records/PersonStore.h"
 #include "online/HttpClient.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBDatabaseDatamodule.h"
@@ -53,11 +56,6 @@ constexpr PartSetting kPartSettings[] = {
 QString key(double movieId)
 {
     return SqlKey(movieId);
-}
-
-void exec(FbConnection &db, const QString &sql)
-{
-    FbQuery::execute(db, sql);
 }
 
 bool hasRow(FbConnection &db, const QString &sql)
@@ -174,8 +172,9 @@ void updateCover(FbConnection &db, const TIMDBMovie &movie, double movieId)
     if (file.isEmpty() || !QFile::exists(file))
         return;
     const double mediaId = MediaIdOfMovie(db, movieId);
-    if (mediaId >= 0 && !HasFrontCover(db, mediaId))
-        StoreCoverFile(db, file, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
+    if (mediaId >= 0 && !HasFrontCover(db, mediaId) &&
+        StoreCoverFile(db, file, QStringLiteral("FRONTCOVER_BLOB"), mediaId))
+        AnnounceChange(db, ChangeKind::Media, mediaId);
     QFile::remove(file);
 }
 
@@ -280,8 +279,7 @@ int personKey(TIMDBDatabaseModule &store, const TIMDBPerson &person, bool *creat
 void storeNewPersonPicture(FbConnection &db, int personId, const TIMDBPerson &person)
 {
     if (!person.ImageUrl.trimmed().isEmpty())
-        StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"), true,
-                       personId, person.ImageUrl);
+        StorePersonPictureFile(db, personId, person.ImageUrl, true);
 }
 
 void updateCast(FbConnection &db, TIMDBDatabaseModule &store, const TIMDBMovie &movie, double movieId)
@@ -580,6 +578,9 @@ bool TMovieCompletion::ImdbCompletition(const QString &ImdbID, double MovieID, C
 {
     TIMDBDatabaseModule store(FConnection);
     store.WantedMode = false;
+    // The movie is the caller's unit: nothing in here commits, so that a failed or stopped movie is
+    // undone whole and a caller may run the worker inside a larger unit.
+    store.CallerOwnsUnit = true;
     const AutoUpdateParts parts = FetchAll ? AutoUpdateParts::All(true) : AutoUpdateParts::Stored();
     TIMDBMovie movie;
     if (DigitsOnly(ImdbID).toLongLong() > 0)
@@ -674,11 +675,17 @@ bool TMovieCompletion::ImdbCompletition(const QString &ImdbID, double MovieID, C
 
 namespace {
 
-void rollbackMovie(FbConnection &db)
+// The shop's product data for a movie just associated, from its title, year and media type.
+void productDataOf(FbConnection &db, double movieId, const AutoUpdateRunHooks &hooks)
 {
-    // A collection closed under the run took the movie back already.
-    if (LongOperation::onItsConnection() && db.inTransaction())
-        db.rollbackRetaining();
+    FbQuery query(db);
+    query.setSql(
+        QStringLiteral("select TITLE, PRODUCTIONYEAR, MEDIATYPE_ID from MOVIE_EXTENDED_VIEW where MOVIE_ID = ") +
+        key(movieId));
+    query.open();
+    if (query.next())
+        hooks.productData(query.value(0).toString(), query.value(1).toString(), query.value(2).toInt(), movieId);
+    query.close();
 }
 
 QString readImdbId(FbConnection &db, double movieId)
@@ -712,53 +719,54 @@ AutoUpdateRunResult UpdateMovieInfo(TMovieCompletion &worker, const QList<AutoUp
             break;
         }
         view.showTitle(target.title);
-        bool completed = true;
-        try {
-            QString imdbId = target.imdbId.trimmed();
-            bool associated = false;
-            const bool tmdbKnown = !target.tmdbId.isEmpty();
-            if (imdbId.size() <= 3 && !tmdbKnown && hooks.associate && hooks.associate(target)) {
+        QString imdbId = target.imdbId.trimmed();
+        bool associated = false;
+        const bool tmdbKnown = !target.tmdbId.isEmpty();
+        // The association window keeps or drops its own choice before the movie's unit begins.
+        if (imdbId.size() <= 3 && !tmdbKnown && hooks.associate && hooks.associate(target)) {
+            try {
                 imdbId = readImdbId(db, target.movieId);
                 associated = true;
+            } catch (const FbError &) {
+                imdbId.clear();
             }
-            if (imdbId.size() > 3 || tmdbKnown) {
-                const int failedBefore = worker.ErrorCounter;
-                completed = worker.ImdbCompletition(imdbId, target.movieId, CompletionRecord::View, first, false);
-                first = false;
+        }
+        bool completed = true;
+        if (imdbId.size() > 3 || tmdbKnown) {
+            const int failedBefore = worker.ErrorCounter;
+            bool updated = false;
+            // Each movie is one unit: committed when it is complete, undone whole when it failed in
+            // the database or the run ended in it, so the movies done stay and none is half updated.
+            const bool kept = CommitOrUndo(db, nullptr, [&](FbConnection &) {
+                try {
+                    completed = worker.ImdbCompletition(imdbId, target.movieId, CompletionRecord::View, first, false);
+                    first = false;
+                    if (completed && associated && hooks.productData)
+                        productDataOf(db, target.movieId, hooks);
+                } catch (const OperationEnded &) {
+                    completed = false;
+                } catch (const std::exception &) {
+                    // A movie that failed in the database is left as it was; the run goes on.
+                    return false;
+                }
+                if (view.stopRequested())
+                    operation.requestStop();
+                updated = completed && operation.mayGoOn();
+                return updated;
+            });
+            if (kept && updated) {
                 if (worker.ErrorCounter > failedBefore)
                     ++result.failed;
-                else if (completed)
+                else
                     result.updated << target.movieId;
-                if (completed && associated && hooks.productData) {
-                    FbQuery query(db);
-                    query.setSql(QStringLiteral("select TITLE, PRODUCTIONYEAR, MEDIATYPE_ID from MOVIE_EXTENDED_VIEW "
-                                                "where MOVIE_ID = ") +
-                                 key(target.movieId));
-                    query.open();
-                    if (query.next())
-                        hooks.productData(query.value(0).toString(), query.value(1).toString(), query.value(2).toInt(),
-                                          target.movieId);
-                    query.close();
-                }
             }
-        } catch (const OperationEnded &) {
-            completed = false;
-        } catch (const std::exception &) {
-            // A movie that failed in the database is left as it was; the run goes on.
-            rollbackMovie(db);
-            if (!result.updated.isEmpty() && result.updated.constLast() == target.movieId)
-                result.updated.removeLast();
         }
         if (view.stopRequested())
             operation.requestStop();
         if (!completed || !operation.mayGoOn()) {
-            rollbackMovie(db);
-            if (!result.updated.isEmpty() && result.updated.constLast() == target.movieId)
-                result.updated.removeLast();
             result.ended = true;
             break;
         }
-        db.commitRetaining();
         view.setProgress(++position);
     }
     result.stopped = result.ended && operation.stopRequested();

@@ -68,7 +68,8 @@ public:
     // settings. False only when the page of the run's first movie could not be fetched (after an
     // error box): the caller ends its run. A later movie whose page fails is marked with
     // HTTPERROR = 1, counted and named in the status bar; the result is then true. Throws
-    // OperationEnded when the running long operation was stopped meanwhile.
+    // OperationEnded when the running long operation was stopped meanwhile. Commits nothing: the
+    // movie is the caller's unit (UnitOfWork.h), kept or undone whole.
     bool ImdbCompletition(const QString &ImdbID, double MovieID, CompletionRecord DataSet, bool FirstRun,
                           bool FetchAll);
 

@@ -4,11 +4,13 @@
 #include "core/LongOperation.h"
 #include "core/OptionTable.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
 #include "online/HttpClient.h"
@@ -169,7 +171,10 @@ QString productPlot(const QString &page)
 
 bool storeMediumCover(FbConnection &db, double mediaId, const QString &jpegFile)
 {
-    return mediaId >= 0 && StoreCoverFile(db, jpegFile, QStringLiteral("FRONTCOVER_BLOB"), mediaId);
+    if (mediaId < 0 || !StoreCoverFile(db, jpegFile, QStringLiteral("FRONTCOVER_BLOB"), mediaId))
+        return false;
+    AnnounceChange(db, ChangeKind::Media, mediaId);
+    return true;
 }
 
 // Stores studio, release date, plot, aspect ratio and cover from a product page.
@@ -312,12 +317,33 @@ std::optional<QString> tmdbTitleOf(TmdbSource &tmdb, const CoverRecord &record, 
     return hits->isEmpty() ? QString() : hits->first().TmdbId;
 }
 
+// The candidates of the record before are gone before a search fills the table again.
+void clearCandidates(FbConnection &db)
+{
+    CommitOrUndo(db, nullptr, [](FbConnection &connection) {
+        FbQuery::execute(connection, QStringLiteral("delete from COVER_TEMP"));
+        return true;
+    });
+}
+
+// A downloaded picture as candidate number: its row and its picture, kept together or not at all.
+// The file goes either way. False when it was not stored.
+bool addCandidateRow(FbConnection &db, int number, const QString &insertSql, const QString &file)
+{
+    const bool added = CommitOrUndo(db, nullptr, [&](FbConnection &connection) {
+        FbQuery::execute(connection, insertSql);
+        return StoreImageFile(connection, QStringLiteral("COVER_TEMP"), QStringLiteral("AUTOINDEX"),
+                              QStringLiteral("FRONTCOVER_BLOB"), true, number, file);
+    });
+    QFile::remove(file);
+    return added;
+}
+
 } // namespace
 
 int FillTmdbCoverCandidates(FbConnection &db, TmdbSource &tmdb, CoverTarget target, const CoverRecord &record)
 {
-    FbQuery::execute(db, QStringLiteral("delete from COVER_TEMP"));
-    db.commitRetaining();
+    clearCandidates(db);
     const std::optional<QString> title = tmdbTitleOf(tmdb, record, recordTitleIds(db, target, record.key));
     if (!title)
         return tmdb.LastFailure() == TmdbFailure::NotFound ? 0 : -1;
@@ -338,34 +364,22 @@ int FillTmdbCoverCandidates(FbConnection &db, TmdbSource &tmdb, CoverTarget targ
     LongOperation::checkpoint();
     int count = 0;
     for (qsizetype i = 0; i < posters->size(); ++i) {
-        const QString file = downloads.at(i).second;
         if (!arrived.at(i))
             continue;
-        try {
-            FbQuery::execute(db,
-                             QStringLiteral("insert into COVER_TEMP (AUTOINDEX, TITLE, SUBINFO, FRONTCOVER_URL) "
-                                            "values (%1, %2, %3, %4)")
-                                 .arg(count + 1)
-                                 .arg(QuotedStr(LimitText(record.title, 100)), QuotedStr(posterInfo(posters->at(i))),
-                                      QuotedStr(LimitText(downloads.at(i).first, 255))));
-            if (StoreImageFile(db, QStringLiteral("COVER_TEMP"), QStringLiteral("AUTOINDEX"),
-                               QStringLiteral("FRONTCOVER_BLOB"), true, count + 1, file)) {
-                ++count;
-                continue;
-            }
-            FbQuery::execute(db,
-                             QStringLiteral("delete from COVER_TEMP where AUTOINDEX = ") + QString::number(count + 1));
-        } catch (const FbError &) {
-        }
-        QFile::remove(file);
+        const QString insert = QStringLiteral("insert into COVER_TEMP (AUTOINDEX, TITLE, SUBINFO, FRONTCOVER_URL) "
+                                              "values (%1, %2, %3, %4)")
+                                   .arg(count + 1)
+                                   .arg(QuotedStr(LimitText(record.title, 100)), QuotedStr(posterInfo(posters->at(i))),
+                                        QuotedStr(LimitText(downloads.at(i).first, 255)));
+        if (addCandidateRow(db, count + 1, insert, downloads.at(i).second))
+            ++count;
     }
-    db.commitRetaining();
     return count;
 }
 
 int FillCoverCandidates(FbConnection &db, const QString &page, const QString &pageAddress)
 {
-    FbQuery::execute(db, QStringLiteral("delete from COVER_TEMP"));
+    clearCandidates(db);
     QDir().mkpath(GetTempFolder());
     int count = 0;
     const auto addCandidate = [&](const QString &picture, const QString &productLink) {
@@ -374,22 +388,12 @@ int FillCoverCandidates(FbConnection &db, const QString &page, const QString &pa
         const QString file = tempFile(QStringLiteral("temp%1.jpg").arg(count + 1));
         if (!DownloadImageFile(absoluteAddress(picture, pageAddress), file))
             return;
-        try {
-            FbQuery::execute(db, QStringLiteral("insert into COVER_TEMP (AUTOINDEX, FRONTCOVER_URL) values (") +
-                                     QString::number(count + 1) + QStringLiteral(", ") +
-                                     QuotedStr(LimitText(absoluteAddress(productLink, pageAddress), 255)) +
-                                     QStringLiteral(")"));
-            if (StoreImageFile(db, QStringLiteral("COVER_TEMP"), QStringLiteral("AUTOINDEX"),
-                               QStringLiteral("FRONTCOVER_BLOB"), true, count + 1, file)) {
-                db.commitRetaining();
-                ++count;
-                return;
-            }
-            FbQuery::execute(db,
-                             QStringLiteral("delete from COVER_TEMP where AUTOINDEX = ") + QString::number(count + 1));
-        } catch (const FbError &) {
-        }
-        QFile::remove(file);
+        const QString insert = QStringLiteral("insert into COVER_TEMP (AUTOINDEX, FRONTCOVER_URL) values (") +
+                               QString::number(count + 1) + QStringLiteral(", ") +
+                               QuotedStr(LimitText(absoluteAddress(productLink, pageAddress), 255)) +
+                               QStringLiteral(")");
+        if (addCandidateRow(db, count + 1, insert, file))
+            ++count;
     };
     QString rest = page;
     const QString itemTag2 = marker(K::AMAZON_DATACOLUMN_TAG_2);
@@ -405,7 +409,6 @@ int FillCoverCandidates(FbConnection &db, const QString &page, const QString &pa
         rest = pastFirstCharOf(rest, itemTag);
         addCandidate(picture, productPageLink(rest));
     }
-    db.commitRetaining();
     return count;
 }
 
@@ -496,25 +499,25 @@ void UpdateFromAmazon(FbConnection &db, const QString &title, const QString &yea
 
 bool StoreChosenCover(FbConnection &db, CoverTarget target, double key, const QString &jpegFile, bool touchModified)
 {
-    bool stored = false;
-    if (isJpegFile(jpegFile)) {
-        try {
-            if (target == CoverTarget::Medium) {
-                stored = storeMediumCover(db, key, jpegFile);
-                if (stored && touchModified)
-                    MediaStore(db).touch(key);
-            } else {
-                stored = StoreImageFile(db, QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"),
-                                        QStringLiteral("FRONTCOVER_BLOB"), false, key, jpegFile);
-                if (stored && touchModified)
-                    FbQuery::execute(db, QStringLiteral("update WANTLIST set DATE_MODIFIED = CURRENT_DATE where "
-                                                        "AUTOINDEX = ") +
-                                             SqlKey(key));
-            }
-        } catch (const FbError &) {
-            stored = false;
+    // The cover and its modified date are one unit; errors are ignored, the record stays as it was.
+    const bool stored = isJpegFile(jpegFile) && CommitOrUndo(db, nullptr, [&](FbConnection &connection) {
+        if (target == CoverTarget::Medium) {
+            if (!storeMediumCover(connection, key, jpegFile))
+                return false;
+            if (touchModified)
+                MediaStore(connection).touch(key);
+            return true;
         }
-    }
+        if (!StoreImageFile(connection, QStringLiteral("WANTLIST"), QStringLiteral("AUTOINDEX"),
+                            QStringLiteral("FRONTCOVER_BLOB"), false, key, jpegFile))
+            return false;
+        if (touchModified)
+            FbQuery::execute(connection,
+                             QStringLiteral("update WANTLIST set DATE_MODIFIED = CURRENT_DATE where AUTOINDEX = ") +
+                                 SqlKey(key));
+        AnnounceChange(connection, ChangeKind::WishList, key);
+        return true;
+    });
     QFile::remove(jpegFile);
     return stored;
 }
@@ -608,7 +611,6 @@ CoverDownloadResult DownloadCoverArt(FbConnection &db, CoverTarget target, const
                 ++result.chosen;
                 hooks.choose(record);
             }
-            db.commitRetaining();
         } catch (const OperationEnded &) {
             break;
         } catch (const FbError &) {

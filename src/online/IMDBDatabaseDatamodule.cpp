@@ -11,6 +11,7 @@
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
+#include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
 #include "database/records/MediaStore.h"
@@ -61,23 +62,6 @@ qint64 imdbNumber(const QString &id)
     bool ok = false;
     const qint64 number = DigitsOnly(id).toLongLong(&ok);
     return ok ? number : -1;
-}
-
-QString sqlPart(const QString &text)
-{
-    return text;
-}
-
-QString sqlPart(qint64 number)
-{
-    return QString::number(number);
-}
-
-// Fills the place markers of a statement in one pass, so a value that itself holds "%1" stays as
-// it is (chained arg() calls would fill that too).
-template <typename... Values> QString fillSql(const QString &statement, const Values &...values)
-{
-    return statement.arg(sqlPart(values)...);
 }
 
 // A "YYYY-MM-DD" text as a date; anything else is the empty date, so a missing or garbled date
@@ -308,15 +292,61 @@ void RunUnderStoringLock(FbConnection &db, const std::function<void()> &attempt)
 void RunInAttempts(FbConnection &db, const std::function<void()> &attempt)
 {
     for (int n = 1;; ++n) {
-        try {
-            attempt();
+        std::exception_ptr failure;
+        bool conflict = false;
+        QString error;
+        // Each attempt is a savepoint: what a failed one wrote goes, the work before it stays.
+        const bool done = RunInSavepoint(
+            db,
+            [&] {
+                try {
+                    attempt();
+                } catch (const FbError &e) {
+                    conflict = e.isConflictWithOtherWriter();
+                    failure = std::current_exception();
+                    throw;
+                } catch (...) {
+                    failure = std::current_exception();
+                    throw;
+                }
+            },
+            &error);
+        if (done)
             return;
+        if (!failure)
+            throw FbError(error);
+        if (!conflict || n >= TIMDBDatabaseModule::StoreAttempts)
+            std::rethrow_exception(failure);
+        TIMDBDatabaseModule::pauseBeforeAttempt(n);
+    }
+}
+
+bool TIMDBDatabaseModule::runUnit(const std::function<void()> &work, QString *error, bool *conflict)
+{
+    const auto watched = [&] {
+        try {
+            work();
         } catch (const FbError &e) {
-            if (!e.isConflictWithOtherWriter() || n >= TIMDBDatabaseModule::StoreAttempts)
-                throw;
-            db.rollbackRetaining();
-            TIMDBDatabaseModule::pauseBeforeAttempt(n);
+            if (conflict)
+                *conflict = e.isConflictWithOtherWriter();
+            throw;
         }
+    };
+    if (conflict)
+        *conflict = false;
+    try {
+        if (CallerOwnsUnit)
+            return RunInSavepoint(connection(), watched, error);
+        if (!connection().inTransaction())
+            connection().startTransaction();
+        return CommitOrUndo(connection(), error, [&](FbConnection &) {
+            watched();
+            return true;
+        });
+    } catch (const std::exception &e) {
+        if (error)
+            *error = QString::fromStdString(e.what());
+        return false;
     }
 }
 
@@ -324,33 +354,31 @@ bool TIMDBDatabaseModule::storeInAttempts(const std::function<void()> &attempt)
 {
     LastError.clear();
     for (int n = 1;; ++n) {
-        try {
-            m_pendingPictures.clear();
-            m_pendingNotice.clear();
-            StartTransaction();
-            lockForStoring();
-            attempt();
-            CommitTransaction();
+        m_pendingPictures.clear();
+        m_pendingNotice.clear();
+        QString error;
+        bool conflict = false;
+        if (runUnit(
+                [&] {
+                    lockForStoring();
+                    attempt();
+                },
+                &error, &conflict)) {
             if (!m_pendingNotice.isEmpty())
                 Notices << m_pendingNotice;
             storePendingPictures();
             return true;
-        } catch (const FbError &e) {
-            RollbackTransaction();
-            if (!e.isConflictWithOtherWriter()) {
-                LastError = e.message();
-                return false;
-            }
-            if (n >= StoreAttempts) {
-                LastError = GetTextWithArg(Txt::StoreConflict, QString::number(n)) + QLatin1Char('\n') + e.message();
-                return false;
-            }
-            pauseBeforeAttempt(n);
-        } catch (const std::exception &e) {
-            RollbackTransaction();
-            LastError = QString::fromStdString(e.what());
+        }
+        // Inside the caller's unit a conflict fails that unit: it is the caller's to try again.
+        if (!conflict || CallerOwnsUnit) {
+            LastError = error;
             return false;
         }
+        if (n >= StoreAttempts) {
+            LastError = GetTextWithArg(Txt::StoreConflict, QString::number(n)) + QLatin1Char('\n') + error;
+            return false;
+        }
+        pauseBeforeAttempt(n);
     }
 }
 
@@ -358,30 +386,6 @@ void TIMDBDatabaseModule::throwWhenStopped() const
 {
     if (stopRequested && stopRequested())
         throw std::runtime_error("stopped before the title was complete");
-}
-
-void TIMDBDatabaseModule::StartTransaction()
-{
-    if (!connection().inTransaction())
-        connection().startTransaction();
-}
-
-void TIMDBDatabaseModule::CommitTransaction()
-{
-    connection().commitRetaining();
-}
-
-void TIMDBDatabaseModule::RollbackTransaction()
-{
-    // Closing the collection undid the title already; the one open now holds nothing of it.
-    if (!LongOperation::onItsConnection())
-        return;
-    try {
-        if (connection().inTransaction())
-            connection().rollbackRetaining();
-    } catch (const FbError &) {
-        // Nothing more can be undone; the caller already knows the title failed.
-    }
 }
 
 // --- Lookup lists ---
@@ -723,21 +727,18 @@ void TIMDBDatabaseModule::storePendingPictures()
         downloads.append({pictures.at(i).second, GetTempFolder() + QStringLiteral("person_%1.jpg").arg(i + 1)});
     QDir().mkpath(GetTempFolder());
     const QList<bool> arrived = DownloadImageFiles(downloads);
-    // One transaction for them all: a picture that cannot be stored is left out.
-    try {
-        StartTransaction();
-        for (qsizetype i = 0; i < pictures.size(); ++i) {
-            if (!arrived.at(i))
-                continue;
-            pumpMessages();
-            StoreImageFile(connection(), QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"),
-                           QStringLiteral("PICTURE"), true, pictures.at(i).first, downloads.at(i).second);
-        }
-        CommitTransaction();
-    } catch (const std::exception &) {
-        // The title is stored; its pictures are not worth failing it for.
-        RollbackTransaction();
-    }
+    // One unit for them all: a picture that cannot be stored is left out, a stop leaves them all
+    // out. The title is stored; its pictures are not worth failing it for.
+    runUnit(
+        [&] {
+            for (qsizetype i = 0; i < pictures.size(); ++i) {
+                if (!arrived.at(i))
+                    continue;
+                pumpMessages();
+                StorePersonPictureFile(connection(), pictures.at(i).first, downloads.at(i).second);
+            }
+        },
+        nullptr, nullptr);
     for (const auto &[address, file] : std::as_const(downloads))
         QFile::remove(file);
 }
@@ -1050,19 +1051,16 @@ bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QString &AIMDBID, const QStr
 
 bool TIMDBDatabaseModule::nameSeason(const QString &seriesName, int season, int movieId)
 {
-    try {
-        MovieRecord movie;
-        movie.FMovie_ID = movieId;
-        movie.FSeriesName.setUpToColumn(seriesName);
-        movie.FSeason = season;
-        MovieStore(connection()).updateColumns(movie, {QStringLiteral("SERIESNAME"), QStringLiteral("SEASON")});
-        pumpMessages();
-        CommitTransaction();
-        return true;
-    } catch (const FbError &) {
-        RollbackTransaction();
-        return false;
-    }
+    return runUnit(
+        [&] {
+            MovieRecord movie;
+            movie.FMovie_ID = movieId;
+            movie.FSeriesName.setUpToColumn(seriesName);
+            movie.FSeason = season;
+            MovieStore(connection()).updateColumns(movie, {QStringLiteral("SERIESNAME"), QStringLiteral("SEASON")});
+            pumpMessages();
+        },
+        nullptr, nullptr);
 }
 
 bool TIMDBDatabaseModule::StoreSeasonEpisodes(const QList<TSeasonEpisode> &AEpisodes, const QString &ASeriesName,

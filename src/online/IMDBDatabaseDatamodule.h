@@ -54,6 +54,11 @@ public:
     // What to tell the user about the titles stored: a queued running number another user took
     // meanwhile, and the number the medium was stored under instead. The caller empties it.
     QStringList Notices;
+    // Set by a caller that runs the module inside a unit of its own (UnitOfWork.h), as the automatic
+    // update does for each movie: the module's writes then go into a savepoint of that unit and are
+    // committed with it, and a conflict with another writer fails at once, for the caller to handle.
+    // Unset, each title (and each season, each set of pictures) is a unit that commits by itself.
+    bool CallerOwnsUnit = false;
     // Asked just before a title is committed: true when the user stopped meanwhile, which takes the
     // whole title back as a failure. None: never stopped.
     std::function<bool()> stopRequested;
@@ -147,19 +152,14 @@ public:
     // title page could not be fetched (silently) or the write failed (rolled back).
     bool ReadSecondarySource(const QString &AIMDBID, int AMovieId);
     // The critics' rating from the ratings site: a whole number from 1 to 100 is written to
-    // MOVIE.ROTTEN_RATING (true); anything else, or no answer, changes nothing (false). Does not
-    // commit: the caller's transaction holds the change.
+    // MOVIE.ROTTEN_RATING (true), written as a unit of its own (see CallerOwnsUnit); anything else,
+    // or no answer, changes nothing (false).
     bool StoreCriticsRating(const QString &AIMDBID, int AMovieId);
 
     // The maximum of the column plus 1 (1 for an empty table); 0 when the query fails. Throws
     // KeyRangeError (RecordHelpers.h) when the next key would collide with an existing one: beyond
     // 16,777,216 for the float keys of MEDIA, MOVIE, PERSON, WANTLIST and TECHNICALDATALIST.
     int GetUniqueID(const QString &ATablename, const QString &AIDFieldName);
-
-    // The transaction: started when none is active; ended retaining, so it stays usable.
-    void StartTransaction();
-    void CommitTransaction();
-    void RollbackTransaction();
 
 private:
     // Throws when stopRequested says so, for the title's rollback.
@@ -170,8 +170,12 @@ private:
     FbConnection &connection() const;
     // Runs a statement; false (error swallowed) on failure.
     bool tryExec(const QString &sql);
-    // Runs attempt in the storing transaction under the storing lock and commits; rolls back and
-    // tries again after a conflict with another writer. False with LastError when it gave up.
+    // Runs work as one unit, all or nothing: committed (CommitOrUndo), or inside the caller's unit
+    // (CallerOwnsUnit). False with the engine's message in *error; *conflict tells whether another
+    // writer was in the way.
+    bool runUnit(const std::function<void()> &work, QString *error, bool *conflict);
+    // Runs attempt as one unit under the storing lock; undoes it and tries again after a conflict
+    // with another writer. False with LastError when it gave up.
     bool storeInAttempts(const std::function<void()> &attempt);
     void lockForStoring();
     // The queued running number, or the next free one when a medium has it by now.
@@ -206,7 +210,7 @@ private:
     // made when none is found. A person found otherwise keeps the movie database's number it came with.
     bool personOfTitle(const TIMDBPerson &person, int &personId, bool &gotPicture);
     bool personByTmdbId(const TIMDBPerson &person, int &personId, bool &gotPicture);
-    // Gives the movie its series name and season and commits; false (rolled back) on an error.
+    // Gives the movie its series name and season as one unit; false (undone) on an error.
     bool nameSeason(const QString &seriesName, int season, int movieId);
     // The role of a crew member: its number, or for a job named by the source the role of that name.
     int crewRoleId(const TIMDBRole &role);
@@ -235,9 +239,10 @@ void LockForStoring(FbConnection &db);
 // transaction's other work stays as it is. The wait is a long operation: a stop throws
 // OperationEnded.
 void WaitForStoringLock(FbConnection &db);
-// Runs attempt in the connection's transaction. After a conflict with another writer it rolls back
-// (retaining) and tries again after a pause, up to StoreAttempts times, then throws the conflict;
-// other errors are thrown at once, not rolled back. attempt does not commit.
+// Runs attempt in a savepoint of the connection's transaction. After a conflict with another writer
+// it undoes the attempt and tries again after a pause, up to StoreAttempts times, then throws the
+// conflict; other errors undo the attempt and are thrown at once. What the transaction held before
+// stays either way. attempt does not commit.
 void RunInAttempts(FbConnection &db, const std::function<void()> &attempt);
 // The same, each attempt under the storing lock.
 void RunUnderStoringLock(FbConnection &db, const std::function<void()> &attempt);

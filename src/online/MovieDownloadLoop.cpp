@@ -80,7 +80,6 @@ bool StoreTitle(TIMDBMovie &movie, TIMDBDatabaseModule &store, DownloadRunResult
         return false;
     }
     result.movieIds << movieId;
-    store.StartTransaction();
     if (movie.SeriesSeason > 0) {
         // The title's reader named the series and put the season into the title.
         const QString seriesName = movie.SeriesName.isEmpty() ? movie.Title : movie.SeriesName;
@@ -90,9 +89,8 @@ bool StoreTitle(TIMDBMovie &movie, TIMDBDatabaseModule &store, DownloadRunResult
             store.StoreSeasonEpisodes(movie.EpisodeCollection, seriesName, movie.SeriesSeason, movie.Runtime.toInt(),
                                       movieId);
     }
-    if (!movie.Id.isEmpty() && ReadOptionBool(Option::DownloadRottenTomatoes) &&
-        store.StoreCriticsRating(movie.Id, movieId))
-        store.CommitTransaction();
+    if (!movie.Id.isEmpty() && ReadOptionBool(Option::DownloadRottenTomatoes))
+        store.StoreCriticsRating(movie.Id, movieId);
     return true;
 }
 

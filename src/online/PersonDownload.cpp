@@ -9,6 +9,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/PersonStore.h"
 #include "online/HttpClient.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -177,6 +178,17 @@ PersonNumbers personNumbers(FbConnection &db, double personKey)
 
 // The person's details from the movie database: biography, birth year, picture, the place of birth
 // (as the trivia of a person without any) and the numbers the database knows.
+// The writes of one person, all or none; the downloaded picture file goes either way. Throws FbError
+// with the engine's message when a write failed.
+void writeAllOrNone(FbConnection &db, const QString &pictureFile, const std::function<void()> &writes)
+{
+    QString error;
+    const bool written = RunInSavepoint(db, writes, &error);
+    QFile::remove(pictureFile);
+    if (!written)
+        throw FbError(error);
+}
+
 bool DownloadTmdbPersonInfo(FbConnection &db, double personKey, const PersonNumbers &numbers,
                             const std::function<void(const char *)> &step)
 {
@@ -206,7 +218,7 @@ bool DownloadTmdbPersonInfo(FbConnection &db, double personKey, const PersonNumb
     }
     step("Updating Person Data...");
     bool written = false;
-    try {
+    writeAllOrNone(db, pictureFile, [&] {
         UpdatePerson(db, personKey, {.tmdbId = person->tmdbId});
         const int imdb = DigitsOnly(person->imdbId).toInt();
         if (imdb > 0 && numbers.imdb.isEmpty())
@@ -216,8 +228,7 @@ bool DownloadTmdbPersonInfo(FbConnection &db, double personKey, const PersonNumb
             written = true;
         }
         if (pictureArrived) {
-            StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"), true,
-                           personKey, pictureFile);
+            StorePersonPictureFile(db, personKey, pictureFile);
             written = true;
         }
         const QString biography = StoredText(person->biography, true).trimmed();
@@ -227,19 +238,10 @@ bool DownloadTmdbPersonInfo(FbConnection &db, double personKey, const PersonNumb
         }
         const QString place = StoredText(person->birthPlace, false).trimmed();
         if (!place.isEmpty()) {
-            FbQuery update(db);
-            update.setSql(QStringLiteral("update PERSON set TRIVIA = :TEXT where PERSON_ID = :PERSON_ID and "
-                                         "(TRIVIA is null or char_length(TRIVIA) = 0)"));
-            update.setTextBlobParam(QStringLiteral("TEXT"), GetTextWithArg(Txt::BornIn, place));
-            update.setParam(QStringLiteral("PERSON_ID"), personKey);
-            update.exec();
+            FillEmptyTrivia(db, personKey, GetTextWithArg(Txt::BornIn, place));
             written = true;
         }
-    } catch (const FbError &) {
-        QFile::remove(pictureFile);
-        throw;
-    }
-    QFile::remove(pictureFile);
+    });
     return written;
 }
 
@@ -316,7 +318,7 @@ bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownload
 
     // Everything is in: the writes follow one another without a pause for events.
     bool written = false;
-    try {
+    writeAllOrNone(db, pictureFile, [&] {
         if (birthYear) {
             UpdatePerson(db, personKey, {.birthYear = StoredText(*birthYear, false)});
             written = true;
@@ -324,8 +326,7 @@ bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownload
         if (pictureAddress) {
             step("Updating Person Image...");
             if (pictureArrived)
-                StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"),
-                               true, personKey, pictureFile);
+                StorePersonPictureFile(db, personKey, pictureFile);
             written = true;
         }
         step("Updating Person Bio...");
@@ -338,11 +339,7 @@ bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownload
             UpdatePerson(db, personKey, {.trivia = StoredText(*trivia, true)});
             written = true;
         }
-    } catch (const FbError &) {
-        QFile::remove(pictureFile);
-        throw;
-    }
-    QFile::remove(pictureFile);
+    });
     return written;
 }
 
@@ -354,26 +351,29 @@ bool DownloadPersonsInfo(FbConnection &db, const QList<double> &personKeys)
     ShowWait(GetText(Txt::PleaseWait), int(personKeys.size()));
     bool completed = false;
     QString error;
-    for (qsizetype i = 0; i < personKeys.size(); ++i) {
-        if (!operation.step())
-            break;
-        try {
-            completed = DownloadPersonInfo(db, personKeys.at(i)) || completed;
-        } catch (const OperationEnded &) {
-            break;
-        } catch (const FbError &e) {
-            error = e.message();
+    QString engineError;
+    // One unit for the batch, committed once: each person is written whole or not at all, and a
+    // stop keeps the persons done.
+    const bool kept = CommitOrUndo(db, &engineError, [&](FbConnection &connection) {
+        for (qsizetype i = 0; i < personKeys.size(); ++i) {
+            if (!operation.step())
+                break;
+            try {
+                completed = DownloadPersonInfo(connection, personKeys.at(i)) || completed;
+            } catch (const OperationEnded &) {
+                break;
+            } catch (const FbError &e) {
+                error = e.message();
+            }
+            SetWaitProgress(int(i + 1));
         }
-        SetWaitProgress(int(i + 1));
-    }
+        // A collection switched under the run is none of its business any more.
+        return !operation.connectionChanged();
+    });
     HideWait();
-    if (!operation.connectionChanged()) {
-        try {
-            db.commitRetaining();
-        } catch (const FbError &e) {
-            error = e.message();
-            completed = false;
-        }
+    if (!kept && !operation.connectionChanged()) {
+        error = engineError;
+        completed = false;
     }
     if (!error.isEmpty())
         ShowErrorBox(GetText(Txt::PersonNotSaved), QString(), error);

@@ -40,7 +40,8 @@ using PersonDownloadStatus = std::function<void(const QString &)>;
 // picture section counts, even when its picture is the site's "no photo" one). Everything is
 // fetched before anything is written, so a stop while the pages come in (OperationEnded) leaves the
 // person as it was. A person page that cannot be fetched is reported with the error box (a "503"
-// or a refusal once per run). Writes into the connection's transaction: the caller commits.
+// or a refusal once per run). The writes go into the connection's transaction all or none (a failed
+// one undoes the others and is thrown as FbError): the caller commits.
 bool DownloadPersonInfo(FbConnection &db, double personKey, const PersonDownloadStatus &status = {});
 // The person view's and the info pane's download: every person in order under the wait window
 // (language text 56, one step per person) as a long operation, then one commit. A stop keeps the

@@ -290,10 +290,6 @@ bool TIMDBDatabaseModule::StoreCriticsRating(const QString &AIMDBID, int AMovieI
     movie.FMovie_ID = AMovieId;
     movie.FRottenRating = qint16(*rating);
     // A rating that cannot be stored leaves the entry as it was; the download goes on.
-    try {
-        MovieStore(connection()).updateColumns(movie, {QStringLiteral("ROTTEN_RATING")});
-    } catch (const FbError &) {
-        return false;
-    }
-    return true;
+    return runUnit([&] { MovieStore(connection()).updateColumns(movie, {QStringLiteral("ROTTEN_RATING")}); },
+                   nullptr, nullptr);
 }

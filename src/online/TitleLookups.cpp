@@ -5,6 +5,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/MovieStore.h"
 #include "online/TitleSearch.h"
 
@@ -66,13 +67,13 @@ TitleKnownAs KnownHit(FbConnection &db, const QString &imdbId, const QString &tm
 bool AssociateOnlineTitle(FbConnection &db, const QString &id, const QString &tmdbId, double entryNumber,
                           bool importRow)
 {
-    FbConnection *connection = UsableConnection(db);
-    if (!connection)
+    if (!UsableConnection(db))
         return false;
-    try {
+    QString error;
+    const bool associated = CommitOrUndo(db, &error, [&](FbConnection &connection) {
         if (importRow) {
             FbQuery::execute(
-                *connection,
+                connection,
                 QStringLiteral("update IMPORT_MOVIE set IMDBID = %1, TMDBID = %2 where IMPORT_MOVIE_ID = %3")
                     .arg(ImdbNumber(id))
                     .arg(tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(tmdbId))
@@ -82,21 +83,13 @@ bool AssociateOnlineTitle(FbConnection &db, const QString &id, const QString &tm
             movie.FMovie_ID = entryNumber;
             movie.FImdbID = ImdbNumber(id);
             movie.FTmdbID = tmdbId;
-            MovieStore(*connection)
+            MovieStore(connection)
                 .updateColumns(movie, {QStringLiteral("IMDBID"), QStringLiteral("TMDBID")},
                                tmdbId.isEmpty() ? QStringList{QStringLiteral("TMDBID")} : QStringList());
         }
-        connection->commitRetaining();
         return true;
-    } catch (const FbError &e) {
-        QString detail = e.message();
-        try {
-            connection->rollbackRetaining();
-        } catch (const FbError &lost) {
-            // The connection is gone: both messages tell why.
-            detail += QLatin1Char('\n') + lost.message();
-        }
-        ShowErrorBox(QString(), QString(), detail);
-        return false;
-    }
+    });
+    if (!associated)
+        ShowErrorBox(QString(), QString(), error);
+    return associated;
 }

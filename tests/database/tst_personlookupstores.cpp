@@ -3,7 +3,9 @@
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
 #include "database/CastCrewLists.h"
+#include "database/ChangeNotices.h"
 #include "database/DM1_u.h"
+#include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/records/DetailStores.h"
@@ -12,6 +14,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 
 namespace {
 
@@ -323,6 +326,113 @@ private slots:
                  QStringLiteral("Best Picture"));
         DeleteDetailRows(db(), DetailList::AwardRecipients, {{"MOVIE_ID", 44.0}, {"TEMPORARY", 1}});
         QCOMPARE(scalar(QStringLiteral("select count(*) from MOVIEAWARDS_PERSON where MOVIE_ID = 44")).toInt(), 1);
+    }
+
+    // --- Media types, movie groups, person pictures and trivia ---
+
+    // Every column written and read back; the name cut to its column; each write announced.
+    void mediaTypeRoundTrip()
+    {
+        db().pendingChanges().clear();
+        const MediaTypeRow written{.name = QStringLiteral("Blu-ray 'Steelbook' Collector Edition"),
+                                   .description = QStringLiteral("Line one\r\nLine two"),
+                                   .readOnly = true,
+                                   .specifyLength = false,
+                                   .viewContents = true};
+        const int key = InsertMediaTypeRow(db(), written);
+        QVERIFY(key > 0);
+        QVERIFY(db().pendingChanges().take().keys(ChangeKind::Lookup).contains(key));
+        const QString select = QStringLiteral("select * from MEDIATYPE where MEDIATYPE_ID = %1").arg(key);
+        QVariantMap row = rows(select).value(0);
+        QCOMPARE(row.value("NAME").toString(), QStringLiteral("Blu-ray 'Steelbook' Collector"));
+        QCOMPARE(row.value("DESCRIPTION").toString(), written.description);
+        QCOMPARE(row.value("READONLY").toInt(), 1);
+        QCOMPARE(row.value("SPECIFYLENGTH").toInt(), 0);
+        QCOMPARE(row.value("VIEWCONTENTS").toInt(), 1);
+        QVERIFY(row.value("ICON_BLOB").isNull());
+
+        QVERIFY(UpdateMediaTypeRow(db(), key,
+                                   {.name = QStringLiteral("DVD"),
+                                    .description = QString(),
+                                    .readOnly = false,
+                                    .specifyLength = true,
+                                    .viewContents = false}));
+        const QString iconFile = TestDatabasePath(QStringLiteral("icon")) + QStringLiteral(".jpg");
+        QFile file(iconFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(binaryPicture()) == binaryPicture().size());
+        file.close();
+        QVERIFY(StoreMediaTypeIcon(db(), key, iconFile));
+        QVERIFY(db().pendingChanges().take().keys(ChangeKind::Lookup).contains(key));
+        row = rows(select).value(0);
+        QCOMPARE(row.value("NAME").toString(), QStringLiteral("DVD"));
+        QCOMPARE(row.value("DESCRIPTION").toString(), QString());
+        QCOMPARE(row.value("READONLY").toInt(), 0);
+        QCOMPARE(row.value("SPECIFYLENGTH").toInt(), 1);
+        QCOMPARE(row.value("VIEWCONTENTS").toInt(), 0);
+        QCOMPARE(row.value("ICON_BLOB").toByteArray(), binaryPicture());
+        QVERIFY(QFile::exists(iconFile));
+        QFile::remove(iconFile);
+
+        QVERIFY(!UpdateMediaTypeRow(db(), 99999, written));
+        QVERIFY(!StoreMediaTypeIcon(db(), key, iconFile));
+        QVERIFY(db().pendingChanges().take().isEmpty());
+    }
+
+    void movieGroupRoundTrip()
+    {
+        db().pendingChanges().clear();
+        const int key = InsertMovieGroup(db(), QStringLiteral("  Ocean's films  "));
+        QVERIFY(key > 0);
+        const QString name = QStringLiteral("select NAME from MOVIEGROUP where GROUP_ID = %1").arg(key);
+        QCOMPARE(scalar(name).toString(), QStringLiteral("Ocean's films"));
+        RenameMovieGroup(db(), key, QString(200, QLatin1Char('g')));
+        QCOMPARE(scalar(name).toString(), QString(150, QLatin1Char('g')));
+        QCOMPARE(db().pendingChanges().take().keys(ChangeKind::Lookup), QSet<double>{double(key)});
+        DeleteMovieGroup(db(), key);
+        QVERIFY(scalar(QStringLiteral("select count(*) from MOVIEGROUP where GROUP_ID = %1").arg(key)).toInt() == 0);
+        QVERIFY(db().pendingChanges().take().keys(ChangeKind::Lookup).contains(key));
+    }
+
+    // The picture file goes in as it is, every byte; a file or a person that is not there stores
+    // nothing and announces nothing.
+    void personPictureFileByteForByte()
+    {
+        const double key = InsertPerson(db(), {.name = QStringLiteral("Pictured")});
+        db().pendingChanges().clear();
+        const QString pictureFile = TestDatabasePath(QStringLiteral("person")) + QStringLiteral(".jpg");
+        QFile file(pictureFile);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(binaryPicture()) == binaryPicture().size());
+        file.close();
+        QVERIFY(StorePersonPictureFile(db(), key, pictureFile));
+        QCOMPARE(scalar(QStringLiteral("select PICTURE from PERSON where PERSON_ID = %1").arg(key)).toByteArray(),
+                 binaryPicture());
+        QCOMPARE(db().pendingChanges().take().keys(ChangeKind::Person), QSet<double>{key});
+        QVERIFY(!StorePersonPictureFile(db(), 99999, pictureFile));
+        QFile::remove(pictureFile);
+        QVERIFY(!StorePersonPictureFile(db(), key, pictureFile));
+        QVERIFY(db().pendingChanges().take().isEmpty());
+    }
+
+    void emptyTriviaIsFilled_data()
+    {
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("NULL") << QVariant() << true;
+        QTest::newRow("empty") << QVariant(QStringLiteral("")) << true;
+        QTest::newRow("some") << QVariant(QStringLiteral("Known for her voice.")) << false;
+    }
+
+    void emptyTriviaIsFilled()
+    {
+        QFETCH(QVariant, before);
+        QFETCH(bool, filled);
+        const double key = InsertPerson(db(), {.name = QStringLiteral("Trivia"), .trivia = before});
+        db().pendingChanges().clear();
+        const QString born = QStringLiteral("Born in Saint-Étienne, France\r\n") + QString(5000, QLatin1Char('x'));
+        QCOMPARE(FillEmptyTrivia(db(), key, born), filled);
+        QCOMPARE(scalar(QStringLiteral("select TRIVIA from PERSON where PERSON_ID = %1").arg(key)).toString(),
+                 filled ? born : before.toString());
+        QCOMPARE(db().pendingChanges().take().touches(ChangeKind::Person), filled);
     }
 
     // The engine's refusal reaches the caller with its message; the stores never swallow it.

@@ -11,6 +11,7 @@
 #include "online/IMDBHelperClassUnit.h"
 #include "online/MovieDownloadLoop.h"
 
+#include <QFile>
 #include <QImage>
 
 namespace {
@@ -353,6 +354,46 @@ private slots:
             QCOMPARE(movie(id).value("HTTPERROR").toInt(), done ? 0 : 1);
             QCOMPARE(count("CASTCREW", QStringLiteral("MOVIE_ID = %1").arg(id)) > 0, done);
         }
+    }
+
+    // A movie is kept or undone whole: when its last write fails, its cast and the episodes stored
+    // on the way are undone with it, and the next movie is updated all the same.
+    void aMovieFailingLateIsUndoneWhole()
+    {
+        FixtureServer::Response season;
+        QFile page(FixtureRoot() + QStringLiteral("/season/tt0600006/index.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        season.body = page.readAll();
+        server->setRoute(QStringLiteral("/title/tt0100001/episodes/"), season);
+        sql(QStringLiteral("delete from TVSERIES"));
+        addMovie(1, 100001, QStringLiteral("Refused"), QStringLiteral("HTTPERROR = 1, SEASON = 1, SERIESNAME = 'S'"));
+        addMovie(2, 100001, QStringLiteral("Kept"), QStringLiteral("HTTPERROR = 1, SEASON = 1, SERIESNAME = 'S'"));
+        // The engine refuses the last write of movie 1, the reset of its page error.
+        sql(QStringLiteral("create exception LAST_WRITE_REFUSED 'last write refused'"));
+        db().commitRetaining();
+        sql(QStringLiteral("create trigger REFUSE_LAST_WRITE for MOVIE before update as begin if (new.MOVIE_ID = 1 "
+                           "and new.HTTPERROR = 0) then exception LAST_WRITE_REFUSED; end"));
+        db().commitRetaining();
+
+        TMovieCompletion worker(db());
+        RecordingView view;
+        const AutoUpdateRunResult result =
+            UpdateMovieInfo(worker, {target(1, 100001, "Refused"), target(2, 100001, "Kept")}, view);
+        db().rollbackRetaining();
+        sql(QStringLiteral("drop trigger REFUSE_LAST_WRITE"));
+        db().commitRetaining();
+        sql(QStringLiteral("drop exception LAST_WRITE_REFUSED"));
+        db().commitRetaining();
+
+        QCOMPARE(result.updated, (QList<double>{2}));
+        QVERIFY(!result.ended);
+        QCOMPARE(movie(1).value("HTTPERROR").toInt(), 1);
+        QCOMPARE(movie(1).value("TAGLINE").toString(), QString());
+        QCOMPARE(count("CASTCREW", QStringLiteral("MOVIE_ID = 1")), 0);
+        QCOMPARE(count("TVSERIES", QStringLiteral("MOVIE_ID = 1")), 0);
+        QCOMPARE(movie(2).value("HTTPERROR").toInt(), 0);
+        QVERIFY(count("CASTCREW", QStringLiteral("MOVIE_ID = 2")) > 0);
+        QVERIFY(count("TVSERIES", QStringLiteral("MOVIE_ID = 2")) > 0);
     }
 
     // The options: every part on by default; what is stored is read back.

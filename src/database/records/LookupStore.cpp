@@ -4,6 +4,7 @@
 #include "database/ChangeNotices.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 #include "database/records/RecordSql.h"
 
@@ -103,4 +104,99 @@ void DeleteLookup(FbConnection &db, Lookup lookup, int key)
     const LookupFacts &facts = FactsOfLookup(lookup);
     FbQuery::execute(db, QStringLiteral("delete from %1 where %2 = %3").arg(facts.table, facts.keyColumn).arg(key));
     AnnounceChange(db, ChangeKind::Lookup, key);
+}
+
+namespace {
+
+const QString kMediaType = QStringLiteral("MEDIATYPE");
+const QString kMediaTypeKey = QStringLiteral("MEDIATYPE_ID");
+
+void bindMediaType(FbQuery &query, int key, const MediaTypeRow &type)
+{
+    query.setParam(kMediaTypeKey, key);
+    query.setParam(QStringLiteral("NAME"), storedName(FactsOfLookup(Lookup::MediaType), type.name));
+    query.setParam(QStringLiteral("DESCRIPTION"), type.description);
+    query.setParam(QStringLiteral("READONLY"), type.readOnly ? 1 : 0);
+    query.setParam(QStringLiteral("SPECIFYLENGTH"), type.specifyLength ? 1 : 0);
+    query.setParam(QStringLiteral("VIEWCONTENTS"), type.viewContents ? 1 : 0);
+}
+
+const QStringList &mediaTypeColumns()
+{
+    static const QStringList columns = {QStringLiteral("NAME"), QStringLiteral("DESCRIPTION"),
+                                        QStringLiteral("READONLY"), QStringLiteral("SPECIFYLENGTH"),
+                                        QStringLiteral("VIEWCONTENTS")};
+    return columns;
+}
+
+const QString kGroup = QStringLiteral("MOVIEGROUP");
+const QString kGroupKey = QStringLiteral("GROUP_ID");
+constexpr int GroupNameLength = 150;
+
+} // namespace
+
+int InsertMediaTypeRow(FbConnection &db, const MediaTypeRow &type)
+{
+    const int key = NextKeyInt(db, kMediaType, kMediaTypeKey);
+    if (key < 0)
+        throw FbError(QStringLiteral("%1: no new key").arg(kMediaType));
+    FbQuery insert(db);
+    insert.setSql(InsertStatement(kMediaType, QStringList{kMediaTypeKey} + mediaTypeColumns()));
+    bindMediaType(insert, key, type);
+    insert.exec();
+    AnnounceChange(db, ChangeKind::Lookup, key);
+    return key;
+}
+
+bool UpdateMediaTypeRow(FbConnection &db, int key, const MediaTypeRow &type)
+{
+    FbQuery update(db);
+    update.setSql(UpdateStatement(kMediaType, mediaTypeColumns(), QString(), kMediaTypeKey));
+    bindMediaType(update, key, type);
+    update.exec();
+    if (update.rowsAffected() == 0)
+        return false;
+    AnnounceChange(db, ChangeKind::Lookup, key);
+    return true;
+}
+
+bool StoreMediaTypeIcon(FbConnection &db, int key, const QString &jpegFile)
+{
+    if (!StoreImageFile(db, kMediaType, kMediaTypeKey, QStringLiteral("ICON_BLOB"), false, key, jpegFile))
+        return false;
+    AnnounceChange(db, ChangeKind::Lookup, key);
+    return true;
+}
+
+int InsertMovieGroup(FbConnection &db, const QString &name)
+{
+    const int key = NextKeyInt(db, kGroup, kGroupKey);
+    if (key < 0)
+        throw FbError(QStringLiteral("%1: no new key").arg(kGroup));
+    FbQuery insert(db);
+    insert.setSql(InsertStatement(kGroup, {kGroupKey, QStringLiteral("NAME")}));
+    insert.setParam(kGroupKey, key);
+    insert.setParam(QStringLiteral("NAME"), FirstCharacters(name.trimmed(), GroupNameLength).trimmed());
+    insert.exec();
+    AnnounceChange(db, ChangeKind::Lookup, key);
+    return key;
+}
+
+void RenameMovieGroup(FbConnection &db, int groupId, const QString &name)
+{
+    FbQuery update(db);
+    update.setSql(UpdateStatement(kGroup, {QStringLiteral("NAME")}, QString(), kGroupKey));
+    update.setParam(kGroupKey, groupId);
+    update.setParam(QStringLiteral("NAME"), FirstCharacters(name.trimmed(), GroupNameLength).trimmed());
+    update.exec();
+    AnnounceChange(db, ChangeKind::Lookup, groupId);
+}
+
+void DeleteMovieGroup(FbConnection &db, int groupId)
+{
+    FbQuery remove(db);
+    remove.setSql(QStringLiteral("delete from %1 where %2 = :%2").arg(kGroup, kGroupKey));
+    remove.setParam(kGroupKey, groupId);
+    remove.exec();
+    AnnounceChange(db, ChangeKind::Lookup, groupId);
 }

@@ -62,3 +62,26 @@ int GetOrCreateLookup(FbConnection &db, Lookup lookup, const QString &name, Blan
 int InsertLookup(FbConnection &db, Lookup lookup, const QString &name,
                  const std::optional<QString> &description = std::nullopt);
 void DeleteLookup(FbConnection &db, Lookup lookup, int key);
+
+// The media types: a lookup list whose rows carry more than a name. NAME is cut to its column.
+struct MediaTypeRow
+{
+    QString name;
+    QString description;
+    bool readOnly = false;
+    bool specifyLength = false;
+    bool viewContents = false;
+};
+// Adds the media type under a new key and returns it.
+int InsertMediaTypeRow(FbConnection &db, const MediaTypeRow &type);
+// Writes every column of type into the row of key; false when no row has that key.
+bool UpdateMediaTypeRow(FbConnection &db, int key, const MediaTypeRow &type);
+// The JPEG file stored as the icon of the media type with key, through the image helpers; false
+// when the file cannot be read or no row has that key. The file stays.
+bool StoreMediaTypeIcon(FbConnection &db, int key, const QString &jpegFile);
+
+// The movie groups: a name under a key (MOVIEGROUP). The name is stored trimmed and cut to its
+// column; the members name their group in MOVIE.GROUP_ID (MovieStore).
+int InsertMovieGroup(FbConnection &db, const QString &name);
+void RenameMovieGroup(FbConnection &db, int groupId, const QString &name);
+void DeleteMovieGroup(FbConnection &db, int groupId);

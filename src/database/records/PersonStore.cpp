@@ -4,6 +4,7 @@
 #include "database/ChangeNotices.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
 #include "database/records/RecordSql.h"
 
@@ -67,6 +68,30 @@ bool UpdatePerson(FbConnection &db, double personId, const PersonRecord &person)
     FbQuery update(db);
     update.setSql(UpdateStatement(QStringLiteral("PERSON"), columns, QString(), QStringLiteral("PERSON_ID")));
     bindAndRun(update, person, personId);
+    if (update.rowsAffected() == 0)
+        return false;
+    AnnounceChange(db, ChangeKind::Person, personId);
+    return true;
+}
+
+bool StorePersonPictureFile(FbConnection &db, double personId, const QString &jpegFile, bool deleteAfter)
+{
+    if (!StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"),
+                        deleteAfter, personId, jpegFile))
+        return false;
+    AnnounceChange(db, ChangeKind::Person, personId);
+    return true;
+}
+
+bool FillEmptyTrivia(FbConnection &db, double personId, const QString &trivia)
+{
+    FbQuery update(db);
+    update.setSql(
+        UpdateStatement(QStringLiteral("PERSON"), {QStringLiteral("TRIVIA")}, QString(), QStringLiteral("PERSON_ID")) +
+        QStringLiteral(" and (TRIVIA is null or char_length(TRIVIA) = 0)"));
+    update.setTextBlobParam(QStringLiteral("TRIVIA"), trivia);
+    update.setParam(QStringLiteral("PERSON_ID"), personId);
+    update.exec();
     if (update.rowsAffected() == 0)
         return false;
     AnnounceChange(db, ChangeKind::Person, personId);

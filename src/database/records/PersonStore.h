@@ -33,6 +33,14 @@ double InsertPerson(FbConnection &db, const PersonRecord &person);
 // Writes the columns that person sets into the row of personId; false when no row has that key.
 bool UpdatePerson(FbConnection &db, double personId, const PersonRecord &person);
 
+// The JPEG file stored byte for byte as the picture of personId, through the image helpers (a web
+// address is downloaded first); false when the file cannot be read or no row has that key. With
+// deleteAfter the file goes afterwards.
+bool StorePersonPictureFile(FbConnection &db, double personId, const QString &jpegFile, bool deleteAfter = false);
+// The trivia of a person who has none (NULL or empty) becomes trivia; false when the person has
+// some already or no row has that key.
+bool FillEmptyTrivia(FbConnection &db, double personId, const QString &trivia);
+
 // How a path finds a person it is told about.
 enum class PersonMatch {
     ImdbNumber,

@@ -241,10 +241,9 @@ void TMediaTypes_frm::done(int result)
             QDialog::done(result);
             return;
         }
-        try {
-            DM1().MainConnection.commitRetaining();
-        } catch (const FbError &error) {
-            ShowErrorBox(GetText(Txt::MediaTypesCaption), QString(), error.message());
+        QString error;
+        if (!EndDialogChange(DM1().MainConnection, true, &error)) {
+            ShowErrorBox(GetText(Txt::MediaTypesCaption), QString(), error);
             return;
         }
     }

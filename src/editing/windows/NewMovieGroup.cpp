@@ -8,6 +8,7 @@
 #include "database/DM1_u.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/UnitOfWork.h"
 #include "database/records/MovieStore.h"
 #include "editing/MovieGroups.h"
 #include "editing/windows/TypingRule.h"
@@ -43,17 +44,25 @@ void inform(int text)
     userInterface().showMessage(MessageKind::Information, GetText(text), MessageButtons::Ok);
 }
 
-// A grouping that failed half way: nothing of it stays.
-void undo(const FbError &error, bool insideEditor)
+// A grouping that ends without being saved: nothing of it stays. Inside an editor only the working
+// order goes; the rest waits for the entry's save or cancel.
+void dropGrouping(bool insideEditor)
 {
+    if (!insideEditor) {
+        EndDialogChange(db(), false);
+        return;
+    }
     try {
-        if (insideEditor)
-            MovieStore(db()).clearTempTags();
-        else
-            db().rollbackRetaining();
+        MovieStore(db()).clearTempTags();
     } catch (const FbError &) {
     }
-    ShowErrorBox(GetText(Txt::DefineMovieGroupCaption), QString(), error.message());
+}
+
+// A grouping that failed half way.
+void undo(const QString &message, bool insideEditor)
+{
+    dropGrouping(insideEditor);
+    ShowErrorBox(GetText(Txt::DefineMovieGroupCaption), QString(), message);
 }
 
 bool runGroupDialog(QWidget *parent, const QStringList &names, bool insideEditor)
@@ -214,27 +223,26 @@ void TNewMovieGroup_frm::done(int result)
         if (name.isEmpty())
             return;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        QString error;
+        bool saved = true;
         try {
             SaveMovieGroup(db(), name);
-            if (!FInsideEditor)
-                db().commitRetaining();
-        } catch (const FbError &error) {
-            QGuiApplication::restoreOverrideCursor();
+        } catch (const FbError &e) {
+            saved = false;
+            error = e.message();
+        }
+        // Inside an editor the group waits for the entry's save like every other change there.
+        if (saved && !FInsideEditor)
+            saved = EndDialogChange(db(), true, &error);
+        QGuiApplication::restoreOverrideCursor();
+        if (!saved) {
             undo(error, FInsideEditor);
-            result = QDialog::Rejected;
             StoreWindowPlacement(this, kGroupBounds);
-            QDialog::done(result);
+            QDialog::done(QDialog::Rejected);
             return;
         }
-        QGuiApplication::restoreOverrideCursor();
     } else {
-        try {
-            if (FInsideEditor)
-                MovieStore(db()).clearTempTags();
-            else
-                db().rollbackRetaining();
-        } catch (const FbError &) {
-        }
+        dropGrouping(FInsideEditor);
     }
     StoreWindowPlacement(this, kGroupBounds);
     QDialog::done(result);
@@ -252,7 +260,7 @@ bool DefineMovieGroup(QWidget *parent, const QList<double> &selectedMovieIds)
         names = TagMoviesForNewGroup(db(), selectedMovieIds);
     } catch (const FbError &error) {
         QGuiApplication::restoreOverrideCursor();
-        undo(error, false);
+        undo(error.message(), false);
         return false;
     }
     QGuiApplication::restoreOverrideCursor();
@@ -265,7 +273,7 @@ bool EditMovieGroupOf(QWidget *parent, double movieId)
     try {
         names = TagMoviesForNewGroup(db(), {movieId});
     } catch (const FbError &error) {
-        undo(error, true);
+        undo(error.message(), true);
         return false;
     }
     return runGroupDialog(parent, names, true);
@@ -342,7 +350,7 @@ bool AddToMovieGroup(QWidget *parent, const QList<double> &selectedMovieIds)
         name = TagMoviesForExistingGroup(db(), picker.chosenGroup(), selectedMovieIds);
     } catch (const FbError &error) {
         QGuiApplication::restoreOverrideCursor();
-        undo(error, false);
+        undo(error.message(), false);
         return false;
     }
     QGuiApplication::restoreOverrideCursor();
@@ -378,15 +386,13 @@ bool DissolveMovieGroupCommand(QWidget *parent)
     dialog.setMinimumWidth(440);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    try {
-        DissolveMovieGroup(db(), names->currentData().toInt());
-        db().commitRetaining();
-    } catch (const FbError &error) {
-        try {
-            db().rollbackRetaining();
-        } catch (const FbError &) {
-        }
-        ShowErrorBox(GetText(Txt::DissolveGroupCaption), QString(), error.message());
+    const int group = names->currentData().toInt();
+    QString error;
+    if (!CommitOrUndo(db(), &error, [group](FbConnection &connection) {
+            DissolveMovieGroup(connection, group);
+            return true;
+        })) {
+        ShowErrorBox(GetText(Txt::DissolveGroupCaption), QString(), error);
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include "core/windows/WindowPlacement.h"
 #include "database/DM1_u.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "editing/MovieEditor.h"
 #include "editing/windows/EditorDialogs.h"
 #include "editing/windows/FormFillers.h"
@@ -330,12 +331,8 @@ void TWantedItem_frm::OkClick()
 void TWantedItem_frm::reject()
 {
     // The list editors write without committing: what they wrote goes with the dialog.
-    if (m_subDialogWrote && HasDM1()) {
-        try {
-            DM1().MainConnection.rollbackRetaining();
-        } catch (const FbError &) {
-        }
-    }
+    if (m_subDialogWrote && HasDM1())
+        EndDialogChange(DM1().MainConnection, false);
     QDialog::reject();
 }
 
