@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
@@ -223,6 +224,7 @@ bool SaveMediaType(FbConnection &db, const QString &currentName, const MediaType
                                  .arg(type.specifyLength ? 1 : 0)
                                  .arg(type.viewContents ? 1 : 0)
                                  .arg(key));
+        AnnounceChange(db, ChangeKind::Lookup, key);
     } catch (const FbError &) {
         return false;
     }
@@ -245,6 +247,7 @@ int InsertMediaType(FbConnection &db, const QString &name)
                                             "SPECIFYLENGTH, VIEWCONTENTS) values (%1, %2, '', 0, 0, 0)")
                                  .arg(key)
                                  .arg(QuotedStr(name)));
+        AnnounceChange(db, ChangeKind::Lookup, key);
         return key;
     } catch (const FbError &) {
         return -1;

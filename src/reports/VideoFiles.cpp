@@ -6,10 +6,12 @@
 #include "core/OptionTable.h"
 #include "core/OutputFiles.h"
 #include "core/UserInterface.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
 #include "database/records/MovieStore.h"
 
@@ -331,15 +333,15 @@ void MarkWatchedOnPlay(FbConnection &db, double movieId, const QDate &today)
     FbConnection *connection = UsableConnection(db);
     if (!connection)
         return;
-    try {
+    // Kept at once, so that the views show it; on a failure playing goes on without the mark.
+    CommitOrUndo(*connection, nullptr, [&](FbConnection &unit) {
         MovieRecord movie;
         movie.FMovie_ID = movieId;
         movie.FWatched = 1;
         movie.FLastWatchedDate = today;
-        MovieStore(*connection).updateColumns(movie, {QStringLiteral("WATCHED"), QStringLiteral("LASTWATCHEDDATE")});
-    } catch (const FbError &) {
-        // Playing goes on without the mark.
-    }
+        MovieStore(unit).updateColumns(movie, {QStringLiteral("WATCHED"), QStringLiteral("LASTWATCHEDDATE")});
+        return true;
+    });
 }
 
 bool PlayMovie(FbConnection &db, bool fromView, double movieId, const std::function<bool(const QUrl &)> &open)
@@ -506,6 +508,7 @@ QList<RenameResult> RenameVideoFiles(FbConnection &db, const QList<RenameSource>
                                                     "LISTINDEX = %3")
                                          .arg(QuotedStr(StoredVideoFilePath(target)), SqlKey(source.movieId))
                                          .arg(source.listIndex));
+                    AnnounceChange(*connection, ChangeKind::Movie, source.movieId);
                 } catch (const FbError &error) {
                     // The file goes back to the path the database still names, and the run ends.
                     QFile::rename(target, source.filePath);

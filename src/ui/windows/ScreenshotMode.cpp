@@ -10,6 +10,7 @@
 #include "core/windows/ConnectionQuestions.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "database/UnitOfWork.h"
 #include "database/windows/Backup.h"
 #include "database/windows/DbOps.h"
 #include "database/windows/DbOpsAdvanced.h"
@@ -540,7 +541,8 @@ void screenshotLookupEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &r
         EditMediaTypes(window);
     else if (!EditLookupTable(window, request.lookupEditor) && !saved)
         std::fprintf(stderr, "There is no lookup list %s.\n", qPrintable(request.lookupEditor));
-    DM1().MainConnection.rollbackRetaining();
+    // The picture was taken; the dialog, cancelled, leaves nothing in the collection.
+    EndDialogChange(DM1().MainConnection, false);
     window->close();
     QCoreApplication::exit(saved ? 0 : 1);
 }
