@@ -158,6 +158,7 @@ void reconnect(TDM1 &dm)
 void commitAndClose(TDM1 &dm)
 {
     try {
+        // The connection closes for the backup or restore, and what is finished goes with it.
         if (dm.MainConnection.inTransaction())
             dm.MainConnection.commit();
     } catch (const FbError &e) {

@@ -17,11 +17,13 @@ enum class ChangeKind {
     Media,
     Movie,
     Person,
-    // A row of a lookup table (genres, languages, media types…), a user view or a group.
+    // A row of a lookup table (genres, languages, media types…) or a group.
     Lookup,
     // A loan, keyed by its medium; a borrower's row, whose key is -1.
     Loan,
     WishList,
+    // A user view's name, filter, order or place in the list (not the layout it was last shown with).
+    UserView,
 };
 
 // Notes that the open transaction of db wrote the record of kind with key (a lookup row, a loan…).

@@ -372,6 +372,7 @@ void TDM1::fillNewDatabase(bool InsertDefaultData)
         if (!failures.isEmpty())
             throw FbError(failures.first().message + QStringLiteral("\nStatement: ") +
                           failures.first().statement.left(200));
+        // A new collection is made step by step, each kept before the next one builds on it.
         MainConnection.commitRetaining();
     };
     run(sqlNewDatabase());
@@ -380,9 +381,11 @@ void TDM1::fillNewDatabase(bool InsertDefaultData)
     FbQuery::execute(
         MainConnection,
         QStringLiteral("insert into DB_INFO(VERSION, THUMBNAILSIZE) values (%1, 12)").arg(CurrentSchemaVersion));
+    // The version is kept before the default data, as every step of making a collection.
     MainConnection.commitRetaining();
     run(sqlDefaultData());
     AddMediaTypeDefaultIcons();
+    // The last step of making the collection.
     MainConnection.commitRetaining();
 }
 
@@ -570,6 +573,7 @@ void TDM1::AddStandardUserViews()
             insert.setTextBlobParam(QStringLiteral("INIFILE_BLOB"), *view.layout);
             insert.exec();
         }
+        // A step of making or upgrading a collection, kept on its own as the other steps are.
         MainConnection.commitRetaining();
     } catch (const FbError &) {
         // A database that has these views already keeps its own; nothing more is inserted.

@@ -333,6 +333,7 @@ const Step kSteps[] = {
 void recordVersion(StepContext &ctx, int version)
 {
     FbConnection &c = ctx.connection;
+    // Each step is kept before its version is recorded: a failure later leaves the steps done.
     try {
         if (c.inTransaction())
             c.commit();
@@ -349,6 +350,7 @@ void recordVersion(StepContext &ctx, int version)
         const bool hasRow = FbQuery::scalar(c, QStringLiteral("select count(*) from DB_INFO")).toInt() > 0;
         FbQuery::execute(c, hasRow ? QStringLiteral("update DB_INFO set VERSION = %1").arg(version)
                                    : QStringLiteral("insert into DB_INFO (VERSION) values(%1)").arg(version));
+        // The version goes with its step, before the next step starts.
         c.commitRetaining();
     } catch (const FbError &e) {
         reportFailure(e.message());

@@ -237,6 +237,7 @@ void copyTable(FbConnection &from, FbConnection &to, const QString &table, const
         }
         ui.processEvents();
     }
+    // A conversion keeps each table copied before the next: a failure later loses no table.
     to.commitRetaining();
     if (failed > 0)
         report(QStringLiteral("%1: %2 row(s) could not be copied.\n%3").arg(table).arg(failed).arg(firstFailure));
@@ -575,6 +576,7 @@ bool ChangeCharacterSet(TDM1 &dm, const QString &workCopy, const FailureReport &
         RunScript(target, sql611DBforCharsetChange(), [&report](const FbScriptFailure &f) { report(f.message); });
         RunScript(target, QStringLiteral("drop view MOVIE_EXTENDED_VIEW"),
                   [&report](const FbScriptFailure &f) { report(f.message); });
+        // The converted collection's schema is kept before its tables are copied into it.
         target.commitRetaining();
         for (const QString &table : tables) {
             try {

@@ -4,17 +4,22 @@
 #include "core/LongOperation.h"
 #include "core/TextNumbers.h"
 #include "core/UserInterface.h"
+#include "database/ChangeNotices.h"
 #include "database/DM1_u.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/MediaStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
+
+#include <optional>
 
 namespace {
 
@@ -54,6 +59,19 @@ enum class BlobUpdate {
 };
 
 // The blob update shared by storing and clearing: a null value clears the column.
+// The record whose picture a table holds, for the windows that show it; none for a table no window
+// shows (the covers waiting to be chosen).
+std::optional<ChangeKind> pictureOwner(const QString &table)
+{
+    static const QHash<QString, ChangeKind> owners = {{QStringLiteral("MEDIA"), ChangeKind::Media},
+                                                      {QStringLiteral("MEDIA_GFX"), ChangeKind::Media},
+                                                      {QStringLiteral("PERSON"), ChangeKind::Person},
+                                                      {QStringLiteral("WANTLIST"), ChangeKind::WishList},
+                                                      {QStringLiteral("MEDIATYPE"), ChangeKind::Lookup}};
+    const auto owner = owners.constFind(table.toUpper());
+    return owner == owners.cend() ? std::nullopt : std::optional<ChangeKind>(*owner);
+}
+
 BlobUpdate updateBlob(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
                       double keyValue, const QVariant &bytes)
 {
@@ -68,7 +86,11 @@ BlobUpdate updateBlob(FbConnection &db, const QString &table, const QString &key
         update.setParam(blobColumn, bytes);
         update.setParam(keyColumn, keyValue);
         update.exec();
-        return update.rowsAffected() > 0 ? BlobUpdate::Updated : BlobUpdate::NoRow;
+        if (update.rowsAffected() == 0)
+            return BlobUpdate::NoRow;
+        if (const std::optional<ChangeKind> owner = pictureOwner(table))
+            AnnounceChange(*connection, *owner, keyValue);
+        return BlobUpdate::Updated;
     } catch (const FbError &) {
         return BlobUpdate::Failed;
     }
@@ -254,11 +276,12 @@ bool RebuildThumbnails(FbConnection &db, int maxWidth, int maxHeight, bool showP
     const QString back = tempFile(QStringLiteral("conv_back.jpg"));
     if (showProgress)
         ShowWait(GetText(Txt::RebuildingThumbnails), CountRows(db, QStringLiteral("select MEDIA_ID from MEDIA_GFX")));
-    try {
-        FbQuery rows(*connection);
+    // Reading the covers failed: the thumbnails stay as they were.
+    CommitOrUndo(*connection, nullptr, [&](FbConnection &unit) {
+        FbQuery rows(unit);
         rows.setSql(QStringLiteral("select MEDIA_ID, FRONTCOVER_BLOB, BACKCOVER_BLOB from MEDIA_GFX"));
         rows.open();
-        MediaStore media(*connection);
+        MediaStore media(unit);
         int row = 0;
         while (rows.next()) {
             ++row;
@@ -288,11 +311,8 @@ bool RebuildThumbnails(FbConnection &db, int maxWidth, int maxHeight, bool showP
         rows.close();
         // A collection closed under the loop took the rebuilt thumbnails with it; the one open
         // now is not touched. A stop keeps the media done so far.
-        if (!operation.connectionChanged())
-            connection->commitRetaining();
-    } catch (const FbError &) {
-        // Reading the covers failed: the thumbnails stay as they were.
-    }
+        return !operation.connectionChanged();
+    });
     if (showProgress)
         HideWait();
     return operation.mayGoOn();

@@ -10,6 +10,7 @@
 #include "database/DatabaseList.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
+#include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
 #include "database/TextIndex.h"
 #include "database/UnitOfWork.h"
@@ -54,15 +55,6 @@ void appendNumber(QStringList &lines, const char *column, const QString &value)
     const QString literal = integerLiteral(value);
     if (!literal.isEmpty())
         lines << QStringLiteral("%1 = %2, ").arg(QLatin1String(column), literal);
-}
-
-void rollBackQuietly(FbConnection &db)
-{
-    try {
-        db.rollbackRetaining();
-    } catch (const FbError &) {
-        // The connection went away: nothing of the work stays anyway.
-    }
 }
 
 } // namespace
@@ -138,28 +130,26 @@ bool ReplaceFilePaths(FbConnection &db, const QString &find, const QString &repl
     const QString findText = FileSystemIgnoresCase() ? find.toLower() : find;
     const QString replaceText = FileSystemIgnoresCase() ? replace.toLower() : replace;
     int rows = 0;
-    try {
+    const bool ok = CommitOrUndo(db, error, [&](FbConnection &connection) {
         for (const auto &[table, column] : columns) {
             if (FileSystemIgnoresCase())
-                FbQuery::execute(db, QStringLiteral("update %1 set %2 = lower(%2)").arg(table, column));
+                FbQuery::execute(connection, QStringLiteral("update %1 set %2 = lower(%2)").arg(table, column));
             // replace() and position() both match letter case, so the rows chosen are the rows
             // changed; where the file system ignores case every path is lower case by now.
-            FbQuery update(db);
+            FbQuery update(connection);
             update.setSql(QStringLiteral("update %1 set %2 = replace(%2, %3, %4) where position(%3 in %2) > 0")
                               .arg(table, column, QuotedStr(findText), QuotedStr(replaceText)));
             update.exec();
             rows += update.rowsAffected();
         }
-        db.commitRetaining();
-        if (changed)
-            *changed = rows;
+        // Paths of any movie may have changed: the info pane shows them.
+        if (rows > 0)
+            AnnounceChange(connection, ChangeKind::Movie, -1);
         return true;
-    } catch (const FbError &e) {
-        rollBackQuietly(db);
-        if (error)
-            *error = e.message();
-        return false;
-    }
+    });
+    if (ok && changed)
+        *changed = rows;
+    return ok;
 }
 
 QList<double> MediaWithMissingFiles(FbConnection &db, const std::function<void(int)> &progress)
@@ -208,6 +198,23 @@ QList<double> MediaWithMissingFiles(FbConnection &db, const std::function<void(i
     return result;
 }
 
+bool DeleteMediaWithoutFiles(FbConnection &db, const QList<double> &mediaIds, QString *error)
+{
+    return CommitOrUndo(db, error, [&mediaIds](FbConnection &connection) {
+        for (const double mediaId : mediaIds) {
+            // One that cannot be deleted stays as it was and the others go.
+            RunInSavepoint(
+                connection,
+                [&] {
+                    if (!DeleteMedium(connection, mediaId))
+                        throw FbError(QStringLiteral("The medium was not deleted"));
+                },
+                nullptr);
+        }
+        return true;
+    });
+}
+
 QString TechnicalDataUpdate(double movieId, const VideoFileData &data)
 {
     QStringList lines;
@@ -241,9 +248,9 @@ bool FillTechnicalFileData(FbConnection &db, MediaInfoReader &reader, QString *e
         QString path;
     };
     QList<FileRow> rows;
-    bool ok = true;
-    try {
-        FbQuery select(db);
+    // A stop keeps the files read so far; a failure keeps none of them.
+    const bool ok = CommitOrUndo(db, error, [&](FbConnection &connection) {
+        FbQuery select(connection);
         select.setSql(QStringLiteral("select MOVIE_ID, FILEPATH from MOVIEFILES where LISTINDEX = 1"));
         select.open();
         while (select.next())
@@ -255,8 +262,8 @@ bool FillTechnicalFileData(FbConnection &db, MediaInfoReader &reader, QString *e
             if (ReadVideoFileData(reader, rows.at(i).path, &data)) {
                 const QString update = TechnicalDataUpdate(rows.at(i).movieId, data);
                 if (!update.isEmpty()) {
-                    FbQuery::execute(db, update);
-                    AnnounceChange(db, ChangeKind::Movie, rows.at(i).movieId);
+                    FbQuery::execute(connection, update);
+                    AnnounceChange(connection, ChangeKind::Movie, rows.at(i).movieId);
                     if (updated)
                         ++*updated;
                 }
@@ -265,17 +272,11 @@ bool FillTechnicalFileData(FbConnection &db, MediaInfoReader &reader, QString *e
             if (!operation.step())
                 break;
         }
-        if (!operation.connectionChanged())
-            db.commitRetaining();
-    } catch (const FbError &e) {
-        if (!operation.connectionChanged())
-            rollBackQuietly(db);
-        if (error)
-            *error = e.message();
-        if (updated)
-            *updated = 0;
-        ok = false;
-    }
+        // Another collection is open now: nothing of this one may be committed there.
+        return !operation.connectionChanged();
+    });
+    if (!ok && updated)
+        *updated = 0;
     HideWait();
     return ok;
 }
@@ -342,16 +343,10 @@ bool RenumberMedia(FbConnection &db, const QString &column, bool descending, int
 bool RebuildSearchIndex(FbConnection &db, QString *error)
 {
     ShowWait(GetText(Txt::BuildingTextIndex));
-    bool ok = true;
-    try {
-        RebuildTextIndex(db);
-        db.commitRetaining();
-    } catch (const FbError &e) {
-        rollBackQuietly(db);
-        if (error)
-            *error = e.message();
-        ok = false;
-    }
+    const bool ok = CommitOrUndo(db, error, [](FbConnection &connection) {
+        RebuildTextIndex(connection);
+        return true;
+    });
     HideWait();
     return ok;
 }

@@ -41,6 +41,9 @@ bool ReplaceFilePaths(FbConnection &db, const QString &find, const QString &repl
 // present (a network path counts as present unchecked). Each medium once, in key order; media
 // without file rows are left alone. progress receives the number of movies examined.
 QList<double> MediaWithMissingFiles(FbConnection &db, const std::function<void(int)> &progress = {});
+// Deletes those media, each whole or not at all, and commits the ones deleted together. False with
+// the engine's message when the commit failed (nothing is deleted then).
+bool DeleteMediaWithoutFiles(FbConnection &db, const QList<double> &mediaIds, QString *error);
 
 // The update that stores the technical data of a movie's first video file; empty when the data
 // hold nothing to store. Texts are cut to their columns' lengths and numbers that are not numbers

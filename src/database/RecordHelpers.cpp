@@ -324,6 +324,7 @@ bool ClearTrashPosts(FbConnection &db, bool cleanPersonTable)
     for (const QString &sql : statements) {
         try {
             FbQuery::execute(*connection, sql);
+            // Each sweep is kept on its own, so that one that fails leaves the others done.
             connection->commitRetaining();
         } catch (const FbError &) {
             allDone = false;

@@ -6,6 +6,7 @@
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
 
@@ -108,11 +109,12 @@ bool ReSortAllTitleFields(FbConnection &db)
     BusyCursor busy;
     LongOperation operation(SameAttachment(*connection));
     const QStringList words = CurrentSortWords().words();
-    try {
+    // A stop keeps the titles done so far; a failure keeps none of them.
+    const bool done = CommitOrUndo(*connection, nullptr, [&](FbConnection &unit) {
         const QList<TitleRow> movies =
-            readTitles(*connection, QStringLiteral("select MOVIE_ID, TITLE, ORIGTITLE from MOVIE"), true);
+            readTitles(unit, QStringLiteral("select MOVIE_ID, TITLE, ORIGTITLE from MOVIE"), true);
         // Sort titles fill their columns: a title longer than the editor's cut keeps its whole sort form.
-        MovieStore movieStore(*connection);
+        MovieStore movieStore(unit);
         MovieRecord sortedMovie;
         for (const TitleRow &movie : movies) {
             sortedMovie.FMovie_ID = movie.key;
@@ -122,10 +124,10 @@ bool ReSortAllTitleFields(FbConnection &db)
             if (!operation.step())
                 break;
         }
-        const QList<TitleRow> media =
-            operation.mayGoOn() ? readTitles(*connection, QStringLiteral("select MEDIA_ID, TITLE from MEDIA"), false)
-                                : QList<TitleRow>();
-        MediaStore mediaStore(*connection);
+        const QList<TitleRow> media = operation.mayGoOn()
+                                          ? readTitles(unit, QStringLiteral("select MEDIA_ID, TITLE from MEDIA"), false)
+                                          : QList<TitleRow>();
+        MediaStore mediaStore(unit);
         MediaRecord sortedMedium;
         for (const TitleRow &medium : media) {
             sortedMedium.FMedia_ID = medium.key;
@@ -134,20 +136,10 @@ bool ReSortAllTitleFields(FbConnection &db)
             if (!operation.step())
                 break;
         }
-        // A stop keeps the titles done so far; a collection closed under the loop took them with it
-        // and the one open now is not touched.
-        if (!operation.connectionChanged())
-            connection->commitRetaining();
-        return operation.mayGoOn();
-    } catch (const FbError &) {
-        try {
-            if (!operation.connectionChanged())
-                connection->rollbackRetaining();
-        } catch (const FbError &) {
-            // The connection is gone; nothing is left to undo.
-        }
-        return false;
-    }
+        // A collection closed under the loop took the titles with it; the one open now is not touched.
+        return !operation.connectionChanged();
+    });
+    return done && operation.mayGoOn();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/FbScript.h"
+#include "database/UnitOfWork.h"
 
 namespace {
 
@@ -205,12 +206,15 @@ void RebuildTextIndex(FbConnection &connection)
             switchedOff << index;
     }
     QString failure;
-    const QList<FbScriptFailure> failures =
-        RunScript(connection, QStringLiteral("delete from SEARCH_TEXT;\n") + fillScript());
-    if (!failures.isEmpty()) {
-        failure = failures.first().message;
-        connection.rollbackRetaining();
-    }
+    RunInSavepoint(
+        connection,
+        [&connection] {
+            const QList<FbScriptFailure> failures =
+                RunScript(connection, QStringLiteral("delete from SEARCH_TEXT;\n") + fillScript());
+            if (!failures.isEmpty())
+                throw FbError(failures.first().message);
+        },
+        &failure);
     for (const QString &index : switchedOff)
         RunScript(connection, QStringLiteral("alter index %1 active").arg(index));
     if (!failure.isEmpty())

@@ -136,6 +136,20 @@ QString keyColumnOf(BatchContent content)
     return QStringLiteral("MOVIE_ID");
 }
 
+// What a batch of a list's records changed, for the windows that show them.
+ChangeKind BatchChangeKind(BatchContent content)
+{
+    switch (content) {
+    case BatchContent::Media:
+        return ChangeKind::Media;
+    case BatchContent::WishList:
+        return ChangeKind::WishList;
+    case BatchContent::Movies:
+        break;
+    }
+    return ChangeKind::Movie;
+}
+
 } // namespace
 
 const QList<BatchField> &BatchFields(BatchContent content)
@@ -274,9 +288,7 @@ BatchResult RunBatchEdit(FbConnection &db, const BatchEdit &edit, const QList<Ba
                 }
             }
             // The range statements name no single row: the batch is announced once, as any entry.
-            if (edit.content != BatchContent::WishList)
-                AnnounceChange(connection, edit.content == BatchContent::Movies ? ChangeKind::Movie : ChangeKind::Media,
-                               -1);
+            AnnounceChange(connection, BatchChangeKind(edit.content), -1);
             return true;
         },
         &result.failureProblem);

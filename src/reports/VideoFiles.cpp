@@ -331,15 +331,15 @@ void MarkWatchedOnPlay(FbConnection &db, double movieId, const QDate &today)
     FbConnection *connection = UsableConnection(db);
     if (!connection)
         return;
-    try {
+    // Kept at once, so that the views show it; on a failure playing goes on without the mark.
+    CommitOrUndo(*connection, nullptr, [&](FbConnection &unit) {
         MovieRecord movie;
         movie.FMovie_ID = movieId;
         movie.FWatched = 1;
         movie.FLastWatchedDate = today;
-        MovieStore(*connection).updateColumns(movie, {QStringLiteral("WATCHED"), QStringLiteral("LASTWATCHEDDATE")});
-    } catch (const FbError &) {
-        // Playing goes on without the mark.
-    }
+        MovieStore(unit).updateColumns(movie, {QStringLiteral("WATCHED"), QStringLiteral("LASTWATCHEDDATE")});
+        return true;
+    });
 }
 
 bool PlayMovie(FbConnection &db, bool fromView, double movieId, const std::function<bool(const QUrl &)> &open)

@@ -35,7 +35,6 @@ public:
     virtual void switchLayout(int type) = 0;
     virtual void saveCurrentView() = 0;
     virtual void saveToRegistry() = 0;
-    virtual void refreshViewDatasets() = 0;
     virtual void initGridModeSettings() = 0;
     // The collection's stored thumbnail size, applied after the database changed.
     virtual void applyStoredThumbnailSize() = 0;

@@ -47,7 +47,7 @@ QList<UserViewEntry> ReadUserViewEntries(FbConnection &connection)
     QString error;
     QList<UserViewEntry> entries;
     for (const UserViewListEntry &view : UserViewsInOrder(connection, &error))
-        entries.append({view.name, view.iconEntry});
+        entries.append({view.name, view.iconEntry, view.id});
     // A tree without user views still browses the collection.
     return error.isEmpty() ? entries : QList<UserViewEntry>();
 }

@@ -46,6 +46,9 @@ struct UserViewEntry
 {
     QString name;
     QString iconEntry;
+    double id = -1;
+
+    bool operator==(const UserViewEntry &) const = default;
 };
 
 // The user views in LISTINDEX order; empty when they cannot be read.

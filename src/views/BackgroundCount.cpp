@@ -55,6 +55,7 @@ void runCount(const std::shared_ptr<BackgroundCount::State> &state)
         connection.startTransaction();
         // CountRows answers 0 for a statement that failed; a real 0 is checked by the first page.
         count = CountRows(connection, state->sql, state->params);
+        // Its own read-only attachment: the count wrote nothing, and the transaction ends here.
         connection.rollback();
     } catch (const FbError &) {
         count = -1;

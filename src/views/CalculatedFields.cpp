@@ -7,6 +7,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -308,13 +309,12 @@ int StoreThumbnailSize(FbConnection &db, int size, bool *ok)
     // every thumbnail again; its collection may even be another one now.
     if (rebuild.isValid() && !RebuildThumbnails(db, rebuild.width(), rebuild.height(), true))
         return n;
-    try {
-        FbQuery::execute(db, QStringLiteral("update DB_INFO set THUMBNAILSIZE = %1").arg(n));
-        db.commitRetaining();
-        if (ok)
-            *ok = true;
-    } catch (const FbError &) {
-        // The views still use the new size; the collection keeps the old one.
-    }
+    // On a failure the views still use the new size; the collection keeps the old one.
+    const bool stored = CommitOrUndo(db, nullptr, [n](FbConnection &connection) {
+        FbQuery::execute(connection, QStringLiteral("update DB_INFO set THUMBNAILSIZE = %1").arg(n));
+        return true;
+    });
+    if (ok)
+        *ok = stored;
     return n;
 }

@@ -7,6 +7,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "views/CalculatedFields.h"
 #include "views/ViewTargets.h"
 
@@ -370,15 +371,12 @@ bool StoreCastPicture(FbConnection &db, const QImage &picture, double personId)
     const QString file = QDir(GetTempFolder()).filePath(QStringLiteral("cast_temp.jpg"));
     // A file left from an earlier picture must never be stored for this one.
     QFile::remove(file);
-    if (!SaveJpeg(picture, file) || !StoreImageFile(db, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"),
-                                                    QStringLiteral("PICTURE"), true, personId, file))
+    if (!SaveJpeg(picture, file))
         return false;
-    try {
-        connection->commitRetaining();
-    } catch (const FbError &) {
-        return false;
-    }
-    return true;
+    return CommitOrUndo(*connection, nullptr, [&](FbConnection &unit) {
+        return StoreImageFile(unit, QStringLiteral("PERSON"), QStringLiteral("PERSON_ID"), QStringLiteral("PICTURE"),
+                              true, personId, file);
+    });
 }
 
 QString MoviesWithPersonCondition(double personId)

@@ -2,9 +2,11 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
+#include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/UnitOfWork.h"
 #include "views/BrowseSql.h"
 #include "views/FieldCatalogue.h"
 #include "views/ViewFields.h"
@@ -42,12 +44,14 @@ QStringList filterAndSortValues(const UserViewRecord &view)
     return values;
 }
 
-void rollBack(FbConnection &db)
+// Numbers the views 1 to n in the order of the keys given.
+void numberInOrder(FbConnection &db, const QList<double> &idsInOrder)
 {
-    try {
-        db.rollbackRetaining();
-    } catch (const FbError &) {
-        // The connection is gone; there is nothing left to undo.
+    for (int i = 0; i < idsInOrder.size(); ++i) {
+        FbQuery::execute(db, QStringLiteral("update USERVIEW set LISTINDEX = %1 where USERVIEW_ID = %2")
+                                 .arg(i + 1)
+                                 .arg(SqlKey(idsInOrder.at(i))));
+        AnnounceChange(db, ChangeKind::UserView, idsInOrder.at(i));
     }
 }
 
@@ -109,23 +113,45 @@ QList<UserViewListEntry> UserViewsInOrder(FbConnection &db, QString *error)
     return views;
 }
 
+namespace {
+
+// Runs a change of the views as one unit: outcome says what became of it, and a unit that did
+// not save left nothing behind.
+UserViewSave saveUnit(FbConnection &db, QString *error, const std::function<UserViewSave(FbConnection &)> &work)
+{
+    UserViewSave outcome = UserViewSave::Failed;
+    QString failure;
+    CommitOrUndo(db, &failure, [&](FbConnection &connection) {
+        outcome = work(connection);
+        return outcome == UserViewSave::Saved;
+    });
+    if (!failure.isEmpty()) {
+        outcome = UserViewSave::Failed;
+        if (error)
+            *error = failure;
+    }
+    return outcome;
+}
+
+} // namespace
+
 UserViewSave InsertUserView(FbConnection &db, const UserViewRecord &view, QString *error)
 {
     const QString name = view.name.trimmed();
-    try {
-        if (idOfName(db, name) >= 0)
+    return saveUnit(db, error, [&](FbConnection &connection) {
+        if (idOfName(connection, name) >= 0)
             return UserViewSave::NameInUse;
-        const double id = NextKey(db, QStringLiteral("USERVIEW"), QStringLiteral("USERVIEW_ID"));
+        const double id = NextKey(connection, QStringLiteral("USERVIEW"), QStringLiteral("USERVIEW_ID"));
         // A place at the end of the list, not a key: two views added at once by two clients only
         // share their place in the order.
         const int listIndex =
-            FbQuery::scalar(db, QStringLiteral("select coalesce(max(LISTINDEX), 0) + 1 from USERVIEW")).toInt();
+            FbQuery::scalar(connection, QStringLiteral("select coalesce(max(LISTINDEX), 0) + 1 from USERVIEW")).toInt();
         if (id < 0 || listIndex < 0)
             throw FbError(QStringLiteral("The next key of USERVIEW could not be read."));
         QStringList values = {SqlKey(id), QString::number(listIndex), QuotedStr(name)};
         values << filterAndSortValues(view) << QString::number(view.filter.sqlLimit) << QString::number(view.iconIndex)
                << QStringLiteral(":INIFILE_BLOB");
-        FbQuery insert(db);
+        FbQuery insert(connection);
         insert.setSql(
             QStringLiteral("insert into USERVIEW (USERVIEW_ID, LISTINDEX, NAME, DBFIELD1, DBFIELD2, DBFIELD3, "
                            "DBFIELD4, DBOPERATOR1, DBOPERATOR2, DBOPERATOR3, DBOPERATOR4, DBVALUE1, "
@@ -134,23 +160,17 @@ UserViewSave InsertUserView(FbConnection &db, const UserViewRecord &view, QStrin
             values.join(QStringLiteral(", ")) + QLatin1Char(')'));
         insert.setTextBlobParam(QStringLiteral("INIFILE_BLOB"), view.layout);
         insert.exec();
-        db.commitRetaining();
+        AnnounceChange(connection, ChangeKind::UserView, id);
         return UserViewSave::Saved;
-    } catch (const FbError &e) {
-        *error = e.message();
-    } catch (const KeyRangeError &e) {
-        *error = QString::fromUtf8(e.what());
-    }
-    rollBack(db);
-    return UserViewSave::Failed;
+    });
 }
 
 UserViewSave UpdateUserView(FbConnection &db, const QString &originalName, const UserViewRecord &view, QString *error)
 {
     const QString name = view.name.trimmed();
-    try {
-        const double own = idOfName(db, originalName);
-        const double holder = idOfName(db, name);
+    return saveUnit(db, error, [&](FbConnection &connection) {
+        const double own = idOfName(connection, originalName);
+        const double holder = idOfName(connection, name);
         if (holder >= 0 && holder != own)
             return UserViewSave::NameInUse;
         const QStringList values = filterAndSortValues(view);
@@ -167,53 +187,37 @@ UserViewSave UpdateUserView(FbConnection &db, const QString &originalName, const
             assignments << columns.at(i) + QStringLiteral(" = ") + values.at(i);
         assignments << QStringLiteral("SQLLIMIT = ") + QString::number(view.filter.sqlLimit)
                     << QStringLiteral("ICONINDEX = ") + QString::number(view.iconIndex);
-        FbQuery::execute(db, QStringLiteral("update USERVIEW set ") + assignments.join(QStringLiteral(", ")) +
-                                 QStringLiteral(" where ") + UserViewNameCondition(originalName));
-        db.commitRetaining();
+        FbQuery::execute(connection, QStringLiteral("update USERVIEW set ") + assignments.join(QStringLiteral(", ")) +
+                                         QStringLiteral(" where ") + UserViewNameCondition(originalName));
+        AnnounceChange(connection, ChangeKind::UserView, own);
         return UserViewSave::Saved;
-    } catch (const FbError &e) {
-        *error = e.message();
-    }
-    rollBack(db);
-    return UserViewSave::Failed;
+    });
 }
 
 bool DeleteUserView(FbConnection &db, const QString &name, QString *error)
 {
-    try {
-        FbQuery::execute(db, QStringLiteral("delete from USERVIEW where ") + UserViewNameCondition(name));
-    } catch (const FbError &e) {
-        *error = e.message();
-        rollBack(db);
-        return false;
-    }
-    QString readError;
-    QList<double> ids;
-    for (const UserViewListEntry &view : UserViewsInOrder(db, &readError))
-        ids << view.id;
-    if (!readError.isEmpty()) {
-        *error = readError;
-        rollBack(db);
-        return false;
-    }
-    // The others are numbered 1 to n again; that commits the delete with them.
-    return ArrangeUserViews(db, ids, error);
+    return CommitOrUndo(db, error, [&](FbConnection &connection) {
+        const double id = idOfName(connection, name);
+        FbQuery::execute(connection, QStringLiteral("delete from USERVIEW where ") + UserViewNameCondition(name));
+        AnnounceChange(connection, ChangeKind::UserView, id);
+        QString readError;
+        QList<double> ids;
+        for (const UserViewListEntry &view : UserViewsInOrder(connection, &readError))
+            ids << view.id;
+        if (!readError.isEmpty())
+            throw FbError(readError);
+        // The others are numbered 1 to n again, in the same unit as the delete.
+        numberInOrder(connection, ids);
+        return true;
+    });
 }
 
 bool ArrangeUserViews(FbConnection &db, const QList<double> &idsInOrder, QString *error)
 {
-    try {
-        for (int i = 0; i < idsInOrder.size(); ++i)
-            FbQuery::execute(db, QStringLiteral("update USERVIEW set LISTINDEX = %1 where USERVIEW_ID = %2")
-                                     .arg(i + 1)
-                                     .arg(SqlKey(idsInOrder.at(i))));
-        db.commitRetaining();
+    return CommitOrUndo(db, error, [&](FbConnection &connection) {
+        numberInOrder(connection, idsInOrder);
         return true;
-    } catch (const FbError &e) {
-        *error = e.message();
-    }
-    rollBack(db);
-    return false;
+    });
 }
 
 QString UserViewLayoutColumn(int viewType)
@@ -237,31 +241,30 @@ int LayoutTypeOfLayoutText(const QString &layoutText)
     return ViewType::List;
 }
 
+// A layout is how a view was last shown, not what it shows: nothing is announced for it, and a
+// failure leaves the one stored before.
 void StoreUserViewLayout(FbConnection &db, const QString &name, const QString &layoutText)
 {
-    try {
-        FbQuery update(db);
+    CommitOrUndo(db, nullptr, [&](FbConnection &connection) {
+        FbQuery update(connection);
         update.setSql(QStringLiteral("update USERVIEW set INIFILE_BLOB = :INIFILE_BLOB, ") +
                       UserViewLayoutColumn(LayoutTypeOfLayoutText(layoutText)) +
                       QStringLiteral(" = :VIEWTYPE_BLOB where ") + UserViewNameCondition(name));
         update.setTextBlobParam(QStringLiteral("INIFILE_BLOB"), layoutText);
         update.setTextBlobParam(QStringLiteral("VIEWTYPE_BLOB"), layoutText);
         update.exec();
-        db.commitRetaining();
-    } catch (const FbError &) {
-        rollBack(db);
-    }
+        return true;
+    });
 }
 
 void SwitchUserViewLayout(FbConnection &db, const QString &name, int viewType)
 {
-    try {
-        FbQuery::execute(db, QStringLiteral("update USERVIEW set INIFILE_BLOB = ") + UserViewLayoutColumn(viewType) +
-                                 QStringLiteral(" where ") + UserViewNameCondition(name));
-        db.commitRetaining();
-    } catch (const FbError &) {
-        rollBack(db);
-    }
+    CommitOrUndo(db, nullptr, [&](FbConnection &connection) {
+        FbQuery::execute(connection, QStringLiteral("update USERVIEW set INIFILE_BLOB = ") +
+                                         UserViewLayoutColumn(viewType) + QStringLiteral(" where ") +
+                                         UserViewNameCondition(name));
+        return true;
+    });
 }
 
 bool KindAndLayoutOfLayoutText(const QString &layoutText, ViewKind *kind, int *viewType)

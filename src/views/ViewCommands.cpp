@@ -214,40 +214,34 @@ MediaDeletePath DeleteMediaOfView(FbConnection &db, const MediaDeleteRequest &re
                       UseBulkDelete(selected, CountRows(db, request.sqlLines.join(QLatin1Char('\n')), request.params),
                                     request.deleteFiles);
     if (bulk) {
-        try {
-            FbQuery q(*connection);
+        const bool deleted = commitUnit(*connection, error, [&](FbConnection &unit) {
+            FbQuery q(unit);
             q.setSql(statement);
             for (auto it = request.params.cbegin(); it != request.params.cend(); ++it) {
                 if (q.paramNames().contains(it.key().toUpper()))
                     q.setParam(it.key(), it.value());
             }
             q.exec();
-        } catch (const FbError &e) {
-            connection->rollbackRetaining();
-            if (error)
-                *error = e.message();
+            for (const double mediaId : request.mediaIds)
+                AnnounceChange(unit, ChangeKind::Media, mediaId);
+        });
+        if (!deleted)
             return MediaDeletePath::Failed;
-        }
-        ClearTrashPosts(db, false);
-        for (const double mediaId : request.mediaIds)
-            AnnounceChange(*connection, ChangeKind::Media, mediaId);
-        connection->commitRetaining();
+        // The rows the media held go after them, each sweep committed on its own.
+        ClearTrashPosts(*connection, false);
         return MediaDeletePath::Bulk;
     }
     QStringList filesToRecycle;
-    for (const double mediaId : request.mediaIds) {
-        if (!deleteMediumWhole(*connection, mediaId, request.deleteFiles ? &filesToRecycle : nullptr) && notDeleted)
-            notDeleted->append(mediaId);
-    }
-    try {
-        connection->commitRetaining();
-    } catch (const FbError &e) {
-        // Nothing was deleted after all: the files stay with the entries that still name them.
-        connection->rollbackRetaining();
-        if (error)
-            *error = e.message();
+    // Each medium goes whole or not at all; the ones that went are committed together.
+    const bool committed = commitUnit(*connection, error, [&](FbConnection &unit) {
+        for (const double mediaId : request.mediaIds) {
+            if (!deleteMediumWhole(unit, mediaId, request.deleteFiles ? &filesToRecycle : nullptr) && notDeleted)
+                notDeleted->append(mediaId);
+        }
+    });
+    // Nothing was deleted after a failure: the files stay with the entries that still name them.
+    if (!committed)
         return MediaDeletePath::Failed;
-    }
     RecycleFiles(filesToRecycle);
     return MediaDeletePath::OneByOne;
 }
@@ -470,20 +464,21 @@ int ApplyCoverRule(FbConnection &db, ViewKind kind, const QString &imageFile, co
     if (!connection || imageFile.isEmpty())
         return 0;
     int applied = 0;
-    if (!FactsOf(kind).hasMedia) {
-        if (!keys.isEmpty() && ApplyPersonPicture(db, imageFile, keys.constFirst())) {
-            AnnounceChange(*connection, ChangeKind::Person, keys.constFirst());
-            ++applied;
-        }
-    } else {
-        for (const double mediaId : keys) {
-            if (ApplyCoverToMedium(db, imageFile, mediaId)) {
-                AnnounceChange(*connection, ChangeKind::Media, mediaId);
+    CommitOrUndo(*connection, nullptr, [&](FbConnection &unit) {
+        if (!FactsOf(kind).hasMedia) {
+            if (!keys.isEmpty() && ApplyPersonPicture(unit, imageFile, keys.constFirst())) {
+                AnnounceChange(unit, ChangeKind::Person, keys.constFirst());
                 ++applied;
             }
+        } else {
+            for (const double mediaId : keys) {
+                if (ApplyCoverToMedium(unit, imageFile, mediaId)) {
+                    AnnounceChange(unit, ChangeKind::Media, mediaId);
+                    ++applied;
+                }
+            }
         }
-    }
-    if (applied > 0)
-        connection->commitRetaining();
+        return applied > 0;
+    });
     return applied;
 }

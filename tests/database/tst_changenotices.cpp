@@ -42,7 +42,7 @@ class TestChangeNotices : public QObject
         if (a.isUnknown() != b.isUnknown())
             return false;
         for (ChangeKind kind : {ChangeKind::Media, ChangeKind::Movie, ChangeKind::Person, ChangeKind::Lookup,
-                                ChangeKind::Loan, ChangeKind::WishList}) {
+                                ChangeKind::Loan, ChangeKind::WishList, ChangeKind::UserView}) {
             if (a.keys(kind) != b.keys(kind))
                 return false;
         }

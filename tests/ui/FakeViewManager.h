@@ -48,7 +48,6 @@ public:
     }
     void saveCurrentView() override { record(QStringLiteral("saveCurrentView")); }
     void saveToRegistry() override { record(QStringLiteral("saveToRegistry")); }
-    void refreshViewDatasets() override { record(QStringLiteral("refreshViewDatasets")); }
     void initGridModeSettings() override { record(QStringLiteral("initGridModeSettings")); }
     void applyStoredThumbnailSize() override { record(QStringLiteral("applyStoredThumbnailSize")); }
     void updateThumbnailHeight(int size) override { record(QStringLiteral("updateThumbnailHeight %1").arg(size)); }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "views/ViewsFixture.h"
 
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
@@ -11,7 +12,6 @@
 #include "reports/ReportFiles.h"
 #include "reports/windows/ReportDesigner.h"
 #include "ui/windows/Options.h"
-#include "views/ViewHost.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,17 +21,6 @@
 // Enter in a box that has an action of its own (an Add, a search, applying a property) does that
 // and only that: the dialog stays open and its default button does not fire behind the box.
 namespace {
-
-class Host : public ViewHost
-{
-public:
-    bool useGridMode() const override { return false; }
-    void setRecordCountText(const QString &) override {}
-    void setStatusText(const QString &) override {}
-    void setOptimizedIndicator(bool) override {}
-    void viewKindChanged(int, int) override {}
-    bool isTerminating() const override { return false; }
-};
 
 // A dialog shown, the box to type into and what tells that the box did its part.
 struct Case
@@ -51,7 +40,7 @@ class TestEnterKey : public QObject
     RecordingUserInterface m_ui;
     std::unique_ptr<TDM1> m_dm;
     MainWindowOptions m_window;
-    Host m_host;
+    QuietHost m_host;
     QString m_report;
 
     FbConnection &db() { return m_dm->MainConnection; }

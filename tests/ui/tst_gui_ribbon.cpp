@@ -396,7 +396,7 @@ private slots:
     }
 
     // "Edit All Selected" needs more than one selected record; "Move Movie" takes the focused movie
-    // and its medium. Both read the view again after OK.
+    // and its medium.
     void batchCommandsFollowTheirSelectionRules()
     {
         TDM1 dm;
@@ -429,14 +429,12 @@ private slots:
         QTest::keyClick(&window(), Qt::Key_G, Qt::ControlModifier);
         // The movie fields.
         QCOMPARE(editorFields, QList<int>({22}));
-        QCOMPARE(calls(), QStringList({QStringLiteral("refreshViewDatasets")}));
 
         m_log.clear();
         views->focused = {4, 2};
         QVERIFY(action(Command::MoveMovie)->isEnabled());
         action(Command::MoveMovie)->trigger();
         QCOMPARE(moves, 1);
-        QCOMPARE(calls(), QStringList({QStringLiteral("refreshViewDatasets")}));
 
         showNode(MediaNode);
         QVERIFY(!action(Command::MoveMovie)->isEnabled());

@@ -2,6 +2,7 @@
 
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "views/ViewHost.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -15,6 +16,18 @@
 //   13 "Gamma" on 3: lent to borrower 0 (the lowest key that still counts), 0 minutes, no
 //      release date; no media type; a cover blob that is no picture.
 //   14 "Delta" on 4: LEND_ID NULL, 125 minutes, 3D; a real JPEG cover.
+// A host that takes what a view tells it and shows nothing: for tests that look at the view itself.
+class QuietHost : public ViewHost
+{
+public:
+    bool useGridMode() const override { return false; }
+    void setRecordCountText(const QString &) override {}
+    void setStatusText(const QString &) override {}
+    void setOptimizedIndicator(bool) override {}
+    void viewKindChanged(int, int) override {}
+    bool isTerminating() const override { return false; }
+};
+
 namespace ViewsFixture {
 
 // What a server that went away looks like to the program: the engine ends the attachment.

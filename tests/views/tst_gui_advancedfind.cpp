@@ -1,5 +1,6 @@
 #include "FilterFixture.h"
 #include "TestSupport.h"
+#include "ViewsFixture.h"
 
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
@@ -7,7 +8,6 @@
 #include "views/BrowseQuery.h"
 #include "views/SearchValues.h"
 #include "views/ViewDatasets.h"
-#include "views/ViewHost.h"
 #include "views/windows/AdvancedFind.h"
 #include "views/windows/NewView.h"
 #include "views/windows/ViewManager.h"
@@ -25,17 +25,6 @@
 Q_DECLARE_METATYPE(FilterRowSet)
 
 namespace {
-
-class Host : public ViewHost
-{
-public:
-    bool useGridMode() const override { return false; }
-    void setRecordCountText(const QString &) override {}
-    void setStatusText(const QString &) override {}
-    void setOptimizedIndicator(bool) override {}
-    void viewKindChanged(int, int) override {}
-    bool isTerminating() const override { return false; }
-};
 
 // Runs act on the Advanced Find dialog once its modal loop runs; a dialog that does not show is
 // left to the caller's check.
@@ -323,7 +312,7 @@ private slots:
     // The command: the dialog on the kind's set, then the view narrowed to it with its order kept.
     void findNowNarrowsTheView()
     {
-        Host host;
+        QuietHost host;
         TViewManager_frm vm(&host);
         vm.show();
         vm.ChangeView(1, QStringLiteral("Movies"));
@@ -374,7 +363,7 @@ private slots:
     {
         QFETCH(FilterRowSet, set);
         QFETCH(QStringList, titles);
-        Host host;
+        QuietHost host;
         TViewManager_frm vm(&host);
         vm.show();
         vm.ChangeView(1, QStringLiteral("Movies"));
@@ -395,7 +384,7 @@ private slots:
     // SQL the engine rejects: the message, then every record in the order the view had.
     void engineRejectionShowsAll()
     {
-        Host host;
+        QuietHost host;
         TViewManager_frm vm(&host);
         vm.show();
         vm.ChangeView(1, QStringLiteral("Movies"));

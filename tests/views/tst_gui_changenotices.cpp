@@ -11,26 +11,10 @@
 #include "database/records/MovieStore.h"
 #include "views/BrowseQuery.h"
 #include "views/ViewDatasets.h"
-#include "views/ViewHost.h"
 #include "views/windows/ViewManager.h"
 
 #include <QAbstractItemView>
 #include <QAbstractProxyModel>
-
-namespace {
-
-class QuietHost : public ViewHost
-{
-public:
-    bool useGridMode() const override { return false; }
-    void setRecordCountText(const QString &) override {}
-    void setStatusText(const QString &) override {}
-    void setOptimizedIndicator(bool) override {}
-    void viewKindChanged(int, int) override {}
-    bool isTerminating() const override { return false; }
-};
-
-} // namespace
 
 // The view shows what was written, by this program or by another client, through the change
 // notices alone: nobody calls its refresh.

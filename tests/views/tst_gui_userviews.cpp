@@ -1,5 +1,6 @@
 #include "FilterFixture.h"
 #include "TestSupport.h"
+#include "ViewsFixture.h"
 
 #include "core/GlobalFunctions.h"
 #include "core/Translations.h"
@@ -8,7 +9,6 @@
 #include "views/BrowseQuery.h"
 #include "views/UserViews.h"
 #include "views/ViewDatasets.h"
-#include "views/ViewHost.h"
 #include "views/ViewOpening.h"
 #include "views/windows/NewView.h"
 #include "views/windows/UserViewSort.h"
@@ -21,21 +21,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-
-namespace {
-
-class Host : public ViewHost
-{
-public:
-    bool useGridMode() const override { return false; }
-    void setRecordCountText(const QString &) override {}
-    void setStatusText(const QString &) override {}
-    void setOptimizedIndicator(bool) override {}
-    void viewKindChanged(int, int) override {}
-    bool isTerminating() const override { return false; }
-};
-
-} // namespace
 
 // User views on a real collection (FilterFixture.h): the standard views open as their names say,
 // the view dialog and the arrange dialog round-trip through USERVIEW, and a view that is stored
@@ -136,7 +121,7 @@ private slots:
         QFETCH(ViewKind, kind);
         QFETCH(int, type);
         QFETCH(QStringList, records);
-        Host host;
+        QuietHost host;
         TViewManager_frm vm(&host);
         vm.show();
         openView(vm, GetText(nameText));
@@ -190,7 +175,7 @@ private slots:
         QCOMPARE(stored->layout, layout);
 
         // It opens with its kind, its columns, its filter and its order.
-        Host host;
+        QuietHost host;
         TViewManager_frm vm(&host);
         vm.show();
         openView(vm, QStringLiteral("my dramas"));
@@ -320,7 +305,7 @@ private slots:
         QStringList all = FilterFixture::allTitles();
         std::sort(all.begin(), all.end());
 
-        Host host;
+        QuietHost host;
         TViewManager_frm vm(&host);
         vm.show();
         // An unknown kind or layout: the movie thumbnails, filtered as stored.
@@ -355,7 +340,7 @@ private slots:
 
     void layoutSwitchKeepsTheFilter()
     {
-        Host host;
+        QuietHost host;
         TViewManager_frm vm(&host);
         vm.show();
         const QString name = GetText(1738);

@@ -13,7 +13,6 @@
 #include "online/IMDBConstantsUnit.h"
 #include "views/BrowseQuery.h"
 #include "views/ViewDatasets.h"
-#include "views/ViewHost.h"
 #include "views/windows/ViewManager.h"
 
 #include <QAbstractItemView>
@@ -28,17 +27,6 @@
 #include <QSettings>
 
 namespace {
-
-class Host : public ViewHost
-{
-public:
-    bool useGridMode() const override { return false; }
-    void setRecordCountText(const QString &) override {}
-    void setStatusText(const QString &) override {}
-    void setOptimizedIndicator(bool) override {}
-    void viewKindChanged(int, int) override {}
-    bool isTerminating() const override { return false; }
-};
 
 int nodeOf(ViewKind kind)
 {
@@ -63,7 +51,7 @@ class TestGuiViewCommands : public QObject
 
     std::unique_ptr<RecordingUserInterface> ui;
     std::unique_ptr<TDM1> dm;
-    std::unique_ptr<Host> host;
+    std::unique_ptr<QuietHost> host;
     std::unique_ptr<TViewManager_frm> vm;
     QList<QUrl> opened;
     QString templatePath;
@@ -161,7 +149,7 @@ private slots:
         ui->messages.clear();
         ui->answers.clear();
         opened.clear();
-        host = std::make_unique<Host>();
+        host = std::make_unique<QuietHost>();
         vm = std::make_unique<TViewManager_frm>(host.get());
         vm->resize(900, 600);
         vm->show();

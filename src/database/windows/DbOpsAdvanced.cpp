@@ -6,7 +6,6 @@
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
 #include "database/Maintenance.h"
-#include "database/MediaDelete.h"
 #include "database/RecordHelpers.h"
 
 #include <QFormLayout>
@@ -158,16 +157,15 @@ void TDbOpsAdvanced_frm::MovieCleanUpClick()
                        GetTextWithArg(Txt::DeleteEntriesWithoutFiles, QString::number(media.size())),
                        MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
+    QString error;
+    bool deleted = false;
     {
         BusyCursor busy;
-        for (const double mediaId : media)
-            DeleteMedium(db, mediaId);
-        try {
-            db.commitRetaining();
-        } catch (const FbError &e) {
-            ui.showApplicationError(e.message());
-            return;
-        }
+        deleted = DeleteMediaWithoutFiles(db, media, &error);
+    }
+    if (!deleted) {
+        ui.showApplicationError(error);
+        return;
     }
     ui.showMessage(MessageKind::Information, GetText(Txt::Finished), MessageButtons::Ok);
 }

@@ -53,13 +53,9 @@ void BatchCommands::editAllSelected()
         userInterface().showMessage(MessageKind::Information, GetText(Txt::SelectEntries), MessageButtons::Ok);
         return;
     }
+    // The batch announces what it wrote when it commits: the list shown refreshes from that.
     TGroupEdit_frm dialog(DM1().MainConnection, content, records, m_window.UseAutoFormat, &m_window);
-    if (!runBatchEditor(dialog))
-        return;
-    if (content == BatchContent::WishList)
-        wishList->Refresh();
-    else
-        views->refreshViewDatasets();
+    runBatchEditor(dialog);
 }
 
 void BatchCommands::moveMovie()
@@ -72,6 +68,5 @@ void BatchCommands::moveMovie()
     if (movie.key < 0 || movie.mediaId < 0)
         return;
     TMoveMovie_frm dialog(DM1().MainConnection, movie.key, movie.mediaId, &m_window);
-    if (runMoveDialog(dialog))
-        views->refreshViewDatasets();
+    runMoveDialog(dialog);
 }

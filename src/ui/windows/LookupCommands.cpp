@@ -2,7 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "database/DM1_u.h"
-#include "database/FbError.h"
+#include "database/UnitOfWork.h"
 #include "editing/windows/DetailDialogs.h"
 #include "editing/windows/EditLookup.h"
 #include "editing/windows/MediaTypes.h"
@@ -16,17 +16,10 @@ void TMainFormRNZ_frm::editLookupCommand(const QString &table)
     if (!HasDM1())
         return;
     const bool ok = table == QLatin1String("MEDIATYPE") ? EditMediaTypes(this) : EditLookupTable(this, table);
-    FbConnection &db = DM1().MainConnection;
-    try {
-        if (ok)
-            db.commitRetaining();
-        else
-            db.rollbackRetaining();
-    } catch (const FbError &error) {
-        ShowErrorBox(QString(), QString(), error.message());
-    }
-    if (ok && m_viewManager && m_content == ContentKind::ViewManager)
-        m_viewManager->refreshViewDatasets();
+    QString error;
+    // What was kept is announced at the commit: the views refresh from that notice.
+    if (!EndDialogChange(DM1().MainConnection, ok, &error))
+        ShowErrorBox(QString(), QString(), error);
 }
 
 void TMainFormRNZ_frm::connectLookupCommands()
@@ -49,16 +42,12 @@ void TMainFormRNZ_frm::connectLookupCommands()
         const QString name = QString::fromLatin1(table);
         m_commands->connectCommand(command, [this, name] { editLookupCommand(name); });
     }
+    // The group commands commit what they write, and the views refresh from its notice.
     const auto groupCommand = [this](const std::function<bool(QWidget *, const QList<double> &)> &run) {
-        if (!m_viewManager || m_content != ContentKind::ViewManager)
-            return;
-        if (run(this, m_viewManager->selectedMovieIds()))
-            m_viewManager->refreshViewDatasets();
+        if (m_viewManager && m_content == ContentKind::ViewManager)
+            run(this, m_viewManager->selectedMovieIds());
     };
     m_commands->connectCommand(Command::DefineMovieGroup, [groupCommand] { groupCommand(DefineMovieGroup); });
     m_commands->connectCommand(Command::AddToMovieGroup, [groupCommand] { groupCommand(AddToMovieGroup); });
-    m_commands->connectCommand(Command::DissolveMovieGroup, [this] {
-        if (DissolveMovieGroupCommand(this) && m_viewManager && m_content == ContentKind::ViewManager)
-            m_viewManager->refreshViewDatasets();
-    });
+    m_commands->connectCommand(Command::DissolveMovieGroup, [this] { DissolveMovieGroupCommand(this); });
 }

@@ -165,7 +165,6 @@ public:
     void switchLayout(int type) override { m_form->SwitchLayout(type); }
     void saveCurrentView() override { m_form->SaveCurrentView(); }
     void saveToRegistry() override { m_form->SaveToRegistry(); }
-    void refreshViewDatasets() override { m_form->RefreshViewDatasets(); }
     void initGridModeSettings() override { m_form->InitGridModeSettings(); }
     void applyStoredThumbnailSize() override
     {
@@ -569,12 +568,34 @@ void TMainFormRNZ_frm::RefreshViews(bool InitViewAfter)
     const int oldIndex = selectedViewIndex();
     const QString oldCaption = oldIndex >= 0 ? nodeCaption(oldIndex) : QString();
 
+    QList<UserViewEntry> userViews;
+    if (HasDM1()) {
+        // The tree follows the user views as they are stored, whoever changed them.
+        connect(&DM1().notifier, &ChangeNotifier::changed, this, &TMainFormRNZ_frm::userViewsChanged,
+                Qt::UniqueConnection);
+        if (DM1().MainConnection.inTransaction())
+            userViews = ReadUserViewEntries(DM1().MainConnection);
+    }
+    rebuildTree(userViews);
+
+    if (!InitViewAfter || oldIndex < 0)
+        return;
+    // The same view where it still exists, even when the user views moved; else the movies.
+    for (int i = 1; i < m_nodes.size(); ++i) {
+        if (i != UserViewHolderNode && nodeCaption(i) == oldCaption) {
+            ChangeViewIndex(i);
+            return;
+        }
+    }
+    ChangeViewIndex(oldIndex < m_nodes.size() ? oldIndex : MoviesNode);
+}
+
+void TMainFormRNZ_frm::rebuildTree(const QList<UserViewEntry> &userViews)
+{
     m_rebuildingTree = true;
     m_tree->clear();
     m_nodes.clear();
-    QList<UserViewEntry> userViews;
-    if (HasDM1() && DM1().MainConnection.inTransaction())
-        userViews = ReadUserViewEntries(DM1().MainConnection);
+    m_userViews = userViews;
     m_treeIcons = TreeIconList(userViews);
 
     for (const NavigationNode &node : FixedNavigationNodes()) {
@@ -597,17 +618,38 @@ void TMainFormRNZ_frm::RefreshViews(bool InitViewAfter)
     m_tree->setCurrentItem(nullptr);
     m_tree->clearSelection();
     m_rebuildingTree = false;
+}
 
-    if (!InitViewAfter || oldIndex < 0)
+void TMainFormRNZ_frm::userViewsChanged(const ChangeSet &changes)
+{
+    if (!changes.touches(ChangeKind::UserView) || m_nodes.size() < FixedNodeCount || !HasDM1() ||
+        !DM1().MainConnection.inTransaction())
         return;
-    // The same view where it still exists, even when the user views moved; else the movies.
-    for (int i = 1; i < m_nodes.size(); ++i) {
-        if (i != UserViewHolderNode && nodeCaption(i) == oldCaption) {
-            ChangeViewIndex(i);
-            return;
+    const int shown = selectedViewIndex();
+    const bool userViewShown = IsUserViewNode(shown) && shown - FirstUserViewNode < m_userViews.size();
+    const double shownView = userViewShown ? m_userViews.at(shown - FirstUserViewNode).id : -1;
+    const QList<UserViewEntry> stored = ReadUserViewEntries(DM1().MainConnection);
+    int index = shown;
+    if (stored != m_userViews) {
+        rebuildTree(stored);
+        if (userViewShown) {
+            const auto same = std::find_if(stored.cbegin(), stored.cend(),
+                                           [shownView](const UserViewEntry &view) { return view.id == shownView; });
+            if (same == stored.cend()) {
+                // The view shown is gone: the one that took its place, or the movies when none is left.
+                ChangeViewIndex(nodeCount() == FixedNodeCount ? MoviesNode : std::min(shown, nodeCount() - 1));
+                return;
+            }
+            index = FirstUserViewNode + int(same - stored.cbegin());
         }
+        m_rebuildingTree = true;
+        m_tree->setCurrentItem(index >= 0 ? m_nodes.at(index) : nullptr);
+        m_rebuildingTree = false;
     }
-    ChangeViewIndex(oldIndex < m_nodes.size() ? oldIndex : MoviesNode);
+    // What the view shown selects or how it sorts may have changed: it opens again as stored.
+    if (userViewShown && changes.keys(ChangeKind::UserView).contains(shownView) && m_viewManager &&
+        m_content == ContentKind::ViewManager)
+        m_viewManager->changeView(index, nodeCaption(index));
 }
 
 void TMainFormRNZ_frm::ChangeViewIndex(int ViewAbsoluteIndex)
@@ -1129,18 +1171,17 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     });
     m_commands->connectCommand(Command::BackupRestore, [this] { BackupRestoreCommand(false); });
     m_commands->connectCommand(Command::DatabaseOperations, [this] { DatabaseOperationsCommand(); });
+    // Both commit what they write here, and the views refresh from its notice.
     connectViewCommand(Command::RenumberAllMedia, [this](EmbeddedViewManager &) {
         TReIndex_frm dialog(this);
-        if (dialog.exec() == QDialog::Accepted)
-            RefreshViewDataSources();
+        dialog.exec();
     });
     connectViewCommand(Command::CopyBetweenDatabases, [this](EmbeddedViewManager &vm) {
         const QList<double> media = vm.selectedMediaIds();
         if (media.isEmpty())
             return;
         TCopyEntry_frm dialog(this, media);
-        if (dialog.exec() == QDialog::Accepted)
-            RefreshViewDataSources();
+        dialog.exec();
     });
     new UserViewCommands(*this);
     new BatchCommands(*this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/ChangeNotices.h"
 #include "database/SortTitles.h"
 #include "editing/windows/NewMovie.h"
 #include "ui/CommandTable.h"
@@ -69,7 +70,8 @@ public:
     void ChangeViewIndex(int ViewAbsoluteIndex);
     int selectedViewIndex() const;
     void RefreshDatabaseSelector();
-    // After movies were added elsewhere: reopens whatever the client area shows.
+    // Reopens whatever the client area shows after its queries were closed (a reconnect, the
+    // database dialog). A data change needs no call: the windows refresh from its notice.
     void RefreshViewDataSources();
     // The backup dialog on its backup or restore page; afterwards the content is shown again, and
     // after a restore the navigation is rebuilt from the restored collection.
@@ -241,6 +243,10 @@ private:
     void showAboutBox();
     void viewManagerEmbedded();
     void treeSelectionChanged(QTreeWidgetItem *current, QTreeWidgetItem *previous);
+    // The nodes of the tree, the user views given after the fixed ones; selects nothing.
+    void rebuildTree(const QList<UserViewEntry> &userViews);
+    // A user view was stored, changed, moved or deleted, here or by another client.
+    void userViewsChanged(const ChangeSet &changes);
     void leaveNode(int index);
     void enterNode(int index);
     void embed(ContentKind content);
@@ -284,6 +290,8 @@ private:
     std::unique_ptr<EmbeddedViewManager> m_viewManager;
     ContentKind m_content = ContentKind::None;
     QList<QTreeWidgetItem *> m_nodes;
+    // The user views the tree shows, in its order.
+    QList<UserViewEntry> m_userViews;
     QStringList m_treeIcons;
     int m_viewsHeight = 120;
     bool m_touchMode = false;

@@ -4,7 +4,6 @@
 #include "core/OptionTable.h"
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
-#include "database/FbError.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
 #include "editing/windows/EditorDialogs.h"
@@ -30,9 +29,9 @@ void TMainFormRNZ_frm::connectVideoAndOptionCommands()
     m_commands->connectCommand(Command::RenameVideoFiles, [this] {
         if (!HasDM1())
             return;
+        // The paths it changes are announced at its commit: the views refresh from that.
         TRenameVideoFiles_frm dialog(this, DM1().MainConnection);
         dialog.exec();
-        RefreshViewDataSources();
     });
     // "New > Report": the designer on a new report; the report manager lists it when it is shown.
     m_commands->connectCommand(Command::NewReport, [this] {
@@ -52,8 +51,8 @@ void TMainFormRNZ_frm::playMovieFromView(double movieId)
     if (movieId < 0 || !HasDM1())
         return;
     const auto open = [](const QUrl &file) { return QDesktopServices::openUrl(file); };
-    if (PlayMovie(DM1().MainConnection, true, movieId, open) && m_viewManager && m_content == ContentKind::ViewManager)
-        m_viewManager->refreshViewDatasets();
+    // The watched mark, where the option sets one, is announced at its commit.
+    PlayMovie(DM1().MainConnection, true, movieId, open);
 }
 
 void TMainFormRNZ_frm::homepageEmbedded(THomepage_frm *homepage)
@@ -113,11 +112,6 @@ void TMainFormRNZ_frm::optionsCommand()
     ViewDatasetsOf(DM1()).CloseViewDatasets();
     if (dialog.chosenThumbnailHeight() != UsableThumbnailSize(ReadThumbnailSize(db)))
         StoreThumbnailSize(db, dialog.chosenThumbnailHeight());
-    try {
-        db.commitRetaining();
-    } catch (const FbError &error) {
-        ShowErrorBox(QStringLiteral("The options could not be stored in the collection."), QString(), error.message());
-    }
     if (dialog.languageChanged())
         translate();
     ActivateScheme();

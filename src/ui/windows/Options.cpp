@@ -9,9 +9,9 @@
 #include "database/Backup.h"
 #include "database/DM1_u.h"
 #include "database/FbConnection.h"
-#include "database/FbError.h"
 #include "database/RecordHelpers.h"
 #include "database/SortTitles.h"
+#include "database/UnitOfWork.h"
 #include "online/TmdbSource.h"
 #include "reports/VideoFiles.h"
 #include "views/CalculatedFields.h"
@@ -607,24 +607,24 @@ void TOptions_frm::chooseBackupFolder()
 
 void TOptions_frm::accept()
 {
+    QString error;
     {
         BusyCursor busy;
         writeOptions();
         StoreWindowPlacement(this, kBounds);
+        // The sort words were edited in the open transaction: OK keeps them.
+        EndDialogChange(m_db, true, &error);
     }
+    if (!error.isEmpty())
+        ShowErrorBox(QString(), QString(), error);
     QDialog::accept();
 }
 
 void TOptions_frm::reject()
 {
-    // The sort words were edited in the open transaction: Cancel takes them back.
-    if (m_sortWordsChanged) {
-        try {
-            m_db.rollbackRetaining();
-        } catch (const FbError &) {
-            // Nothing of the dialog was committed.
-        }
-    }
+    // Cancel takes the sort words back; nothing else of the dialog is in the collection.
+    if (m_sortWordsChanged)
+        EndDialogChange(m_db, false);
     StoreWindowPlacement(this, kBounds);
     QDialog::reject();
 }

@@ -10,6 +10,7 @@
 #include "core/windows/ConnectionQuestions.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "database/UnitOfWork.h"
 #include "database/windows/Backup.h"
 #include "database/windows/DbOps.h"
 #include "database/windows/DbOpsAdvanced.h"
@@ -60,6 +61,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 
 ScreenshotRequest ScreenshotRequestFromEnvironment()
 {
@@ -117,6 +119,7 @@ ScreenshotRequest ScreenshotRequestFromEnvironment()
     request.reportDesigner = qEnvironmentVariable("REELNEST_REPORT_DESIGNER");
     request.commandDialog = qEnvironmentVariable("REELNEST_COMMAND_DIALOG");
     request.connectionQuestion = qEnvironmentVariable("REELNEST_CONNECTION_QUESTION");
+    request.afterChange = qEnvironmentVariable("REELNEST_AFTER_CHANGE") == QLatin1String("1");
     request.tmdb = qEnvironmentVariable("REELNEST_TMDB") == QLatin1String("1");
     request.personDownload = qEnvironmentVariable("REELNEST_PERSON_DOWNLOAD") == QLatin1String("1");
     return request;
@@ -540,7 +543,8 @@ void screenshotLookupEditor(TMainFormRNZ_frm *window, const ScreenshotRequest &r
         EditMediaTypes(window);
     else if (!EditLookupTable(window, request.lookupEditor) && !saved)
         std::fprintf(stderr, "There is no lookup list %s.\n", qPrintable(request.lookupEditor));
-    DM1().MainConnection.rollbackRetaining();
+    // The picture was taken; the dialog, cancelled, leaves nothing in the collection.
+    EndDialogChange(DM1().MainConnection, false);
     window->close();
     QCoreApplication::exit(saved ? 0 : 1);
 }
@@ -722,11 +726,23 @@ void ScheduleScreenshot(TMainFormRNZ_frm *window, const ScreenshotRequest &reque
             QTimer::singleShot(300, window, [window, request] { screenshotViewDialog(window, request); });
             return;
         }
-        // Views load on this thread; the pause only lets the last paint and cover loads through.
-        QTimer::singleShot(500, window, [window, request] {
+        const auto taken = std::make_shared<bool>(false);
+        const auto takePicture = [window, request, taken] {
+            if (std::exchange(*taken, true))
+                return;
             const bool saved = savePicture(window, request.output);
             window->close();
             QCoreApplication::exit(saved ? 0 : 1);
-        });
+        };
+        if (request.afterChange) {
+            // Ready for the other client; the windows refresh from the notice before the picture.
+            std::fprintf(stderr, "waiting for a change\n");
+            QObject::connect(&DM1().notifier, &ChangeNotifier::changed, window,
+                             [window, takePicture] { QTimer::singleShot(500, window, takePicture); });
+            QTimer::singleShot(60000, window, takePicture);
+            return;
+        }
+        // Views load on this thread; the pause only lets the last paint and cover loads through.
+        QTimer::singleShot(500, window, takePicture);
     });
 }

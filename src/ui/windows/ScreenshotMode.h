@@ -92,6 +92,9 @@ struct ScreenshotRequest
     bool tmdb = false;
     // The person window pictured after its "Download Info" ran.
     bool personDownload = false;
+    // The window pictured once a change was told (another client's commit on a server collection),
+    // or after a minute without one.
+    bool afterChange = false;
 
     bool active() const { return !output.isEmpty(); }
 };

@@ -8,11 +8,8 @@
 #include "ui/Navigation.h"
 #include "ui/windows/MainForm.h"
 #include "views/UserViews.h"
-#include "views/ViewDatasets.h"
 #include "views/windows/NewView.h"
 #include "views/windows/UserViewSort.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -44,10 +41,9 @@ bool UserViewCommands::viewManagerShown() const
     return HasDM1() && m_window.viewManager() && m_window.embeddedContent() == ContentKind::ViewManager;
 }
 
+// The tree shows the stored view already (it follows the notice of the commit); this only goes to it.
 void UserViewCommands::openStoredView(const QString &name)
 {
-    m_window.ChangeViewIndex(UserViewHolderNode);
-    m_window.RefreshViews(false);
     for (int i = FirstUserViewNode; i < m_window.nodeCount(); ++i) {
         if (m_window.nodeCaption(i) == name) {
             m_window.ChangeViewIndex(i);
@@ -93,26 +89,18 @@ void UserViewCommands::deleteView()
                                     MessageButtons::Ok);
         return;
     }
+    // The tree drops the view at the notice of the commit, and shows the one that took its place.
     QString error;
-    if (!DeleteUserView(DM1().MainConnection, m_window.nodeCaption(index), &error)) {
+    if (!DeleteUserView(DM1().MainConnection, m_window.nodeCaption(index), &error))
         ShowErrorBox(GetText(Txt::ViewNotDeleted), QString(), error);
-        return;
-    }
-    m_window.RefreshViews(false);
-    // The view that took its place, or the movies when no user view is left.
-    m_window.ChangeViewIndex(m_window.nodeCount() == FixedNodeCount ? MoviesNode
-                                                                    : std::min(index, m_window.nodeCount() - 1));
 }
 
 void UserViewCommands::arrangeViews()
 {
     if (!viewManagerShown())
         return;
-    TUserViewSort_frm dialog(DM1().MainConnection, &m_window);
-    if (!runArrangeDialog(dialog))
-        return;
+    // The layout shown goes into the view first: the view opens again at its new place, as stored.
     m_window.viewManager()->saveCurrentView();
-    ViewDatasetsOf(DM1()).CloseViewDatasets();
-    // The same view is opened again wherever it now stands.
-    m_window.RefreshViews(true);
+    TUserViewSort_frm dialog(DM1().MainConnection, &m_window);
+    runArrangeDialog(dialog);
 }

@@ -118,8 +118,6 @@ signals:
     void personsOfMovieRequested(double movieId);
     // The filmography's movie folder (the view's command acts on filmographyMovieId()).
     void movieFolderRequested();
-    // A movie was changed from the pane: the view reads its records again.
-    void entryChanged();
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -134,8 +134,8 @@ void TInfoPane_frm::downloadInfoClick()
     const QList<double> persons = selectedPersons(m_cast);
     if (persons.isEmpty() || !downloadPersonInfo)
         return;
-    if (downloadPersonInfo(persons))
-        markStale();
+    // What it stores is announced at its commit, and this pane refreshes from that.
+    downloadPersonInfo(persons);
 }
 
 void TInfoPane_frm::pictureFromClipboardClick()
@@ -184,8 +184,9 @@ void TInfoPane_frm::filmographyMenu(const QPoint &pos)
 void TInfoPane_frm::filmographyPropertiesClick()
 {
     const FilmographyRow *row = focusedFilmographyRow();
-    if (row && editMedia && editMedia(row->mediaId))
-        emit entryChanged();
+    // The editor announces what it writes: the view and this pane refresh from that.
+    if (row && editMedia)
+        editMedia(row->mediaId);
 }
 
 // --- Episodes ---

@@ -252,18 +252,15 @@ void TViewManager_frm::openEntry()
     const int row = focusedRow();
     if (!viewHasRows() || row < 0)
         return;
-    bool changed = false;
+    // The editors announce what they write: the view refreshes from that.
     if (!FactsOf(query->viewKind()).hasMedia) {
         if (editPerson)
-            changed = editPerson(query->keyValue(row));
+            editPerson(query->keyValue(row));
     } else if (editMedia) {
         const double mediaId = mediaIdOfRow(row);
         if (mediaId >= 0)
-            changed = editMedia(mediaId);
+            editMedia(mediaId);
     }
-    // A medium's editor announces what it writes; a person's is read again here.
-    if (changed && !FactsOf(query->viewKind()).hasMedia)
-        RefreshViewDatasets();
 }
 
 void TViewManager_frm::doubleClickEntry(ViewKind kind)
@@ -283,8 +280,9 @@ void TViewManager_frm::doubleClickEntry(ViewKind kind)
 
 void TViewManager_frm::addPerson()
 {
-    if (newPerson && newPerson())
-        RefreshViewDatasets();
+    // The new person is announced when the window commits it.
+    if (newPerson)
+        newPerson();
 }
 
 void TViewManager_frm::deleteSelected()
@@ -466,8 +464,8 @@ void TViewManager_frm::DownloadPersonInfoFromView()
     QList<double> persons;
     for (const int row : commandRows())
         persons << query->keyValue(row);
-    if (DownloadPersonsInfo(DM1().MainConnection, persons))
-        RefreshViewDatasets();
+    // What it stores is announced at its commit.
+    DownloadPersonsInfo(DM1().MainConnection, persons);
 }
 
 void TViewManager_frm::copyAssociatedFiles()
@@ -497,7 +495,6 @@ void TViewManager_frm::copyAssociatedFiles()
             CopyMovieFiles(DM1().MainConnection, movie, target);
         userInterface().processEvents();
     }
-    RefreshViewDatasets();
 }
 
 void TViewManager_frm::coverFromClipboard()
@@ -581,7 +578,6 @@ void TViewManager_frm::exportCoverArt()
     g->widget->setUpdatesEnabled(false);
     imageExportDialog(items);
     g->widget->setUpdatesEnabled(true);
-    RefreshViewDatasets();
 }
 
 void TViewManager_frm::setContextMenus(QMenu *entries, QMenu *persons, QMenu *searchBox)

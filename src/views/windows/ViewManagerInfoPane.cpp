@@ -63,7 +63,6 @@ void TViewManager_frm::createInfoPane()
     connect(m_infoPane, &TInfoPane_frm::moviesWithPersonRequested, this, &TViewManager_frm::FindMoviesWithPerson);
     connect(m_infoPane, &TInfoPane_frm::personsOfMovieRequested, this, &TViewManager_frm::FindPersonsOfMovie);
     connect(m_infoPane, &TInfoPane_frm::movieFolderRequested, this, &TViewManager_frm::openContainingFolder);
-    connect(m_infoPane, &TInfoPane_frm::entryChanged, this, &TViewManager_frm::RefreshViewDatasets);
     // The editors are the window's; the pane reaches them through the view's hooks.
     m_infoPane->editPerson = [this](double personId) { return editPerson && editPerson(personId); };
     m_infoPane->editMedia = [this](double mediaId) { return editMedia && editMedia(mediaId); };

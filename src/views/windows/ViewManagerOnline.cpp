@@ -80,7 +80,7 @@ void TViewManager_frm::UpdateMovieInfo()
         window.setWindowModality(Qt::ApplicationModal);
         ::UpdateMovieInfo(worker, targets, window, hooks);
     }
-    RefreshViewDatasets();
+    // What the update stored is announced when its long operation ends.
     focusGrid();
     userInterface().setBusyCursor(false);
     if (worker.ErrorCounter > 0)
@@ -125,6 +125,6 @@ void TViewManager_frm::downloadCoverArt()
         BusyCursor busy;
         DownloadCoverArt(db, CoverTarget::Medium, records, hooks);
     }
-    RefreshViewDatasets();
+    // The covers stored are announced at their commit.
     focusGrid();
 }
