@@ -98,12 +98,17 @@ QString addStatements(const IndexedTable &table, const QString &prefix)
     return statements;
 }
 
+QString triggerName(const IndexedTable &table)
+{
+    return QStringLiteral("SEARCH_TEXT_") + QLatin1String(table.table);
+}
+
 QString triggerStatement(const IndexedTable &table)
 {
     QStringList unchanged{QStringLiteral("new.%1 is not distinct from old.%1").arg(QLatin1String(table.key))};
     for (const QString &column : table.columns)
         unchanged << QStringLiteral("new.%1 is not distinct from old.%1").arg(column);
-    return QStringLiteral("create trigger SEARCH_TEXT_%1 for %1 active after insert or update or delete position 0\n"
+    return QStringLiteral("create trigger %6 for %1 active after insert or update or delete position 0\n"
                           "as\n"
                           "begin\n"
                           "    if (updating and %2) then\n"
@@ -116,7 +121,7 @@ QString triggerStatement(const IndexedTable &table)
                           "    end\n"
                           "end^\n")
         .arg(QLatin1String(table.table), unchanged.join(QStringLiteral(" and ")), sourceNumber(table.source),
-             QLatin1String(table.key), addStatements(table, QStringLiteral("new.")));
+             QLatin1String(table.key), addStatements(table, QStringLiteral("new.")), triggerName(table));
 }
 
 // Blocks that fill the index from a table's rows, one per column, without the procedure: a
@@ -215,6 +220,14 @@ void RebuildTextIndex(FbConnection &connection)
         RunScript(connection, QStringLiteral("alter index %1 active").arg(index));
     if (!failure.isEmpty())
         throw FbError(failure);
+}
+
+void SetTextIndexTriggersActive(FbConnection &connection, bool active)
+{
+    for (const IndexedTable &table : indexedTables())
+        FbQuery::execute(connection,
+                         QStringLiteral("alter trigger %1 %2")
+                             .arg(triggerName(table), active ? QStringLiteral("active") : QStringLiteral("inactive")));
 }
 
 QStringList TextIndexPieces(const QString &pattern, bool wildcards)

@@ -40,6 +40,11 @@ void EnsureTextIndex(FbConnection &connection);
 // rolled back.
 void RebuildTextIndex(FbConnection &connection);
 
+// Switches the triggers that keep the index current off or on, for a bulk fill that rebuilds the
+// index once at its end (RebuildTextIndex) instead of row by row. Takes effect at the next
+// commit. Throws FbError.
+void SetTextIndexTriggersActive(FbConnection &connection, bool active);
+
 // The distinct three-letter pieces of a pattern as the search compares it (lower-cased). With
 // wildcards, "*" and "?" split the text into runs that each must hold their pieces; runs of fewer
 // than three letters give none. Letters are Unicode code points, as the engine counts them.
