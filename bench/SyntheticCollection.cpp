@@ -232,8 +232,9 @@ bool build(TDM1 &dm, int movieCount, const QString &path, QString *error)
 bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error)
 {
     QDir().mkpath(cacheFolder);
-    // The format number changes whenever the generator or the schema changes, so stale files are rebuilt.
-    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v2").arg(movieCount);
+    // The format number changes whenever the generator or the schema changes, so stale files are rebuilt
+    // (v3: files of v2 could lack the text index).
+    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v3").arg(movieCount);
     const QString path = stem + QStringLiteral(".fdb");
     const QString marker = stem + QStringLiteral(".done");
     if (QFile::exists(path) && QFile::exists(marker)) {
@@ -262,7 +263,7 @@ namespace {
 bool openSyntheticVariant(TDM1 &dm, int movieCount, const QString &cacheFolder, const QString &suffix,
                           const QStringList &statements, QString *error)
 {
-    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v2").arg(movieCount);
+    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v3").arg(movieCount);
     const QString variant = stem + QLatin1Char('-') + suffix + QStringLiteral(".fdb");
     const QString marker = stem + QLatin1Char('-') + suffix + QStringLiteral(".done");
     if (!QFile::exists(variant) || !QFile::exists(marker)) {
