@@ -18,6 +18,18 @@
 #include <cmath>
 #include <optional>
 
+namespace {
+
+// Lets the counts that wait for the events start, and every started one answer.
+void settleCounts()
+{
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
 // The browse queries on a real collection: the calculated fields, both ways of running the SQL,
 // the on-demand pages, the counts and what happens when reading fails.
 class TestBrowseQuery : public CollectionTest
@@ -432,8 +444,7 @@ private slots:
         query.Open();
         QVERIFY(!query.RecordCountKnown());
         // Every count started so far has answered once the pool is idle; only the current one is taken.
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        settleCounts();
         QCOMPARE(arrived.size(), 1);
         QCOMPARE(query.RecordCount(), 150);
 
@@ -441,8 +452,15 @@ private slots:
         query.SQL.reset(BaseSelectLine(ViewKind::Movies), BuiltInOrderLine(ViewKind::Movies));
         query.Open();
         query.Close();
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        settleCounts();
+        QCOMPARE(arrived.size(), 1);
+
+        // Leaving the view once its count is under way cancels it.
+        query.SQL.reset(BaseSelectLine(ViewKind::Movies), BuiltInOrderLine(ViewKind::Movies));
+        query.Open();
+        QCoreApplication::processEvents(); // the count starts once the waiting events have run
+        query.Close();
+        settleCounts();
         QCOMPARE(arrived.size(), 1);
         removeExtraMovies();
     }
