@@ -244,6 +244,12 @@ bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolde
             // As the program does when it opens a collection: a file built by an older version
             // receives the indexes added since.
             EnsureAddedIndexes(dm.MainConnection);
+            try {
+                LeadTextIndexBySource(dm.MainConnection);
+            } catch (const FbError &e) {
+                *error = e.message();
+                return false;
+            }
             dm.MainConnection.commitRetaining();
             return true;
         }

@@ -41,8 +41,15 @@ create table SEARCH_TEXT (
 );
 )SQL";
 
+// The piece index leads with the source: after a segment of a case- and accent-insensitive
+// collation the engine bounds its walk by that segment alone, so led by the piece, a look-up of the
+// persons' pieces would read every movie's and medium's row of the piece too.
+const char *const kPieceIndex = R"SQL(
+create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (SOURCE, PIECE, ROW_ID);
+)SQL";
+
 const char *const kIndexes = R"SQL(
-create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (PIECE, SOURCE, ROW_ID);
+create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (SOURCE, PIECE, ROW_ID);
 create index IDX_SEARCH_TEXT_ROW on SEARCH_TEXT (ROW_ID, SOURCE);
 )SQL";
 
@@ -195,6 +202,18 @@ void EnsureTextIndex(FbConnection &connection)
         return;
     // Filled before its indexes exist, which are then built once by sorting rather than row by row.
     runStatements(connection, QString::fromUtf8(kTable) + fillScript() + QString::fromUtf8(kIndexes) + writersScript());
+}
+
+void LeadTextIndexBySource(FbConnection &connection)
+{
+    const QString leading =
+        FbQuery::scalar(connection, QStringLiteral("select trim(RDB$FIELD_NAME) from "
+                                                   "RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = "
+                                                   "'IDX_SEARCH_TEXT_PIECE' and RDB$FIELD_POSITION = 0"))
+            .toString();
+    if (leading != QLatin1String("PIECE"))
+        return;
+    runStatements(connection, QStringLiteral("drop index IDX_SEARCH_TEXT_PIECE;\n") + QString::fromUtf8(kPieceIndex));
 }
 
 void RebuildTextIndex(FbConnection &connection)

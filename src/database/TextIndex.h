@@ -34,6 +34,10 @@ QString TextIndexSchemaScript();
 // older backup), then fills it from the rows. Throws FbError.
 void EnsureTextIndex(FbConnection &connection);
 
+// Builds the piece index again led by the source where a collection has it led by the piece (as
+// schema version 20214 made it). Throws FbError.
+void LeadTextIndexBySource(FbConnection &connection);
+
 // Empties the index and fills it again from every row: for collections whose index was written
 // while the triggers were inactive, and for Re-Index. Its indexes are switched off for the fill and
 // on again, which commits (retaining) the transaction's work. Throws FbError; a failed fill is
