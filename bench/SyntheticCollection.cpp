@@ -4,6 +4,7 @@
 #include "database/DbUpgrade.h"
 #include "database/FbQuery.h"
 #include "database/Schema.h"
+#include "database/TextIndex.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -54,6 +55,33 @@ QByteArray coverJpeg()
     return bytes;
 }
 
+// Forced writes make the engine wait for the disk on every page it writes back: while the file is
+// filled they are off (a failed build is thrown away anyway), and then on again as the program
+// creates collections.
+bool setForcedWrites(const QString &path, bool on, QString *error)
+{
+    QProcess gfix;
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-password"),
+                                        QStringLiteral("tavernoak"), QStringLiteral("-write"),
+                                        on ? QStringLiteral("sync") : QStringLiteral("async"), path});
+    gfix.waitForFinished(-1);
+    if (gfix.exitStatus() == QProcess::NormalExit && gfix.exitCode() == 0)
+        return true;
+    *error = QStringLiteral("gfix: ") + QString::fromLocal8Bit(gfix.readAllStandardError());
+    return false;
+}
+
+// Lets go of the file while gfix changes its forced writes, then attaches again.
+bool reattachWithForcedWrites(TDM1 &dm, bool on, QString *error)
+{
+    const QString path = dm.MainConnection.databaseName();
+    dm.MainConnection.disconnect();
+    return setForcedWrites(path, on, error) && dm.ConnectMainDatabase(error);
+}
+
+// A commit now and then keeps the engine's undo log of one transaction from growing with the size.
+constexpr int kRowsPerCommit = 5000;
+
 bool build(TDM1 &dm, int movieCount, const QString &path, QString *error)
 {
     QFile::remove(path);
@@ -61,12 +89,19 @@ bool build(TDM1 &dm, int movieCount, const QString &path, QString *error)
         *error = QStringLiteral("could not create ") + path;
         return false;
     }
+    if (!reattachWithForcedWrites(dm, false, error))
+        return false;
     FbConnection &db = dm.MainConnection;
     QRandomGenerator random(4711);
     const QByteArray cover = coverJpeg();
     const int personCount = movieCount * 2;
     const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    QElapsedTimer timer;
+    timer.start();
     try {
+        // The text index is built once at the end, by sorting, rather than row by row by the triggers.
+        SetTextIndexTriggersActive(db, false);
+        db.commitRetaining();
         FbQuery borrower(db);
         borrower.setSql(QStringLiteral("insert into LENDLIST (LEND_ID, NAME, PHONE) values (:ID, :NAME, :PHONE)"));
         for (int i = 0; i < 10; ++i) {
@@ -173,8 +208,18 @@ bool build(TDM1 &dm, int movieCount, const QString &path, QString *error)
                 genre.setParam(QStringLiteral("GENRE"), g);
                 genre.exec();
             }
+            if (i % kRowsPerCommit == 0) {
+                db.commitRetaining();
+                std::fprintf(stderr, "%d movies written, %.1f s\n", i, timer.elapsed() / 1000.0);
+            }
         }
         db.commitRetaining();
+        RebuildTextIndex(db);
+        SetTextIndexTriggersActive(db, true);
+        db.commitRetaining();
+        std::fprintf(stderr, "text index built, %.1f s\n", timer.elapsed() / 1000.0);
+        if (!reattachWithForcedWrites(dm, true, error))
+            return false;
     } catch (const FbError &e) {
         *error = e.message();
         return false;
@@ -187,8 +232,9 @@ bool build(TDM1 &dm, int movieCount, const QString &path, QString *error)
 bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolder, QString *error)
 {
     QDir().mkpath(cacheFolder);
-    // The format number changes whenever the generator or the schema changes, so stale files are rebuilt.
-    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v2").arg(movieCount);
+    // The format number changes whenever the generator or the schema changes, so stale files are rebuilt
+    // (v3: files of v2 could lack the text index).
+    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v3").arg(movieCount);
     const QString path = stem + QStringLiteral(".fdb");
     const QString marker = stem + QStringLiteral(".done");
     if (QFile::exists(path) && QFile::exists(marker)) {
@@ -198,6 +244,12 @@ bool OpenSyntheticCollection(TDM1 &dm, int movieCount, const QString &cacheFolde
             // As the program does when it opens a collection: a file built by an older version
             // receives the indexes added since.
             EnsureAddedIndexes(dm.MainConnection);
+            try {
+                LeadTextIndexBySource(dm.MainConnection);
+            } catch (const FbError &e) {
+                *error = e.message();
+                return false;
+            }
             dm.MainConnection.commitRetaining();
             return true;
         }
@@ -217,7 +269,7 @@ namespace {
 bool openSyntheticVariant(TDM1 &dm, int movieCount, const QString &cacheFolder, const QString &suffix,
                           const QStringList &statements, QString *error)
 {
-    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v2").arg(movieCount);
+    const QString stem = cacheFolder + QStringLiteral("/synthetic-%1-v3").arg(movieCount);
     const QString variant = stem + QLatin1Char('-') + suffix + QStringLiteral(".fdb");
     const QString marker = stem + QLatin1Char('-') + suffix + QStringLiteral(".done");
     if (!QFile::exists(variant) || !QFile::exists(marker)) {

@@ -12,6 +12,7 @@
 //   bench-views --size N --user-views   only the user views (the six standard views and one
 //                                       filtered by a genre) in the optimized mode; with
 //                                       --no-browse-indexes on that copy
+//   bench-views --size N --opening-loop K  only opens the movies view K times (for a profiler)
 
 #include "SyntheticCollection.h"
 
@@ -176,6 +177,35 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
     vm.CloseForm();
 }
 
+// Opens the movies view times times and nothing else, each until its first screen is painted and
+// its count has arrived: a loop for a profiler to look into.
+void runOpeningOnly(TDM1 &dm, int size, int times)
+{
+    BenchHost host;
+    host.gridMode = true;
+    TViewManager_frm vm(&host);
+    vm.resize(1280, 800);
+    vm.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    for (int i = 0; i < times; ++i) {
+        ViewDatasetsOf(dm).CloseViewDatasets();
+        ViewDatasetsOf(dm).qry_Movie.SQL.clear();
+        vm.setViewCurrentTable(int(ViewKind::Movies));
+        vm.setViewCurrentType(ViewType::List);
+        timer.start();
+        vm.ChangeView(1, QStringLiteral("Movies"));
+        paint(vm);
+        const double ms = timer.nsecsElapsed() / 1e6;
+        BrowseQuery &query = ViewDatasetsOf(dm).qry_Movie;
+        while (!query.RecordCountKnown())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        report(size, "optimized", "open movies, first screen (list, loop)", ms, "ms");
+        report(size, "optimized", "... and its count", timer.nsecsElapsed() / 1e6, "ms");
+    }
+    vm.CloseForm();
+}
+
 // A user view of the movie list filtered through a relation: the movies of the genre Drama.
 QString dramaView(TDM1 &dm)
 {
@@ -231,7 +261,8 @@ void runUserViews(TDM1 &dm, int size, const char *mode)
     vm.CloseForm();
 }
 
-int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes, bool userViewsOnly)
+int runSize(int size, const QString &cache, const QString &shots, bool withoutIndexes, bool userViewsOnly,
+            int openingLoop)
 {
     TDM1 dm;
     QString error;
@@ -250,6 +281,10 @@ int runSize(int size, const QString &cache, const QString &shots, bool withoutIn
         dm.MainConnection.disconnect();
         PrintEngineComparison(size, database, g_engineFigures);
     };
+    if (openingLoop > 0) {
+        runOpeningOnly(dm, size, openingLoop);
+        return 0;
+    }
     if (userViewsOnly) {
         runUserViews(dm, size, variant);
         compare();
@@ -309,5 +344,6 @@ int main(int argc, char **argv)
         return 1;
     }
     return runSize(size.toInt(), cache, shots, args.contains(QStringLiteral("--no-browse-indexes")),
-                   args.contains(QStringLiteral("--user-views")));
+                   args.contains(QStringLiteral("--user-views")),
+                   CommandLineValue(args, QStringLiteral("--opening-loop")).toInt());
 }

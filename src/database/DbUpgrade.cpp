@@ -328,6 +328,16 @@ const Step kSteps[] = {
              EnsureTextIndex(c.connection);
          });
      }},
+    // 20215: the text index's piece index led by the source, so that a search of names does not
+    // read the pieces of every title. Only for speed: a failure (the table in use by another
+    // client) leaves the old index, which finds the same rows.
+    {20215,
+     [](StepContext &c) {
+         guarded([&c] {
+             c.view.setStatus(GetText(Txt::BuildingTextIndex));
+             LeadTextIndexBySource(c.connection);
+         });
+     }},
 };
 
 void recordVersion(StepContext &ctx, int version)

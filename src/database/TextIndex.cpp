@@ -42,8 +42,15 @@ create table SEARCH_TEXT (
 );
 )SQL";
 
+// The piece index leads with the source: after a segment of a case- and accent-insensitive
+// collation the engine bounds its walk by that segment alone, so led by the piece, a look-up of the
+// persons' pieces would read every movie's and medium's row of the piece too.
+const char *const kPieceIndex = R"SQL(
+create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (SOURCE, PIECE, ROW_ID);
+)SQL";
+
 const char *const kIndexes = R"SQL(
-create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (PIECE, SOURCE, ROW_ID);
+create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (SOURCE, PIECE, ROW_ID);
 create index IDX_SEARCH_TEXT_ROW on SEARCH_TEXT (ROW_ID, SOURCE);
 )SQL";
 
@@ -99,12 +106,17 @@ QString addStatements(const IndexedTable &table, const QString &prefix)
     return statements;
 }
 
+QString triggerName(const IndexedTable &table)
+{
+    return QStringLiteral("SEARCH_TEXT_") + QLatin1String(table.table);
+}
+
 QString triggerStatement(const IndexedTable &table)
 {
     QStringList unchanged{QStringLiteral("new.%1 is not distinct from old.%1").arg(QLatin1String(table.key))};
     for (const QString &column : table.columns)
         unchanged << QStringLiteral("new.%1 is not distinct from old.%1").arg(column);
-    return QStringLiteral("create trigger SEARCH_TEXT_%1 for %1 active after insert or update or delete position 0\n"
+    return QStringLiteral("create trigger %6 for %1 active after insert or update or delete position 0\n"
                           "as\n"
                           "begin\n"
                           "    if (updating and %2) then\n"
@@ -117,7 +129,7 @@ QString triggerStatement(const IndexedTable &table)
                           "    end\n"
                           "end^\n")
         .arg(QLatin1String(table.table), unchanged.join(QStringLiteral(" and ")), sourceNumber(table.source),
-             QLatin1String(table.key), addStatements(table, QStringLiteral("new.")));
+             QLatin1String(table.key), addStatements(table, QStringLiteral("new.")), triggerName(table));
 }
 
 // Blocks that fill the index from a table's rows, one per column, without the procedure: a
@@ -193,6 +205,18 @@ void EnsureTextIndex(FbConnection &connection)
     runStatements(connection, QString::fromUtf8(kTable) + fillScript() + QString::fromUtf8(kIndexes) + writersScript());
 }
 
+void LeadTextIndexBySource(FbConnection &connection)
+{
+    const QString leading =
+        FbQuery::scalar(connection, QStringLiteral("select trim(RDB$FIELD_NAME) from "
+                                                   "RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = "
+                                                   "'IDX_SEARCH_TEXT_PIECE' and RDB$FIELD_POSITION = 0"))
+            .toString();
+    if (leading != QLatin1String("PIECE"))
+        return;
+    runStatements(connection, QStringLiteral("drop index IDX_SEARCH_TEXT_PIECE;\n") + QString::fromUtf8(kPieceIndex));
+}
+
 void RebuildTextIndex(FbConnection &connection)
 {
     // As at its creation the indexes are switched off for the fill and built by sorting. Where they
@@ -219,6 +243,14 @@ void RebuildTextIndex(FbConnection &connection)
         RunScript(connection, QStringLiteral("alter index %1 active").arg(index));
     if (!failure.isEmpty())
         throw FbError(failure);
+}
+
+void SetTextIndexTriggersActive(FbConnection &connection, bool active)
+{
+    for (const IndexedTable &table : indexedTables())
+        FbQuery::execute(connection,
+                         QStringLiteral("alter trigger %1 %2")
+                             .arg(triggerName(table), active ? QStringLiteral("active") : QStringLiteral("inactive")));
 }
 
 QStringList TextIndexPieces(const QString &pattern, bool wildcards)

@@ -34,11 +34,20 @@ QString TextIndexSchemaScript();
 // older backup), then fills it from the rows. Throws FbError.
 void EnsureTextIndex(FbConnection &connection);
 
+// Builds the piece index again led by the source where a collection has it led by the piece (as
+// schema version 20214 made it). Throws FbError.
+void LeadTextIndexBySource(FbConnection &connection);
+
 // Empties the index and fills it again from every row: for collections whose index was written
 // while the triggers were inactive, and for Re-Index. Its indexes are switched off for the fill and
 // on again, which commits (retaining) the transaction's work. Throws FbError; a failed fill is
 // rolled back.
 void RebuildTextIndex(FbConnection &connection);
+
+// Switches the triggers that keep the index current off or on, for a bulk fill that rebuilds the
+// index once at its end (RebuildTextIndex) instead of row by row. Takes effect at the next
+// commit. Throws FbError.
+void SetTextIndexTriggersActive(FbConnection &connection, bool active);
 
 // The distinct three-letter pieces of a pattern as the search compares it (lower-cased). With
 // wildcards, "*" and "?" split the text into runs that each must hold their pieces; runs of fewer

@@ -7,6 +7,9 @@
 #include "views/CalculatedFields.h"
 #include "views/ViewFields.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -19,6 +22,21 @@ QString keyLiteral(double key)
 {
     return QString::number(key, 'g', 17);
 }
+
+// Asks the query to start the count of one opening.
+struct CountOfOpening : QEvent
+{
+    explicit CountOfOpening(int opening)
+        : QEvent(type())
+        , opening(opening)
+    {}
+    static QEvent::Type type()
+    {
+        static const auto registered = QEvent::Type(QEvent::registerEventType());
+        return registered;
+    }
+    const int opening;
+};
 
 QVariant paramValue(const QVariantMap &params, const QString &name)
 {
@@ -48,6 +66,7 @@ BrowseQuery::~BrowseQuery() = default;
 
 void BrowseQuery::resetState()
 {
+    ++m_openings;
     m_countJob.reset();
     m_cursor.reset();
     m_prepared.clear();
@@ -297,6 +316,21 @@ QString BrowseQuery::countStatement(QVariantMap *params) const
 }
 
 void BrowseQuery::startBackgroundCount()
+{
+    // The count reads every matching row and would take the processor from the first screen: it
+    // starts once the events waiting now have run, the paint among them (posted below the paint's
+    // own priority), unless the query was opened again, closed or counted by then.
+    QCoreApplication::postEvent(this, new CountOfOpening(m_openings), Qt::LowEventPriority - 1);
+}
+
+void BrowseQuery::customEvent(QEvent *event)
+{
+    const auto *count = dynamic_cast<const CountOfOpening *>(event);
+    if (count && count->opening == m_openings && m_active && m_count < 0 && !m_countJob)
+        countInBackground();
+}
+
+void BrowseQuery::countInBackground()
 {
     QVariantMap params;
     const QString sql = countStatement(&params);

@@ -140,6 +140,8 @@ private:
     // The count statement and its parameters, as RecordCount runs it.
     QString countStatement(QVariantMap *params) const;
     void startBackgroundCount();
+    void countInBackground();
+    void customEvent(QEvent *event) override;
     void countKnownAtEnd();
     bool isCalculated(const QString &field) const;
     QVariant calculated(int row, const QString &field);
@@ -159,7 +161,8 @@ private:
     bool m_failed = false;
     bool m_keyed = false;
     bool m_atEnd = true;
-    int m_count = -1; // the on-demand count, read once per opening
+    int m_count = -1;   // the on-demand count, read once per opening
+    int m_openings = 0; // told apart so that a count meant for an earlier opening never starts
     std::unique_ptr<BackgroundCount> m_countJob;
     BrowseStatements m_plan;
 

@@ -70,6 +70,63 @@ QString movieKeySource(const QString &tail, const QString &outerName)
            QStringLiteral(" from MOVIE left outer join MEDIA on MEDIA.MEDIA_ID = MOVIE.MEDIA_ID) ") + outerName;
 }
 
+// Whether a word of text starting at pos is name.
+bool wordAt(const QString &text, qsizetype pos, const QString &name)
+{
+    const auto inWord = [&](qsizetype at) {
+        return at >= 0 && at < text.size() && (text.at(at).isLetterOrNumber() || text.at(at) == QLatin1Char('_'));
+    };
+    return !inWord(pos - 1) && text.mid(pos, name.size()).compare(name, Qt::CaseInsensitive) == 0 &&
+           !inWord(pos + name.size());
+}
+
+// Whether text closes every parenthesis it opens, none before it is opened, and never names
+// outerName: a condition that stands on its own inside the subselect.
+bool selfContained(const QString &text, const QString &outerName)
+{
+    int depth = 0;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const qsizetype skipped = FbQuery::skipLiteralOrComment(text, pos);
+        if (skipped != pos) {
+            pos = skipped;
+            continue;
+        }
+        const QChar c = text.at(pos);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')') && --depth < 0)
+            return false;
+        else if (wordAt(text, pos, outerName))
+            return false;
+        ++pos;
+    }
+    return depth == 0;
+}
+
+// The count of movies narrowed by one relation alone (a genre, a cast member, a keyword: the
+// "exists" over a link table and its names that LinkedNamesHead starts), read from the names
+// through the link table's index: each name is compared once, instead of the link table being
+// probed for every movie and a name compared once per credit. "+ 0" keeps the engine from
+// starting at the link table; MOVIE stays in the join so that a link row without its movie counts
+// as before, and "distinct" counts a movie with two matching rows once. Empty when the conditions
+// are anything else.
+QString relationOnlyCount(const QString &conditions, const QString &outerName)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*where\\s+exists\\s*\\(\\s*select\\s+1\\s+from\\s+(\\w+)\\s*,\\s*(\\w+)\\s+where\\s+"
+                       "\\1\\.MOVIE_ID\\s*=\\s*(\\w+)\\.MOVIE_ID\\s+and\\s+\\2\\.(\\w+)\\s*=\\s*\\1\\.\\4\\s+and\\s+"
+                       "(.*)\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = shape.match(conditions);
+    if (!m.hasMatch() || m.captured(3).compare(outerName, Qt::CaseInsensitive) != 0 ||
+        !selfContained(m.captured(5), outerName))
+        return QString();
+    // A derived table, since a count replaces the outer select's columns.
+    return QStringLiteral("select RELATED.MOVIE_ID from (select distinct %1.MOVIE_ID from %2, %1, MOVIE where "
+                          "MOVIE.MOVIE_ID = %1.MOVIE_ID and %1.%3 = %2.%3 + 0 and %4) RELATED")
+        .arg(m.captured(1), m.captured(2), m.captured(4), m.captured(5));
+}
+
 } // namespace
 
 QString BaseSelectLine(ViewKind kind)
@@ -214,7 +271,9 @@ BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines)
                 unordered = unordered.left(order).trimmed().isEmpty() ? QString() : unordered.left(order);
             while (unordered.endsWith(QLatin1Char('\n')) || unordered.endsWith(QLatin1Char(' ')))
                 unordered.chop(1);
-            plan.countSql = QStringLiteral("select MOVIE_ID from ") + source + unordered;
+            const QString relation = relationOnlyCount(unordered, outerName);
+            plan.countSql =
+                relation.isEmpty() ? QStringLiteral("select MOVIE_ID from ") + source + unordered : relation;
             return plan;
         }
     }

@@ -249,8 +249,13 @@ void StoreQueryBarCaptions(ViewKind kind, const QStringList &captions)
 {
     if (kind == ViewKind::Persons)
         return;
-    for (int i = 0; i < 3 && i < captions.size(); ++i)
-        WriteSettingString(QStringLiteral("Default") + QString::number(i + 1), barSection(kind), captions.at(i));
+    // Stored at every change of view: a write rewrites the whole settings file and waits for the
+    // disk, so only a caption that changed is written.
+    for (int i = 0; i < 3 && i < captions.size(); ++i) {
+        const QString name = QStringLiteral("Default") + QString::number(i + 1);
+        if (ReadSettingString(name, barSection(kind)) != captions.at(i))
+            WriteSettingString(name, barSection(kind), captions.at(i));
+    }
 }
 
 bool QueryBarKeyAccepted(FieldType type, QChar key, QChar decimalSeparator)

@@ -310,7 +310,7 @@ private:
         QCOMPARE(SelectColumn(c, QStringLiteral("select NAME from ACTIONLIST order by ACTION_ID")),
                  (QStringList{"Buy", "Watch"}));
         QCOMPARE(SelectRow(c, QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO")),
-                 (QVariantMap{{"VERSION", 20214}, {"THUMBNAILSIZE", 12}}));
+                 (QVariantMap{{"VERSION", 20215}, {"THUMBNAILSIZE", 12}}));
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from DB_INFO")), QStringList{"1"});
         // The text index holds the titles the collection had.
         QVERIFY(FbQuery::scalar(c, QStringLiteral("select count(*) from SEARCH_TEXT")).toInt() > 0);
@@ -387,7 +387,7 @@ private slots:
         QTest::newRow("three digits") << 611 << "6.11";
         QTest::newRow("first") << 100 << "1.00";
         QTest::newRow("four digits") << 1400 << "1400";
-        QTest::newRow("current") << 20214 << "20214";
+        QTest::newRow("current") << 20215 << "20215";
         QTest::newRow("two digits") << 99 << "99";
     }
 

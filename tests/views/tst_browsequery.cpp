@@ -7,7 +7,9 @@
 #include "database/FbQuery.h"
 #include "database/Schema.h"
 #include "views/BrowseQuery.h"
+#include "views/BrowseSql.h"
 #include "views/CalculatedFields.h"
+#include "views/SearchValues.h"
 #include "views/ViewDatasets.h"
 #include "views/ViewFields.h"
 
@@ -17,6 +19,18 @@
 
 #include <cmath>
 #include <optional>
+
+namespace {
+
+// Lets the counts that wait for the events start, and every started one answer.
+void settleCounts()
+{
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
 
 // The browse queries on a real collection: the calculated fields, both ways of running the SQL,
 // the on-demand pages, the counts and what happens when reading fails.
@@ -65,6 +79,12 @@ class TestBrowseQuery : public CollectionTest
             insert.exec();
         }
         dm->MainConnection.commitRetaining();
+    }
+
+    void removeLinksWithoutMovie()
+    {
+        FbQuery::execute(dm->MainConnection, QStringLiteral("delete from CASTCREW where MOVIE_ID = 999"));
+        FbQuery::execute(dm->MainConnection, QStringLiteral("delete from GENRE where MOVIE_ID = 999"));
     }
 
     void removeExtraMovies()
@@ -333,6 +353,69 @@ private slots:
         QCOMPARE(query.RecordCount(), rows);
     }
 
+    // A view narrowed by one relation alone is counted from the names through the link table; the
+    // count is the view's own, with a movie that has two matching rows, a link row whose movie is
+    // gone, quotes, the accent-insensitive collation and conditions the shortcut must leave alone.
+    void relationCountsAgreeWithTheView_data()
+    {
+        QTest::addColumn<QString>("conditions");
+        QTest::addColumn<bool>("shortcut");
+        const QString view = QStringLiteral("MOVIE_EXTENDED_VIEW");
+        QTest::newRow("directors, one movie with two")
+            << LinkedNamesHead(QStringLiteral("DIRECTOR"), view, QString()) + QStringLiteral("like '%director%')")
+            << true;
+        QTest::newRow("any credit, accent-insensitive")
+            << LinkedNamesHead(QStringLiteral("PERSON_ID"), view, QStringLiteral("COLLATE UNICODE_CI_AI")) +
+                   QStringLiteral("like '%dire%')")
+            << true;
+        QTest::newRow("genre, equal") << LinkedNamesHead(QStringLiteral("GENRE_ID"), view, QString()) +
+                                             QStringLiteral("= 'drama')")
+                                      << true;
+        QTest::newRow("genre, a quote and a parenthesis in the text")
+            << LinkedNamesHead(QStringLiteral("GENRE_ID"), view, QString()) + QStringLiteral("like '%o''(%')") << true;
+        QTest::newRow("genre, no match") << LinkedNamesHead(QStringLiteral("GENRE_ID"), view, QString()) +
+                                                QStringLiteral("like '%zzz%')")
+                                         << true;
+        QTest::newRow("keyword") << LinkedNamesHead(QStringLiteral("KEYWORD_ID"), view, QString()) +
+                                        QStringLiteral("like '%a%')")
+                                 << true;
+        QTest::newRow("a relation and another condition")
+            << LinkedNamesHead(QStringLiteral("DIRECTOR"), view, QString()) +
+                   QStringLiteral("like '%director%')\nand MOVIETIME > 100")
+            << false;
+        QTest::newRow("a relation that names the movie inside")
+            << LinkedNamesHead(QStringLiteral("GENRE_ID"), view, QString()) +
+                   QStringLiteral("like '%a%' and MOVIE_EXTENDED_VIEW.MOVIETIME > 100)")
+            << false;
+        QTest::newRow("a character name, no names table")
+            << LinkedNamesHead(QStringLiteral("CHARACTERNAME"), view, QString()) + QStringLiteral("like '%a%')")
+            << false;
+    }
+
+    void relationCountsAgreeWithTheView()
+    {
+        QFETCH(QString, conditions);
+        QFETCH(bool, shortcut);
+        // A credit and a genre whose movie is gone: the view never shows it.
+        removeLinksWithoutMovie();
+        FbQuery::execute(dm->MainConnection, QStringLiteral("insert into CASTCREW (MOVIE_ID, PERSON_ID, ROLE_ID, "
+                                                            "LISTINDEX) values (999, 101, 1, 1)"));
+        FbQuery::execute(dm->MainConnection, QStringLiteral("insert into GENRE (MOVIE_ID, GENRE_ID) values (999, 0)"));
+        const QStringList lines = {BaseSelectLine(ViewKind::Movies), QStringLiteral("where"), conditions,
+                                   BuiltInOrderLine(ViewKind::Movies)};
+        const BrowseStatements plan = PlanBrowseStatements(ViewKind::Movies, lines);
+        QCOMPARE(plan.countSql.contains(QLatin1String("select distinct")), shortcut);
+        const int viewCount = dm->ReturnCountFunction(lines.join(QLatin1Char('\n')));
+        QCOMPARE(dm->ReturnCountFunction(plan.countSql), viewCount);
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
+        query.SQL.setLines(lines);
+        query.setOnDemand(false);
+        query.Open();
+        QCOMPARE(query.rowCount(), viewCount);
+        query.Close();
+        removeLinksWithoutMovie();
+    }
+
     void limitedSelectCountsNoMoreThanItShows()
     {
         BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
@@ -432,8 +515,7 @@ private slots:
         query.Open();
         QVERIFY(!query.RecordCountKnown());
         // Every count started so far has answered once the pool is idle; only the current one is taken.
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        settleCounts();
         QCOMPARE(arrived.size(), 1);
         QCOMPARE(query.RecordCount(), 150);
 
@@ -441,8 +523,15 @@ private slots:
         query.SQL.reset(BaseSelectLine(ViewKind::Movies), BuiltInOrderLine(ViewKind::Movies));
         query.Open();
         query.Close();
-        QThreadPool::globalInstance()->waitForDone();
-        QCoreApplication::processEvents();
+        settleCounts();
+        QCOMPARE(arrived.size(), 1);
+
+        // Leaving the view once its count is under way cancels it.
+        query.SQL.reset(BaseSelectLine(ViewKind::Movies), BuiltInOrderLine(ViewKind::Movies));
+        query.Open();
+        QCoreApplication::processEvents(); // the count starts once the waiting events have run
+        query.Close();
+        settleCounts();
         QCOMPARE(arrived.size(), 1);
         removeExtraMovies();
     }

@@ -166,6 +166,38 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("or lower(ORIGTITLE ) like '%wars%')"));
     }
 
+    // A collection whose piece index leads with the piece (schema version 20214) gets it led by the
+    // source; the index finds the same rows either way, and a second call changes nothing.
+    void pieceIndexLedBySource()
+    {
+        const auto leading = [this] {
+            return FbQuery::scalar(db(), QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$INDEX_SEGMENTS where "
+                                                        "RDB$INDEX_NAME = 'IDX_SEARCH_TEXT_PIECE' and "
+                                                        "RDB$FIELD_POSITION = 0"))
+                .toString();
+        };
+        const auto rows = [this](TextSource source, const char *text) {
+            return TextIndexRows(db(), source, TextIndexPieces(QString::fromUtf8(text), false), 1000);
+        };
+        QCOMPARE(leading(), QStringLiteral("SOURCE"));
+        FbQuery::execute(db(), QStringLiteral("drop index IDX_SEARCH_TEXT_PIECE"));
+        db().commitRetaining();
+        FbQuery::execute(db(),
+                         QStringLiteral("create index IDX_SEARCH_TEXT_PIECE on SEARCH_TEXT (PIECE, SOURCE, ROW_ID)"));
+        db().commitRetaining();
+        QCOMPARE(leading(), QStringLiteral("PIECE"));
+        const auto persons = rows(TextSource::Person, "director");
+        const auto movies = rows(TextSource::Movie, "star");
+        QVERIFY(persons && !persons->isEmpty());
+        QVERIFY(movies && !movies->isEmpty());
+        LeadTextIndexBySource(db());
+        QCOMPARE(leading(), QStringLiteral("SOURCE"));
+        QCOMPARE(rows(TextSource::Person, "director"), persons);
+        QCOMPARE(rows(TextSource::Movie, "star"), movies);
+        LeadTextIndexBySource(db());
+        QCOMPARE(leading(), QStringLiteral("SOURCE"));
+    }
+
     // The triggers keep the index equal to one built afresh from the rows after an insert, an
     // edit, a rename of a person and deletes, and searches through it find the rows as they are now.
     void textIndexFollowsWrites()
