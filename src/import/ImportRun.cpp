@@ -452,8 +452,9 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
         bool matched = row.associated();
         try {
             const bool downloads = row.associated() && options.download != ImportDownload::None;
-            RunInAttempts(db, [&] {
-                RunImportUnit(db, [&](FbConnection &connection) {
+            // The attempts run inside the unit: an attempt is a savepoint, which a commit would end.
+            RunImportUnit(db, [&](FbConnection &connection) {
+                RunInAttempts(connection, [&] {
                     entry = createEntry(connection, row, title, mediaTypeId, seqNumberFrom);
                     if (!downloads)
                         completeEntry(connection, row, title, entry,

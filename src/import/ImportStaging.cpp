@@ -86,8 +86,8 @@ void emptyStagingTable(FbConnection &db)
 {
     int removed = 0;
     do {
-        RunInAttempts(db, [&db, &removed] {
-            RunImportUnit(db, [&removed](FbConnection &connection) {
+        RunImportUnit(db, [&removed](FbConnection &connection) {
+            RunInAttempts(connection, [&connection, &removed] {
                 FbQuery remove(connection);
                 remove.setSql(QStringLiteral("delete from IMPORT_MOVIE where %1 rows 1000").arg(rowsOfEndedImports()));
                 remove.exec();
@@ -103,8 +103,9 @@ void emptyStagingTable(FbConnection &db)
 int reserveStagingKeys(FbConnection &db, int count)
 {
     int first = 0;
-    RunInAttempts(db, [&db, &first, count] {
-        RunImportUnit(db, [&first, count](FbConnection &connection) {
+    // The attempts run inside the unit: an attempt is a savepoint, which a commit would end.
+    RunImportUnit(db, [&first, count](FbConnection &connection) {
+        RunInAttempts(connection, [&connection, &first, count] {
             WaitForStoringLock(connection);
             const bool alone =
                 FbQuery::scalar(connection,

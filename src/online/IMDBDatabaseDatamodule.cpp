@@ -279,16 +279,6 @@ void WaitForStoringLock(FbConnection &db)
     }
 }
 
-void RunUnderStoringLock(FbConnection &db, const std::function<void()> &attempt)
-{
-    // Each attempt waits for its turn first: another client storing title after title holds the
-    // lock most of the time, and a few tries far apart would give up before they met a gap.
-    RunInAttempts(db, [&db, &attempt] {
-        WaitForStoringLock(db);
-        attempt();
-    });
-}
-
 void RunInAttempts(FbConnection &db, const std::function<void()> &attempt)
 {
     for (int n = 1;; ++n) {

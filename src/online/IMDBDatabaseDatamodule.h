@@ -244,5 +244,3 @@ void WaitForStoringLock(FbConnection &db);
 // conflict; other errors undo the attempt and are thrown at once. What the transaction held before
 // stays either way. attempt does not commit.
 void RunInAttempts(FbConnection &db, const std::function<void()> &attempt);
-// The same, each attempt under the storing lock.
-void RunUnderStoringLock(FbConnection &db, const std::function<void()> &attempt);
