@@ -54,6 +54,9 @@ public:
     {
         if (!m_store.isWritable())
             return false;
+        // Each write rewrites and syncs the whole file: a value already stored costs nothing.
+        if (m_store.contains(name) && m_store.value(name) == value)
+            return true;
         m_store.setValue(name, value);
         m_store.sync();
         return m_store.status() == QSettings::NoError;
