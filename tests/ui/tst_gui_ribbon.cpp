@@ -429,12 +429,15 @@ private slots:
         QTest::keyClick(&window(), Qt::Key_G, Qt::ControlModifier);
         // The movie fields.
         QCOMPARE(editorFields, QList<int>({22}));
+        // The view follows the change notices: no command reads it again by hand.
+        QCOMPARE(calls(), QStringList());
 
         m_log.clear();
         views->focused = {4, 2};
         QVERIFY(action(Command::MoveMovie)->isEnabled());
         action(Command::MoveMovie)->trigger();
         QCOMPARE(moves, 1);
+        QCOMPARE(calls(), QStringList());
 
         showNode(MediaNode);
         QVERIFY(!action(Command::MoveMovie)->isEnabled());
