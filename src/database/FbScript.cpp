@@ -2,6 +2,7 @@
 
 #include "database/FbConnection.h"
 #include "database/FbQuery.h"
+#include "database/UnitOfWork.h"
 
 #include <QRegularExpression>
 
@@ -116,15 +117,7 @@ QList<FbScriptFailure> RunScript(FbConnection &connection, const QString &script
             // takes nothing else with it.
             connection.commitRetaining();
             query.exec();
-            try {
-                connection.commitRetaining();
-            } catch (const FbError &) {
-                try {
-                    connection.rollbackRetaining();
-                } catch (const FbError &) {
-                }
-                throw;
-            }
+            CommitRetainingOrRollBack(connection);
         } catch (const FbError &error) {
             fail(statement, error.message());
         }

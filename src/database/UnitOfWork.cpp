@@ -50,22 +50,6 @@ private:
     size_t m_changesMark;
 };
 
-// A commit the engine refuses must not leave the unit's writes pending for the next commit to
-// take along: the transaction is rolled back (retaining), the failure still reported.
-void commitOrRollBack(FbConnection &connection)
-{
-    try {
-        connection.commitRetaining();
-    } catch (const FbError &) {
-        try {
-            connection.rollbackRetaining();
-        } catch (const FbError &) {
-            // Nothing more can be undone when the engine refuses the rollback as well.
-        }
-        throw;
-    }
-}
-
 } // namespace
 
 bool RunInSavepoint(FbConnection &db, const std::function<void()> &work, QString *error)
@@ -120,7 +104,7 @@ bool CommitOrUndo(FbConnection &db, QString *error, const std::function<bool(FbC
             savepoint.undo();
             throw;
         }
-        commitOrRollBack(*connection);
+        CommitRetainingOrRollBack(*connection);
         return true;
     } catch (const FbError &e) {
         if (error)
@@ -152,5 +136,19 @@ bool EndDialogChange(FbConnection &db, bool keep, QString *error)
         if (error)
             *error = e.message();
         return false;
+    }
+}
+
+void CommitRetainingOrRollBack(FbConnection &db)
+{
+    try {
+        db.commitRetaining();
+    } catch (const FbError &) {
+        try {
+            db.rollbackRetaining();
+        } catch (const FbError &) {
+            // Nothing more can be undone when the engine refuses the rollback as well.
+        }
+        throw;
     }
 }

@@ -27,6 +27,10 @@ bool CommitOrUndo(FbConnection &db, QString *error, const std::function<bool(FbC
 // the engine refuses; a connection that is not open has nothing to end and gives true.
 bool EndDialogChange(FbConnection &db, bool keep, QString *error = nullptr);
 
+// Commits retaining; when the engine refuses, rolls the transaction back (retaining) so that nothing
+// of it waits for the next commit, and throws the refusal.
+void CommitRetainingOrRollBack(FbConnection &db);
+
 // What a failure means to the user in plain words, for the error box above the engine's message:
 // another client holding the rows is told as such. Empty where the engine's message is all there is.
 QString UnitFailureProblem(const FbError &error);
