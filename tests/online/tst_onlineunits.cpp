@@ -23,15 +23,12 @@
 // The write paths of the online, editing and loan code as units: a person from the person pages is
 // written whole or not at all, a batch keeps the persons done, and every path tells the windows
 // what it wrote through the change notices when its unit commits.
-class TestOnlineUnits : public QObject
+class TestOnlineUnits : public CollectionTest
 {
     Q_OBJECT
 
-    RecordingUserInterface ui;
-    TDM1 dm;
     std::unique_ptr<FixtureServer> server;
 
-    FbConnection &db() { return dm.MainConnection; }
     void sql(const QString &statement) { FbQuery::execute(db(), statement); }
     QVariantMap person(int key)
     {
@@ -69,7 +66,7 @@ class TestOnlineUnits : public QObject
     // What the commits of work told the windows, merged.
     ChangeSet toldBy(const std::function<void()> &work)
     {
-        QSignalSpy spy(&dm.notifier, &ChangeNotifier::changed);
+        QSignalSpy spy(&dm->notifier, &ChangeNotifier::changed);
         work();
         // A notice held while a long operation ran waits for the event loop.
         if (spy.isEmpty())
@@ -92,10 +89,9 @@ class TestOnlineUnits : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(PrepareTestCase());
+        QVERIFY(openCollection(QStringLiteral("onlineunits")));
         server = StartFixtureServer();
         ConnectImageDownloader();
-        QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("onlineunits")), false, true, false));
     }
 
     void init()
@@ -107,7 +103,7 @@ private slots:
         picture.contentType = "image/jpeg";
         picture.body = NoisyJpeg(200, 300);
         server->setRoute(QStringLiteral("/people/nm0000123.jpg"), picture);
-        ui.messages.clear();
+        ui->messages.clear();
         BusySiteReported() = false;
         db().rollbackRetaining();
     }
@@ -146,8 +142,8 @@ private slots:
         QVERIFY(!person(3).value("PICTURE").isNull());
         QVERIFY(person(2).value("BIRTHYEAR").isNull());
         QVERIFY(person(2).value("BIO").isNull());
-        QCOMPARE(ui.messages.size(), 1);
-        const QString shown = ui.messages.first().text;
+        QCOMPARE(ui->messages.size(), 1);
+        const QString shown = ui->messages.first().text;
         QVERIFY2(shown.contains(GetText(Txt::PersonNotSaved)) && shown.contains(QStringLiteral("trivia refused")),
                  qPrintable(shown));
         QCOMPARE(told.keys(ChangeKind::Person), QSet<double>{3});

@@ -1,5 +1,6 @@
 #include "InfoPaneFixture.h"
 #include "TestSupport.h"
+#include "ViewsFixture.h"
 
 #include "core/GlobalFunctions.h"
 #include "core/OptionTable.h"
@@ -33,16 +34,10 @@ Q_DECLARE_METATYPE(ViewKind)
 namespace {
 
 // The window's part: choosing the movies node opens the movies view from its base select.
-class Host : public ViewHost
+class Host : public QuietHost
 {
 public:
     TViewManager_frm *vm = nullptr;
-    bool useGridMode() const override { return false; }
-    void setRecordCountText(const QString &) override {}
-    void setStatusText(const QString &) override {}
-    void setOptimizedIndicator(bool) override {}
-    void viewKindChanged(int, int) override {}
-    bool isTerminating() const override { return false; }
     void selectMoviesNode() override
     {
         ViewDatasetsOf(DM1()).qry_Movie.SQL.clear();
