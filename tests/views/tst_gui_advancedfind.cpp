@@ -1,4 +1,5 @@
 #include "FilterFixture.h"
+#include "ShownRecords.h"
 #include "TestSupport.h"
 #include "ViewsFixture.h"
 
@@ -43,20 +44,6 @@ void whenAdvancedFindShows(std::function<void(TAdvancedFind_frm &)> act)
 class TestGuiAdvancedFind : public CollectionTest
 {
     Q_OBJECT
-
-    QStringList shown(TViewManager_frm &vm)
-    {
-        QAbstractItemView *view = vm.focusedGridView();
-        BrowseQuery *query = vm.DataControllerInUse();
-        QStringList titles;
-        for (int r = 0; r < view->model()->rowCount(); ++r) {
-            QModelIndex index = view->model()->index(r, 0);
-            while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
-                index = proxy->mapToSource(index);
-            titles << query->displayText(index.row(), QStringLiteral("TITLE"));
-        }
-        return titles;
-    }
 
     static FilterRowSet rowSet(const QList<FilterRow> &rows, const QString &condition = QString(), int limit = 0)
     {
@@ -318,7 +305,7 @@ private slots:
         vm.ChangeView(1, QStringLiteral("Movies"));
         QVERIFY(vm.ApplySortOrder(QStringLiteral("order by TITLESORT DESC")));
         QVERIFY(vm.applyAdvancedFind(rowSet({{GetText(21), GetText(287), "a"}})));
-        const QStringList withA = shown(vm);
+        const QStringList withA = ShownRecords(vm);
         QVERIFY(withA.size() > 2);
         bool shownDialog = false;
         whenAdvancedFindShows([&shownDialog](TAdvancedFind_frm &dialog) {
@@ -332,7 +319,7 @@ private slots:
         QVERIFY(shownDialog);
         QCOMPARE(FilterRowSetOf(ViewKind::Movies).sqlLimit, 2);
         // The first two of the titles with an "a", in the order the view had.
-        QCOMPARE(shown(vm), withA.mid(0, 2));
+        QCOMPARE(ShownRecords(vm), withA.mid(0, 2));
         const QStringList lines = vm.DataControllerInUse()->SQL.lines();
         QCOMPARE(lines.constFirst(), QStringLiteral("select first 2 * from MOVIE_EXTENDED_VIEW"));
         QCOMPARE(lines.constLast(), QStringLiteral("order by TITLESORT DESC"));
@@ -369,7 +356,7 @@ private slots:
         vm.ChangeView(1, QStringLiteral("Movies"));
         QVERIFY(vm.ApplySortOrder(QStringLiteral("order by TITLESORT")));
         QVERIFY(vm.applyAdvancedFind(set));
-        QCOMPARE(shown(vm), titles);
+        QCOMPARE(ShownRecords(vm), titles);
         QVERIFY(ui->messages.isEmpty());
 
         // A value that is no number: the field is named and the view stays as it was.
@@ -378,7 +365,7 @@ private slots:
         QCOMPARE(ui->messages.size(), 1);
         QCOMPARE(ui->messages.constFirst().text, NotANumberRefusal(GetText(186), QStringLiteral("10 or 1=1")));
         QCOMPARE(vm.DataControllerInUse()->SQL.lines(), lines);
-        QCOMPARE(shown(vm), titles);
+        QCOMPARE(ShownRecords(vm), titles);
     }
 
     // SQL the engine rejects: the message, then every record in the order the view had.
@@ -395,7 +382,7 @@ private slots:
         QCOMPARE(ui->messages.constFirst().text, GetText(295));
         QCOMPARE(vm.DataControllerInUse()->SQL.lines(),
                  (QStringList{BaseSelectLine(ViewKind::Movies), QStringLiteral("order by TITLESORT DESC")}));
-        QCOMPARE(shown(vm).size(), FilterFixture::allTitles().size());
+        QCOMPARE(ShownRecords(vm).size(), FilterFixture::allTitles().size());
     }
 
     // The view dialog edits its rows through Advanced Find in its editing form, in stored form.

@@ -1,3 +1,4 @@
+#include "ShownRecords.h"
 #include "TestSupport.h"
 #include "ViewsFixture.h"
 
@@ -21,21 +22,6 @@
 class TestGuiChangeNotices : public CollectionTest
 {
     Q_OBJECT
-
-    QStringList shownTitles(TViewManager_frm &vm)
-    {
-        QAbstractItemView *view = vm.focusedGridView();
-        BrowseQuery *query = vm.DataControllerInUse();
-        QStringList titles;
-        for (int r = 0; r < view->model()->rowCount(); ++r) {
-            QModelIndex index = view->model()->index(r, 0);
-            while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
-                index = proxy->mapToSource(index);
-            if (index.isValid())
-                titles << query->displayText(index.row(), QStringLiteral("TITLE"));
-        }
-        return titles;
-    }
 
     void openMovies(TViewManager_frm &vm)
     {
@@ -65,7 +51,7 @@ private slots:
         openMovies(vm);
         const double focused = vm.DataControllerInUse()->keyValue(1);
         vm.locateEntry(-1, focused);
-        QVERIFY(!shownTitles(vm).contains(QStringLiteral("Epsilon")));
+        QVERIFY(!ShownRecords(vm).contains(QStringLiteral("Epsilon")));
 
         QString error;
         QVERIFY2(CommitOrUndo(db(), &error,
@@ -87,7 +73,7 @@ private slots:
                               }),
                  qPrintable(error));
 
-        QVERIFY(shownTitles(vm).contains(QStringLiteral("Epsilon")));
+        QVERIFY(ShownRecords(vm).contains(QStringLiteral("Epsilon")));
         QCOMPARE(vm.focusedKey(), focused);
     }
 
@@ -113,7 +99,7 @@ private slots:
                              .arg(SqlKey(movieId)));
         AnnounceChange(other, ChangeKind::Movie, movieId);
         other.commitRetaining();
-        QTRY_VERIFY(shownTitles(vm).contains(QStringLiteral("Zeta")));
+        QTRY_VERIFY(ShownRecords(vm).contains(QStringLiteral("Zeta")));
         other.disconnect();
     }
 };

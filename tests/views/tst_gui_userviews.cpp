@@ -1,4 +1,5 @@
 #include "FilterFixture.h"
+#include "ShownRecords.h"
 #include "TestSupport.h"
 #include "ViewsFixture.h"
 
@@ -28,22 +29,6 @@
 class TestGuiUserViews : public CollectionTest
 {
     Q_OBJECT
-
-    // The records the grid shows, in its order.
-    QStringList shown(TViewManager_frm &vm)
-    {
-        QAbstractItemView *view = vm.focusedGridView();
-        BrowseQuery *query = vm.DataControllerInUse();
-        QStringList titles;
-        for (int r = 0; r < view->model()->rowCount(); ++r) {
-            QModelIndex index = view->model()->index(r, 0);
-            while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
-                index = proxy->mapToSource(index);
-            titles << query->displayText(index.row(), query->viewKind() == ViewKind::Persons ? QStringLiteral("NAME")
-                                                                                             : QStringLiteral("TITLE"));
-        }
-        return titles;
-    }
 
     // What the main window does when a user-view node is chosen.
     void openView(TViewManager_frm &vm, const QString &name)
@@ -128,7 +113,7 @@ private slots:
         QCOMPARE(vm.ViewUserViewName(), GetText(nameText));
         QCOMPARE(vm.viewKind(), kind);
         QCOMPARE(vm.ViewCurrentType(), type);
-        QCOMPARE(shown(vm), records);
+        QCOMPARE(ShownRecords(vm), records);
         QVERIFY(ui->messages.isEmpty());
     }
 
@@ -180,7 +165,7 @@ private slots:
         vm.show();
         openView(vm, QStringLiteral("my dramas"));
         QCOMPARE(vm.focusedGridViewName(), QStringLiteral("grid_ViewEntryDBTableView1"));
-        QCOMPARE(shown(vm), (QStringList{"Amélie", "Alpha"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Amélie", "Alpha"}));
         QCOMPARE(vm.LastSqlLine(), QStringLiteral("order by TITLESORT DESC, SEQNUMBER ASC"));
         QVERIFY(!vm.gridLayout(vm.focusedGridViewName()).isVisible(QStringLiteral("PLOTOUTLINE")));
 
@@ -235,7 +220,7 @@ private slots:
         QCOMPARE(stored->sorts[0], QStringLiteral("SEQNUMBER DESC"));
         QVERIFY(stored->sorts[2].isEmpty());
         openView(vm, QStringLiteral("Drama Pick"));
-        QCOMPARE(shown(vm), QStringList{"Amélie"});
+        QCOMPARE(ShownRecords(vm), QStringList{"Amélie"});
 
         // Cancel stores nothing.
         TNewView_frm cancelled(db(), icons(60));
@@ -313,7 +298,7 @@ private slots:
         openView(vm, QStringLiteral("Unknown kind"));
         QCOMPARE(vm.viewKind(), ViewKind::Movies);
         QCOMPARE(vm.ViewCurrentType(), int(ViewType::Thumbnails));
-        QCOMPARE(shown(vm), (QStringList{"Star Wars", "Star*"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Star Wars", "Star*"}));
         QVERIFY(ui->messages.isEmpty());
         // An icon the list does not have shows as the first one.
         TNewView_frm edit(db(), icons(60));
@@ -325,7 +310,7 @@ private slots:
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages.constFirst().text.startsWith(GetText(2004)));
         QVERIFY(ui->messages.constFirst().text.contains(GetText(186) + QStringLiteral(": \"ten\"")));
-        QCOMPARE(shown(vm), all);
+        QCOMPARE(ShownRecords(vm), all);
 
         // SQL the engine rejects: the error box, then the kind unfiltered in its built-in order.
         ui->messages.clear();
@@ -333,7 +318,7 @@ private slots:
         QCOMPARE(vm.viewKind(), ViewKind::Media);
         QCOMPARE(ui->messages.size(), 1);
         QVERIFY(ui->messages.constFirst().text.contains(UnfilteredOpenProblem()));
-        QCOMPARE(shown(vm), all);
+        QCOMPARE(ShownRecords(vm), all);
         QCOMPARE(ViewDatasetsOf(*dm).qry_Media.SQL.lines(),
                  (QStringList{BaseSelectLine(ViewKind::Media), BuiltInOrderLine(ViewKind::Media)}));
     }
@@ -350,7 +335,7 @@ private slots:
         vm.SwitchLayout(ViewType::Cards);
         QCOMPARE(vm.ViewCurrentType(), int(ViewType::Cards));
         QCOMPARE(vm.focusedGridViewName(), QStringLiteral("grid_EntryCardDBCardView2"));
-        QCOMPARE(shown(vm), (QStringList{"Star Wars", "Star*"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Star Wars", "Star*"}));
         QVERIFY(ReadUserView(db(), name)->layout.isEmpty());
         // Leaving it stores the card layout, which it opens with from now on.
         vm.SaveCurrentView();
@@ -361,7 +346,7 @@ private slots:
         // Back to the thumbnails: the layout kept for them.
         vm.SwitchLayout(ViewType::Thumbnails);
         QCOMPARE(vm.focusedGridViewName(), QStringLiteral("grid_EntryCardDBCardView1"));
-        QCOMPARE(shown(vm), (QStringList{"Star Wars", "Star*"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Star Wars", "Star*"}));
     }
 };
 

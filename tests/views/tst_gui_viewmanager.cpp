@@ -1,3 +1,4 @@
+#include "ShownRecords.h"
 #include "TestSupport.h"
 #include "ViewsFixture.h"
 
@@ -112,20 +113,6 @@ class TestGuiViewManager : public QObject
         QTest::newRow("optimized") << true;
     }
 
-    QStringList shownTitles(TViewManager_frm &vm)
-    {
-        QAbstractItemView *view = vm.focusedGridView();
-        QStringList titles;
-        for (int r = 0; r < view->model()->rowCount(); ++r) {
-            QModelIndex index = view->model()->index(r, 0);
-            while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(index.model()))
-                index = proxy->mapToSource(index);
-            if (index.isValid())
-                titles << titleAt(vm, index.row());
-        }
-        return titles;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -196,7 +183,7 @@ private slots:
         QAbstractItemView *view = vm.focusedGridView();
         QVERIFY(view && view->isVisible());
         QCOMPARE(view->objectName(), GridViewName(kind, type));
-        QCOMPARE(shownTitles(vm).value(0), first);
+        QCOMPARE(ShownRecords(vm).value(0), first);
         QCOMPARE(view->model()->rowCount(), empty ? 0 : 4);
         // Only the grid in use is bound, and the other kinds' queries are closed.
         for (const QString &name : GridViewNames()) {
@@ -232,7 +219,7 @@ private slots:
         emit table->horizontalHeader()->sectionClicked(
             ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE")));
         QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.SQL.lastLine(), QStringLiteral("order by TITLESORT DESC"));
-        QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Gamma"));
+        QCOMPARE(ShownRecords(vm).value(0), QStringLiteral("Gamma"));
 
         // Persons always read everything.
         open(vm, ViewKind::Persons, ViewType::List);
@@ -255,7 +242,7 @@ private slots:
 
         // The find panel filters the records in memory and the count follows.
         vm.findPanel()->setText(QStringLiteral("ta"));
-        QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Beta", "Delta"}));
         QCOMPARE(host.countText, RecordCountText(2, 0, ViewKind(host.kind), true));
     }
 
@@ -266,15 +253,15 @@ private slots:
         vm.show();
         open(vm, ViewKind::Movies, ViewType::List);
         vm.findPanel()->setText(QStringLiteral("ta"));
-        QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Beta", "Delta"}));
         // The same records in another layout: the text still applies.
         vm.SwitchLayout(ViewType::Cards);
-        QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Beta", "Delta"}));
 
         // "ta" was typed for titles: no person's name may be filtered by it.
         open(vm, ViewKind::Persons, ViewType::List);
         QVERIFY(vm.findPanel()->text().isEmpty());
-        QCOMPARE(shownTitles(vm).size(), 4);
+        QCOMPARE(ShownRecords(vm).size(), 4);
         QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
     }
 
@@ -320,7 +307,7 @@ private slots:
         QVERIFY(header->isSectionHidden(ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("PLOTOUTLINE"))));
         QVERIFY(!header->isSectionHidden(ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("DIRECTOR"))));
         QCOMPARE(ViewDatasetsOf(*dm).qry_Movie.SQL.lastLine(), QStringLiteral("order by TITLESORT DESC"));
-        QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Gamma"));
+        QCOMPARE(ShownRecords(vm).value(0), QStringLiteral("Gamma"));
         // The shown DIRECTOR column is computed; the hidden ones stay empty.
         QVERIFY(ViewDatasetsOf(*dm).qry_Movie.listFieldsShown().contains(QStringLiteral("DIRECTOR")));
         QVERIFY(!ViewDatasetsOf(*dm).qry_Movie.listFieldsShown().contains(QStringLiteral("GENRES")));
@@ -348,7 +335,7 @@ private slots:
         QCOMPARE(ViewDatasetsOf(*dm).qry_Media.SQL.lines(),
                  (QStringList{BaseSelectLine(ViewKind::Media), BuiltInOrderLine(ViewKind::Media)}));
         QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
-        QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Alpha"));
+        QCOMPARE(ShownRecords(vm).value(0), QStringLiteral("Alpha"));
     }
 
     void refreshKeepsTheFocusedMovie_data() { dataModes(); }
@@ -372,7 +359,7 @@ private slots:
         vm.RefreshViewDatasets();
         QCOMPARE(vm.GetSelectedMovieID(), 14.0);
         QCOMPARE(host.countText, CountOfKind(5, ViewKind(host.kind)));
-        QCOMPARE(shownTitles(vm).value(0), QStringLiteral("Aardvark"));
+        QCOMPARE(ShownRecords(vm).value(0), QStringLiteral("Aardvark"));
         dm->MainConnection.rollbackRetaining();
     }
 
@@ -403,7 +390,7 @@ private slots:
         QCOMPARE(groups->headerData(ViewDatasetsOf(*dm).qry_Movie.fieldColumn(QStringLiteral("TITLE")), Qt::Horizontal)
                      .toString(),
                  GetText(21));
-        QCOMPARE(shownTitles(vm), (QStringList{"Gamma", "Beta", "Alpha", "Delta"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Gamma", "Beta", "Alpha", "Delta"}));
         QVERIFY(groups->index(4, 0).data().toString().contains(QStringLiteral("DVD (2)")));
         QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
         view->selectAll();
@@ -473,7 +460,7 @@ private slots:
         for (int click = 0; click < clicks; ++click)
             emit header->sectionClicked(query.fieldColumn(field));
 
-        QCOMPARE(shownTitles(vm), titles);
+        QCOMPARE(ShownRecords(vm), titles);
         QCOMPARE(titleAt(vm, vm.focusedRow()), titles.first()); // the top row after a sort
         QCOMPARE(host.countText, CountOfKind(4, ViewKind(host.kind)));
         QStringList marks;
@@ -546,7 +533,7 @@ private slots:
         });
         vm.SortCommand();
         QCOMPARE(query.SQL.lastLine(), QStringLiteral("order by MOVIETIME DESC"));
-        QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta", "Alpha", "Gamma"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Delta", "Beta", "Alpha", "Gamma"}));
         QCOMPARE(vm.GetSelectedMovieID(), 14.0);
         QVERIFY(ReadSettingBool(QStringLiteral("Type1"), QStringLiteral("Sort\\ds_Movie"), false));
         QVERIFY(vm.gridLayout(QStringLiteral("grid_ViewEntryDBTableView1")).sortField.isEmpty());
@@ -557,13 +544,13 @@ private slots:
         query.SQL.addCondition(QStringLiteral("and"), QStringLiteral("MOVIETIME > 0"));
         query.SQL.endRebuild(kept);
         vm.RefreshViewDatasets();
-        QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Delta", "Beta"}));
         QCOMPARE(host.countText, RecordCountText(2, 0, ViewKind(host.kind), true));
 
         QVERIFY(vm.ApplySortOrder(QStringLiteral("order by TITLESORT ASC")));
         QCOMPARE(query.SQL.lines(), (QStringList{BaseSelectLine(ViewKind::Movies), "where lower(TITLE) like '%ta%'",
                                                  "and MOVIETIME > 0", "order by TITLESORT ASC"}));
-        QCOMPARE(shownTitles(vm), (QStringList{"Beta", "Delta"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Beta", "Delta"}));
 
         // An order line the engine rejects is reported; the list stays closed.
         QVERIFY(!vm.ApplySortOrder(QStringLiteral("order by NOSUCHCOLUMN ASC")));
@@ -587,18 +574,18 @@ private slots:
         vm.instantSearchBox()->setText(QStringLiteral("TA"));
         emit vm.instantSearchBox()->textEdited(QStringLiteral("TA"));
         vm.InstantSearchButtonClick();
-        QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Delta", "Beta"}));
         QCOMPARE(query.SQL.lastLine(), QStringLiteral("order by MOVIETIME DESC"));
         QCOMPARE(host.countText, GetTextWithArg(57, CountOfKind(2, ViewKind::Movies)));
         vm.InstantSearchButtonClick();
         QVERIFY(vm.instantSearchBox()->text().isEmpty());
-        QCOMPARE(shownTitles(vm), (QStringList{"Delta", "Beta", "Alpha", "Gamma"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Delta", "Beta", "Alpha", "Gamma"}));
         QCOMPARE(query.SQL.lines(), (QStringList{BaseSelectLine(ViewKind::Movies), "order by MOVIETIME DESC"}));
 
         vm.cmd_ShowAllClick(QStringLiteral("g"));
-        QCOMPARE(shownTitles(vm), QStringList{"Gamma"});
+        QCOMPARE(ShownRecords(vm), QStringList{"Gamma"});
         QVERIFY(vm.ApplySortOrder(QStringLiteral("order by TITLESORT ASC")));
-        QCOMPARE(shownTitles(vm), QStringList{"Gamma"});
+        QCOMPARE(ShownRecords(vm), QStringList{"Gamma"});
 
         vm.setQueryBuilderVisible(true);
         QVERIFY(!vm.quickFilterVisible());
@@ -607,16 +594,16 @@ private slots:
         vm.queryBar()->edit(1)->clear();
         vm.queryBar()->edit(2)->clear();
         vm.AdvFindSearchButtonClick();
-        QCOMPARE(shownTitles(vm), QStringList{"Beta"});
+        QCOMPARE(ShownRecords(vm), QStringList{"Beta"});
         QCOMPARE(query.SQL.lastLine(), QStringLiteral("order by TITLESORT ASC"));
         vm.queryBar()->edit(0)->clear();
         vm.AdvFindSearchButtonClick();
-        QCOMPARE(shownTitles(vm), (QStringList{"Alpha", "Beta", "Delta", "Gamma"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Alpha", "Beta", "Delta", "Gamma"}));
 
         vm.cmd_ShowAllClick(QStringLiteral("a"));
         vm.focusGrid();
         vm.FindAll(FindAllSearch::SameLocation);
-        QCOMPARE(shownTitles(vm), (QStringList{"Alpha", "Gamma"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Alpha", "Gamma"}));
         vm.cmd_ShowAllClick(QStringLiteral("*"));
         QCOMPARE(query.SQL.lines(), (QStringList{BaseSelectLine(ViewKind::Movies), "order by TITLESORT ASC"}));
         QVERIFY(ui->messages.isEmpty());
@@ -635,7 +622,7 @@ private slots:
         vm.AdvFindSearchButtonClick();
         QCOMPARE(ui->messages.size(), 1);
         QCOMPARE(ui->messages.first().text, GetText(295));
-        QCOMPARE(shownTitles(vm).size(), 4);
+        QCOMPARE(ShownRecords(vm).size(), 4);
     }
 
     // Open Previous and Open Next go through the records as the grid shows them.
@@ -657,7 +644,7 @@ private slots:
 
         // Grouped: group after group, a collapsed group's records in their place.
         vm.GroupBy(QStringLiteral("MEDIATYPE_TEXT"));
-        QCOMPARE(shownTitles(vm), (QStringList{"Gamma", "Beta", "Delta", "Alpha"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Gamma", "Beta", "Delta", "Alpha"}));
         QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{3, 2, 4, 1}));
         qobject_cast<GroupProxyModel *>(table->model())->toggleCollapsed(2);
         QCOMPARE(vm.mediaIdsToStepThrough(), (QList<double>{3, 2, 4, 1}));
@@ -718,7 +705,7 @@ private slots:
         vm.ChangeView(9, QStringLiteral("Two persons"));
         QCOMPARE(vm.ViewUserViewName(), QStringLiteral("Two persons"));
         QCOMPARE(vm.focusedGridViewName(), QStringLiteral("grid_ViewPersonDBTableView2"));
-        QCOMPARE(shownTitles(vm), (QStringList{"Zed Director", "Wes Writer"}));
+        QCOMPARE(ShownRecords(vm), (QStringList{"Zed Director", "Wes Writer"}));
         QCOMPARE(host.countText, CountOfKind(2, ViewKind(host.kind)));
         auto *table = qobject_cast<QTableView *>(vm.focusedGridView());
         QVERIFY(table->horizontalHeader()->isSectionHidden(
