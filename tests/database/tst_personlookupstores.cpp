@@ -30,14 +30,10 @@ QByteArray binaryPicture()
 
 } // namespace
 
-class TestPersonLookupStores : public QObject
+class TestPersonLookupStores : public CollectionTest
 {
     Q_OBJECT
 
-    RecordingUserInterface ui;
-    TDM1 dm;
-
-    FbConnection &db() { return dm.MainConnection; }
     void sql(const QString &statement) { FbQuery::execute(db(), statement); }
     QVariant scalar(const QString &select) { return FbQuery::scalar(db(), select); }
 
@@ -71,16 +67,12 @@ class TestPersonLookupStores : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(PrepareTestCase());
-        QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("stores")), false, true, false));
-    }
+    void initTestCase() { QVERIFY(openCollection(QStringLiteral("stores"))); }
 
     void init()
     {
         db().rollbackRetaining();
-        ui.messages.clear();
+        ui->messages.clear();
     }
 
     // Every column comes back as written, the picture byte for byte; an update writes only what it
