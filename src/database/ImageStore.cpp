@@ -58,7 +58,6 @@ enum class BlobUpdate {
     Failed,
 };
 
-// The blob update shared by storing and clearing: a null value clears the column.
 // The record whose picture a table holds, for the windows that show it; none for a table no window
 // shows (the covers waiting to be chosen).
 std::optional<ChangeKind> pictureOwner(const QString &table)
@@ -72,6 +71,7 @@ std::optional<ChangeKind> pictureOwner(const QString &table)
     return owner == owners.cend() ? std::nullopt : std::optional<ChangeKind>(*owner);
 }
 
+// The blob update shared by storing and clearing: a null value clears the column.
 BlobUpdate updateBlob(FbConnection &db, const QString &table, const QString &keyColumn, const QString &blobColumn,
                       double keyValue, const QVariant &bytes)
 {
