@@ -14,13 +14,13 @@
 #include "database/records/LookupStore.h"
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
-#include "import/ImportStaging.h"
 #include "loans/Loans.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBHelperClassUnit.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -452,6 +452,42 @@ void storeOwnData(FbConnection &db, double movieId, double mediaId, const Tellic
                          {QStringLiteral("NAME"), LimitText(own.features.at(i), 100)}});
 }
 
+// The longest the finished entries wait for their commit.
+constexpr qint64 kCommitEveryMs = 2000;
+
+struct StoredEntry
+{
+    QString title;
+    double movieId = -1;
+    bool lent = false;
+    bool coverLost = false;
+};
+
+// Runs one entry's writes in a savepoint of the open transaction: undone whole when they throw,
+// and the failure thrown on as it came (a stop, the engine's error with its code).
+void runEntry(FbConnection &db, const std::function<void()> &work)
+{
+    if (!db.inTransaction())
+        db.startTransaction();
+    std::exception_ptr failure;
+    QString error;
+    const bool kept = RunInSavepoint(
+        db,
+        [&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+                throw;
+            }
+        },
+        &error);
+    if (failure)
+        std::rethrow_exception(failure);
+    if (!kept)
+        throw FbError(error);
+}
+
 IncomingTitle incomingTitle(const TIMDBMovie &movie)
 {
     IncomingTitle row;
@@ -704,8 +740,30 @@ TellicoImportResult ImportTellicoCatalogue(FbConnection &db, TellicoFile &file, 
     const QHash<QString, EntryLoan> loans = loansByEntry(catalogue);
     LongOperation operation(SameAttachment(db));
     BorrowerKeys borrowers;
+    QList<StoredEntry> stored;
+    qsizetype committed = 0;
+    bool commitFailed = false;
+    QElapsedTimer sinceCommit;
+    sinceCommit.start();
+    // Each entry is a savepoint; the finished ones are committed together now and then, as one
+    // commit a title would make the import wait on the disk for most of its time.
+    const auto commit = [&] {
+        if (committed == stored.size() || !LongOperation::onItsConnection())
+            return;
+        try {
+            CommitRetainingOrRollBack(db);
+            committed = stored.size();
+        } catch (const FbError &e) {
+            // The rollback took the finished entries since the last commit with it.
+            commitFailed = true;
+            result.error = e.message();
+            result.problem = UnitFailureProblem(e);
+            result.failedTitle = stored.value(committed).title;
+        }
+        sinceCommit.restart();
+    };
     const int count = int(catalogue.entries.size());
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && result.error.isEmpty(); ++i) {
         if (!operation.step()) {
             result.stopped = true;
             break;
@@ -725,28 +783,28 @@ TellicoImportResult ImportTellicoCatalogue(FbConnection &db, TellicoFile &file, 
         const auto loan = loans.constFind(entry.id);
         double movieId = -1;
         try {
-            RunImportUnit(db, [&](FbConnection &connection) {
-                TIMDBDatabaseModule module(connection);
+            runEntry(db, [&] {
+                TIMDBDatabaseModule module(db);
                 module.CallerOwnsUnit = true;
                 module.TranslateTexts = false;
-                const int mediaType = mediaTypeKey(connection, mapped.own.mediaType, options.defaultMediaType);
-                const int stored = module.InsertMovie(mapped.movie, mediaType, mapped.own.regionCode);
-                if (stored == TIMDBDatabaseModule::NotFound) {
+                const int mediaType = mediaTypeKey(db, mapped.own.mediaType, options.defaultMediaType);
+                const int key = module.InsertMovie(mapped.movie, mediaType, mapped.own.regionCode);
+                if (key == TIMDBDatabaseModule::NotFound) {
                     // The module gives a stop back as a failure of its own.
                     if (!operation.mayGoOn())
                         throw OperationEnded();
                     throw FbError(module.LastError);
                 }
-                movieId = stored;
+                movieId = key;
                 const double mediaId =
-                    FbQuery::scalar(connection,
+                    FbQuery::scalar(db,
                                     QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(movieId))
                         .toDouble();
-                storeOwnData(connection, movieId, mediaId, mapped.own);
+                storeOwnData(db, movieId, mediaId, mapped.own);
                 if (loan != loans.cend()) {
-                    const int lendId = borrowers.keyOf(connection, loan->borrower);
+                    const int lendId = borrowers.keyOf(db, loan->borrower);
                     const QDate lent = loan->loan.loanDate.isValid() ? loan->loan.loanDate : QDate::currentDate();
-                    MediaStore(connection).lend(mediaId, lendId, lent, loan->loan.dueDate);
+                    MediaStore(db).lend(mediaId, lendId, lent, loan->loan.dueDate);
                 }
                 LongOperation::checkpoint();
             });
@@ -770,12 +828,26 @@ TellicoImportResult ImportTellicoCatalogue(FbConnection &db, TellicoFile &file, 
             break;
         }
         borrowers.keep();
-        result.movieIds.append(movieId);
-        result.storedTitles.append(title);
-        if (loan != loans.cend())
-            ++result.loans;
-        if (coverLost)
-            result.withoutCover.append(title);
+        stored.append({title, movieId, loan != loans.cend(), coverLost});
+        if (sinceCommit.elapsed() >= kCommitEveryMs)
+            commit();
+    }
+    // What was finished stays, after a stop or a failed entry too.
+    if (!commitFailed) {
+        const TellicoImportResult entryFailure = result;
+        commit();
+        if (!commitFailed) {
+            result.error = entryFailure.error;
+            result.problem = entryFailure.problem;
+            result.failedTitle = entryFailure.failedTitle;
+        }
+    }
+    for (const StoredEntry &entry : stored.mid(0, committed)) {
+        result.movieIds.append(entry.movieId);
+        result.storedTitles.append(entry.title);
+        result.loans += entry.lent ? 1 : 0;
+        if (entry.coverLost)
+            result.withoutCover.append(entry.title);
     }
     if (options.progress)
         options.progress(count, count, QString());

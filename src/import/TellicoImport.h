@@ -193,7 +193,8 @@ struct TellicoImportResult
     QString failedTitle;
 };
 
-// Stores the entries of the file, each as one unit (with its cover, own data and loan), under the
-// long-operation guard: a stop or a failure keeps the entries stored before and nothing of the one
-// in progress. Nothing goes online and nothing is translated. Borrowers are found by name or made.
+// Stores the entries of the file under the long-operation guard, each whole or not at all (with its
+// cover, own data and loan); the finished entries are committed together every two seconds and at
+// the end. A stop or a failure keeps the entries finished before and nothing of the one in
+// progress. Nothing goes online and nothing is translated. Borrowers are found by name or made.
 TellicoImportResult ImportTellicoCatalogue(FbConnection &db, TellicoFile &file, const TellicoImportOptions &options);

@@ -288,6 +288,30 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from LENDLIST")), 0);
     }
 
+    // An entry the engine refuses halfway (its loan, after its medium, movie, persons and the new
+    // borrower were written) leaves nothing of itself; the entry before it stays.
+    void failedEntryLeavesNothingOfItself()
+    {
+        FbQuery::execute(db(), QStringLiteral("create exception E_NO_LOANS 'no loans today'"));
+        FbQuery::execute(db(), QStringLiteral("create trigger T_NO_LOANS for MEDIA before update as begin if "
+                                              "(new.LEND_ID > 0) then exception E_NO_LOANS; end"));
+        db().commitRetaining();
+        TellicoFile file;
+        QVERIFY(file.open(m_catalogue));
+        const TellicoImportResult result = ImportTellicoCatalogue(db(), file, {});
+        FbQuery::execute(db(), QStringLiteral("drop trigger T_NO_LOANS"));
+        FbQuery::execute(db(), QStringLiteral("drop exception E_NO_LOANS"));
+        db().commitRetaining();
+        QVERIFY2(result.error.contains(QStringLiteral("no loans today")), qPrintable(result.error));
+        QCOMPARE(result.failedTitle, QStringLiteral("The Matrix"));
+        QCOMPARE(result.storedTitles, QStringList{QStringLiteral("Amélie")});
+        QCOMPARE(column(QStringLiteral("select TITLE from MEDIA")), QStringList{QStringLiteral("Amélie")});
+        QCOMPARE(count(QStringLiteral("select count(*) from MOVIE")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from PERSON where NAME = 'Keanu Reeves'")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from LENDLIST")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from CASTCREW")), 7);
+    }
+
     void refusesBadFiles_data()
     {
         QTest::addColumn<QString>("name");
