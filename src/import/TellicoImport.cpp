@@ -235,13 +235,16 @@ QString plainName(const QString &name)
 // The value of the first field whose name or title is one of the names (plain names).
 QString ownField(const TellicoCatalogue &catalogue, const TellicoEntry &entry, const QStringList &names)
 {
-    for (auto it = entry.values.cbegin(); it != entry.values.cend(); ++it) {
-        if (names.contains(plainName(it.key())))
-            return entry.value(it.key());
-    }
-    for (const TellicoField &field : catalogue.fields) {
-        if (names.contains(plainName(field.title)) && entry.values.contains(field.name))
-            return entry.value(field.name);
+    // The names in their order, so that an entry with two of them gives the first every time.
+    for (const QString &name : names) {
+        for (auto it = entry.values.cbegin(); it != entry.values.cend(); ++it) {
+            if (plainName(it.key()) == name)
+                return entry.value(it.key());
+        }
+        for (const TellicoField &field : catalogue.fields) {
+            if (plainName(field.title) == name && entry.values.contains(field.name))
+                return entry.value(field.name);
+        }
     }
     return {};
 }

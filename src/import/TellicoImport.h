@@ -158,7 +158,17 @@ struct TellicoMappedEntry
     TellicoOwnData own;
 };
 
-// The fields of the entry where they go (see the field list of the import in its README section).
+// The fields of the entry where they go. The title record, stored as a downloaded title is: title,
+// origtitle, year, genre (genres), nationality (the first: the country), language (the first: the
+// original language), certification (without its "(country)"), running-time (minutes), plot,
+// studio (the first), keyword, cast (actor and role), director, producer, writer, composer, and
+// the IMDb number of an "imdb" field; barcode, upc or ean gives the medium's barcode. The user's
+// own data, written after it: medium (the media type, made when missing), region (the region
+// code), rating (stars 1-5 as 2-10), seen/watched (watched) and a watched date, location, storage
+// or shelf (location), comments or notes, pur_date and pur_price (bought on, price), format and
+// aspect-ratio and widescreen (video formats), subtitle (subtitles), language with the
+// audio-track of the same place (languages with their audio format), directors-cut (a feature),
+// cover (the picture). A user field counts by its name or its title; other fields are left.
 TellicoMappedEntry MapTellicoEntry(const TellicoCatalogue &catalogue, const TellicoEntry &entry);
 
 // The entries of the catalogue that match an entry of the collection already (by IMDb number, or
