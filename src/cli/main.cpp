@@ -842,6 +842,10 @@ QString conflictingOptions(const QString &command, const CommandArguments &parse
         return QStringLiteral("import: --list FILE, --scan FOLDER or --tellico FILE is required, only one of them");
     if (command == QLatin1String("import") && parsed.isSet("skip-existing") && !parsed.isSet("tellico"))
         return QStringLiteral("import: --skip-existing belongs to --tellico");
+    if (command == QLatin1String("import") && parsed.isSet("tellico") &&
+        (parsed.isSet("download") || parsed.isSet("source") || parsed.isSet("definitions")))
+        return QStringLiteral("import: --tellico stores the file as it is and goes online for nothing: no --download, "
+                              "--source or --definitions");
     if (command == QLatin1String("import") && parsed.isSet("field") && !parsed.isSet("list"))
         return QStringLiteral("import: --field belongs to --list");
     if (command == QLatin1String("import") && parsed.isSet("grouped") && !parsed.isSet("scan"))
