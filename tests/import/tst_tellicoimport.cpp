@@ -8,6 +8,7 @@
 #include "database/FbQuery.h"
 #include "import/TellicoImport.h"
 #include "online/IMDBDatabaseDatamodule.h"
+#include "online/OnlineTestSupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -310,6 +311,30 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from PERSON where NAME = 'Keanu Reeves'")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from LENDLIST")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from CASTCREW")), 7);
+    }
+
+    // With the translation of texts on, the module asks the translation service; the import does
+    // not: the plot stays the user's own and nothing goes online.
+    void staysOfflineAndUntranslated()
+    {
+        const auto server = StartFixtureServer();
+        InstallFixtureDefinitions(*server, {{QStringLiteral("BABEL_URL="), server->baseUrl() + "/translate/?%s&q=%s"}});
+        WriteSettingBool(QStringLiteral("TranslateTexts"), QStringLiteral("Options"), true);
+        WriteSettingString(QStringLiteral("Language"), QString(), QStringLiteral("spanish"));
+        TIMDBDatabaseModule translating(db());
+        translating.TranslateText(QStringLiteral("Hello, world"));
+        QVERIFY(!server->requests().isEmpty());
+        server->clearRequests();
+
+        TellicoFile file;
+        QVERIFY(file.open(m_catalogue));
+        const TellicoImportResult result = ImportTellicoCatalogue(db(), file, {});
+        ClearSettings();
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QCOMPARE(server->requests().size(), 0);
+        QCOMPARE(column(QStringLiteral("select PLOT from MOVIE where TITLE = 'Amélie'")),
+                 QStringList{QStringLiteral("Une serveuse de Montmartre décide de changer la vie des "
+                                            "autres.\nElle y prend goût.")});
     }
 
     void refusesBadFiles_data()
