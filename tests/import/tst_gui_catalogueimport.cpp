@@ -109,7 +109,20 @@ private slots:
         QVERIFY(wizard.grab().save(pictures + QStringLiteral("/catalogue-page.png")));
 
         ui.messages.clear();
+        QPushButton *back = nullptr;
+        for (QPushButton *button : wizard.findChildren<QPushButton *>()) {
+            if (button->text() == GetText(Txt::ImportBack))
+                back = button;
+        }
+        QVERIFY(back);
+        bool backWaited = false;
+        connect(page, &TCataloguePage::running, this, [&](bool busy) {
+            if (busy)
+                backWaited = !back->isEnabled();
+        });
         page->importButton()->click();
+        QVERIFY(backWaited);
+        QVERIFY(back->isEnabled());
         QCOMPARE(wizard.result(), int(QDialog::Accepted));
         QCOMPARE(movies(), 4);
         QCOMPARE(ui.messages.size(), 1);

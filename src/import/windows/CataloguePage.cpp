@@ -134,9 +134,11 @@ void TCataloguePage::ImportClick()
     }
     options.progress = [](int position, int, const QString &) { SetWaitProgress(position); };
     FImport->setEnabled(false);
+    emit running(true);
     ShowWait(GetText(Txt::PleaseWait), int(catalogue.entries.size()));
     const TellicoImportResult result = ImportTellicoCatalogue(FDb, FCatalogue, options);
     HideWait();
+    emit running(false);
     QStringList lines{
         GetTextWithArgs(Txt::CatalogueStored, {QString::number(result.storedTitles.size()),
                                                QString::number(result.skipped), QString::number(result.loans)})};

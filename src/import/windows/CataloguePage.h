@@ -37,6 +37,8 @@ public slots:
     void ImportClick();
 
 signals:
+    // The import runs (true) or has ended (false): the wizard's own buttons wait meanwhile.
+    void running(bool busy);
     // The import ran (entries may have been stored).
     void imported();
 

@@ -104,6 +104,11 @@ TImportWizard_frm::TImportWizard_frm(QWidget *parent)
     connect(FNext, &QPushButton::clicked, this, &TImportWizard_frm::NextClick);
     connect(FBack, &QPushButton::clicked, this, &TImportWizard_frm::BackClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Cancel would undo what the running import has not committed yet: Stop is the way out then.
+    connect(FCataloguePage, &TCataloguePage::running, this, [this, cancel](bool busy) {
+        cancel->setEnabled(!busy);
+        FBack->setEnabled(!busy);
+    });
     keepInStep(FManualText, FManualFolder);
     keepInStep(FQuickText, FQuickFolder);
     FAssociationDialog = [this](int rowId, const QString &title, const QString &path) {
