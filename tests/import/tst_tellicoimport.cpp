@@ -227,6 +227,12 @@ private slots:
         QCOMPARE(crew(amelie, RoleWriting),
                  (QStringList{QStringLiteral("Guillaume Laurant|"), QStringLiteral("Jean-Pierre Jeunet|")}));
         QCOMPARE(crew(amelie, RoleOriginalMusic), QStringList{QStringLiteral("Yann Tiersen|")});
+        // The user field the import has no place for ("Mood") is left, not put somewhere.
+        QCOMPARE(count(QStringLiteral("select count(*) from MOVIE where COMMENTS containing 'happy' or PLOT "
+                                      "containing 'happy'")) +
+                     count(QStringLiteral("select count(*) from KEYWORDLIST where NAME containing 'happy'")) +
+                     count(QStringLiteral("select count(*) from GENRELIST where NAME containing 'happy'")),
+                 0);
         // One person for the director who also wrote.
         QCOMPARE(count(QStringLiteral("select count(*) from PERSON where NAME = 'Jean-Pierre Jeunet'")), 1);
 
