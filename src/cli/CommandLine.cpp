@@ -53,6 +53,10 @@ const CliOption kOptions[] = {
     {"field", "N", nullptr, 1, 999, "with --list: the title is field N of lines split at tabs or semicolons"},
     {"scan", "FOLDER", nullptr, 0, 0, "stages the video files under FOLDER that the collection does not list yet"},
     {"grouped", nullptr, nullptr, 0, 0, "with --scan: one entry per folder"},
+    {"tellico", "FILE", nullptr, 0, 0,
+     "stores the entries of another catalogue's video collection (Tellico .tc or\nits XML) with their covers, "
+     "own data and loans, without going online"},
+    {"skip-existing", nullptr, nullptr, 0, 0, "with --tellico: leaves out the entries the collection has already"},
     {"download", "quick|full|none", "quick|full|none", 0, 0,
      "quick (the default) as QuickAdd, full from the whole title pages, none: only\nthe title and its IMDb number"},
     {"help", nullptr, nullptr, 0, 0, "prints this help"},
@@ -151,11 +155,13 @@ const QList<CliCommand> kCommands = {
      "DATABASE",
      1,
      1,
-     {"list", "field", "scan", "grouped", "download", "source", "definitions"},
+     {"list", "field", "scan", "grouped", "download", "source", "definitions", "tellico", "skip-existing"},
      "stages the titles of a list or the new video files of a folder and stores them",
-     "--list FILE or --scan FOLDER is required. The titles are cleaned with the\n"
-     "title-cleaning list, the safe online matches are stored with their data, the\n"
-     "rest as \"No Match\" entries."},
+     "--list FILE, --scan FOLDER or --tellico FILE is required. The titles are\n"
+     "cleaned with the title-cleaning list, the safe online matches are stored with\n"
+     "their data, the rest as \"No Match\" entries. --tellico prints the entries\n"
+     "the collection has already (by IMDb number, or by title and year) and stores\n"
+     "every entry as the file describes it."},
     {"help", "[COMMAND]", 0, 1, {}, "prints this help, or a command's", ""},
 };
 

@@ -4,6 +4,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/Interruption.h"
+#include "cli/TellicoCommand.h"
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/OptionTable.h"
@@ -799,7 +800,7 @@ int runCommand(const QString &command, const CommandArguments &parsed)
     if (command == QLatin1String("export"))
         return ExportCommand(parsed);
     if (command == QLatin1String("import"))
-        return ImportCommand(parsed);
+        return parsed.isSet("tellico") ? TellicoImportCommand(parsed) : ImportCommand(parsed);
     if (command == QLatin1String("list"))
         return ListCommand(parsed);
     const Arguments arguments = argumentsOf(parsed);
@@ -836,8 +837,15 @@ QString conflictingOptions(const QString &command, const CommandArguments &parse
         return QStringLiteral("add: --database DATABASE is required (the collection to add to)");
     if (command == QLatin1String("update") && parsed.isSet("all") && parsed.isSet("movie"))
         return QStringLiteral("update: --all or --movie, not both");
-    if (command == QLatin1String("import") && parsed.isSet("list") == parsed.isSet("scan"))
-        return QStringLiteral("import: --list FILE or --scan FOLDER is required, not both");
+    if (command == QLatin1String("import") &&
+        int(parsed.isSet("list")) + int(parsed.isSet("scan")) + int(parsed.isSet("tellico")) != 1)
+        return QStringLiteral("import: --list FILE, --scan FOLDER or --tellico FILE is required, only one of them");
+    if (command == QLatin1String("import") && parsed.isSet("skip-existing") && !parsed.isSet("tellico"))
+        return QStringLiteral("import: --skip-existing belongs to --tellico");
+    if (command == QLatin1String("import") && parsed.isSet("tellico") &&
+        (parsed.isSet("download") || parsed.isSet("source") || parsed.isSet("definitions")))
+        return QStringLiteral("import: --tellico stores the file as it is and goes online for nothing: no --download, "
+                              "--source or --definitions");
     if (command == QLatin1String("import") && parsed.isSet("field") && !parsed.isSet("list"))
         return QStringLiteral("import: --field belongs to --list");
     if (command == QLatin1String("import") && parsed.isSet("grouped") && !parsed.isSet("scan"))

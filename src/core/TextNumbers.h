@@ -821,7 +821,24 @@
     X(DiscardButton, 3495, false)                                                                                      \
     X(AlreadyLentTo, 3496, true)                                                                                       \
     X(SeqNumberTakenMeanwhile, 3497, true)                                                                             \
-    X(BuildingTextIndex, 3498, false)
+    X(BuildingTextIndex, 3498, false)                                                                                  \
+    X(TellicoNotReadable, 3499, false)                                                                                 \
+    X(TellicoNoXml, 3500, false)                                                                                       \
+    X(TellicoNotVideo, 3501, true)                                                                                     \
+    X(TellicoBroken, 3502, false)                                                                                      \
+    X(TellicoEmpty, 3503, false)                                                                                       \
+    X(TellicoTooBig, 3504, true)                                                                                       \
+    X(ImportFromCatalogue, 3505, false)                                                                                \
+    X(ImportCatalogueExplanation, 3506, false)                                                                         \
+    X(CatalogueFileLabel, 3507, false)                                                                                 \
+    X(CatalogueEntryCount, 3508, true)                                                                                 \
+    X(CatalogueExistingCount, 3509, true)                                                                              \
+    X(CatalogueSkipExisting, 3510, false)                                                                              \
+    X(CatalogueImportButton, 3511, false)                                                                              \
+    X(CatalogueStored, 3512, true)                                                                                     \
+    X(CatalogueWithoutCover, 3513, true)                                                                               \
+    X(CatalogueStopped, 3514, true)                                                                                    \
+    X(CatalogueFileFilter, 3515, false)
 
 namespace Txt {
 

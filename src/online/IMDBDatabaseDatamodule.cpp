@@ -1021,7 +1021,7 @@ bool TIMDBDatabaseModule::MovieTitleExist(const QString &AMovieTitle)
 
 QString TIMDBDatabaseModule::TranslateText(const QString &AText)
 {
-    if (!ReadOptionBool(Option::TranslateTexts))
+    if (!TranslateTexts || !ReadOptionBool(Option::TranslateTexts))
         return AText;
     return TranslationService(Definitions(), pumpingFetcher())
         .Translate(AText, TranslationTarget(ReadOptionString(Option::Language)));

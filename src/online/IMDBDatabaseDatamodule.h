@@ -62,6 +62,9 @@ public:
     // Asked just before a title is committed: true when the user stopped meanwhile, which takes the
     // whole title back as a failure. None: never stopped.
     std::function<bool()> stopRequested;
+    // Unset by a caller that stores data the user brought (an import from another catalogue): its
+    // texts are the user's own and go in as they are, never through the translation service.
+    bool TranslateTexts = true;
 
     // Stores a whole downloaded title (medium, movie and all its details), deletes its cover file
     // and commits. Returns the new movie number, or NotFound when nothing was stored because a step

@@ -13,6 +13,7 @@
 #include "database/UnitOfWork.h"
 #include "import/ImportStaging.h"
 #include "import/TitleCleaning.h"
+#include "import/windows/CataloguePage.h"
 #include "import/windows/TitleCleaning.h"
 #include "online/IMDBRobotClassUnit.h"
 #include "online/TmdbSource.h"
@@ -86,6 +87,10 @@ TImportWizard_frm::TImportWizard_frm(QWidget *parent)
     FPages->addWidget(makeFolderPage());
     FPages->addWidget(makeReviewPage());
     FPages->addWidget(makeProgressPage());
+    FCataloguePage = new TCataloguePage(database(), this);
+    FPages->addWidget(FCataloguePage);
+    // The catalogue's entries are stored by then: the wizard ends as an import that ran.
+    connect(FCataloguePage, &TCataloguePage::imported, this, &QDialog::accept);
     layout->addWidget(FPages, 1);
     auto *buttons = new QHBoxLayout;
     FBack = new QPushButton(GetText(Txt::ImportBack), this);
@@ -99,6 +104,11 @@ TImportWizard_frm::TImportWizard_frm(QWidget *parent)
     connect(FNext, &QPushButton::clicked, this, &TImportWizard_frm::NextClick);
     connect(FBack, &QPushButton::clicked, this, &TImportWizard_frm::BackClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    // Cancel would undo what the running import has not committed yet: Stop is the way out then.
+    connect(FCataloguePage, &TCataloguePage::running, this, [this, cancel](bool busy) {
+        cancel->setEnabled(!busy);
+        FBack->setEnabled(!busy);
+    });
     keepInStep(FManualText, FManualFolder);
     keepInStep(FQuickText, FQuickFolder);
     FAssociationDialog = [this](int rowId, const QString &title, const QString &path) {
@@ -130,9 +140,14 @@ QWidget *TImportWizard_frm::makeFirstPage()
     layout->addSpacing(6);
     layout->addWidget(scan);
     layout->addWidget(text);
+    auto *catalogue =
+        new QCommandLinkButton(GetText(Txt::ImportFromCatalogue), GetText(Txt::ImportCatalogueExplanation), page);
+    catalogue->setObjectName(QStringLiteral("btnFromCatalogue"));
+    layout->addWidget(catalogue);
     layout->addStretch();
     connect(scan, &QPushButton::clicked, this, [this] { showPage(FolderPage); });
     connect(text, &QPushButton::clicked, this, [this] { showPage(TextPage); });
+    connect(catalogue, &QPushButton::clicked, this, [this] { showPage(CatalogueFilePage); });
     return page;
 }
 
@@ -295,8 +310,9 @@ void TImportWizard_frm::fillMediaTypes(QComboBox *box, const QString &stored, bo
 void TImportWizard_frm::showPage(Page page)
 {
     FPages->setCurrentIndex(page);
-    FBack->setVisible(page == TextPage || page == FolderPage);
-    FNext->setVisible(page != FirstPage && page != ProgressPage);
+    FBack->setVisible(page == TextPage || page == FolderPage || page == CatalogueFilePage);
+    // The catalogue page imports with a button of its own.
+    FNext->setVisible(page != FirstPage && page != ProgressPage && page != CatalogueFilePage);
     if (page == TextPage) {
         fillMediaTypes(FTextMediaType, ReadSettingString(QStringLiteral("Text MediaType"), kImport), false);
         TextFileChange();

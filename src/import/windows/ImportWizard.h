@@ -16,6 +16,7 @@ class QListWidget;
 class QPushButton;
 class QStackedWidget;
 class QTableWidget;
+class TCataloguePage;
 class TIMDBRobot;
 
 // "Import Movies to Your Collection": titles from a text file or video files found in a folder tree
@@ -26,7 +27,7 @@ class TImportWizard_frm : public QDialog
     Q_CLASSINFO("HelpPage", "import.html")
 
 public:
-    enum Page { FirstPage, TextPage, FolderPage, ReviewPage, ProgressPage };
+    enum Page { FirstPage, TextPage, FolderPage, ReviewPage, ProgressPage, CatalogueFilePage };
 
     explicit TImportWizard_frm(QWidget *parent = nullptr);
     ~TImportWizard_frm() override;
@@ -50,6 +51,7 @@ public:
     QLabel *reviewHeading() const { return FReviewHeading; }
     QLabel *totalLabel() const { return FTotal; }
     QPushButton *nextButton() const { return FNext; }
+    TCataloguePage *cataloguePage() const { return FCataloguePage; }
 
 public slots:
     void NextClick();
@@ -110,6 +112,7 @@ private:
     QLabel *FQueued;
     QLabel *FCurrent;
     QLabel *FNextTitle;
+    TCataloguePage *FCataloguePage;
 
     QStringList FTextLines;
     // Set once a folder was scanned: the later steps then work on files.
