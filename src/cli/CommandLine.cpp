@@ -53,6 +53,18 @@ const CliOption kOptions[] = {
     {"field", "N", nullptr, 1, 999, "with --list: the title is field N of lines split at tabs or semicolons"},
     {"scan", "FOLDER", nullptr, 0, 0, "stages the video files under FOLDER that the collection does not list yet"},
     {"grouped", nullptr, nullptr, 0, 0, "with --scan: one entry per folder"},
+    {"csv", "FILE", nullptr, 0, 0,
+     "imports the rows of a CSV or TSV file (a spreadsheet, a ratings site's or a\nfilm diary's export); rows with an "
+     "IMDb number or TMDb id are stored at once"},
+    {"map", "COLUMN=FIELD,...", nullptr, 0, 0,
+     "with --csv: what columns hold (a column by its header or number from 1); the\nfields: title, original-title, "
+     "year, imdb, tmdb, rating, own-rating,\nwatched, location, media-type, barcode, notes, genres, ignore; "
+     "own-rating:stars\ndoubles ratings of 0.5 to 5 stars. Unnamed columns as the header says"},
+    {"skip-existing", nullptr, nullptr, 0, 0,
+     "with --csv: rows that match an entry already there (IMDb number, TMDb id,\nor title and year) are not stored "
+     "again"},
+    {"complete", nullptr, nullptr, 0, 0,
+     "with --csv: the entries stored by number are then completed from the\nchosen source, as update does"},
     {"download", "quick|full|none", "quick|full|none", 0, 0,
      "quick (the default) as QuickAdd, full from the whole title pages, none: only\nthe title and its IMDb number"},
     {"help", nullptr, nullptr, 0, 0, "prints this help"},
@@ -151,11 +163,15 @@ const QList<CliCommand> kCommands = {
      "DATABASE",
      1,
      1,
-     {"list", "field", "scan", "grouped", "download", "source", "definitions"},
+     {"list", "field", "scan", "grouped", "csv", "map", "skip-existing", "complete", "download", "source",
+      "definitions"},
      "stages the titles of a list or the new video files of a folder and stores them",
-     "--list FILE or --scan FOLDER is required. The titles are cleaned with the\n"
-     "title-cleaning list, the safe online matches are stored with their data, the\n"
-     "rest as \"No Match\" entries."},
+     "--list FILE, --scan FOLDER or --csv FILE is required. The titles are cleaned\n"
+     "with the title-cleaning list, the safe online matches are stored with their\n"
+     "data, the rest as \"No Match\" entries. With --csv, rows that name an IMDb\n"
+     "number or TMDb id are stored as they are, the others are matched by title\n"
+     "and year; the rows that match entries already there are listed, and a file\n"
+     "with rows of the wrong number of fields is refused with their line numbers."},
     {"help", "[COMMAND]", 0, 1, {}, "prints this help, or a command's", ""},
 };
 

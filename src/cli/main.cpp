@@ -836,8 +836,13 @@ QString conflictingOptions(const QString &command, const CommandArguments &parse
         return QStringLiteral("add: --database DATABASE is required (the collection to add to)");
     if (command == QLatin1String("update") && parsed.isSet("all") && parsed.isSet("movie"))
         return QStringLiteral("update: --all or --movie, not both");
-    if (command == QLatin1String("import") && parsed.isSet("list") == parsed.isSet("scan"))
-        return QStringLiteral("import: --list FILE or --scan FOLDER is required, not both");
+    if (command == QLatin1String("import") &&
+        int(parsed.isSet("list")) + int(parsed.isSet("scan")) + int(parsed.isSet("csv")) != 1)
+        return QStringLiteral("import: one of --list FILE, --scan FOLDER or --csv FILE is required");
+    for (const char *csvOption : {"map", "skip-existing", "complete"}) {
+        if (command == QLatin1String("import") && parsed.isSet(csvOption) && !parsed.isSet("csv"))
+            return QStringLiteral("import: --%1 belongs to --csv").arg(QLatin1String(csvOption));
+    }
     if (command == QLatin1String("import") && parsed.isSet("field") && !parsed.isSet("list"))
         return QStringLiteral("import: --field belongs to --list");
     if (command == QLatin1String("import") && parsed.isSet("grouped") && !parsed.isSet("scan"))

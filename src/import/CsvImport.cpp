@@ -6,6 +6,7 @@
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/SortTitles.h"
 #include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
 #include "database/records/ExistingEntries.h"
@@ -38,24 +39,47 @@ int mediaTypeOf(FbConnection &db, const CsvEntry &entry, int chosen)
     return entry.mediaType.isEmpty() ? chosen : GetOrCreateLookup(db, Lookup::MediaType, entry.mediaType);
 }
 
+// An entry that kept its staged title (no title was found for it) takes the row's titles again,
+// without the year that only narrowed the search.
+void takeRowTitles(FbConnection &db, const CsvEntry &entry, double mediaId, MovieRecord *movie, QStringList *columns)
+{
+    const QString title = entry.title.isEmpty() ? entry.originalTitle : entry.title;
+    const QString original = entry.originalTitle.isEmpty() ? title : entry.originalTitle;
+    movie->FTitle = title;
+    movie->FTitleSort = MakeSortTitle(title);
+    movie->FOrigTitle = original;
+    movie->FOrigTitleSort = MakeSortTitle(original);
+    *columns << QStringLiteral("TITLE") << QStringLiteral("TITLESORT") << QStringLiteral("ORIGTITLE")
+             << QStringLiteral("ORIGTITLESORT");
+    MediaRecord media;
+    media.FMedia_ID = mediaId;
+    media.FTitle = title;
+    media.FTitleSort = MakeSortTitle(title);
+    MediaStore(db).updateColumns(media, {QStringLiteral("TITLE"), QStringLiteral("TITLESORT")},
+                                 MediaStore::Stamp::Keep);
+}
+
 // Year, site's rating and genres of a row, into an entry made from a staged row where it lacks them.
-void fillInTitleData(FbConnection &db, const CsvEntry &entry, double movieId)
+void fillInTitleData(FbConnection &db, const CsvEntry &entry, double mediaId, double movieId)
 {
     const QVariantMap stored = [&] {
         FbQuery query(db);
-        query.setSql(QStringLiteral("select PRODUCTIONYEAR, IMDBRATING from MOVIE where MOVIE_ID = ") +
+        query.setSql(QStringLiteral("select PRODUCTIONYEAR, IMDBRATING, TITLE from MOVIE where MOVIE_ID = ") +
                      SqlKey(movieId));
         query.open();
         QVariantMap values;
         if (query.next()) {
             values.insert(QStringLiteral("YEAR"), query.value(0).toString().trimmed());
             values.insert(QStringLiteral("RATING"), query.value(1).toDouble());
+            values.insert(QStringLiteral("TITLE"), query.value(2).toString());
         }
         return values;
     }();
     MovieRecord movie;
     movie.FMovie_ID = movieId;
     QStringList columns;
+    if (stored.value(QStringLiteral("TITLE")).toString() == stagedTitle(entry))
+        takeRowTitles(db, entry, mediaId, &movie, &columns);
     if (stored.value(QStringLiteral("YEAR")).toString().isEmpty() && !entry.year.isEmpty()) {
         movie.FProductionYear = entry.year;
         columns << QStringLiteral("PRODUCTIONYEAR");
@@ -258,6 +282,6 @@ std::function<void(FbConnection &, int, double, double)> CsvOwnDataWriter(const 
         if (position < 0 || position >= entries.size())
             return;
         ApplyCsvOwnData(db, entries.at(position), mediaId, movieId);
-        fillInTitleData(db, entries.at(position), movieId);
+        fillInTitleData(db, entries.at(position), mediaId, movieId);
     };
 }
