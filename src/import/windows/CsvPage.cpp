@@ -59,6 +59,8 @@ TCsvPage::TCsvPage(FbConnection &db, QWidget *parent)
     FPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FPreview->setSelectionMode(QAbstractItemView::NoSelection);
     FPreview->verticalHeader()->hide();
+    // The boxes and a few rows must show in the wizard's smallest size.
+    FPreview->setMinimumHeight(170);
     layout->addWidget(FPreview, 1);
     FStars = new QCheckBox(GetText(Txt::CsvOwnRatingStars), this);
     layout->addWidget(FStars);
@@ -73,7 +75,7 @@ TCsvPage::TCsvPage(FbConnection &db, QWidget *parent)
     layout->addWidget(FExistingLabel);
     FExisting = new QListWidget(this);
     FExisting->setObjectName(QStringLiteral("CsvExisting"));
-    FExisting->setMaximumHeight(90);
+    FExisting->setMaximumHeight(64);
     layout->addWidget(FExisting);
     FSkipExisting = new QCheckBox(GetText(Txt::CsvSkipExisting), this);
     // What is there already is rarely meant to be there twice.
