@@ -69,6 +69,7 @@ struct HeaderRule
 const QList<HeaderRule> &headerRules()
 {
     static const QList<HeaderRule> rules = {
+        {{"release", "year"}, CsvField::Year},
         {{"release"}, CsvField::Ignore},
         {{"added"}, CsvField::Ignore},
         {{"votes"}, CsvField::Ignore},
