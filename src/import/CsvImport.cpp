@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
+#include "core/TextNumbers.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
@@ -108,6 +109,51 @@ double mediumOfMovie(FbConnection &db, double movieId)
         .toDouble();
 }
 
+// ApplyCsvOwnData through stores kept over many entries, whose statements are prepared once.
+void applyOwnData(FbConnection &db, MovieStore &movies, MediaStore &mediaStore, const CsvEntry &entry, double mediaId,
+                  double movieId)
+{
+    MovieRecord movie;
+    movie.FMovie_ID = movieId;
+    QStringList movieColumns;
+    if (entry.ownRating) {
+        movie.FUserRating = *entry.ownRating;
+        movieColumns << QStringLiteral("USERRATING");
+    }
+    if (entry.watched) {
+        movie.FWatched = 1;
+        movieColumns << QStringLiteral("WATCHED");
+        if (entry.watchedDate.isValid()) {
+            movie.FLastWatchedDate = entry.watchedDate;
+            movieColumns << QStringLiteral("LASTWATCHEDDATE");
+        }
+    }
+    if (!entry.notes.isEmpty()) {
+        movie.FComments = entry.notes;
+        movieColumns << QStringLiteral("COMMENTS");
+    }
+    if (!movieColumns.isEmpty())
+        movies.updateColumns(movie, movieColumns);
+
+    MediaRecord media;
+    media.FMedia_ID = mediaId;
+    QStringList mediaColumns;
+    if (!entry.location.isEmpty()) {
+        media.FLocation = entry.location;
+        mediaColumns << QStringLiteral("LOCATION");
+    }
+    if (!entry.mediaType.isEmpty()) {
+        media.FMediaType_ID = GetOrCreateLookup(db, Lookup::MediaType, entry.mediaType);
+        mediaColumns << QStringLiteral("MEDIATYPE_ID");
+    }
+    if (const QString barcode = KeepAlphanumerics(entry.barcode); !barcode.isEmpty()) {
+        media.FUPC = barcode;
+        mediaColumns << QStringLiteral("UPC");
+    }
+    if (!mediaColumns.isEmpty())
+        mediaStore.updateColumns(media, mediaColumns, MediaStore::Stamp::Keep);
+}
+
 } // namespace
 
 QList<CsvExistingRow> ExistingCsvRows(FbConnection &db, const QList<CsvEntry> &entries)
@@ -158,45 +204,9 @@ TIMDBMovie CsvMovieOf(const CsvEntry &entry)
 
 void ApplyCsvOwnData(FbConnection &db, const CsvEntry &entry, double mediaId, double movieId)
 {
-    MovieRecord movie;
-    movie.FMovie_ID = movieId;
-    QStringList movieColumns;
-    if (entry.ownRating) {
-        movie.FUserRating = *entry.ownRating;
-        movieColumns << QStringLiteral("USERRATING");
-    }
-    if (entry.watched) {
-        movie.FWatched = 1;
-        movieColumns << QStringLiteral("WATCHED");
-        if (entry.watchedDate.isValid()) {
-            movie.FLastWatchedDate = entry.watchedDate;
-            movieColumns << QStringLiteral("LASTWATCHEDDATE");
-        }
-    }
-    if (!entry.notes.isEmpty()) {
-        movie.FComments = entry.notes;
-        movieColumns << QStringLiteral("COMMENTS");
-    }
-    if (!movieColumns.isEmpty())
-        MovieStore(db).updateColumns(movie, movieColumns);
-
-    MediaRecord media;
-    media.FMedia_ID = mediaId;
-    QStringList mediaColumns;
-    if (!entry.location.isEmpty()) {
-        media.FLocation = entry.location;
-        mediaColumns << QStringLiteral("LOCATION");
-    }
-    if (!entry.mediaType.isEmpty()) {
-        media.FMediaType_ID = GetOrCreateLookup(db, Lookup::MediaType, entry.mediaType);
-        mediaColumns << QStringLiteral("MEDIATYPE_ID");
-    }
-    if (const QString barcode = KeepAlphanumerics(entry.barcode); !barcode.isEmpty()) {
-        media.FUPC = barcode;
-        mediaColumns << QStringLiteral("UPC");
-    }
-    if (!mediaColumns.isEmpty())
-        MediaStore(db).updateColumns(media, mediaColumns, MediaStore::Stamp::Keep);
+    MovieStore movies(db);
+    MediaStore media(db);
+    applyOwnData(db, movies, media, entry, mediaId, movieId);
 }
 
 CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &entries, const QString &mediaTypeName,
@@ -212,37 +222,69 @@ CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &en
         return result;
     LongOperation operation(SameAttachment(db));
     TIMDBDatabaseModule module(db);
-    // Each entry is one unit of this run; what a row gives is stored as it is, nothing is fetched.
+    // Each entry is a unit of the batch it belongs to; what a row gives is stored as it is, nothing
+    // is fetched.
     module.CallerOwnsUnit = true;
     module.StayOffline = true;
-    int seqNumberFrom = 0;
-    try {
-        const int chosenType = LookupId(db, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), mediaTypeName);
-        for (qsizetype i = 0; i < withIds.size(); ++i) {
-            const CsvEntry &entry = *withIds.at(i);
-            if (!operation.step() || (progress && !progress(int(i), int(withIds.size()), entry.shownTitle()))) {
+    MovieStore movies(db);
+    MediaStore media(db);
+    int seqNumber = 0;
+    int chosenType = -1;
+    qsizetype next = 0;
+    // Entries are committed a batch at a time, each entry in a savepoint of its own: a commit per
+    // entry would wait for the disk ten thousand times. A stop or a failed entry ends the batch,
+    // and what was finished in it is committed.
+    const auto storeBatch = [&](FbConnection &connection) {
+        if (chosenType < 0) {
+            chosenType =
+                LookupId(connection, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), mediaTypeName);
+            seqNumber = NextFreeSeqNumber(connection, 0);
+        }
+        for (int inBatch = 0; inBatch < kCsvBatchSize && next < withIds.size(); ++inBatch, ++next) {
+            const CsvEntry &entry = *withIds.at(next);
+            if (!operation.step() || (progress && !progress(int(next), int(withIds.size()), entry.shownTitle()))) {
                 result.stopped = true;
-                break;
+                return true;
             }
             double movieId = 0;
-            RunImportUnit(db, [&](FbConnection &connection) {
-                TIMDBMovie movie = CsvMovieOf(entry);
-                // Every number below the last one taken is in use: the search starts after it.
-                movie.SeqNumber = NextFreeSeqNumber(connection, seqNumberFrom);
-                const int stored = module.InsertMovie(movie, mediaTypeOf(connection, entry, chosenType), 0);
-                if (stored == TIMDBDatabaseModule::NotFound)
-                    throw FbError(module.LastError);
-                movieId = stored;
-                seqNumberFrom = movie.SeqNumber + 1;
-                ApplyCsvOwnData(connection, entry, mediumOfMovie(connection, movieId), movieId);
-            });
+            QString error;
+            const bool stored = RunInSavepoint(
+                connection,
+                [&] {
+                    TIMDBMovie movie = CsvMovieOf(entry);
+                    // The number after the last one taken; the module takes the next free one when
+                    // another medium has it.
+                    movie.SeqNumber = seqNumber;
+                    const int inserted = module.InsertMovie(movie, mediaTypeOf(connection, entry, chosenType), 0);
+                    if (inserted == TIMDBDatabaseModule::NotFound)
+                        throw FbError(module.LastError);
+                    movieId = inserted;
+                    seqNumber = movie.SeqNumber + 1;
+                    applyOwnData(connection, movies, media, entry, mediumOfMovie(connection, movieId), movieId);
+                },
+                &error);
+            if (!stored) {
+                result.error = error.isEmpty() ? GetText(Txt::ImportFailed) : error;
+                return true;
+            }
             result.movieIds << movieId;
+        }
+        return true;
+    };
+    try {
+        while (next < withIds.size() && !result.stopped && result.error.isEmpty()) {
+            const qsizetype batchStart = result.movieIds.size();
+            QString error;
+            QString problem;
+            if (!CommitOrUndo(db, &error, storeBatch, &problem)) {
+                // The commit was refused: none of the batch stands.
+                result.movieIds.resize(batchStart);
+                result.error = error;
+                result.problem = problem;
+            }
         }
     } catch (const OperationEnded &) {
         result.stopped = true;
-    } catch (const FbError &e) {
-        result.error = e.message();
-        result.problem = UnitFailureProblem(e);
     }
     return result;
 }

@@ -49,9 +49,12 @@ struct CsvStoringResult
 // Called per entry with its position, the number of entries and its title; false stops the run.
 using CsvProgress = std::function<bool(int position, int count, const QString &title)>;
 
-// Stores every entry that has a number, each as one unit (committed whole, or nothing of it); a stop
-// keeps the entries stored so far. Rows without a media type of their own take mediaTypeName. A long
-// operation that goes online for nothing.
+// How many entries one commit of the storing holds.
+constexpr int kCsvBatchSize = 500;
+
+// Stores every entry that has a number, each as one unit (whole, or nothing of it), committed in
+// batches; a stop or a failed entry keeps the entries stored before it. Rows without a media type of
+// their own take mediaTypeName. A long operation that goes online for nothing.
 CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &entries, const QString &mediaTypeName,
                                      const CsvProgress &progress = {});
 
