@@ -486,8 +486,16 @@ bool TImportWizard_frm::completeCsvEntries(const QList<double> &movieIds)
         return false;
     }
     TMovieCompletion worker(database());
-    TMovieDownload_frm view(this);
-    return !UpdateMovieInfo(worker, targets, view).stopped;
+    bool stopped = false;
+    {
+        TMovieDownload_frm view(this);
+        view.setWindowModality(Qt::ApplicationModal);
+        stopped = UpdateMovieInfo(worker, targets, view).stopped;
+    }
+    // The entries stand whether or not their completion worked; the user hears of the failures.
+    if (worker.ErrorCounter > 0)
+        userInterface().showMessage(MessageKind::Information, GetText(Txt::SomeMoviesNotUpdated), MessageButtons::Ok);
+    return !stopped;
 }
 
 void TImportWizard_frm::BrowseFolderClick()
