@@ -822,43 +822,43 @@
     X(AlreadyLentTo, 3496, true)                                                                                       \
     X(SeqNumberTakenMeanwhile, 3497, true)                                                                             \
     X(BuildingTextIndex, 3498, false)                                                                                  \
-    X(ImportFromCsv, 3499, false)                                                                                      \
-    X(ImportCsvExplanation, 3500, false)                                                                               \
-    X(CsvFileLabel, 3501, false)                                                                                       \
-    X(CsvFileFilter2, 3502, false)                                                                                     \
-    X(CsvNotReadable, 3503, false)                                                                                     \
-    X(CsvTooBig, 3504, false)                                                                                          \
-    X(CsvBinary, 3505, false)                                                                                          \
-    X(CsvEmpty, 3506, false)                                                                                           \
-    X(CsvOpenQuote, 3507, false)                                                                                       \
-    X(CsvRaggedRows, 3508, true)                                                                                       \
-    X(CsvSkipRagged, 3509, false)                                                                                      \
-    X(CsvPreviewLabel, 3510, false)                                                                                    \
-    X(CsvFieldIgnore, 3511, false)                                                                                     \
-    X(CsvFieldTitle, 3512, false)                                                                                      \
-    X(CsvFieldOriginalTitle, 3513, false)                                                                              \
-    X(CsvFieldYear, 3514, false)                                                                                       \
-    X(CsvFieldImdb, 3515, false)                                                                                       \
-    X(CsvFieldTmdb, 3516, false)                                                                                       \
-    X(CsvFieldRating, 3517, false)                                                                                     \
-    X(CsvFieldOwnRating, 3518, false)                                                                                  \
-    X(CsvFieldWatched, 3519, false)                                                                                    \
-    X(CsvFieldLocation, 3520, false)                                                                                   \
-    X(CsvFieldMediaType, 3521, false)                                                                                  \
-    X(CsvFieldBarcode, 3522, false)                                                                                    \
-    X(CsvFieldNotes, 3523, false)                                                                                      \
-    X(CsvFieldGenres, 3524, false)                                                                                     \
-    X(CsvOwnRatingStars, 3525, false)                                                                                  \
-    X(CsvRowCount, 3526, true)                                                                                         \
-    X(CsvRowsWithId, 3527, true)                                                                                       \
-    X(CsvExistingCount, 3528, true)                                                                                    \
-    X(CsvSkipExisting, 3529, false)                                                                                    \
-    X(CsvCompleteFromTmdb, 3530, false)                                                                                \
-    X(CsvCompleteFromImdb, 3531, false)                                                                                \
-    X(CsvNoTitleMapped, 3532, false)                                                                                   \
-    X(CsvStoredCount, 3533, true)                                                                                      \
-    X(CsvStoring, 3534, false)                                                                                         \
-    X(CsvNothingToImport, 3535, false)
+    X(ImportFromCsv, 3516, false)                                                                                      \
+    X(ImportCsvExplanation, 3517, false)                                                                               \
+    X(CsvFileLabel, 3518, false)                                                                                       \
+    X(CsvFileFilter2, 3519, false)                                                                                     \
+    X(CsvNotReadable, 3520, false)                                                                                     \
+    X(CsvTooBig, 3521, false)                                                                                          \
+    X(CsvBinary, 3522, false)                                                                                          \
+    X(CsvEmpty, 3523, false)                                                                                           \
+    X(CsvOpenQuote, 3524, false)                                                                                       \
+    X(CsvRaggedRows, 3525, true)                                                                                       \
+    X(CsvSkipRagged, 3526, false)                                                                                      \
+    X(CsvPreviewLabel, 3527, false)                                                                                    \
+    X(CsvFieldIgnore, 3528, false)                                                                                     \
+    X(CsvFieldTitle, 3529, false)                                                                                      \
+    X(CsvFieldOriginalTitle, 3530, false)                                                                              \
+    X(CsvFieldYear, 3531, false)                                                                                       \
+    X(CsvFieldImdb, 3532, false)                                                                                       \
+    X(CsvFieldTmdb, 3533, false)                                                                                       \
+    X(CsvFieldRating, 3534, false)                                                                                     \
+    X(CsvFieldOwnRating, 3535, false)                                                                                  \
+    X(CsvFieldWatched, 3536, false)                                                                                    \
+    X(CsvFieldLocation, 3537, false)                                                                                   \
+    X(CsvFieldMediaType, 3538, false)                                                                                  \
+    X(CsvFieldBarcode, 3539, false)                                                                                    \
+    X(CsvFieldNotes, 3540, false)                                                                                      \
+    X(CsvFieldGenres, 3541, false)                                                                                     \
+    X(CsvOwnRatingStars, 3542, false)                                                                                  \
+    X(CsvRowCount, 3543, true)                                                                                         \
+    X(CsvRowsWithId, 3544, true)                                                                                       \
+    X(CsvExistingCount, 3545, true)                                                                                    \
+    X(CsvSkipExisting, 3546, false)                                                                                    \
+    X(CsvCompleteFromTmdb, 3547, false)                                                                                \
+    X(CsvCompleteFromImdb, 3548, false)                                                                                \
+    X(CsvNoTitleMapped, 3549, false)                                                                                   \
+    X(CsvStoredCount, 3550, true)                                                                                      \
+    X(CsvStoring, 3551, false)                                                                                         \
+    X(CsvNothingToImport, 3552, false)
 
 namespace Txt {
 
