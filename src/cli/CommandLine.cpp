@@ -53,10 +53,21 @@ const CliOption kOptions[] = {
     {"field", "N", nullptr, 1, 999, "with --list: the title is field N of lines split at tabs or semicolons"},
     {"scan", "FOLDER", nullptr, 0, 0, "stages the video files under FOLDER that the collection does not list yet"},
     {"grouped", nullptr, nullptr, 0, 0, "with --scan: one entry per folder"},
+    {"csv", "FILE", nullptr, 0, 0,
+     "imports the rows of a CSV or TSV file (a spreadsheet, a ratings site's or a\nfilm diary's export); rows with an "
+     "IMDb number or TMDb id are stored at once"},
+    {"map", "COLUMN=FIELD,...", nullptr, 0, 0,
+     "with --csv: what columns hold (a column by its header or number from 1); the\nfields: title, original-title, "
+     "year, imdb, tmdb, rating, own-rating,\nwatched, location, media-type, barcode, notes, genres, ignore; "
+     "own-rating:stars\ndoubles ratings of 0.5 to 5 stars. Unnamed columns as the header says"},
+    {"complete", nullptr, nullptr, 0, 0,
+     "with --csv: the entries stored by number are then completed from the\nchosen source, as update does"},
     {"tellico", "FILE", nullptr, 0, 0,
      "stores the entries of another catalogue's video collection (Tellico .tc or\nits XML) with their covers, "
      "own data and loans, without going online"},
-    {"skip-existing", nullptr, nullptr, 0, 0, "with --tellico: leaves out the entries the collection has already"},
+    {"skip-existing", nullptr, nullptr, 0, 0,
+     "with --csv or --tellico: rows that match an entry already there (IMDb\nnumber, TMDb id, or title and year) are "
+     "not stored again"},
     {"download", "quick|full|none", "quick|full|none", 0, 0,
      "quick (the default) as QuickAdd, full from the whole title pages, none: only\nthe title and its IMDb number"},
     {"help", nullptr, nullptr, 0, 0, "prints this help"},
@@ -155,13 +166,16 @@ const QList<CliCommand> kCommands = {
      "DATABASE",
      1,
      1,
-     {"list", "field", "scan", "grouped", "download", "source", "definitions", "tellico", "skip-existing"},
+     {"list", "field", "scan", "grouped", "csv", "map", "skip-existing", "complete", "tellico", "download", "source",
+      "definitions"},
      "stages the titles of a list or the new video files of a folder and stores them",
-     "--list FILE, --scan FOLDER or --tellico FILE is required. The titles are\n"
-     "cleaned with the title-cleaning list, the safe online matches are stored with\n"
-     "their data, the rest as \"No Match\" entries. --tellico prints the entries\n"
-     "the collection has already (by IMDb number, or by title and year) and stores\n"
-     "every entry as the file describes it."},
+     "One of --list FILE, --scan FOLDER, --csv FILE or --tellico FILE is required.\n"
+     "The titles are cleaned with the title-cleaning list, the safe online matches\n"
+     "are stored with their data, the rest as \"No Match\" entries. With --csv,\n"
+     "rows that name an IMDb number or TMDb id are stored as they are, the others\n"
+     "are matched by title and year, and a file with rows of the wrong number of\n"
+     "fields is refused with their line numbers. --tellico stores every entry as\n"
+     "the file describes it. Both list the rows that match entries already there."},
     {"help", "[COMMAND]", 0, 1, {}, "prints this help, or a command's", ""},
 };
 

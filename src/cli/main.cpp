@@ -837,11 +837,17 @@ QString conflictingOptions(const QString &command, const CommandArguments &parse
         return QStringLiteral("add: --database DATABASE is required (the collection to add to)");
     if (command == QLatin1String("update") && parsed.isSet("all") && parsed.isSet("movie"))
         return QStringLiteral("update: --all or --movie, not both");
-    if (command == QLatin1String("import") &&
-        int(parsed.isSet("list")) + int(parsed.isSet("scan")) + int(parsed.isSet("tellico")) != 1)
-        return QStringLiteral("import: --list FILE, --scan FOLDER or --tellico FILE is required, only one of them");
-    if (command == QLatin1String("import") && parsed.isSet("skip-existing") && !parsed.isSet("tellico"))
-        return QStringLiteral("import: --skip-existing belongs to --tellico");
+    if (command == QLatin1String("import") && int(parsed.isSet("list")) + int(parsed.isSet("scan")) +
+                                                      int(parsed.isSet("csv")) + int(parsed.isSet("tellico")) !=
+                                                  1)
+        return QStringLiteral("import: one of --list FILE, --scan FOLDER, --csv FILE or --tellico FILE is required");
+    if (command == QLatin1String("import") && parsed.isSet("skip-existing") && !parsed.isSet("csv") &&
+        !parsed.isSet("tellico"))
+        return QStringLiteral("import: --skip-existing belongs to --csv or --tellico");
+    for (const char *csvOption : {"map", "complete"}) {
+        if (command == QLatin1String("import") && parsed.isSet(csvOption) && !parsed.isSet("csv"))
+            return QStringLiteral("import: --%1 belongs to --csv").arg(QLatin1String(csvOption));
+    }
     if (command == QLatin1String("import") && parsed.isSet("tellico") &&
         (parsed.isSet("download") || parsed.isSet("source") || parsed.isSet("definitions")))
         return QStringLiteral("import: --tellico stores the file as it is and goes online for nothing: no --download, "

@@ -838,7 +838,44 @@
     X(CatalogueStored, 3512, true)                                                                                     \
     X(CatalogueWithoutCover, 3513, true)                                                                               \
     X(CatalogueStopped, 3514, true)                                                                                    \
-    X(CatalogueFileFilter, 3515, false)
+    X(CatalogueFileFilter, 3515, false)                                                                                \
+    X(ImportFromCsv, 3516, false)                                                                                      \
+    X(ImportCsvExplanation, 3517, false)                                                                               \
+    X(CsvFileLabel, 3518, false)                                                                                       \
+    X(CsvFileFilter2, 3519, false)                                                                                     \
+    X(CsvNotReadable, 3520, false)                                                                                     \
+    X(CsvTooBig, 3521, false)                                                                                          \
+    X(CsvBinary, 3522, false)                                                                                          \
+    X(CsvEmpty, 3523, false)                                                                                           \
+    X(CsvOpenQuote, 3524, false)                                                                                       \
+    X(CsvRaggedRows, 3525, true)                                                                                       \
+    X(CsvSkipRagged, 3526, false)                                                                                      \
+    X(CsvPreviewLabel, 3527, false)                                                                                    \
+    X(CsvFieldIgnore, 3528, false)                                                                                     \
+    X(CsvFieldTitle, 3529, false)                                                                                      \
+    X(CsvFieldOriginalTitle, 3530, false)                                                                              \
+    X(CsvFieldYear, 3531, false)                                                                                       \
+    X(CsvFieldImdb, 3532, false)                                                                                       \
+    X(CsvFieldTmdb, 3533, false)                                                                                       \
+    X(CsvFieldRating, 3534, false)                                                                                     \
+    X(CsvFieldOwnRating, 3535, false)                                                                                  \
+    X(CsvFieldWatched, 3536, false)                                                                                    \
+    X(CsvFieldLocation, 3537, false)                                                                                   \
+    X(CsvFieldMediaType, 3538, false)                                                                                  \
+    X(CsvFieldBarcode, 3539, false)                                                                                    \
+    X(CsvFieldNotes, 3540, false)                                                                                      \
+    X(CsvFieldGenres, 3541, false)                                                                                     \
+    X(CsvOwnRatingStars, 3542, false)                                                                                  \
+    X(CsvRowCount, 3543, true)                                                                                         \
+    X(CsvRowsWithId, 3544, true)                                                                                       \
+    X(CsvExistingCount, 3545, true)                                                                                    \
+    X(CsvSkipExisting, 3546, false)                                                                                    \
+    X(CsvCompleteFromTmdb, 3547, false)                                                                                \
+    X(CsvCompleteFromImdb, 3548, false)                                                                                \
+    X(CsvNoTitleMapped, 3549, false)                                                                                   \
+    X(CsvStoredCount, 3550, true)                                                                                      \
+    X(CsvStoring, 3551, false)                                                                                         \
+    X(CsvNothingToImport, 3552, false)
 
 namespace Txt {
 

@@ -274,7 +274,7 @@ enum class EntryTitles { Staged, Downloaded, NoMatch };
 
 // What is left of an entry once its rows exist: its titles, its files, and its staged rows gone.
 void completeEntry(FbConnection &db, const ReviewRow &row, const QString &title, const NewEntry &entry,
-                   EntryTitles titles)
+                   EntryTitles titles, const StoringOptions &options)
 {
     switch (titles) {
     case EntryTitles::Staged:
@@ -288,6 +288,8 @@ void completeEntry(FbConnection &db, const ReviewRow &row, const QString &title,
         break;
     }
     addFiles(db, row, entry.movieId);
+    if (options.ownData)
+        options.ownData(db, row.id, entry.mediaId, entry.movieId);
     FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE where PARENT_ID = %1").arg(row.parentId));
 }
 
@@ -458,7 +460,7 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
                     entry = createEntry(connection, row, title, mediaTypeId, seqNumberFrom);
                     if (!downloads)
                         completeEntry(connection, row, title, entry,
-                                      matched ? EntryTitles::Staged : EntryTitles::NoMatch);
+                                      matched ? EntryTitles::Staged : EntryTitles::NoMatch, options);
                 });
             });
             if (downloads) {
@@ -471,7 +473,7 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
                         throw OperationEnded();
                     RunImportUnit(db, [&](FbConnection &connection) {
                         completeEntry(connection, row, title, entry,
-                                      matched ? EntryTitles::Downloaded : EntryTitles::NoMatch);
+                                      matched ? EntryTitles::Downloaded : EntryTitles::NoMatch, options);
                     });
                 } catch (const OperationEnded &) {
                     if (const QString lost = takeBack(db, operation, entry); !lost.isEmpty())

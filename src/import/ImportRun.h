@@ -56,6 +56,9 @@ struct StoringOptions
 {
     QString mediaTypeName;
     ImportDownload download = ImportDownload::Quick;
+    // Writes what a staged row brought beyond its title (a CSV row's own rating, notes …) into the
+    // entry made for it, in the unit that completes the entry. None: the entry is the title alone.
+    std::function<void(FbConnection &db, int rowId, double mediaId, double movieId)> ownData = {};
 };
 
 // One stored row, for a caller's summary.

@@ -789,7 +789,7 @@ TellicoImportResult ImportTellicoCatalogue(FbConnection &db, TellicoFile &file, 
             runEntry(db, [&] {
                 TIMDBDatabaseModule module(db);
                 module.CallerOwnsUnit = true;
-                module.TranslateTexts = false;
+                module.StayOffline = true;
                 const int mediaType = mediaTypeKey(db, mapped.own.mediaType, options.defaultMediaType);
                 const int key = module.InsertMovie(mapped.movie, mediaType, mapped.own.regionCode);
                 if (key == TIMDBDatabaseModule::NotFound) {

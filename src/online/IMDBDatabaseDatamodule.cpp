@@ -709,7 +709,7 @@ void TIMDBDatabaseModule::storePersonPicture(int personId, const QString &addres
 void TIMDBDatabaseModule::storePendingPictures()
 {
     const auto pictures = std::exchange(m_pendingPictures, {});
-    if (pictures.isEmpty())
+    if (pictures.isEmpty() || StayOffline)
         return;
     // The pictures of one title come in together, several at once, then are stored one by one.
     QList<QPair<QString, QString>> downloads;
@@ -1021,7 +1021,7 @@ bool TIMDBDatabaseModule::MovieTitleExist(const QString &AMovieTitle)
 
 QString TIMDBDatabaseModule::TranslateText(const QString &AText)
 {
-    if (!TranslateTexts || !ReadOptionBool(Option::TranslateTexts))
+    if (StayOffline || !ReadOptionBool(Option::TranslateTexts))
         return AText;
     return TranslationService(Definitions(), pumpingFetcher())
         .Translate(AText, TranslationTarget(ReadOptionString(Option::Language)));

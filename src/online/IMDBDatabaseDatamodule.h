@@ -59,12 +59,12 @@ public:
     // committed with it, and a conflict with another writer fails at once, for the caller to handle.
     // Unset, each title (and each season, each set of pictures) is a unit that commits by itself.
     bool CallerOwnsUnit = false;
+    // Set by an import that stores what a file describes: texts are kept as given (no translation)
+    // and no person's picture is fetched, so nothing goes online.
+    bool StayOffline = false;
     // Asked just before a title is committed: true when the user stopped meanwhile, which takes the
     // whole title back as a failure. None: never stopped.
     std::function<bool()> stopRequested;
-    // Unset by a caller that stores data the user brought (an import from another catalogue): its
-    // texts are the user's own and go in as they are, never through the translation service.
-    bool TranslateTexts = true;
 
     // Stores a whole downloaded title (medium, movie and all its details), deletes its cover file
     // and commits. Returns the new movie number, or NotFound when nothing was stored because a step

@@ -14,7 +14,9 @@
 #include "import/ImportStaging.h"
 #include "import/TitleCleaning.h"
 #include "import/windows/CataloguePage.h"
+#include "import/windows/CsvPage.h"
 #include "import/windows/TitleCleaning.h"
+#include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBRobotClassUnit.h"
 #include "online/TmdbSource.h"
 #include "online/windows/DownloadMethod.h"
@@ -87,6 +89,8 @@ TImportWizard_frm::TImportWizard_frm(QWidget *parent)
     FPages->addWidget(makeFolderPage());
     FPages->addWidget(makeReviewPage());
     FPages->addWidget(makeProgressPage());
+    FCsvPage = new TCsvPage(database(), this);
+    FPages->addWidget(FCsvPage);
     FCataloguePage = new TCataloguePage(database(), this);
     FPages->addWidget(FCataloguePage);
     // The catalogue's entries are stored by then: the wizard ends as an import that ran.
@@ -108,6 +112,10 @@ TImportWizard_frm::TImportWizard_frm(QWidget *parent)
     connect(FCataloguePage, &TCataloguePage::running, this, [this, cancel](bool busy) {
         cancel->setEnabled(!busy);
         FBack->setEnabled(!busy);
+    });
+    connect(FCsvPage, &TCsvPage::readyChanged, this, [this](bool ready) {
+        if (currentPage() == CsvFilePage)
+            FNext->setEnabled(ready);
     });
     keepInStep(FManualText, FManualFolder);
     keepInStep(FQuickText, FQuickFolder);
@@ -138,8 +146,11 @@ QWidget *TImportWizard_frm::makeFirstPage()
         new QCommandLinkButton(GetText(Txt::ImportFromTextFile), GetText(Txt::ImportTextFileExplanation), page);
     text->setObjectName(QStringLiteral("btnFromTextFile"));
     layout->addSpacing(6);
+    auto *csv = new QCommandLinkButton(GetText(Txt::ImportFromCsv), GetText(Txt::ImportCsvExplanation), page);
+    csv->setObjectName(QStringLiteral("btnFromCsvFile"));
     layout->addWidget(scan);
     layout->addWidget(text);
+    layout->addWidget(csv);
     auto *catalogue =
         new QCommandLinkButton(GetText(Txt::ImportFromCatalogue), GetText(Txt::ImportCatalogueExplanation), page);
     catalogue->setObjectName(QStringLiteral("btnFromCatalogue"));
@@ -147,6 +158,7 @@ QWidget *TImportWizard_frm::makeFirstPage()
     layout->addStretch();
     connect(scan, &QPushButton::clicked, this, [this] { showPage(FolderPage); });
     connect(text, &QPushButton::clicked, this, [this] { showPage(TextPage); });
+    connect(csv, &QPushButton::clicked, this, [this] { showPage(CsvFilePage); });
     connect(catalogue, &QPushButton::clicked, this, [this] { showPage(CatalogueFilePage); });
     return page;
 }
@@ -310,7 +322,7 @@ void TImportWizard_frm::fillMediaTypes(QComboBox *box, const QString &stored, bo
 void TImportWizard_frm::showPage(Page page)
 {
     FPages->setCurrentIndex(page);
-    FBack->setVisible(page == TextPage || page == FolderPage || page == CatalogueFilePage);
+    FBack->setVisible(page == TextPage || page == FolderPage || page == CsvFilePage || page == CatalogueFilePage);
     // The catalogue page imports with a button of its own.
     FNext->setVisible(page != FirstPage && page != ProgressPage && page != CatalogueFilePage);
     if (page == TextPage) {
@@ -327,6 +339,8 @@ void TImportWizard_frm::showPage(Page page)
         FolderChange();
     } else if (page == ReviewPage) {
         FNext->setEnabled(true);
+    } else if (page == CsvFilePage) {
+        FCsvPage->enter();
     }
 }
 
@@ -353,6 +367,10 @@ void TImportWizard_frm::NextClick()
     case ReviewPage:
         runImport();
         return;
+    case CsvFilePage:
+        if (!importCsvFile())
+            FNext->setEnabled(FCsvPage->isReady());
+        break;
     default:
         break;
     }
@@ -405,6 +423,7 @@ void TImportWizard_frm::importTextFile()
 {
     const int field = FFields->count() > 0 ? FFields->currentRow() : -1;
     FoundFiles.reset();
+    FCsvOwnData = nullptr;
     FScanGrouped = false;
     ShowWait(GetText(Txt::PleaseWait), int(FTextLines.size()));
     const StagingResult result = StageTitleLines(database(), FTextLines, field,
@@ -414,6 +433,85 @@ void TImportWizard_frm::importTextFile()
         reportDatabaseError(result.error);
     showPage(ReviewPage);
     loadReview();
+}
+
+bool TImportWizard_frm::importCsvFile()
+{
+    const CsvTable &table = FCsvPage->table();
+    if (!table.ragged.isEmpty() &&
+        userInterface().showMessage(MessageKind::Confirmation,
+                                    GetTextWithArg(Txt::CsvRaggedRows, CsvRaggedLines(table.ragged)) +
+                                        QLatin1Char('\n') + GetText(Txt::CsvSkipRagged),
+                                    MessageButtons::YesNo) != MessageAnswer::Yes)
+        return false;
+    const QList<CsvEntry> entries = FCsvPage->entriesToImport();
+    if (entries.isEmpty()) {
+        userInterface().showMessage(MessageKind::Information, GetText(Txt::CsvNothingToImport), MessageButtons::Ok);
+        return false;
+    }
+    FCsvPage->rememberChoices();
+    ShowWait(GetText(Txt::CsvStoring), int(entries.size()));
+    const CsvStoringResult stored =
+        StoreCsvRowsWithIds(database(), entries, FCsvPage->mediaTypeName(), [](int position, int, const QString &) {
+            SetWaitProgress(position);
+            return true;
+        });
+    HideWait();
+    if (!stored.error.isEmpty()) {
+        ShowErrorBox(stored.problem.isEmpty() ? GetText(Txt::ImportFailed)
+                                              : GetText(Txt::ImportFailed) + QLatin1Char(' ') + stored.problem,
+                     GetText(Txt::ErrorProblem), stored.error);
+        return false;
+    }
+    if (stored.stopped) {
+        reject();
+        return true;
+    }
+    if (FCsvPage->completeNewEntries() && !stored.movieIds.isEmpty() && !completeCsvEntries(stored.movieIds)) {
+        reject();
+        return true;
+    }
+    const CsvStaging staged = StageCsvRowsWithoutIds(database(), entries);
+    if (!staged.staging.error.isEmpty()) {
+        reportDatabaseError(staged.staging.error);
+        return false;
+    }
+    if (staged.staged.isEmpty()) {
+        userInterface().showMessage(MessageKind::Information,
+                                    GetTextWithArg(Txt::CsvStoredCount, QString::number(stored.movieIds.size())),
+                                    MessageButtons::Ok);
+        accept();
+        return true;
+    }
+    FoundFiles.reset();
+    FScanGrouped = false;
+    FCsvOwnData = CsvOwnDataWriter(staged);
+    showPage(ReviewPage);
+    loadReview();
+    return true;
+}
+
+bool TImportWizard_frm::completeCsvEntries(const QList<double> &movieIds)
+{
+    QList<AutoUpdateTarget> targets;
+    try {
+        for (const double movieId : movieIds)
+            targets += AutoUpdateTargetsOf(database(), movieId);
+    } catch (const FbError &e) {
+        reportDatabaseError(e.message());
+        return false;
+    }
+    TMovieCompletion worker(database());
+    bool stopped = false;
+    {
+        TMovieDownload_frm view(this);
+        view.setWindowModality(Qt::ApplicationModal);
+        stopped = UpdateMovieInfo(worker, targets, view).stopped;
+    }
+    // The entries stand whether or not their completion worked; the user hears of the failures.
+    if (worker.ErrorCounter > 0)
+        userInterface().showMessage(MessageKind::Information, GetText(Txt::SomeMoviesNotUpdated), MessageButtons::Ok);
+    return !stopped;
 }
 
 void TImportWizard_frm::BrowseFolderClick()
@@ -472,6 +570,7 @@ void TImportWizard_frm::scanFolder()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MediaInfoReader reader;
     FoundFiles = std::make_unique<QStringList>();
+    FCsvOwnData = nullptr;
     QStringList skipped;
     try {
         const FolderScan scan = ScanVideoFiles(FFolder->text().trimmed(), extensions, KnownMovieFiles(database()));
@@ -622,9 +721,13 @@ void TImportWizard_frm::selectRowsContaining(const QString &text)
 void TImportWizard_frm::runImport()
 {
     const bool folderScan = FoundFiles != nullptr;
-    const QString mediaType = folderScan ? FFileMediaType->currentText() : FTextMediaType->currentText();
-    WriteSettingString(folderScan ? QStringLiteral("File MediaType") : QStringLiteral("Text MediaType"), kImport,
-                       mediaType);
+    const bool fromCsv = FCsvOwnData != nullptr;
+    const QString mediaType = fromCsv      ? FCsvPage->mediaTypeName()
+                              : folderScan ? FFileMediaType->currentText()
+                                           : FTextMediaType->currentText();
+    if (!fromCsv)
+        WriteSettingString(folderScan ? QStringLiteral("File MediaType") : QStringLiteral("Text MediaType"), kImport,
+                           mediaType);
     FPages->setCurrentIndex(ProgressPage);
     FNext->hide();
     FBack->hide();
@@ -665,6 +768,7 @@ void TImportWizard_frm::runImport()
         StoringOptions options;
         options.mediaTypeName = mediaType;
         options.download = FQuickText->isChecked() ? ImportDownload::Quick : ImportDownload::Full;
+        options.ownData = FCsvOwnData;
         TMovieDownload_frm view(this);
         const StoringResult stored = StoreStagedRows(database(), options, view);
         error = stored.error;

@@ -15,7 +15,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
+class FbConnection;
 class QTableWidget;
+class TCsvPage;
 class TCataloguePage;
 class TIMDBRobot;
 
@@ -27,7 +29,7 @@ class TImportWizard_frm : public QDialog
     Q_CLASSINFO("HelpPage", "import.html")
 
 public:
-    enum Page { FirstPage, TextPage, FolderPage, ReviewPage, ProgressPage, CatalogueFilePage };
+    enum Page { FirstPage, TextPage, FolderPage, ReviewPage, ProgressPage, CsvFilePage, CatalogueFilePage };
 
     explicit TImportWizard_frm(QWidget *parent = nullptr);
     ~TImportWizard_frm() override;
@@ -51,6 +53,7 @@ public:
     QLabel *reviewHeading() const { return FReviewHeading; }
     QLabel *totalLabel() const { return FTotal; }
     QPushButton *nextButton() const { return FNext; }
+    TCsvPage *csvPage() const { return FCsvPage; }
     TCataloguePage *cataloguePage() const { return FCataloguePage; }
 
 public slots:
@@ -82,6 +85,10 @@ private:
     void keepInStep(QCheckBox *a, QCheckBox *b);
     void fillMediaTypes(QComboBox *box, const QString &stored, bool folderScan);
     void importTextFile();
+    // Stores the CSV rows that carry a number, then stages the rest for the review; false when the
+    // user stayed on the page.
+    bool importCsvFile();
+    bool completeCsvEntries(const QList<double> &movieIds);
     void scanFolder();
     void loadReview();
     void titleEdited(int row, int column);
@@ -112,6 +119,7 @@ private:
     QLabel *FQueued;
     QLabel *FCurrent;
     QLabel *FNextTitle;
+    TCsvPage *FCsvPage;
     TCataloguePage *FCataloguePage;
 
     QStringList FTextLines;
@@ -121,6 +129,8 @@ private:
     bool FLoadingGrid = false;
     std::unique_ptr<TIMDBRobot> FRobot;
     AssociationDialog FAssociationDialog;
+    // Set once CSV rows were staged: writes each row's own data into its entry.
+    std::function<void(FbConnection &, int, double, double)> FCsvOwnData;
 };
 
 // The main window's "by Scanning Harddrive" (folderScan) and "by Importing Titles from a Textfile":

@@ -19,6 +19,7 @@
 #include "editing/windows/MediaTypes.h"
 #include "editing/windows/NewMovie.h"
 #include "editing/windows/NewPerson.h"
+#include "import/windows/CsvPage.h"
 #include "import/windows/ImportWizard.h"
 #include "loans/windows/WantList.h"
 #include "loans/windows/lend.h"
@@ -520,6 +521,23 @@ void screenshotImportWizard(TMainFormRNZ_frm *window, const ScreenshotRequest &r
             wizard.folderField()->setText(folder + QLatin1Char('/'));
             wizard.nextButton()->click();
         }
+    } else if (page == QLatin1String("csv")) {
+        // A ratings site's list: two rows by number, one by title, one the collection has already.
+        const QString path = GetTempFolder() + QStringLiteral("ratings.csv");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("Const,Your Rating,Date Rated,Title,Original Title,URL,Title Type,IMDb Rating,Runtime (mins),"
+                       "Year,Genres,Num Votes,Release Date,Directors\n"
+                       "tt0133093,9,2024-03-01,The Matrix,The Matrix,https://www.imdb.com/title/tt0133093/,movie,"
+                       "8.7,136,1999,\"Action, Sci-Fi\",2100000,1999-03-31,Lana Wachowski\n"
+                       "tt0078748,8,2023-11-12,Alien,Alien,https://www.imdb.com/title/tt0078748/,movie,8.5,117,1979,"
+                       "\"Horror, Sci-Fi\",950000,1979-05-25,Ridley Scott\n"
+                       ",7,2024-02-17,Midnight Ferry,Midnight Ferry,,movie,7.4,124,2019,Drama,1200,2019-09-01,\n"
+                       ",6,2024-04-02,Harbour Lights,Harbour Lights,,movie,6.9,98,2021,Drama,800,2021-05-14,\n");
+        file.close();
+        wizard.showPage(TImportWizard_frm::CsvFilePage);
+        wizard.csvPage()->fileField()->setText(path);
+        wizard.csvPage()->loadFile(path);
     }
     wizard.show();
     QCoreApplication::processEvents();

@@ -43,7 +43,7 @@ class TMainFormRNZ_frm;
 //                         dialog instead
 //   REELNEST_LOOKUP_EDITOR a lookup table (GENRELIST, ROLE_ ...) or MEDIATYPE: shows its editor
 //                         instead, closed without keeping anything
-//   REELNEST_IMPORT_WIZARD "first", "text", "folder" or "review": the import wizard at that page
+//   REELNEST_IMPORT_WIZARD "first", "text", "folder", "review" or "csv": the import wizard at that page
 //                         instead; "review" after a scan of a small invented folder of video files
 //   REELNEST_REPORT       a report's name: selects it in the report manager and shows its preview
 //   REELNEST_REPORT_DESIGNER  a report's name: the report designer on that report instead

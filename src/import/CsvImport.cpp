@@ -1,0 +1,329 @@
+#include "import/CsvImport.h"
+
+#include "core/GlobalFunctions.h"
+#include "core/LongOperation.h"
+#include "core/TextNumbers.h"
+#include "database/FbConnection.h"
+#include "database/FbError.h"
+#include "database/FbQuery.h"
+#include "database/RecordHelpers.h"
+#include "database/SortTitles.h"
+#include "database/UnitOfWork.h"
+#include "database/records/DetailStores.h"
+#include "database/records/ExistingEntries.h"
+#include "database/records/LookupStore.h"
+#include "database/records/MediaStore.h"
+#include "database/records/MovieStore.h"
+#include "online/IMDBDatabaseDatamodule.h"
+
+namespace {
+
+IncomingTitle incomingOf(const CsvEntry &entry)
+{
+    IncomingTitle row;
+    row.imdbNumber = entry.imdbNumber;
+    row.tmdbId = entry.tmdbId;
+    row.title = entry.title.isEmpty() ? entry.originalTitle : entry.title;
+    row.year = entry.year;
+    return row;
+}
+
+// The title a row is searched by: its year beside it narrows the search.
+QString stagedTitle(const CsvEntry &entry)
+{
+    const QString title = entry.title.isEmpty() ? entry.originalTitle : entry.title;
+    return entry.year.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, entry.year);
+}
+
+int mediaTypeOf(FbConnection &db, const CsvEntry &entry, int chosen)
+{
+    return entry.mediaType.isEmpty() ? chosen : GetOrCreateLookup(db, Lookup::MediaType, entry.mediaType);
+}
+
+// An entry that kept its staged title (no title was found for it) takes the row's titles again,
+// without the year that only narrowed the search.
+void takeRowTitles(FbConnection &db, const CsvEntry &entry, double mediaId, MovieRecord *movie, QStringList *columns)
+{
+    const QString title = entry.title.isEmpty() ? entry.originalTitle : entry.title;
+    const QString original = entry.originalTitle.isEmpty() ? title : entry.originalTitle;
+    movie->FTitle = title;
+    movie->FTitleSort = MakeSortTitle(title);
+    movie->FOrigTitle = original;
+    movie->FOrigTitleSort = MakeSortTitle(original);
+    *columns << QStringLiteral("TITLE") << QStringLiteral("TITLESORT") << QStringLiteral("ORIGTITLE")
+             << QStringLiteral("ORIGTITLESORT");
+    MediaRecord media;
+    media.FMedia_ID = mediaId;
+    media.FTitle = title;
+    media.FTitleSort = MakeSortTitle(title);
+    MediaStore(db).updateColumns(media, {QStringLiteral("TITLE"), QStringLiteral("TITLESORT")},
+                                 MediaStore::Stamp::Keep);
+}
+
+// Year, site's rating and genres of a row, into an entry made from a staged row where it lacks them.
+void fillInTitleData(FbConnection &db, const CsvEntry &entry, double mediaId, double movieId)
+{
+    const QVariantMap stored = [&] {
+        FbQuery query(db);
+        query.setSql(QStringLiteral("select PRODUCTIONYEAR, IMDBRATING, TITLE from MOVIE where MOVIE_ID = ") +
+                     SqlKey(movieId));
+        query.open();
+        QVariantMap values;
+        if (query.next()) {
+            values.insert(QStringLiteral("YEAR"), query.value(0).toString().trimmed());
+            values.insert(QStringLiteral("RATING"), query.value(1).toDouble());
+            values.insert(QStringLiteral("TITLE"), query.value(2).toString());
+        }
+        return values;
+    }();
+    MovieRecord movie;
+    movie.FMovie_ID = movieId;
+    QStringList columns;
+    if (stored.value(QStringLiteral("TITLE")).toString() == stagedTitle(entry))
+        takeRowTitles(db, entry, mediaId, &movie, &columns);
+    if (stored.value(QStringLiteral("YEAR")).toString().isEmpty() && !entry.year.isEmpty()) {
+        movie.FProductionYear = entry.year;
+        columns << QStringLiteral("PRODUCTIONYEAR");
+    }
+    if (stored.value(QStringLiteral("RATING")).toDouble() <= 0 && !entry.rating.isEmpty()) {
+        movie.FImdbRating = entry.rating.toDouble();
+        columns << QStringLiteral("IMDBRATING");
+    }
+    if (!columns.isEmpty())
+        MovieStore(db).updateColumns(movie, columns);
+    const bool hasGenres =
+        FbQuery::scalar(db, QStringLiteral("select count(*) from GENRE where MOVIE_ID = ") + SqlKey(movieId)).toInt() >
+        0;
+    if (hasGenres)
+        return;
+    for (const QString &genre : entry.genres) {
+        const int genreId = GetOrCreateLookup(db, Lookup::Genre, genre);
+        if (genreId >= 0)
+            InsertDetailRow(db, DetailList::Genres, {{"MOVIE_ID", movieId}, {"GENRE_ID", genreId}});
+    }
+}
+
+double mediumOfMovie(FbConnection &db, double movieId)
+{
+    return FbQuery::scalar(db, QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(movieId))
+        .toDouble();
+}
+
+// ApplyCsvOwnData through stores kept over many entries, whose statements are prepared once.
+void applyOwnData(FbConnection &db, MovieStore &movies, MediaStore &mediaStore, const CsvEntry &entry, double mediaId,
+                  double movieId)
+{
+    MovieRecord movie;
+    movie.FMovie_ID = movieId;
+    QStringList movieColumns;
+    if (entry.ownRating) {
+        movie.FUserRating = *entry.ownRating;
+        movieColumns << QStringLiteral("USERRATING");
+    }
+    if (entry.watched) {
+        movie.FWatched = 1;
+        movieColumns << QStringLiteral("WATCHED");
+        if (entry.watchedDate.isValid()) {
+            movie.FLastWatchedDate = entry.watchedDate;
+            movieColumns << QStringLiteral("LASTWATCHEDDATE");
+        }
+    }
+    if (!entry.notes.isEmpty()) {
+        movie.FComments = entry.notes;
+        movieColumns << QStringLiteral("COMMENTS");
+    }
+    if (!movieColumns.isEmpty())
+        movies.updateColumns(movie, movieColumns);
+
+    MediaRecord media;
+    media.FMedia_ID = mediaId;
+    QStringList mediaColumns;
+    if (!entry.location.isEmpty()) {
+        media.FLocation = entry.location;
+        mediaColumns << QStringLiteral("LOCATION");
+    }
+    if (!entry.mediaType.isEmpty()) {
+        media.FMediaType_ID = GetOrCreateLookup(db, Lookup::MediaType, entry.mediaType);
+        mediaColumns << QStringLiteral("MEDIATYPE_ID");
+    }
+    if (const QString barcode = KeepAlphanumerics(entry.barcode); !barcode.isEmpty()) {
+        media.FUPC = barcode;
+        mediaColumns << QStringLiteral("UPC");
+    }
+    if (!mediaColumns.isEmpty())
+        mediaStore.updateColumns(media, mediaColumns, MediaStore::Stamp::Keep);
+}
+
+} // namespace
+
+QList<CsvExistingRow> ExistingCsvRows(FbConnection &db, const QList<CsvEntry> &entries)
+{
+    QList<CsvExistingRow> found;
+    ExistingEntries existing(db);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const IncomingTitle row = incomingOf(entries.at(i));
+        if (const double movieId = existing.match(row); movieId != 0) {
+            found.append({int(i), movieId});
+            continue;
+        }
+        // A later row of the same movie (a film watched twice in a diary) matches this one; its key
+        // is no movie's.
+        existing.add(-double(i + 1), row);
+    }
+    return found;
+}
+
+QList<CsvEntry> WithoutRows(const QList<CsvEntry> &entries, const QList<CsvExistingRow> &skipped)
+{
+    QSet<int> positions;
+    for (const CsvExistingRow &row : skipped)
+        positions.insert(row.entry);
+    QList<CsvEntry> kept;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!positions.contains(int(i)))
+            kept << entries.at(i);
+    }
+    return kept;
+}
+
+TIMDBMovie CsvMovieOf(const CsvEntry &entry)
+{
+    TIMDBMovie movie;
+    if (entry.imdbNumber > 0)
+        movie.Id = QStringLiteral("tt%1").arg(entry.imdbNumber, 7, 10, QLatin1Char('0'));
+    movie.TmdbId = entry.tmdbId;
+    movie.Title = entry.shownTitle();
+    movie.OriginalTitle = entry.originalTitle;
+    movie.Year = entry.year;
+    movie.GenreCollection = entry.genres;
+    if (!entry.rating.isEmpty())
+        movie.Rating = entry.rating;
+    movie.UPC = entry.barcode;
+    return movie;
+}
+
+void ApplyCsvOwnData(FbConnection &db, const CsvEntry &entry, double mediaId, double movieId)
+{
+    MovieStore movies(db);
+    MediaStore media(db);
+    applyOwnData(db, movies, media, entry, mediaId, movieId);
+}
+
+CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &entries, const QString &mediaTypeName,
+                                     const CsvProgress &progress)
+{
+    CsvStoringResult result;
+    QList<const CsvEntry *> withIds;
+    for (const CsvEntry &entry : entries) {
+        if (entry.hasId())
+            withIds << &entry;
+    }
+    if (withIds.isEmpty())
+        return result;
+    LongOperation operation(SameAttachment(db));
+    TIMDBDatabaseModule module(db);
+    // Each entry is a unit of the batch it belongs to; what a row gives is stored as it is, nothing
+    // is fetched.
+    module.CallerOwnsUnit = true;
+    module.StayOffline = true;
+    MovieStore movies(db);
+    MediaStore media(db);
+    int seqNumber = 0;
+    int chosenType = -1;
+    qsizetype next = 0;
+    // Entries are committed a batch at a time, each entry in a savepoint of its own: a commit per
+    // entry would wait for the disk ten thousand times. A stop or a failed entry ends the batch,
+    // and what was finished in it is committed.
+    const auto storeBatch = [&](FbConnection &connection) {
+        if (chosenType < 0) {
+            chosenType =
+                LookupId(connection, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), mediaTypeName);
+            seqNumber = NextFreeSeqNumber(connection, 0);
+        }
+        for (int inBatch = 0; inBatch < kCsvBatchSize && next < withIds.size(); ++inBatch, ++next) {
+            const CsvEntry &entry = *withIds.at(next);
+            if (!operation.step() || (progress && !progress(int(next), int(withIds.size()), entry.shownTitle()))) {
+                result.stopped = true;
+                return true;
+            }
+            double movieId = 0;
+            QString error;
+            const bool stored = RunInSavepoint(
+                connection,
+                [&] {
+                    TIMDBMovie movie = CsvMovieOf(entry);
+                    // The number after the last one taken; the module takes the next free one when
+                    // another medium has it.
+                    movie.SeqNumber = seqNumber;
+                    const int inserted = module.InsertMovie(movie, mediaTypeOf(connection, entry, chosenType), 0);
+                    if (inserted == TIMDBDatabaseModule::NotFound)
+                        throw FbError(module.LastError);
+                    movieId = inserted;
+                    seqNumber = movie.SeqNumber + 1;
+                    applyOwnData(connection, movies, media, entry, mediumOfMovie(connection, movieId), movieId);
+                },
+                &error);
+            if (!stored) {
+                result.error = error.isEmpty() ? GetText(Txt::ImportFailed) : error;
+                return true;
+            }
+            result.movieIds << movieId;
+        }
+        return true;
+    };
+    try {
+        while (next < withIds.size() && !result.stopped && result.error.isEmpty()) {
+            const qsizetype batchStart = result.movieIds.size();
+            QString error;
+            QString problem;
+            if (!CommitOrUndo(db, &error, storeBatch, &problem)) {
+                // The commit was refused: none of the batch stands.
+                result.movieIds.resize(batchStart);
+                result.error = error;
+                result.problem = problem;
+            }
+        }
+    } catch (const OperationEnded &) {
+        result.stopped = true;
+    }
+    return result;
+}
+
+CsvStaging StageCsvRowsWithoutIds(FbConnection &db, const QList<CsvEntry> &entries)
+{
+    CsvStaging result;
+    QStringList lines;
+    for (const CsvEntry &entry : entries) {
+        const QString line = stagedTitle(entry);
+        // The staging drops blank titles, and keys follow the lines: only lines it keeps go in.
+        if (entry.hasId() || TitleOfLine(line, -1).trimmed().isEmpty())
+            continue;
+        lines << line;
+        result.staged << entry;
+    }
+    if (lines.isEmpty())
+        return result;
+    result.staging = StageTitleLines(db, lines, -1);
+    if (!result.staging.error.isEmpty())
+        return result;
+    try {
+        result.firstKey = FbQuery::scalar(db, QStringLiteral("select min(IMPORT_MOVIE_ID) from IMPORT_MOVIE where ") +
+                                                  StagedRowsOfThisImport())
+                              .toInt();
+    } catch (const FbError &e) {
+        result.staging.error = e.message();
+    }
+    return result;
+}
+
+std::function<void(FbConnection &, int, double, double)> CsvOwnDataWriter(const CsvStaging &staged)
+{
+    return [entries = staged.staged, first = staged.firstKey](FbConnection &db, int rowId, double mediaId,
+                                                              double movieId) {
+        const qsizetype position = rowId - first;
+        if (position < 0 || position >= entries.size())
+            return;
+        ApplyCsvOwnData(db, entries.at(position), mediaId, movieId);
+        fillInTitleData(db, entries.at(position), mediaId, movieId);
+    };
+}
