@@ -19,6 +19,8 @@ enum class Command {
     AddByTitle,
     AddByScanning,
     AddFromTextFile,
+    AddFromCsvFile,
+    AddFromCatalogue,
     AddManually,
     New,
     NewMovie,

@@ -617,6 +617,8 @@ QIcon CommandIcon(Command command)
         result = plus(Glyph::Cylinder, grey);
         break;
     case Command::AddFromTextFile:
+    case Command::AddFromCsvFile:
+    case Command::AddFromCatalogue:
         result = plus(Glyph::Report, blue);
         break;
     case Command::AddManually:

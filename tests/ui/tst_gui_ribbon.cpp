@@ -170,6 +170,8 @@ private slots:
         QCOMPARE(menuLines(addMovies->defaultAction()->menu()),
                  (QStringList{QStringLiteral("by Title/Barcode"), QStringLiteral("by Scanning Harddrive"),
                               QStringLiteral("by Importing Titles from a Textfile"),
+                              QStringLiteral("by Importing a CSV or TSV File"),
+                              QStringLiteral("from Another Catalogue's File"),
                               QStringLiteral("by Entering Data Manually")}));
         QToolButton *newButton = ribbon->button(Command::New);
         QCOMPARE(newButton->popupMode(), QToolButton::MenuButtonPopup);

@@ -798,10 +798,10 @@ void TImportWizard_frm::done(int result)
     QDialog::done(result);
 }
 
-bool ShowImportWizard(QWidget *parent, bool folderScan)
+bool ShowImportWizard(QWidget *parent, TImportWizard_frm::Page page)
 {
     AskDownloadMethodOnce(parent);
     TImportWizard_frm wizard(parent);
-    wizard.showPage(folderScan ? TImportWizard_frm::FolderPage : TImportWizard_frm::TextPage);
+    wizard.showPage(page);
     return wizard.exec() == QDialog::Accepted;
 }

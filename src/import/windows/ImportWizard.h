@@ -133,6 +133,8 @@ private:
     std::function<void(FbConnection &, int, double, double)> FCsvOwnData;
 };
 
-// The main window's "by Scanning Harddrive" (folderScan) and "by Importing Titles from a Textfile":
-// true when the import ran. The views learn of the new entries from the change notices.
-bool ShowImportWizard(QWidget *parent, bool folderScan);
+// The main window's "Add Movies" commands that import ("by Scanning Harddrive", "by Importing Titles
+// from a Textfile", "by Importing a CSV or TSV File", "from Another Catalogue's File"), each opening
+// the wizard at its page: true when the import ran. The views learn of the new entries from the
+// change notices.
+bool ShowImportWizard(QWidget *parent, TImportWizard_frm::Page page);

@@ -1162,8 +1162,13 @@ void TMainFormRNZ_frm::connectBuiltInCommands()
     m_commands->connectCommand(Command::AddByTitle,
                                [this] { ShowSearchMovieDialog(this, m_content == ContentKind::WantList); });
     for (const Command scan : {Command::AddByScanning, Command::QuickAddByScanning})
-        m_commands->connectCommand(scan, [this] { ShowImportWizard(this, true); });
-    m_commands->connectCommand(Command::AddFromTextFile, [this] { ShowImportWizard(this, false); });
+        m_commands->connectCommand(scan, [this] { ShowImportWizard(this, TImportWizard_frm::FolderPage); });
+    m_commands->connectCommand(Command::AddFromTextFile,
+                               [this] { ShowImportWizard(this, TImportWizard_frm::TextPage); });
+    m_commands->connectCommand(Command::AddFromCsvFile,
+                               [this] { ShowImportWizard(this, TImportWizard_frm::CsvFilePage); });
+    m_commands->connectCommand(Command::AddFromCatalogue,
+                               [this] { ShowImportWizard(this, TImportWizard_frm::CatalogueFilePage); });
 
     m_commands->connectCommand(Command::TouchMouseMode, [this] {
         m_touchMode = commandAction(Command::TouchMouseMode)->isChecked();
