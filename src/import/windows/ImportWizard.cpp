@@ -800,7 +800,9 @@ void TImportWizard_frm::done(int result)
 
 bool ShowImportWizard(QWidget *parent, TImportWizard_frm::Page page)
 {
-    AskDownloadMethodOnce(parent);
+    // Another catalogue's file is stored as it stands: how much to download means nothing to it.
+    if (page != TImportWizard_frm::CatalogueFilePage)
+        AskDownloadMethodOnce(parent);
     TImportWizard_frm wizard(parent);
     wizard.showPage(page);
     return wizard.exec() == QDialog::Accepted;
