@@ -821,7 +821,11 @@
     X(DiscardButton, 3495, false)                                                                                      \
     X(AlreadyLentTo, 3496, true)                                                                                       \
     X(SeqNumberTakenMeanwhile, 3497, true)                                                                             \
-    X(BuildingTextIndex, 3498, false)
+    X(BuildingTextIndex, 3498, false)                                                                                  \
+    X(LoanHistory, 3499, false)                                                                                        \
+    X(BorrowerLoanHistory, 3500, false)                                                                                \
+    X(MediumLoanHistory, 3501, false)                                                                                  \
+    X(ReturnedDate, 3502, false)
 
 namespace Txt {
 
