@@ -13,10 +13,13 @@
 #include "database/records/DetailStores.h"
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
+#include "import/FileNames.h"
 #include "import/ImportStaging.h"
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBDatabaseDatamodule.h"
+#include "online/IMDBRobotClassUnit.h"
 #include "online/MovieDownloadLoop.h"
+#include "online/TmdbSource.h"
 #include "reports/VideoFiles.h"
 
 #include <QDir>
@@ -138,8 +141,9 @@ void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
     while (files.next())
         paths << files.value(0).toString();
     files.close();
+    // A series' folder lists its episodes in the order of their numbers, not of the file names.
     int listIndex = 0;
-    for (const QString &path : paths) {
+    for (const QString &path : OrderedByEpisode(paths)) {
         InsertDetailRow(db, DetailList::Files,
                         {{"MOVIE_ID", movieId}, {"LISTINDEX", ++listIndex}, {"FILEPATH", StoredVideoFilePath(path)}});
     }
@@ -328,7 +332,8 @@ QString ComparableTitle(const QString &title)
     return kept.trimmed();
 }
 
-int AutomaticMatch(const QString &rowTitle, const QString &rowPath, const QList<TitleSearchHit> &hits)
+int AutomaticMatch(const QString &rowTitle, const QString &rowPath, const QList<TitleSearchHit> &hits,
+                   const QString &rowYear)
 {
     if (hits.isEmpty())
         return -1;
@@ -338,11 +343,26 @@ int AutomaticMatch(const QString &rowTitle, const QString &rowPath, const QList<
         return -1;
     // A year that is not there would occur in every path.
     const QString year = hits.first().Year.trimmed();
-    if (!year.isEmpty() && rowPath.contains(year))
+    if (!year.isEmpty() && (rowPath.contains(year) || year == rowYear))
         return 0;
     if (hits.size() > 1 && ComparableTitle(hits.at(1).Title) != first)
         return 0;
     return -1;
+}
+
+std::optional<QList<TitleSearchHit>> SearchStagedTitle(TIMDBRobot &robot, const QString &stagedTitle)
+{
+    TitleAndYear parts;
+    const bool withYear = SplitBracketYear(stagedTitle, &parts);
+    const bool searched = TmdbIsChosenSource() ? robot.DownloadTmdbTitleCollection(withYear ? parts.title : stagedTitle,
+                                                                                   SearchEverything, parts.year)
+                                               : robot.DownloadTitleCollection(stagedTitle, SearchEverything);
+    if (!searched)
+        return std::nullopt;
+    QList<TitleSearchHit> hits;
+    for (const auto &movie : robot.MovieCollection())
+        hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
+    return hits;
 }
 
 AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const AssociationHooks &hooks)
@@ -372,7 +392,10 @@ AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const Assoc
                 result.searchFailed = true;
                 break;
             }
-            const int taken = AutomaticMatch(row.title, row.path, *hits);
+            TitleAndYear parts;
+            if (!SplitBracketYear(row.title, &parts))
+                parts.title = row.title;
+            const int taken = AutomaticMatch(parts.title, row.path, *hits, parts.year);
             if (taken >= 0) {
                 const TitleSearchHit &hit = hits->at(taken);
                 RunImportUnit(db, [&hit, &row](FbConnection &connection) {
