@@ -101,10 +101,20 @@ TitleAndYear SplitReleaseName(const QString &name)
     // A name that starts with a release word has no title before it: all of it is kept.
     const auto cut = std::find_if(words.cbegin() + std::min<qsizetype>(1, words.size()), words.cend(),
                                   [](const QString &word) { return IsReleaseWord(word) || isEpisodeWord(word); });
+    const bool tagged = cut != words.cend();
     words.erase(cut, words.cend());
     TitleAndYear parts;
-    if (words.size() >= 2 && IsPlausibleYear(words.constLast()))
-        parts.year = words.takeLast();
+    // In a release name the words between the year and the first release word are tags too
+    // ("Alien.1979.DIRECTORS.CUT.BDRip"); without release words only a last word can be the year.
+    qsizetype yearAt = words.size() - 1;
+    if (tagged) {
+        while (yearAt > 0 && !IsPlausibleYear(words.at(yearAt)))
+            --yearAt;
+    }
+    if (yearAt >= 1 && IsPlausibleYear(words.at(yearAt))) {
+        parts.year = words.at(yearAt);
+        words.erase(words.cbegin() + yearAt, words.cend());
+    }
     parts.title = titleText(words);
     return parts;
 }

@@ -210,8 +210,13 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("grouped");
         QTest::addColumn<QString>("title");
-        QTest::newRow("separators and bracket part") << "/m/the_matrix-1999.[dvdrip].avi" << false << "The Matrix 1999";
-        QTest::newRow("parenthesis cut") << "/m/heat (1995).mkv" << false << "Heat";
+        // The year a name gives stays in the staged title for the search to narrow by.
+        QTest::newRow("separators and bracket part")
+            << "/m/the_matrix-1999.[dvdrip].avi" << false << "The Matrix (1999)";
+        QTest::newRow("year in parentheses") << "/m/heat (1995).mkv" << false << "Heat (1995)";
+        QTest::newRow("parenthesis cut") << "/m/heat (director's cut).mkv" << false << "Heat";
+        QTest::newRow("release name") << "/m/Ronin.1998.1080p.BluRay.x264-GRP.mkv" << false << "Ronin (1998)";
+        QTest::newRow("grouped: release-named folder") << "/m/Alien.1979.DVDRip/cd1.avi" << true << "Alien (1979)";
         QTest::newRow("bracket at the start stays") << "/m/[x]alien.avi" << false << "[x]alien";
         QTest::newRow("grouped: the folder") << "/m/alien/cd1.avi" << true << "Alien";
         QTest::newRow("grouped: DVD folder") << "/m/heat/VIDEO_TS/VTS_01_1.VOB" << true << "Heat";
@@ -281,7 +286,7 @@ private slots:
         QCOMPARE(scanAndStage(r, false).staged, 5);
         QCOMPARE(SelectColumn(db(), QStringLiteral("select TITLE || '|' || IMDBID from IMPORT_MOVIE where "
                                                    "FILEPATH containing 'matrix'")),
-                 QStringList{"The Matrix 1999|133093"});
+                 QStringList{"The Matrix (1999)|133093"});
         RemoveVideoFileType(db(), QStringLiteral("vob"));
         QVERIFY(!VideoFileTypes(db()).contains(QStringLiteral("vob")));
     }
@@ -413,26 +418,31 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("hits");
         QTest::addColumn<int>("taken");
+        QTest::addColumn<QString>("rowYear");
         const QStringList alienOnly{"Alien|1979"};
         const QStringList alienAndAliens{"Alien|1979", "Aliens|1986"};
         QTest::newRow("year in the path") << "Alien"
-                                          << "/m/alien.1979.avi" << alienOnly << 0;
+                                          << "/m/alien.1979.avi" << alienOnly << 0 << "";
         QTest::newRow("year not in the path") << "Alien"
-                                              << "/m/alien.avi" << alienOnly << -1;
+                                              << "/m/alien.avi" << alienOnly << -1 << "";
         QTest::newRow("no path, second hit differs") << "Alien"
-                                                     << "" << alienAndAliens << 0;
+                                                     << "" << alienAndAliens << 0 << "";
         QTest::newRow("second hit with the same title") << "Alien"
-                                                        << "" << QStringList{"Alien|1979", "Alien|2030"} << -1;
+                                                        << "" << QStringList{"Alien|1979", "Alien|2030"} << -1 << "";
         QTest::newRow("punctuation ignored") << "Alien: Director's Cut"
-                                             << "" << QStringList{"Alien|1979", "Heat|1995"} << 0;
+                                             << "" << QStringList{"Alien|1979", "Heat|1995"} << 0 << "";
         QTest::newRow("title glued into a word") << "Aliens"
-                                                 << "" << alienAndAliens << -1;
+                                                 << "" << alienAndAliens << -1 << "";
         QTest::newRow("title not in the row") << "Heat"
-                                              << "/m/heat 1995.avi" << QStringList{"Ronin|1995", "X|1"} << -1;
+                                              << "/m/heat 1995.avi" << QStringList{"Ronin|1995", "X|1"} << -1 << "";
         QTest::newRow("no hits") << "Alien"
-                                 << "" << QStringList() << -1;
+                                 << "" << QStringList() << -1 << "";
+        QTest::newRow("year the file name gave") << "Alien"
+                                                 << "/m/alien.avi" << alienOnly << 0 << "1979";
+        QTest::newRow("another year the file name gave") << "Alien"
+                                                         << "/m/alien.avi" << alienOnly << -1 << "2019";
         QTest::newRow("hit without a year") << "Alien"
-                                            << "/m/alien.avi" << QStringList{"Alien|"} << -1;
+                                            << "/m/alien.avi" << QStringList{"Alien|"} << -1 << "";
     }
 
     void automaticMatch()
@@ -441,10 +451,11 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QStringList, hits);
         QFETCH(int, taken);
+        QFETCH(QString, rowYear);
         QList<TitleSearchHit> found;
         for (const QString &hit : hits)
             found.append({QStringLiteral("tt0000001"), hit.section('|', 0, 0), hit.section('|', 1), QString()});
-        QCOMPARE(AutomaticMatch(title, path, found), taken);
+        QCOMPARE(AutomaticMatch(title, path, found, rowYear), taken);
     }
 
     // Association and storing without the network: an automatic match, a row the user associates,
