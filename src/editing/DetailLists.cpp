@@ -1,5 +1,6 @@
 #include "editing/DetailLists.h"
 
+#include "core/FileNames.h"
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "database/FbError.h"
@@ -8,7 +9,6 @@
 #include "database/records/DetailStores.h"
 #include "database/records/EntryRecords.h"
 #include "database/records/LookupStore.h"
-#include "import/FileNames.h"
 
 #include <QCollator>
 #include <QDir>

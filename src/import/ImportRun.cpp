@@ -1,5 +1,6 @@
 #include "import/ImportRun.h"
 
+#include "core/FileNames.h"
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "database/FbConnection.h"
@@ -13,7 +14,6 @@
 #include "database/records/DetailStores.h"
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
-#include "import/FileNames.h"
 #include "import/ImportStaging.h"
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBDatabaseDatamodule.h"

@@ -1,6 +1,6 @@
 #include "import/ImportStaging.h"
 
-#include "import/FileNames.h"
+#include "core/FileNames.h"
 
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"

@@ -1,4 +1,4 @@
-#include "import/FileNames.h"
+#include "core/FileNames.h"
 
 #include <QDate>
 #include <QtTest>
