@@ -3,6 +3,7 @@
 #include "core/GlobalFunctions.h"
 #include "database/DM1_u.h"
 #include "database/FbQuery.h"
+#include "database/MediaDelete.h"
 #include "database/records/LoanHistory.h"
 #include "loans/Loans.h"
 
@@ -113,14 +114,23 @@ private slots:
     }
 
     // Deleting a borrower brings their media home, which ends their loans; the history keeps the
-    // name the borrower had, and the title of a medium deleted later.
+    // name the borrower had, and the title of a medium deleted later. A medium deleted while lent
+    // ends its loan too.
     void deletionsKeepTheHistoryReadable()
     {
         lend({1}, 2, today.addDays(-4), QDate());
+        lend({3}, 1, today.addDays(-6), today.addDays(1));
         QString error;
         QVERIFY2(DeleteBorrower(db(), 2, &error), qPrintable(error));
-        exec(QStringLiteral("delete from MEDIA where MEDIA_ID = 1"));
+        QVERIFY(DeleteMedium(db(), 1));
+        QVERIFY(DeleteMedium(db(), 3));
         db().commitRetaining();
+
+        const QList<EndedLoan> gamma = LoanHistoryOfMedium(db(), 3);
+        QCOMPARE(gamma.size(), 1);
+        QCOMPARE(gamma.first().title, QStringLiteral("Gamma"));
+        QCOMPARE(gamma.first().borrower, QStringLiteral("Ann Lender"));
+        QCOMPARE(gamma.first().due, today.addDays(1));
 
         const QList<EndedLoan> loans = LoanHistoryOfBorrower(db(), 2);
         QCOMPARE(loans.size(), 1);
