@@ -204,8 +204,13 @@ QString stagedMovieText(const MovieRecord &movie, const FbError &error)
            error.message();
 }
 
-void keepUnmatched(FbConnection &db, const QString &title, double mediaId, double movieId)
+void keepUnmatched(FbConnection &db, const QString &stagedTitle, double mediaId, double movieId)
 {
+    // The year a file name gave goes where a year belongs, not into the title.
+    TitleAndYear parts;
+    if (!SplitBracketYear(stagedTitle, &parts))
+        parts.title = stagedTitle;
+    const QString &title = parts.title;
     const QString sortTitle = MakeSortTitle(title);
     setMediumTitle(db, mediaId, title, sortTitle, {QStringLiteral("STATUS")}, QStringLiteral("No Match"));
     MovieRecord movie;
@@ -215,9 +220,13 @@ void keepUnmatched(FbConnection &db, const QString &title, double mediaId, doubl
     movie.FOrigTitle = title;
     movie.FOrigTitleSort = sortTitle;
     movie.FListIndex = 1;
-    MovieStore(db).updateColumns(movie,
-                                 {QStringLiteral("TITLE"), QStringLiteral("TITLESORT"), QStringLiteral("ORIGTITLE"),
-                                  QStringLiteral("ORIGTITLESORT"), QStringLiteral("LISTINDEX")});
+    QStringList columns = {QStringLiteral("TITLE"), QStringLiteral("TITLESORT"), QStringLiteral("ORIGTITLE"),
+                           QStringLiteral("ORIGTITLESORT"), QStringLiteral("LISTINDEX")};
+    if (!parts.year.isEmpty()) {
+        movie.FProductionYear = parts.year;
+        columns << QStringLiteral("PRODUCTIONYEAR");
+    }
+    MovieStore(db).updateColumns(movie, columns);
 }
 
 void takeDownloadedNames(FbConnection &db, double mediaId, double movieId)

@@ -610,10 +610,11 @@ private slots:
         newer.disconnect();
     }
 
-    // A failed search ends the association: every row is still stored, as No Match.
+    // A failed search ends the association: every row is still stored, as No Match, with the year
+    // a staged title carries as the entry's year.
     void failedSearchStoresNoMatch()
     {
-        stageList("Alien\nHeat\n");
+        stageList("Alien (1979)\nHeat\n");
         AssociationHooks hooks;
         int searches = 0;
         hooks.search = [&](const QString &) -> std::optional<QList<TitleSearchHit>> {
@@ -627,6 +628,10 @@ private slots:
                                                      [](ImportDownload, const QString &, double, int) { return true; });
         QCOMPARE(stored.stored.size(), 2);
         QCOMPARE(SelectColumn(db(), QStringLiteral("select distinct STATUS from MEDIA")), QStringList{"No Match"});
+        QCOMPARE(SelectColumn(db(), QStringLiteral("select MOVIE.TITLE || '|' || coalesce(PRODUCTIONYEAR, '') || '|' "
+                                                   "|| MEDIA.TITLE from MOVIE join MEDIA on MEDIA.MEDIA_ID = "
+                                                   "MOVIE.MEDIA_ID order by MOVIE.TITLE")),
+                 (QStringList{"Alien|1979|Alien", "Heat||Heat"}));
     }
 };
 
