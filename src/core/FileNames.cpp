@@ -138,6 +138,22 @@ TitleAndYear TitleAndYearOfName(const QString &name)
     return SplitReleaseName(cutName);
 }
 
+QString CleanReleaseName(const QString &title)
+{
+    TitleAndYear parts;
+    if (SplitBracketYear(title, &parts))
+        return TitleWithYear(parts);
+    const QStringList words = wordsOf(title);
+    const bool tagged = std::any_of(words.cbegin() + std::min<qsizetype>(1, words.size()), words.cend(),
+                                    [](const QString &word) { return IsReleaseWord(word) || isEpisodeWord(word); });
+    const bool dotted = !title.trimmed().contains(QLatin1Char(' ')) &&
+                        (title.contains(QLatin1Char('.')) || title.contains(QLatin1Char('_')));
+    if (!tagged && !dotted)
+        return title;
+    parts = SplitReleaseName(title);
+    return parts.title.isEmpty() ? title : TitleWithYear(parts);
+}
+
 QString TitleWithYear(const TitleAndYear &parts)
 {
     if (parts.year.isEmpty())

@@ -30,6 +30,11 @@ TitleAndYear SplitReleaseName(const QString &name);
 // separators "_", "." and "-" become blanks. The title is not capitalised.
 TitleAndYear TitleAndYearOfName(const QString &name);
 
+// A title that is a release name made "Title (1999)": one with a year in brackets, a release word
+// or episode tag after its first word, or no blank but dots or underscores between its words.
+// Any other title is returned as it is ("Mr. Smith Goes to Washington" keeps its dot).
+QString CleanReleaseName(const QString &title);
+
 // A staged title holds its year as "Title (1999)"; a search takes them apart again.
 QString TitleWithYear(const TitleAndYear &parts);
 

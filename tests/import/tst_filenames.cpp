@@ -130,6 +130,35 @@ private slots:
         QVERIFY(!SplitBracketYear(QStringLiteral("Heat"), &parts));
     }
 
+    // Cleaning touches only titles that are release names.
+    void releaseNamesCleaned_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("release name") << "Ronin.1998.1080p.BluRay.x264-GRP"
+                                      << "Ronin (1998)";
+        QTest::newRow("dotted without tags") << "The.Big.Lebowski"
+                                             << "The Big Lebowski";
+        QTest::newRow("bracket year") << "Ocean's Eleven [2001]"
+                                      << "Ocean's Eleven (2001)";
+        QTest::newRow("blanks and a tag") << "Alien 1979 DVDRip"
+                                          << "Alien (1979)";
+        QTest::newRow("a plain title keeps its dot") << "Mr. Smith Goes to Washington"
+                                                     << "Mr. Smith Goes to Washington";
+        QTest::newRow("a plain title keeps its number") << "Blade Runner 2049"
+                                                        << "Blade Runner 2049";
+        QTest::newRow("only a release word") << "1080p"
+                                             << "1080p";
+        QTest::newRow("episode") << "Show.S01E02.HDTV"
+                                 << "Show";
+    }
+    void releaseNamesCleaned()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, cleaned);
+        QCOMPARE(CleanReleaseName(title), cleaned);
+    }
+
     void episodeNumbers_data()
     {
         QTest::addColumn<QString>("name");

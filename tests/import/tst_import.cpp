@@ -400,9 +400,9 @@ private slots:
         QCOMPARE(SortedCleaningPairs(db()).at(2).replaceWith, QStringLiteral("!"));
         QCOMPARE(SortedCleaningPairs(db()).at(1).replaceWith, QString());
 
-        stageList("Alien DVDRip XviD\nHeat\n");
-        QCOMPARE(CleanStagedTitles(db()), 1);
-        QCOMPARE(staged(), (QStringList{"0|0|Alien !|", "1|1|Heat|"}));
+        stageList("Alien DVDRip XviD\nHeat\nRonin.1998.1080p.BluRay\n");
+        QCOMPARE(CleanStagedTitles(db()), 2);
+        QCOMPARE(staged(), (QStringList{"0|0|Alien !|", "1|1|Heat|", "2|2|Ronin (1998)|"}));
 
         RemoveCleaningPair(db(), stored.at(0).key);
         RemoveCleaningPair(db(), stored.at(1).key);
