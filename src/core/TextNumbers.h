@@ -822,10 +822,10 @@
     X(AlreadyLentTo, 3496, true)                                                                                       \
     X(SeqNumberTakenMeanwhile, 3497, true)                                                                             \
     X(BuildingTextIndex, 3498, false)                                                                                  \
-    X(LoanHistory, 3499, false)                                                                                        \
-    X(BorrowerLoanHistory, 3500, false)                                                                                \
-    X(MediumLoanHistory, 3501, false)                                                                                  \
-    X(ReturnedDate, 3502, false)
+    X(LoanHistory, 3553, false)                                                                                        \
+    X(BorrowerLoanHistory, 3554, false)                                                                                \
+    X(MediumLoanHistory, 3555, false)                                                                                  \
+    X(ReturnedDate, 3556, false)
 
 namespace Txt {
 
