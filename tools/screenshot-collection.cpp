@@ -204,6 +204,21 @@ void addLoansAndWishes(FbConnection &db)
     };
     for (const QString &sql : loans)
         FbQuery::execute(db, sql);
+    // Loans that ended, for the loan history.
+    const QString ended = QStringLiteral(
+        "insert into LOAN_HISTORY (LOANHISTORY_ID, MEDIA_ID, LEND_ID, BORROWER, TITLE, LENDDATE, DUEDATE, RETURNDATE) "
+        "select next value for GEN_LOAN_HISTORY_ID, MEDIA_ID, %1, (select NAME from LENDLIST where LEND_ID = %1), "
+        "TITLE, %2, %3, %4 from MEDIA where MEDIA_ID = %5");
+    FbQuery::execute(
+        db,
+        ended.arg(2).arg(SqlDate(today.addDays(-90)), SqlDate(today.addDays(-76)), SqlDate(today.addDays(-70))).arg(3));
+    FbQuery::execute(db,
+                     ended.arg(2)
+                         .arg(SqlDate(today.addDays(-60)), QStringLiteral("'1899-12-30'"), SqlDate(today.addDays(-45)))
+                         .arg(1));
+    FbQuery::execute(
+        db,
+        ended.arg(1).arg(SqlDate(today.addDays(-30)), SqlDate(today.addDays(-16)), SqlDate(today.addDays(-12))).arg(6));
 
     struct Wish
     {

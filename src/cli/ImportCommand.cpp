@@ -148,16 +148,9 @@ int associateAndStore(FbConnection &db, const ImportArguments &parsed, int stage
     // "none" asks no site anything: rows keep the number an ".nfo" file gave them, the rest are
     // stored as No Match.
     if (parsed.download != ImportDownload::None)
-        hooks.search = [&robot](const QString &title) -> std::optional<QList<TitleSearchHit>> {
+        hooks.search = [&robot](const QString &title) {
             say(QStringLiteral("searching ") + title);
-            QList<TitleSearchHit> hits;
-            const bool searched = TmdbIsChosenSource() ? robot.DownloadTmdbTitleCollection(title, SearchEverything)
-                                                       : robot.DownloadTitleCollection(title, SearchEverything);
-            if (!searched)
-                return std::nullopt;
-            for (const auto &movie : robot.MovieCollection())
-                hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
-            return hits;
+            return SearchStagedTitle(robot, title);
         };
     hooks.showRow = [](int remaining, const QString &title, const QString &) {
         say(QStringLiteral("associating %1 (%2 to go)").arg(title).arg(remaining));

@@ -875,7 +875,11 @@
     X(CsvNoTitleMapped, 3549, false)                                                                                   \
     X(CsvStoredCount, 3550, true)                                                                                      \
     X(CsvStoring, 3551, false)                                                                                         \
-    X(CsvNothingToImport, 3552, false)
+    X(CsvNothingToImport, 3552, false)                                                                                 \
+    X(LoanHistory, 3553, false)                                                                                        \
+    X(BorrowerLoanHistory, 3554, false)                                                                                \
+    X(MediumLoanHistory, 3555, false)                                                                                  \
+    X(ReturnedDate, 3556, false)
 
 namespace Txt {
 

@@ -15,6 +15,7 @@
 #include "database/Schema.h"
 #include "database/SortTitles.h"
 #include "database/TextIndex.h"
+#include "database/records/LoanHistory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -337,6 +338,13 @@ const Step kSteps[] = {
              c.view.setStatus(GetText(Txt::BuildingTextIndex));
              LeadTextIndexBySource(c.connection);
          });
+     }},
+    // 20216: returned loans are kept in a history of their own.
+    {20216,
+     [](StepContext &c) {
+         if (!statementWorks(c.connection, QStringLiteral("select first 1 LOANHISTORY_ID from LOAN_HISTORY")))
+             runScript(c, LoanHistorySchemaScript());
+         guarded([&c] { EnsureKeyGenerators(c.connection); });
      }},
 };
 

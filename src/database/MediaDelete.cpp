@@ -3,9 +3,12 @@
 #include "core/GlobalFunctions.h"
 #include "database/ChangeNotices.h"
 #include "database/FbConnection.h"
+#include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
+#include "database/records/LoanHistory.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QList>
 #include <QStringList>
@@ -85,6 +88,12 @@ bool DeleteMedium(FbConnection &db, double mediaId, QStringList *filesToRecycle)
     if (!connection)
         return false;
     const QString media = SqlKey(mediaId);
+    // A medium deleted while lent ends its loan: the borrower's history keeps it.
+    try {
+        RecordEndedLoan(*connection, mediaId, -1, QDate::currentDate());
+    } catch (const FbError &) {
+        return false;
+    }
     if (!DeleteRows(db, QStringLiteral("MEDIA"), QStringLiteral("MEDIA_ID"), media) ||
         !DeleteRows(db, QStringLiteral("MEDIA_GFX"), QStringLiteral("MEDIA_ID"), media))
         return false;

@@ -2,6 +2,7 @@
 
 #include "database/RowVersion.h"
 #include "database/TextIndex.h"
+#include "database/records/LoanHistory.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -1017,6 +1018,7 @@ const QList<KeyedTable> &KeyedTables()
         {"KEYWORDLIST", "KEYWORD_ID"},
         {"LANGUAGELIST", "LANGUAGE_ID"},
         {"LENDLIST", "LEND_ID"},
+        {"LOAN_HISTORY", "LOANHISTORY_ID"},
         {"MEDIA", "MEDIA_ID"},
         {"MEDIATYPE", "MEDIATYPE_ID"},
         {"MOVIE", "MOVIE_ID"},
@@ -1061,7 +1063,8 @@ QString sqlNewDatabase()
     for (const SchemaIndex &index : AddedIndexes())
         script += CreateIndexStatement(index);
     script += RowVersionScript(RowVersionTables());
-    return script + TextIndexSchemaScript() + MovieExtendedViewSql(CurrentSchemaVersion, false);
+    return script + LoanHistorySchemaScript() + TextIndexSchemaScript() +
+           MovieExtendedViewSql(CurrentSchemaVersion, false);
 }
 
 QStringList SchemaTableNames()

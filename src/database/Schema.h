@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The collection schema of this program version, stored in DB_INFO.VERSION.
-constexpr int CurrentSchemaVersion = 20215;
+constexpr int CurrentSchemaVersion = 20216;
 
 // The schema of a new collection: every table, index, generator and the view, as a script of
 // statements separated by ";". Keys are unique indexes, not constraints: the program keeps the

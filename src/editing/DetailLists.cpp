@@ -1,5 +1,6 @@
 #include "editing/DetailLists.h"
 
+#include "core/FileNames.h"
 #include "core/GlobalFunctions.h"
 #include "core/TextNumbers.h"
 #include "database/FbError.h"
@@ -11,6 +12,9 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -309,20 +313,73 @@ QStringList EpisodeFiles(FbConnection &db, const QString &folder, bool *readable
     return files;
 }
 
+namespace {
+
+void setEpisodeFile(FbConnection &db, int episodeId, const QString &file)
+{
+    UpdateDetailRows(db, DetailList::Episodes, {{"TVSERIES_ID", episodeId}}, {{"FILEPATH", file}});
+}
+
+int addEpisodeWithFile(FbConnection &db, double movieId, int number, const QString &file, const QString &namePrefix)
+{
+    const int id = NextKeyInt(db, QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"));
+    InsertDetailRow(db, DetailList::Episodes,
+                    {{"TVSERIES_ID", id},
+                     {"MOVIE_ID", movieId},
+                     {"EPISODE", number},
+                     {"EPISODENAME", namePrefix + QString::number(number)},
+                     {"FILEPATH", file}});
+    return id;
+}
+
+int contentSeason(FbConnection &db, double movieId)
+{
+    return FbQuery::scalar(db, QStringLiteral("select SEASON from MOVIE where MOVIE_ID = ") + SqlKey(movieId)).toInt();
+}
+
+} // namespace
+
 int AssignEpisodeFiles(FbConnection &db, double movieId, const QStringList &files, const QString &episodeNamePrefix)
 {
     const QList<EpisodeRecord> episodes = MovieEpisodes(db, movieId);
-    for (int k = 0; k < files.size(); ++k) {
-        if (k < episodes.size())
-            UpdateDetailRows(db, DetailList::Episodes, {{"TVSERIES_ID", episodes.at(k).id}},
-                             {{"FILEPATH", files.at(k)}});
-        else
-            InsertDetailRow(db, DetailList::Episodes,
-                            {{"TVSERIES_ID", NextKeyInt(db, QStringLiteral("TVSERIES"), QStringLiteral("TVSERIES_ID"))},
-                             {"MOVIE_ID", movieId},
-                             {"EPISODE", k + 1},
-                             {"EPISODENAME", episodeNamePrefix + QString::number(k + 1)},
-                             {"FILEPATH", files.at(k)}});
+    QHash<int, int> episodeByNumber;
+    for (const EpisodeRecord &episode : episodes)
+        episodeByNumber.insert(episode.episode, episode.id);
+    const int season = contentSeason(db, movieId);
+    QSet<int> matched;
+    QStringList unnumbered;
+    int assigned = 0;
+    for (const QString &file : files) {
+        const EpisodeNumber number = EpisodeNumberOf(QFileInfo(file).completeBaseName());
+        if (!number.isValid()) {
+            unnumbered << file;
+            continue;
+        }
+        // A file of another season belongs to another content.
+        if (season > 0 && number.season >= 0 && number.season != season)
+            continue;
+        // A file that holds several episodes is the file of each.
+        for (int n = number.episode; n <= number.lastEpisode; ++n) {
+            if (const auto it = episodeByNumber.constFind(n); it != episodeByNumber.cend())
+                setEpisodeFile(db, it.value(), file);
+            else
+                episodeByNumber.insert(n, addEpisodeWithFile(db, movieId, n, file, episodeNamePrefix));
+            matched.insert(episodeByNumber.value(n));
+        }
+        ++assigned;
     }
-    return files.size();
+    // Files whose names give no number fill the episodes no number took, in number order.
+    QList<int> open;
+    for (const EpisodeRecord &episode : episodes) {
+        if (!matched.contains(episode.id))
+            open << episode.id;
+    }
+    for (qsizetype k = 0; k < unnumbered.size(); ++k) {
+        if (k < open.size())
+            setEpisodeFile(db, open.at(k), unnumbered.at(k));
+        else
+            addEpisodeWithFile(db, movieId, NextEpisodeNumber(db, movieId), unnumbered.at(k), episodeNamePrefix);
+        ++assigned;
+    }
+    return assigned;
 }

@@ -95,6 +95,9 @@ void DeleteEpisodes(FbConnection &db, const QList<int> &episodeIds);
 // file system ignores case), in the order
 // the folder lists them; *readable is false when the folder cannot be read.
 QStringList EpisodeFiles(FbConnection &db, const QString &folder, bool *readable);
-// Gives the n-th episode (in number order) the n-th file; surplus files become new episodes named
-// by episodeNamePrefix and their position. Returns the number of files assigned.
+// Gives each file the episode its name numbers ("S01E02", "1x02", " - 102"), creating the episode
+// when the content has none of that number; a file of another season than the content's is left
+// out. The files whose names give no number fill the remaining episodes in number order, and the
+// surplus become new episodes after the last. New episodes are named by episodeNamePrefix and their
+// number. Returns the number of files assigned.
 int AssignEpisodeFiles(FbConnection &db, double movieId, const QStringList &files, const QString &episodeNamePrefix);

@@ -1,5 +1,6 @@
 #include "import/ImportRun.h"
 
+#include "core/FileNames.h"
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "database/FbConnection.h"
@@ -16,7 +17,9 @@
 #include "import/ImportStaging.h"
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBDatabaseDatamodule.h"
+#include "online/IMDBRobotClassUnit.h"
 #include "online/MovieDownloadLoop.h"
+#include "online/TmdbSource.h"
 #include "reports/VideoFiles.h"
 
 #include <QDir>
@@ -138,8 +141,9 @@ void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
     while (files.next())
         paths << files.value(0).toString();
     files.close();
+    // A series' folder lists its episodes in the order of their numbers, not of the file names.
     int listIndex = 0;
-    for (const QString &path : paths) {
+    for (const QString &path : OrderedByEpisode(paths)) {
         InsertDetailRow(db, DetailList::Files,
                         {{"MOVIE_ID", movieId}, {"LISTINDEX", ++listIndex}, {"FILEPATH", StoredVideoFilePath(path)}});
     }
@@ -200,8 +204,13 @@ QString stagedMovieText(const MovieRecord &movie, const FbError &error)
            error.message();
 }
 
-void keepUnmatched(FbConnection &db, const QString &title, double mediaId, double movieId)
+void keepUnmatched(FbConnection &db, const QString &stagedTitle, double mediaId, double movieId)
 {
+    // The year a file name gave goes where a year belongs, not into the title.
+    TitleAndYear parts;
+    if (!SplitBracketYear(stagedTitle, &parts))
+        parts.title = stagedTitle;
+    const QString &title = parts.title;
     const QString sortTitle = MakeSortTitle(title);
     setMediumTitle(db, mediaId, title, sortTitle, {QStringLiteral("STATUS")}, QStringLiteral("No Match"));
     MovieRecord movie;
@@ -211,9 +220,13 @@ void keepUnmatched(FbConnection &db, const QString &title, double mediaId, doubl
     movie.FOrigTitle = title;
     movie.FOrigTitleSort = sortTitle;
     movie.FListIndex = 1;
-    MovieStore(db).updateColumns(movie,
-                                 {QStringLiteral("TITLE"), QStringLiteral("TITLESORT"), QStringLiteral("ORIGTITLE"),
-                                  QStringLiteral("ORIGTITLESORT"), QStringLiteral("LISTINDEX")});
+    QStringList columns = {QStringLiteral("TITLE"), QStringLiteral("TITLESORT"), QStringLiteral("ORIGTITLE"),
+                           QStringLiteral("ORIGTITLESORT"), QStringLiteral("LISTINDEX")};
+    if (!parts.year.isEmpty()) {
+        movie.FProductionYear = parts.year;
+        columns << QStringLiteral("PRODUCTIONYEAR");
+    }
+    MovieStore(db).updateColumns(movie, columns);
 }
 
 void takeDownloadedNames(FbConnection &db, double mediaId, double movieId)
@@ -330,7 +343,8 @@ QString ComparableTitle(const QString &title)
     return kept.trimmed();
 }
 
-int AutomaticMatch(const QString &rowTitle, const QString &rowPath, const QList<TitleSearchHit> &hits)
+int AutomaticMatch(const QString &rowTitle, const QString &rowPath, const QList<TitleSearchHit> &hits,
+                   const QString &rowYear)
 {
     if (hits.isEmpty())
         return -1;
@@ -340,11 +354,26 @@ int AutomaticMatch(const QString &rowTitle, const QString &rowPath, const QList<
         return -1;
     // A year that is not there would occur in every path.
     const QString year = hits.first().Year.trimmed();
-    if (!year.isEmpty() && rowPath.contains(year))
+    if (!year.isEmpty() && (rowPath.contains(year) || year == rowYear))
         return 0;
     if (hits.size() > 1 && ComparableTitle(hits.at(1).Title) != first)
         return 0;
     return -1;
+}
+
+std::optional<QList<TitleSearchHit>> SearchStagedTitle(TIMDBRobot &robot, const QString &stagedTitle)
+{
+    TitleAndYear parts;
+    const bool withYear = SplitBracketYear(stagedTitle, &parts);
+    const bool searched = TmdbIsChosenSource() ? robot.DownloadTmdbTitleCollection(withYear ? parts.title : stagedTitle,
+                                                                                   SearchEverything, parts.year)
+                                               : robot.DownloadTitleCollection(stagedTitle, SearchEverything);
+    if (!searched)
+        return std::nullopt;
+    QList<TitleSearchHit> hits;
+    for (const auto &movie : robot.MovieCollection())
+        hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
+    return hits;
 }
 
 AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const AssociationHooks &hooks)
@@ -374,7 +403,10 @@ AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const Assoc
                 result.searchFailed = true;
                 break;
             }
-            const int taken = AutomaticMatch(row.title, row.path, *hits);
+            TitleAndYear parts;
+            if (!SplitBracketYear(row.title, &parts))
+                parts.title = row.title;
+            const int taken = AutomaticMatch(parts.title, row.path, *hits, parts.year);
             if (taken >= 0) {
                 const TitleSearchHit &hit = hits->at(taken);
                 RunImportUnit(db, [&hit, &row](FbConnection &connection) {

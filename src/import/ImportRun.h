@@ -20,8 +20,16 @@ class FbConnection;
 QString ComparableTitle(const QString &title);
 // The search hit an unattended import may take for a row, or -1. The first hit is taken when its
 // title occurs (as whole words) in the row's title and its year in the row's file path; otherwise,
-// when a second hit with another title exists, the first is taken on the title alone.
-int AutomaticMatch(const QString &rowTitle, const QString &rowPath, const QList<TitleSearchHit> &hits);
+// when a second hit with another title exists, the first is taken on the title alone. A year the
+// row's file name gave (rowYear) counts as a year in the path.
+int AutomaticMatch(const QString &rowTitle, const QString &rowPath, const QList<TitleSearchHit> &hits,
+                   const QString &rowYear = QString());
+
+class TIMDBRobot;
+// Searches a staged title with the chosen source. A staged title holds the year its file name gave
+// as "Title (1999)": the movie database is asked for the title in that year; the title site, which
+// takes no year, for the whole text. std::nullopt when the search failed.
+std::optional<QList<TitleSearchHit>> SearchStagedTitle(TIMDBRobot &robot, const QString &stagedTitle);
 
 // What the association asks of its caller.
 struct AssociationHooks

@@ -1,5 +1,7 @@
 #include "import/ImportStaging.h"
 
+#include "core/FileNames.h"
+
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/MediaInfo.h"
@@ -519,23 +521,14 @@ QString TitleFromFileName(const QString &path, bool grouped)
             const QString discFolder = QLatin1String(dvd ? "video_ts" : "bdmv");
             for (qsizetype i = folders.size() - 1; i > 0; --i) {
                 if (folders.at(i).compare(discFolder, Qt::CaseInsensitive) == 0)
-                    return folders.at(i - 1);
+                    return TitleWithYear(TitleAndYearOfName(folders.at(i - 1)));
             }
         }
         const QString folderName = file.absoluteDir().dirName();
         if (!folderName.isEmpty())
-            return folderName;
+            return TitleWithYear(TitleAndYearOfName(folderName));
     }
-    QString title = file.completeBaseName();
-    title.replace(QLatin1Char('_'), QLatin1Char(' '))
-        .replace(QLatin1Char('-'), QLatin1Char(' '))
-        .replace(QLatin1Char('.'), QLatin1Char(' '));
-    for (const QChar cut : {QLatin1Char('['), QLatin1Char('(')}) {
-        const qsizetype at = title.indexOf(cut);
-        if (at >= 2)
-            title.truncate(at);
-    }
-    return title.trimmed();
+    return TitleWithYear(TitleAndYearOfName(file.completeBaseName()));
 }
 
 int NfoLineImdbNumber(const QString &line)

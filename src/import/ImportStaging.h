@@ -90,8 +90,8 @@ FolderScan ScanVideoFiles(const QString &root, const QStringList &extensions, co
 
 // The title a file name gives when its tags give none: with grouping the disc's folder (a DVD's
 // VIDEO_TS or a Blu-ray's BDMV folder, the folder that holds it) or the file's folder; otherwise the
-// file name without its extension, separators as blanks, cut before a "[" or "(" from the third
-// character on. Not yet capitalised.
+// file name without its extension. Release words and episode tags are dropped, a year is kept as
+// "Title (1999)" for the search to narrow by (TitleAndYearOfName). Not yet capitalised.
 QString TitleFromFileName(const QString &path, bool grouped);
 // The IMDb number of a title address in one line of an ".nfo" file; 0 when the line has none.
 int NfoLineImdbNumber(const QString &line);

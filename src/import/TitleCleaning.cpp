@@ -1,5 +1,7 @@
 #include "import/TitleCleaning.h"
 
+#include "core/FileNames.h"
+
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "database/FbConnection.h"
@@ -83,7 +85,8 @@ int CleanStagedTitles(FbConnection &db, const std::function<void(int done, int c
     rows.open();
     while (rows.next()) {
         const QString title = rows.value(1).toString();
-        const QString cleaned = CleanTitle(title, pairs);
+        // The user's pairs first, then a release name left in the title is made title and year.
+        const QString cleaned = CleanReleaseName(CleanTitle(title, pairs));
         if (cleaned != title)
             updates.append({rows.value(0).toInt(), cleaned});
     }

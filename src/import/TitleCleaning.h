@@ -31,7 +31,8 @@ void RemoveCleaningPair(FbConnection &db, double key);
 // The title with every pair applied in order, each replacing every occurrence case-sensitively. A
 // pair with an empty find text changes nothing.
 QString CleanTitle(const QString &title, const QList<CleaningPair> &pairs);
-// Applies the list to every staged title and stores the titles that changed, as one unit of work.
+// Applies the list to every staged title, then makes a release name left in it title and year
+// (CleanReleaseName), and stores the titles that changed, as one unit of work.
 // A long operation: a stop keeps the titles cleaned so far. progress is told the titles changed so
 // far and how many change. The number of titles changed. Throws FbError, none of the titles
 // changed then.

@@ -1,6 +1,7 @@
 #include "views/Search.h"
 
 #include "core/GlobalFunctions.h"
+#include "database/RecordHelpers.h"
 #include "views/SearchValues.h"
 
 #include <QLocale>
@@ -346,9 +347,27 @@ bool FindAllOffered(FindAllSearch search, ViewKind kind)
     }
 }
 
+namespace {
+
+// "MOVIE_ID in (…) or MOVIE_ID in (…)": the engine takes at most 1500 values in one list.
+QString movieIdsCondition(const QList<double> &movieIds)
+{
+    constexpr qsizetype kListLimit = 1500;
+    QStringList lists;
+    for (qsizetype from = 0; from < movieIds.size(); from += kListLimit) {
+        QStringList keys;
+        for (const double id : movieIds.mid(from, kListLimit))
+            keys << SqlKey(id);
+        lists << QStringLiteral("MOVIE_ID in (") + keys.join(QStringLiteral(", ")) + QLatin1Char(')');
+    }
+    return lists.join(QStringLiteral(" or "));
+}
+
+} // namespace
+
 std::optional<QString> FindAllSelectLine(FindAllSearch search, ViewKind kind,
                                          const std::function<QVariant(const QString &field)> &valueOf,
-                                         const QString &linkText)
+                                         const QString &linkText, const QList<double> &sameTitleAndYear)
 {
     if (!FindAllOffered(search, kind))
         return std::nullopt;
@@ -400,10 +419,15 @@ std::optional<QString> FindAllSelectLine(FindAllSearch search, ViewKind kind,
         return table + QStringLiteral("IMDBID > 0");
     case FindAllSearch::WithoutImdb:
         return table + QStringLiteral("IMDBID is Null or IMDBID = 0");
-    case FindAllSearch::Duplicates:
-        // 0 means "no IMDb number", not a title shared by every movie without one.
-        return movies + QStringLiteral("IMDBID in ( select IMDBID from MOVIE where IMDBID > 0 group by IMDBID "
-                                       "having count (*) > 1 )");
+    case FindAllSearch::Duplicates: {
+        // 0 means "no IMDb number", not a title shared by every movie without one; such movies are
+        // found by their title and year.
+        QString condition = QStringLiteral("IMDBID in ( select IMDBID from MOVIE where IMDBID > 0 group by IMDBID "
+                                           "having count (*) > 1 )");
+        if (!sameTitleAndYear.isEmpty())
+            condition += QStringLiteral(" or ") + movieIdsCondition(sameTitleAndYear);
+        return movies + QLatin1Char('(') + condition + QLatin1Char(')');
+    }
     case FindAllSearch::SameGroup:
         return movies + equalsNumber(QStringLiteral("GROUP_ID"), value("GROUP_ID"));
     case FindAllSearch::SameSeries:

@@ -95,10 +95,13 @@ std::optional<FindAllSearch> FindAllSearchOfItem(int item);
 bool FindAllOffered(FindAllSearch search, ViewKind kind);
 // The select line of a search (it replaces the select and condition lines), values taken from the
 // focused record through valueOf (a field name gives its value); the series search compares with
-// linkText. Each record is listed once. Empty when the kind does not offer the search.
+// linkText. Each record is listed once. Empty when the kind does not offer the search. Duplicates
+// lists the movies that share an IMDb number and the movies sameTitleAndYear names
+// (MoviesSharingTitleAndYear: the rule of the title-year key is C++'s, so SQL takes its result).
 std::optional<QString> FindAllSelectLine(FindAllSearch search, ViewKind kind,
                                          const std::function<QVariant(const QString &field)> &valueOf,
-                                         const QString &linkText = QString());
+                                         const QString &linkText = QString(),
+                                         const QList<double> &sameTitleAndYear = {});
 
 // The shared rebuild step: keeps the order line, writes selectLine and the condition lines, and
 // puts the order line back.

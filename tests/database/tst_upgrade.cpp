@@ -10,6 +10,7 @@
 #include "database/FbScript.h"
 #include "database/RecordHelpers.h"
 #include "database/Schema.h"
+#include "database/records/MediaStore.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -310,7 +311,7 @@ private:
         QCOMPARE(SelectColumn(c, QStringLiteral("select NAME from ACTIONLIST order by ACTION_ID")),
                  (QStringList{"Buy", "Watch"}));
         QCOMPARE(SelectRow(c, QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO")),
-                 (QVariantMap{{"VERSION", 20215}, {"THUMBNAILSIZE", 12}}));
+                 (QVariantMap{{"VERSION", 20216}, {"THUMBNAILSIZE", 12}}));
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from DB_INFO")), QStringList{"1"});
         // The text index holds the titles the collection had.
         QVERIFY(FbQuery::scalar(c, QStringLiteral("select count(*) from SEARCH_TEXT")).toInt() > 0);
@@ -387,7 +388,7 @@ private slots:
         QTest::newRow("three digits") << 611 << "6.11";
         QTest::newRow("first") << 100 << "1.00";
         QTest::newRow("four digits") << 1400 << "1400";
-        QTest::newRow("current") << 20215 << "20215";
+        QTest::newRow("current") << 20216 << "20216";
         QTest::newRow("two digits") << 99 << "99";
     }
 
@@ -657,6 +658,32 @@ private slots:
                                          .arg(QLatin1String(index.name))),
                      QStringList{"1"});
         }
+    }
+
+    // Step 20216 gives a collection of the version before it the loan history, which a return then
+    // writes to.
+    void step20216CreatesTheLoanHistory()
+    {
+        RecordingUserInterface ui;
+        TDM1 dm;
+        const QString path = TestDatabasePath(QStringLiteral("step20216"));
+        QVERIFY(dm.CreateRNZDB(path, false, true, false));
+        FbConnection &c = dm.MainConnection;
+        FbQuery::execute(c, QStringLiteral("drop table LOAN_HISTORY"));
+        FbQuery::execute(c, QStringLiteral("drop sequence ") + KeyGeneratorName(QStringLiteral("LOAN_HISTORY")));
+        FbQuery::execute(c, QStringLiteral("update DB_INFO set VERSION = 20215"));
+        c.commit();
+        c.disconnect();
+        dm.UpgradeRNZDB();
+        QVERIFY(dm.ConnectMainDatabase());
+        QCOMPARE(ReadSchemaVersion(c), CurrentSchemaVersion);
+        FbQuery::execute(c, QStringLiteral("insert into LENDLIST (LEND_ID, NAME) values (1, 'Ann')"));
+        FbQuery::execute(c, QStringLiteral("insert into MEDIA (MEDIA_ID, TITLE, LEND_ID, LENDDATE) values "
+                                           "(1, 'Alien', 1, '2024-05-01')"));
+        MediaStore(c).returnLoan(1);
+        QCOMPARE(SelectColumn(c, QStringLiteral("select BORROWER || '/' || TITLE from LOAN_HISTORY")),
+                 QStringList{"Ann/Alien"});
+        c.rollback();
     }
 
     void serverCollections()

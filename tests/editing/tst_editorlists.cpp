@@ -342,6 +342,36 @@ private slots:
         QCOMPARE(names, expected);
     }
 
+    // Files whose names number their episode go to that episode whatever their order; a file of two
+    // episodes goes to both, one of another season to none; the unnumbered fill the rest by order.
+    void episodeFilesMatchedByTheirNumbers()
+    {
+        const double movie = 61;
+        sql(QStringLiteral("delete from MOVIE where MOVIE_ID = 61"));
+        sql(QStringLiteral(
+            "insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, SEASON) values (1, 61, 9, 'Show', 1)"));
+        for (const int episode : {1, 2, 3, 4, 5}) {
+            EpisodeRecord record;
+            record.movieId = movie;
+            record.episode = episode;
+            record.name = QStringLiteral("Ep %1").arg(episode);
+            SaveEpisode(db(), record);
+        }
+        const QStringList files = {"/tv/bonus.avi", "/tv/Show - 105.avi", "/tv/Show.S01E02E03.avi",
+                                   "/tv/Show.S02E01.avi", "/tv/Show 1x07.avi"};
+        QCOMPARE(AssignEpisodeFiles(db(), movie, files, QStringLiteral("Episode #")), 4);
+        QMap<int, QString> fileOf;
+        for (const EpisodeRecord &episode : MovieEpisodes(db(), movie))
+            fileOf.insert(episode.episode, episode.filePath);
+        QCOMPARE(fileOf.value(1), QStringLiteral("/tv/bonus.avi"));
+        QCOMPARE(fileOf.value(2), QStringLiteral("/tv/Show.S01E02E03.avi"));
+        QCOMPARE(fileOf.value(3), QStringLiteral("/tv/Show.S01E02E03.avi"));
+        QCOMPARE(fileOf.value(4), QString());
+        QCOMPARE(fileOf.value(5), QStringLiteral("/tv/Show - 105.avi"));
+        QCOMPARE(fileOf.value(7), QStringLiteral("/tv/Show 1x07.avi"));
+        QCOMPARE(fileOf.size(), 6);
+    }
+
     void reviewPageFoundBetweenItsMarkers_data()
     {
         QTest::addColumn<QString>("page");

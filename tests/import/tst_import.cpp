@@ -210,8 +210,13 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("grouped");
         QTest::addColumn<QString>("title");
-        QTest::newRow("separators and bracket part") << "/m/the_matrix-1999.[dvdrip].avi" << false << "The Matrix 1999";
-        QTest::newRow("parenthesis cut") << "/m/heat (1995).mkv" << false << "Heat";
+        // The year a name gives stays in the staged title for the search to narrow by.
+        QTest::newRow("separators and bracket part")
+            << "/m/the_matrix-1999.[dvdrip].avi" << false << "The Matrix (1999)";
+        QTest::newRow("year in parentheses") << "/m/heat (1995).mkv" << false << "Heat (1995)";
+        QTest::newRow("parenthesis cut") << "/m/heat (director's cut).mkv" << false << "Heat";
+        QTest::newRow("release name") << "/m/Ronin.1998.1080p.BluRay.x264-GRP.mkv" << false << "Ronin (1998)";
+        QTest::newRow("grouped: release-named folder") << "/m/Alien.1979.DVDRip/cd1.avi" << true << "Alien (1979)";
         QTest::newRow("bracket at the start stays") << "/m/[x]alien.avi" << false << "[x]alien";
         QTest::newRow("grouped: the folder") << "/m/alien/cd1.avi" << true << "Alien";
         QTest::newRow("grouped: DVD folder") << "/m/heat/VIDEO_TS/VTS_01_1.VOB" << true << "Heat";
@@ -281,7 +286,7 @@ private slots:
         QCOMPARE(scanAndStage(r, false).staged, 5);
         QCOMPARE(SelectColumn(db(), QStringLiteral("select TITLE || '|' || IMDBID from IMPORT_MOVIE where "
                                                    "FILEPATH containing 'matrix'")),
-                 QStringList{"The Matrix 1999|133093"});
+                 QStringList{"The Matrix (1999)|133093"});
         RemoveVideoFileType(db(), QStringLiteral("vob"));
         QVERIFY(!VideoFileTypes(db()).contains(QStringLiteral("vob")));
     }
@@ -395,9 +400,9 @@ private slots:
         QCOMPARE(SortedCleaningPairs(db()).at(2).replaceWith, QStringLiteral("!"));
         QCOMPARE(SortedCleaningPairs(db()).at(1).replaceWith, QString());
 
-        stageList("Alien DVDRip XviD\nHeat\n");
-        QCOMPARE(CleanStagedTitles(db()), 1);
-        QCOMPARE(staged(), (QStringList{"0|0|Alien !|", "1|1|Heat|"}));
+        stageList("Alien DVDRip XviD\nHeat\nRonin.1998.1080p.BluRay\n");
+        QCOMPARE(CleanStagedTitles(db()), 2);
+        QCOMPARE(staged(), (QStringList{"0|0|Alien !|", "1|1|Heat|", "2|2|Ronin (1998)|"}));
 
         RemoveCleaningPair(db(), stored.at(0).key);
         RemoveCleaningPair(db(), stored.at(1).key);
@@ -413,26 +418,31 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("hits");
         QTest::addColumn<int>("taken");
+        QTest::addColumn<QString>("rowYear");
         const QStringList alienOnly{"Alien|1979"};
         const QStringList alienAndAliens{"Alien|1979", "Aliens|1986"};
         QTest::newRow("year in the path") << "Alien"
-                                          << "/m/alien.1979.avi" << alienOnly << 0;
+                                          << "/m/alien.1979.avi" << alienOnly << 0 << "";
         QTest::newRow("year not in the path") << "Alien"
-                                              << "/m/alien.avi" << alienOnly << -1;
+                                              << "/m/alien.avi" << alienOnly << -1 << "";
         QTest::newRow("no path, second hit differs") << "Alien"
-                                                     << "" << alienAndAliens << 0;
+                                                     << "" << alienAndAliens << 0 << "";
         QTest::newRow("second hit with the same title") << "Alien"
-                                                        << "" << QStringList{"Alien|1979", "Alien|2030"} << -1;
+                                                        << "" << QStringList{"Alien|1979", "Alien|2030"} << -1 << "";
         QTest::newRow("punctuation ignored") << "Alien: Director's Cut"
-                                             << "" << QStringList{"Alien|1979", "Heat|1995"} << 0;
+                                             << "" << QStringList{"Alien|1979", "Heat|1995"} << 0 << "";
         QTest::newRow("title glued into a word") << "Aliens"
-                                                 << "" << alienAndAliens << -1;
+                                                 << "" << alienAndAliens << -1 << "";
         QTest::newRow("title not in the row") << "Heat"
-                                              << "/m/heat 1995.avi" << QStringList{"Ronin|1995", "X|1"} << -1;
+                                              << "/m/heat 1995.avi" << QStringList{"Ronin|1995", "X|1"} << -1 << "";
         QTest::newRow("no hits") << "Alien"
-                                 << "" << QStringList() << -1;
+                                 << "" << QStringList() << -1 << "";
+        QTest::newRow("year the file name gave") << "Alien"
+                                                 << "/m/alien.avi" << alienOnly << 0 << "1979";
+        QTest::newRow("another year the file name gave") << "Alien"
+                                                         << "/m/alien.avi" << alienOnly << -1 << "2019";
         QTest::newRow("hit without a year") << "Alien"
-                                            << "/m/alien.avi" << QStringList{"Alien|"} << -1;
+                                            << "/m/alien.avi" << QStringList{"Alien|"} << -1 << "";
     }
 
     void automaticMatch()
@@ -441,10 +451,11 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QStringList, hits);
         QFETCH(int, taken);
+        QFETCH(QString, rowYear);
         QList<TitleSearchHit> found;
         for (const QString &hit : hits)
             found.append({QStringLiteral("tt0000001"), hit.section('|', 0, 0), hit.section('|', 1), QString()});
-        QCOMPARE(AutomaticMatch(title, path, found), taken);
+        QCOMPARE(AutomaticMatch(title, path, found, rowYear), taken);
     }
 
     // Association and storing without the network: an automatic match, a row the user associates,
@@ -599,10 +610,11 @@ private slots:
         newer.disconnect();
     }
 
-    // A failed search ends the association: every row is still stored, as No Match.
+    // A failed search ends the association: every row is still stored, as No Match, with the year
+    // a staged title carries as the entry's year.
     void failedSearchStoresNoMatch()
     {
-        stageList("Alien\nHeat\n");
+        stageList("Alien (1979)\nHeat\n");
         AssociationHooks hooks;
         int searches = 0;
         hooks.search = [&](const QString &) -> std::optional<QList<TitleSearchHit>> {
@@ -616,6 +628,10 @@ private slots:
                                                      [](ImportDownload, const QString &, double, int) { return true; });
         QCOMPARE(stored.stored.size(), 2);
         QCOMPARE(SelectColumn(db(), QStringLiteral("select distinct STATUS from MEDIA")), QStringList{"No Match"});
+        QCOMPARE(SelectColumn(db(), QStringLiteral("select MOVIE.TITLE || '|' || coalesce(PRODUCTIONYEAR, '') || '|' "
+                                                   "|| MEDIA.TITLE from MOVIE join MEDIA on MEDIA.MEDIA_ID = "
+                                                   "MOVIE.MEDIA_ID order by MOVIE.TITLE")),
+                 (QStringList{"Alien|1979|Alien", "Heat||Heat"}));
     }
 };
 

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -113,7 +114,7 @@ private slots:
             db().setDatabaseName(m_path);
             QVERIFY(m_dm->ConnectMainDatabase());
         }
-        for (const char *table : {"MEDIA", "LENDLIST", "WANTLIST"})
+        for (const char *table : {"MEDIA", "LENDLIST", "WANTLIST", "LOAN_HISTORY"})
             exec(QStringLiteral("delete from ") + QLatin1String(table));
         const QStringList rows = {
             "insert into LENDLIST (LEND_ID, NAME, PHONE, EMAIL) values (1, 'Ann Lender', '+49 30 555', "
@@ -336,6 +337,49 @@ private slots:
             QCOMPARE(row.value("LEND_ID").toInt(), -1);
             QCOMPARE(row.value("LEND_RETURNDATE").toDateTime().date(), QDate(1899, 12, 30));
         }
+    }
+
+    // The history below the list follows the focused loan's borrower and medium; the borrower can be
+    // chosen, and a returned medium's own history is reached from the borrower's.
+    void loanHistory()
+    {
+        Host host;
+        TLend_frm loans(&host, nullptr);
+        loans.resize(1000, 700);
+        loans.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&loans));
+        auto *list = qobject_cast<QTableView *>(loans.grids()->currentView());
+        auto *borrower = loans.findChild<QComboBox *>(QStringLiteral("cbHistoryBorrower"));
+        auto *borrowerLoans = loans.findChild<QTableWidget *>(QStringLiteral("grdBorrowerHistory"));
+        auto *mediumLoans = loans.findChild<QTableWidget *>(QStringLiteral("grdMediumHistory"));
+        auto *tabs = loans.findChild<QTabWidget *>(QStringLiteral("tabHistory"));
+        QVERIFY(list && borrower && borrowerLoans && mediumLoans && tabs);
+        list->selectRow(0);
+        loans.findChild<QPushButton *>(QStringLiteral("btnReturn"))->click();
+        QCOMPARE(shownTitles(loans.grids(), loans.model()), (QStringList{"Beta", "Gamma"}));
+
+        list->selectRow(0);
+        QCOMPARE(borrower->currentText(), QStringLiteral("Ann Lender"));
+        QCOMPARE(borrowerLoans->rowCount(), 1);
+        QCOMPARE(borrowerLoans->item(0, 0)->text(), QStringLiteral("Alpha"));
+        QCOMPARE(borrowerLoans->item(0, 3)->text(), FormatDateField(today));
+        QCOMPARE(mediumLoans->rowCount(), 0); // Beta has not come back yet
+
+        list->selectRow(1);
+        QCOMPARE(borrower->currentText(), QStringLiteral("Bo Berg"));
+        QCOMPARE(borrowerLoans->rowCount(), 0);
+        borrower->setCurrentIndex(borrower->findText(QStringLiteral("Ann Lender")));
+        QCOMPARE(borrowerLoans->rowCount(), 1);
+        // A double click is a click and a second press.
+        QTest::mouseClick(borrowerLoans->viewport(), Qt::LeftButton, {},
+                          borrowerLoans->visualItemRect(borrowerLoans->item(0, 0)).center());
+        QTest::mouseDClick(borrowerLoans->viewport(), Qt::LeftButton, {},
+                           borrowerLoans->visualItemRect(borrowerLoans->item(0, 0)).center());
+        QCOMPARE(tabs->currentIndex(), 1);
+        QCOMPARE(mediumLoans->rowCount(), 1);
+        QCOMPARE(mediumLoans->item(0, 0)->text(), QStringLiteral("Ann Lender"));
+        QCOMPARE(mediumLoans->item(0, 1)->text(), FormatDateField(today.addDays(-30)));
+        QCOMPARE(mediumLoans->item(0, 2)->text(), FormatDateField(today.addDays(-2)));
     }
 
     void reminderAndCall()

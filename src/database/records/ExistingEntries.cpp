@@ -3,6 +3,8 @@
 #include "database/FbQuery.h"
 #include "database/SortTitles.h"
 
+#include <algorithm>
+
 namespace {
 
 // Letters without their accents and digits, lower case; every other run of characters one space.
@@ -13,7 +15,8 @@ QString FoldedWords(const QString &text)
     folded.reserve(decomposed.size());
     bool pendingSpace = false;
     for (const QChar c : decomposed) {
-        if (c.isMark())
+        // Marks, and apostrophes inside a word ("Ocean's", "Ocean’s", "Oceans" are one spelling).
+        if (c.isMark() || c == QLatin1Char('\'') || c == QChar(0x2019) || c == QChar(0x02BC))
             continue;
         if (c.isLetterOrNumber()) {
             if (pendingSpace && !folded.isEmpty())
@@ -35,6 +38,26 @@ QString TitleYearKey(const QString &title, const QString &year)
     if (words.isEmpty())
         return {};
     return words + QLatin1Char('|') + year.trimmed();
+}
+
+QList<double> MoviesSharingTitleAndYear(FbConnection &db)
+{
+    FbQuery query(db);
+    query.setSql(QStringLiteral("select MOVIE_ID, TITLE, PRODUCTIONYEAR from MOVIE"));
+    query.open();
+    QHash<QString, QList<double>> byKey;
+    while (query.next()) {
+        const QString key = TitleYearKey(query.value(1).toString(), query.value(2).toString());
+        if (!key.isEmpty())
+            byKey[key] << query.value(0).toDouble();
+    }
+    QList<double> shared;
+    for (const QList<double> &movies : std::as_const(byKey)) {
+        if (movies.size() > 1)
+            shared << movies;
+    }
+    std::sort(shared.begin(), shared.end());
+    return shared;
 }
 
 ExistingEntries::ExistingEntries(FbConnection &db)

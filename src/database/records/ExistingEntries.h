@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 class FbConnection;
@@ -12,6 +13,10 @@ class FbConnection;
 // article, as the sort-word list says), lower case, accents and punctuation dropped, runs of spaces
 // made one, then the year ("matrix|1999"). Empty when the title has no letters or digits.
 QString TitleYearKey(const QString &title, const QString &year);
+
+// The movies of the collection whose title-year key another movie shares, the Duplicates search's
+// second rule. Throws FbError.
+QList<double> MoviesSharingTitleAndYear(FbConnection &db);
 
 // What an incoming row is known by; any part may be empty or 0.
 struct IncomingTitle

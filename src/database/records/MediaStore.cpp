@@ -4,6 +4,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/records/LoanHistory.h"
 #include "database/records/RecordColumns.h"
 #include "database/records/RecordSql.h"
 
@@ -76,6 +77,8 @@ const QStringList &MediaStore::columns()
 
 void MediaStore::lend(double mediaId, int lendId, const QDate &lendDate, const QDate &dueDate)
 {
+    // The loan it ends is kept before its columns are overwritten.
+    RecordEndedLoan(m_db, mediaId, lendId, lendId < 0 ? QDate::currentDate() : lendDate);
     MediaRecord record;
     record.FMedia_ID = mediaId;
     record.FLend_ID = lendId;
@@ -94,6 +97,7 @@ void MediaStore::returnLoan(double mediaId)
 
 void MediaStore::releaseBorrower(int lendId)
 {
+    RecordEndedLoansOfBorrower(m_db, lendId, QDate::currentDate());
     FbQuery query(m_db);
     query.setSql(QStringLiteral("update MEDIA set LEND_ID = -1 where LEND_ID = :LEND_ID"));
     query.setParam(QStringLiteral("LEND_ID"), lendId);

@@ -37,10 +37,12 @@ public:
 
     // Lending's columns: the medium lent to borrower lendId from lendDate on, due on dueDate (an
     // invalid date: the zero date, no due date). Nothing else changes, not even the modified date.
+    // A loan to another borrower that this ends goes into the loan history, ended on lendDate.
     void lend(double mediaId, int lendId, const QDate &lendDate, const QDate &dueDate);
-    // The medium is back: not lent, both loan dates the zero date.
+    // The medium is back: not lent, both loan dates the zero date; the loan goes into the history.
     void returnLoan(double mediaId);
-    // Every medium lent to borrower lendId is no longer lent (the borrower goes); announces -1, any.
+    // Every medium lent to borrower lendId is no longer lent (the borrower goes), its loan kept in the
+    // history; announces -1, any.
     void releaseBorrower(int lendId);
 
     // The reduced covers of a medium as made from its full-size ones (JPEG bytes; a null value

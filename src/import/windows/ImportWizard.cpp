@@ -735,16 +735,7 @@ void TImportWizard_frm::runImport()
     FCurrent->setText(FGrid->rowCount() > 0 ? FGrid->item(0, 0)->text() : QString());
     QApplication::setOverrideCursor(Qt::WaitCursor);
     AssociationHooks hooks;
-    hooks.search = [this](const QString &title) -> std::optional<QList<TitleSearchHit>> {
-        const bool searched = TmdbIsChosenSource() ? FRobot->DownloadTmdbTitleCollection(title, SearchEverything)
-                                                   : FRobot->DownloadTitleCollection(title, SearchEverything);
-        if (!searched)
-            return std::nullopt;
-        QList<TitleSearchHit> hits;
-        for (const auto &movie : FRobot->MovieCollection())
-            hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
-        return hits;
-    };
+    hooks.search = [this](const QString &title) { return SearchStagedTitle(*FRobot, title); };
     hooks.associate = [this](int rowId, const QString &title, const QString &path) {
         QApplication::restoreOverrideCursor();
         const bool chosen = FAssociationDialog && FAssociationDialog(rowId, title, path);

@@ -8,6 +8,7 @@
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
 #include "database/RecordHelpers.h"
+#include "database/records/LoanHistory.h"
 #include "loans/RecordList.h"
 #include "loans/windows/LendMacro.h"
 #include "loans/windows/ListWindow.h"
@@ -21,10 +22,15 @@
 #include "views/windows/SortDialog.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +64,32 @@ TRecordGrids::Config gridConfig()
                            {QStringLiteral("TITLE"), 230},
                            {QStringLiteral("LENDTO"), 140}};
     return config;
+}
+
+QTableWidget *historyGrid(QWidget *parent, const QString &objectName, const QStringList &captions)
+{
+    auto *grid = new QTableWidget(0, int(captions.size()), parent);
+    grid->setObjectName(objectName);
+    grid->setHorizontalHeaderLabels(captions);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    return grid;
+}
+
+// One ended loan per row: who had it (or what was lent), then its three dates.
+void fillHistoryGrid(QTableWidget *grid, const QList<EndedLoan> &loans, bool byTitle)
+{
+    grid->setRowCount(int(loans.size()));
+    for (int row = 0; row < loans.size(); ++row) {
+        const EndedLoan &loan = loans.at(row);
+        const QStringList cells = {byTitle ? loan.title : loan.borrower, FormatDateField(loan.lent),
+                                   FormatDateField(loan.due), FormatDateField(loan.returned)};
+        for (int column = 0; column < cells.size(); ++column)
+            grid->setItem(row, column, new QTableWidgetItem(cells.at(column)));
+    }
 }
 
 QPushButton *actionButton(QWidget *parent, const QString &objectName, const QString &text)
@@ -96,6 +128,7 @@ TLend_frm::TLend_frm(ViewHost *host, QWidget *parent)
         return IsOverdue(list->value(row, QStringLiteral("LEND_RETURNDATE")), QDate::currentDate());
     });
     buildInformationBar(informationBar());
+    listLayout()->addWidget(buildHistory());
     restoreListSettings();
     ShowAll();
 }
@@ -154,6 +187,95 @@ void TLend_frm::buildInformationBar(QWidget *bar)
     layout->addStretch(1);
 }
 
+QWidget *TLend_frm::buildHistory()
+{
+    tabHistory = new QTabWidget(this);
+    tabHistory->setObjectName(QStringLiteral("tabHistory"));
+    tabHistory->setMaximumHeight(220);
+    const QStringList dates = {GetText(158), GetText(160), GetText(Txt::ReturnedDate)};
+
+    auto *borrowerPage = new QWidget(tabHistory);
+    auto *borrowerLayout = new QVBoxLayout(borrowerPage);
+    borrowerLayout->setContentsMargins(4, 4, 4, 4);
+    cbHistoryBorrower = new QComboBox(borrowerPage);
+    cbHistoryBorrower->setObjectName(QStringLiteral("cbHistoryBorrower"));
+    borrowerLayout->addWidget(cbHistoryBorrower);
+    grdBorrowerHistory = historyGrid(borrowerPage, QStringLiteral("grdBorrowerHistory"),
+                                     QStringList{FieldCaption(QStringLiteral("TITLE"))} + dates);
+    borrowerLayout->addWidget(grdBorrowerHistory);
+    connect(cbHistoryBorrower, &QComboBox::currentIndexChanged, this, [this] {
+        showBorrowerHistory(cbHistoryBorrower->currentData().isValid() ? cbHistoryBorrower->currentData().toInt() : -1);
+    });
+    // A returned medium is no longer in the loan list: its own history is reached from here.
+    connect(grdBorrowerHistory, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (row >= 0 && row < m_borrowerHistoryMedia.size()) {
+            showMediumHistory(m_borrowerHistoryMedia.at(row));
+            tabHistory->setCurrentIndex(1);
+        }
+    });
+    tabHistory->addTab(borrowerPage, GetText(Txt::BorrowerLoanHistory));
+
+    auto *mediumPage = new QWidget(tabHistory);
+    auto *mediumLayout = new QVBoxLayout(mediumPage);
+    mediumLayout->setContentsMargins(4, 4, 4, 4);
+    lHistoryTitle = InformationLabel(mediumPage, QStringLiteral("lHistoryTitle"), true);
+    mediumLayout->addWidget(lHistoryTitle);
+    grdMediumHistory = historyGrid(mediumPage, QStringLiteral("grdMediumHistory"), QStringList{GetText(159)} + dates);
+    mediumLayout->addWidget(grdMediumHistory);
+    tabHistory->addTab(mediumPage, GetText(Txt::MediumLoanHistory));
+
+    auto *box = new QWidget(this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 4, 0, 0);
+    layout->addWidget(new QLabel(GetText(Txt::LoanHistory) + QLatin1Char(':'), box));
+    layout->addWidget(tabHistory);
+    return box;
+}
+
+void TLend_frm::reloadHistoryBorrowers()
+{
+    const QVariant shown = cbHistoryBorrower->currentData();
+    const QSignalBlocker blocker(cbHistoryBorrower);
+    cbHistoryBorrower->clear();
+    for (const Borrower &borrower : FindBorrowers(DM1().MainConnection, QStringLiteral("%")))
+        cbHistoryBorrower->addItem(borrower.name, borrower.lendId);
+    cbHistoryBorrower->setCurrentIndex(shown.isValid() ? cbHistoryBorrower->findData(shown) : -1);
+}
+
+void TLend_frm::showBorrowerHistory(int lendId)
+{
+    QList<EndedLoan> loans;
+    if (lendId >= 0 && HasDM1()) {
+        try {
+            loans = LoanHistoryOfBorrower(DM1().MainConnection, lendId);
+        } catch (const FbError &e) {
+            ShowErrorBox(QString(), QString(), e.message());
+        }
+    }
+    if (cbHistoryBorrower->currentData() != QVariant(lendId)) {
+        const QSignalBlocker blocker(cbHistoryBorrower);
+        cbHistoryBorrower->setCurrentIndex(cbHistoryBorrower->findData(lendId));
+    }
+    m_borrowerHistoryMedia.clear();
+    for (const EndedLoan &loan : loans)
+        m_borrowerHistoryMedia << loan.mediaId;
+    fillHistoryGrid(grdBorrowerHistory, loans, true);
+}
+
+void TLend_frm::showMediumHistory(double mediaId)
+{
+    QList<EndedLoan> loans;
+    if (mediaId >= 0 && HasDM1()) {
+        try {
+            loans = LoanHistoryOfMedium(DM1().MainConnection, mediaId);
+        } catch (const FbError &e) {
+            ShowErrorBox(QString(), QString(), e.message());
+        }
+    }
+    lHistoryTitle->setText(loans.isEmpty() ? QString() : loans.constFirst().title);
+    fillHistoryGrid(grdMediumHistory, loans, false);
+}
+
 double TLend_frm::currentMediaId() const
 {
     const QVariant id = model()->value(grids()->focusedRow(), QStringLiteral("MEDIA_ID"));
@@ -194,6 +316,7 @@ void TLend_frm::rebuild(LoanFilter filter, int lendId)
             ShowErrorBox(QString(), QString(), e.message());
         }
     }
+    reloadHistoryBorrowers();
     grids()->focusKey(QStringLiteral("MEDIA_ID"), focusedMedia >= 0 ? QVariant(focusedMedia) : QVariant());
     focusedRecordChanged();
     updateRecordCount();
@@ -254,6 +377,7 @@ void TLend_frm::focusedRecordChanged()
             label->clear();
         lTitle->setToolTip(QString());
         ShowCover(imgCover, QImage());
+        showMediumHistory(-1);
         return;
     }
     QImage cover;
@@ -270,6 +394,10 @@ void TLend_frm::focusedRecordChanged()
     lLendTo->setText(borrower.name);
     lPhone->setText(borrower.phone);
     lComments->setText(borrower.comments);
+    showBorrowerHistory(currentLendId());
+    showMediumHistory(currentMediaId());
+    if (lHistoryTitle->text().isEmpty())
+        lHistoryTitle->setText(title);
 }
 
 void TLend_frm::ReturnLoanClick()

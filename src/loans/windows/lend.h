@@ -9,8 +9,11 @@
 
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
+class QTabWidget;
+class QTableWidget;
 class ViewHost;
 
 // The loan manager: every lent medium with its borrower in a list, thumbnail or card layout, the
@@ -44,6 +47,9 @@ public:
     void openEntry();
     void groupBy(const QString &field);
     void setThumbnailSize(int size);
+    // The loan history: the ended loans of a borrower and of a medium.
+    void showBorrowerHistory(int lendId);
+    void showMediumHistory(double mediaId);
 
     // "Sort": the sort dialog over the loan fields; the list is read again in the order chosen.
     void sortDialog();
@@ -65,6 +71,8 @@ protected:
 
 private:
     void buildInformationBar(QWidget *bar);
+    QWidget *buildHistory();
+    void reloadHistoryBorrowers();
     void rebuild(LoanFilter filter, int lendId);
     void coverClicked();
     void storeState();
@@ -89,4 +97,11 @@ private:
     QPushButton *btnReminder = nullptr;
     QPushButton *btnBorrowerLoans = nullptr;
     QPushButton *btnOverdue = nullptr;
+
+    QTabWidget *tabHistory = nullptr;
+    QComboBox *cbHistoryBorrower = nullptr;
+    QTableWidget *grdBorrowerHistory = nullptr;
+    QTableWidget *grdMediumHistory = nullptr;
+    QLabel *lHistoryTitle = nullptr;
+    QList<double> m_borrowerHistoryMedia;
 };

@@ -6,6 +6,7 @@
 #include "core/UserInterface.h"
 #include "database/DM1_u.h"
 #include "database/FbError.h"
+#include "database/records/ExistingEntries.h"
 #include "views/BrowseQuery.h"
 #include "views/CalculatedFields.h"
 #include "views/FilterRows.h"
@@ -226,8 +227,19 @@ void TViewManager_frm::FindAll(FindAllSearch search)
                              search != FindAllSearch::WithoutImdb && search != FindAllSearch::Duplicates;
     if (!query || (needsRecord && row < 0))
         return;
+    QList<double> sameTitleAndYear;
+    if (search == FindAllSearch::Duplicates) {
+        try {
+            BusyCursor busy;
+            sameTitleAndYear = MoviesSharingTitleAndYear(DM1().MainConnection);
+        } catch (const FbError &e) {
+            ShowErrorBox(QString(), QString(), e.message());
+            return;
+        }
+    }
     const std::optional<QString> select = FindAllSelectLine(
-        search, m_kind, [&](const QString &field) { return row < 0 ? QVariant() : query->fieldValue(row, field); });
+        search, m_kind, [&](const QString &field) { return row < 0 ? QVariant() : query->fieldValue(row, field); },
+        QString(), sameTitleAndYear);
     if (select)
         runSearch(*select, {});
 }
