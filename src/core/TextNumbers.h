@@ -821,7 +821,21 @@
     X(DiscardButton, 3495, false)                                                                                      \
     X(AlreadyLentTo, 3496, true)                                                                                       \
     X(SeqNumberTakenMeanwhile, 3497, true)                                                                             \
-    X(BuildingTextIndex, 3498, false)
+    X(BuildingTextIndex, 3498, false)                                                                                  \
+    X(NfoNotRead, 3499, true)                                                                                          \
+    X(NfoDescribedRows, 3500, true)                                                                                    \
+    X(NfoUseDescriptions, 3501, false)                                                                                 \
+    X(NfoColumn, 3502, false)                                                                                          \
+    X(NfoExportCaption, 3503, false)                                                                                   \
+    X(NfoOverwriteQuestion, 3504, true)                                                                                \
+    X(NfoExportSummary, 3505, true)                                                                                    \
+    X(NfoExportNoFiles, 3506, false)                                                                                   \
+    X(YesToAll, 3507, false)                                                                                           \
+    X(NoToAll, 3508, false)                                                                                            \
+    X(NfoExportIntro, 3509, false)                                                                                     \
+    X(NfoExportStart, 3510, false)                                                                                     \
+    X(NfoExportFailures, 3511, false)                                                                                  \
+    X(SkipExistingEntries, 3512, true)
 
 namespace Txt {
 

@@ -14,6 +14,7 @@
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
 #include "import/ImportStaging.h"
+#include "import/NfoImport.h"
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/MovieDownloadLoop.h"
@@ -126,10 +127,9 @@ void storeCoverBeside(FbConnection &db, const QString &videoFile, double mediaId
                    mediaId, copy);
 }
 
-void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
+// The files of a row's group, the head's first.
+QStringList groupFiles(FbConnection &db, const ReviewRow &row)
 {
-    if (row.path.isEmpty())
-        return;
     QStringList paths;
     FbQuery files(db);
     files.setSql(QStringLiteral("select FILEPATH from IMPORT_MOVIE where PARENT_ID = %1 order by IMPORT_MOVIE_ID")
@@ -137,7 +137,14 @@ void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
     files.open();
     while (files.next())
         paths << files.value(0).toString();
-    files.close();
+    return paths;
+}
+
+void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
+{
+    if (row.path.isEmpty())
+        return;
+    const QStringList paths = groupFiles(db, row);
     int listIndex = 0;
     for (const QString &path : paths) {
         InsertDetailRow(db, DetailList::Files,
@@ -310,6 +317,33 @@ QString takeBack(FbConnection &db, const LongOperation &operation, const NewEntr
     }
 }
 
+// The description of a row's files, when the options let descriptions be used.
+NfoDescription describedRow(FbConnection &db, const StoringOptions &options, const ReviewRow &row)
+{
+    if (!options.fromNfo || row.path.isEmpty())
+        return NfoDescription();
+    return DescribeFiles(groupFiles(db, row));
+}
+
+// A described row stored whole from its description, with the technical data and files the scan
+// found, and its staged rows gone; inside the caller's unit.
+NewEntry storeDescribed(FbConnection &db, const ReviewRow &row, const NfoDescription &description, int mediaTypeId,
+                        int seqNumberFrom)
+{
+    WaitForStoringLock(db);
+    NewEntry entry;
+    entry.seqNumber = NextFreeSeqNumber(db, seqNumberFrom);
+    entry.movieId = StoreDescribedEntry(db, description, mediaTypeId, entry.seqNumber);
+    entry.mediaId =
+        FbQuery::scalar(db, QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(entry.movieId))
+            .toDouble();
+    MovieRecord technical = stagedMovie(row, row.title, entry.mediaId, entry.movieId);
+    MovieStore(db).updateColumns(technical, MovieStore::fileColumns());
+    addFiles(db, row, entry.movieId);
+    FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE where PARENT_ID = %1").arg(row.parentId));
+    return entry;
+}
+
 QString withTakeBack(const QString &error, const QString &takeBackError)
 {
     return takeBackError.isEmpty() ? error : error + QLatin1Char('\n') + takeBackError;
@@ -451,6 +485,18 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
         NewEntry entry;
         bool matched = row.associated();
         try {
+            const NfoDescription description = describedRow(db, options, row);
+            if (description.described) {
+                RunImportUnit(db, [&](FbConnection &connection) {
+                    RunInAttempts(connection, [&] {
+                        entry = storeDescribed(connection, row, description, mediaTypeId, seqNumberFrom);
+                    });
+                });
+                seqNumberFrom = entry.seqNumber + 1;
+                result.stored.append({description.movie.title, entry.movieId, true});
+                view.setProgress(int(i + 1));
+                continue;
+            }
             const bool downloads = row.associated() && options.download != ImportDownload::None;
             // The attempts run inside the unit: an attempt is a savepoint, which a commit would end.
             RunImportUnit(db, [&](FbConnection &connection) {

@@ -56,6 +56,9 @@ struct StoringOptions
 {
     QString mediaTypeName;
     ImportDownload download = ImportDownload::Quick;
+    // Rows whose files a media centre's ".nfo" describes are stored from it, without going online;
+    // unset, they are looked up like the others.
+    bool fromNfo = true;
 };
 
 // One stored row, for a caller's summary.
@@ -82,8 +85,9 @@ using ImportDownloader =
     std::function<bool(ImportDownload kind, const QString &imdbNumber, double movieId, int mediaTypeId)>;
 ImportDownloader StandardImportDownloader(FbConnection &db);
 
-// Creates the medium and movie of every row of the review, downloads its data, adds its files and
-// its cover beside the file, and removes the row; each entry is committed whole on its own, so a
+// Creates the medium and movie of every row of the review, downloads its data (or, for a row an
+// ".nfo" describes, stores the description), adds its files and its cover beside the file, and
+// removes the row; each entry is committed whole on its own, so a
 // stop or an error keeps the entries stored so far, leaves nothing of the entry in progress and
 // leaves its row and the rest staged. view shows the progress.
 StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, DownloadProgressView &view,

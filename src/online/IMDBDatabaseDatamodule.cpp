@@ -702,7 +702,7 @@ int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)
 
 void TIMDBDatabaseModule::storePersonPicture(int personId, const QString &address)
 {
-    if (!address.trimmed().isEmpty())
+    if (!Offline && !address.trimmed().isEmpty())
         m_pendingPictures.append({personId, address});
 }
 
@@ -1021,7 +1021,7 @@ bool TIMDBDatabaseModule::MovieTitleExist(const QString &AMovieTitle)
 
 QString TIMDBDatabaseModule::TranslateText(const QString &AText)
 {
-    if (!ReadOptionBool(Option::TranslateTexts))
+    if (Offline || !ReadOptionBool(Option::TranslateTexts))
         return AText;
     return TranslationService(Definitions(), pumpingFetcher())
         .Translate(AText, TranslationTarget(ReadOptionString(Option::Language)));
