@@ -35,12 +35,18 @@ const CliOption kOptions[] = {
     {"movie", "ID", nullptr, 0, 0, "only the movie with that movie number"},
     {"keep", "N", nullptr, 0, 999, "keeps N older backups beside FILE (\"NAME (1).BAK\" the newest of them)"},
     {"verbose", nullptr, nullptr, 0, 0, "prints the engine's lines as they come"},
-    {"format", "FORMAT", "html|xml|txt|csv|xls|xlsx|json|jsonl|mobile", 0, 0,
+    {"format", "FORMAT", "html|xml|txt|csv|xls|xlsx|json|jsonl|mobile|nfo", 0, 0,
      "html, xml, txt, csv, xls or xlsx as the program's Export Data writes them\n"
      "(csv is for spreadsheets: \";\" between the fields, a UTF-8 mark, the texts\n"
      "the grid shows); json: an array of objects, jsonl: one object a line, both\n"
      "keyed by field name with dates in ISO 8601, numbers and true/false as such;\n"
-     "mobile: the companion app's package"},
+     "mobile: the companion app's package; nfo: a media centre's description\n"
+     "(NAME.nfo) and poster beside every video file the collection knows (no OUT)"},
+    {"overwrite", nullptr, nullptr, 0, 0,
+     "with --format nfo: replaces .nfo and poster files that Reelnest did not write\n(without it they are kept)"},
+    {"no-nfo", nullptr, nullptr, 0, 0,
+     "with --scan: files described by a media centre's .nfo are looked up online\nlike the others instead of "
+     "being stored from it"},
     {"view", "NAME", nullptr, 0, 0,
      "the user view of that name (any letter case) instead of all movies; a name\nno view has lists those there are"},
     {"search", "TEXT", nullptr, 0, 0,
@@ -131,12 +137,13 @@ const QList<CliCommand> kCommands = {
      "A backup of an older version is upgraded. The replaced database is kept\nbeside it."},
     {"upgrade", "DATABASE", 1, 1, {"verbose"}, "brings an older collection up to this version", ""},
     {"export",
-     "DATABASE OUT",
+     "DATABASE [OUT]",
+     1,
      2,
-     2,
-     {"format", "view"},
+     {"format", "view", "overwrite"},
      "writes the movies (or a view's records) with the view's columns to OUT",
-     "OUT \"-\" writes to standard output. --format is required."},
+     "OUT \"-\" writes to standard output. --format is required; OUT too, but for\n"
+     "--format nfo, which writes beside the video files."},
     {"report",
      "DATABASE TEMPLATE OUT",
      3,
@@ -151,7 +158,7 @@ const QList<CliCommand> kCommands = {
      "DATABASE",
      1,
      1,
-     {"list", "field", "scan", "grouped", "download", "source", "definitions"},
+     {"list", "field", "scan", "grouped", "no-nfo", "download", "source", "definitions"},
      "stages the titles of a list or the new video files of a folder and stores them",
      "--list FILE or --scan FOLDER is required. The titles are cleaned with the\n"
      "title-cleaning list, the safe online matches are stored with their data, the\n"

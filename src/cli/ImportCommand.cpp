@@ -15,6 +15,7 @@
 #include "database/SortTitles.h"
 #include "import/ImportRun.h"
 #include "import/ImportStaging.h"
+#include "import/NfoImport.h"
 #include "import/TitleCleaning.h"
 #include "online/IMDBConstantsUnit.h"
 #include "online/IMDBHelperClassUnit.h"
@@ -47,6 +48,8 @@ struct ImportArguments
     QString folder;
     int field = -1;
     bool grouped = false;
+    // Files described by an ".nfo" are stored from it (unless --no-nfo).
+    bool fromNfo = true;
     ImportDownload download = ImportDownload::Quick;
     QString definitions;
     // --source: the movie database (true) or the title site (false); unset: the stored option.
@@ -62,6 +65,7 @@ ImportArguments importArguments(const CommandArguments &arguments)
     parsed.folder = arguments.value("scan");
     parsed.field = arguments.isSet("field") ? arguments.value("field").toInt() - 1 : -1;
     parsed.grouped = arguments.isSet("grouped");
+    parsed.fromNfo = !arguments.isSet("no-nfo");
     parsed.definitions = arguments.value("definitions");
     if (arguments.isSet("source"))
         parsed.tmdb = TmdbSourceNamed(arguments.value("source"));
@@ -151,6 +155,11 @@ int ImportCommand(const CommandArguments &arguments)
         const StagingResult staged = parsed.list.isEmpty() ? stageFolder(db, parsed) : stageList(db, parsed);
         for (const QString &skipped : staged.skipped)
             complain(QStringLiteral("skipped ") + skipped);
+        if (!staged.described.isEmpty())
+            say(QStringLiteral("%1 staged entries are described by .nfo files%2")
+                    .arg(staged.described.size())
+                    .arg(parsed.fromNfo ? QStringLiteral(" and are stored from them")
+                                        : QStringLiteral(" (--no-nfo: looked up online)")));
         for (const QString &unread : staged.unread)
             complain(QStringLiteral("no technical data: ") + unread);
         if (!staged.error.isEmpty()) {
@@ -185,6 +194,8 @@ int ImportCommand(const CommandArguments &arguments)
                     hits.append({movie->Id, movie->Title, movie->Year, movie->TmdbId});
                 return hits;
             };
+        if (parsed.fromNfo)
+            hooks.describedFile = IsDescribedFile;
         hooks.showRow = [](int remaining, const QString &title, const QString &) {
             say(QStringLiteral("associating %1 (%2 to go)").arg(title).arg(remaining));
         };
@@ -203,6 +214,7 @@ int ImportCommand(const CommandArguments &arguments)
             parsed.folder.isEmpty() ? QStringLiteral("Text MediaType") : QStringLiteral("File MediaType"),
             QStringLiteral("Import"), DefaultImportMediaType(!parsed.folder.isEmpty()));
         options.download = parsed.download;
+        options.fromNfo = parsed.fromNfo;
         PrintedView view;
         say(QStringLiteral("reading the staged titles"));
         const StoringResult stored = StoreStagedRows(db, options, view);

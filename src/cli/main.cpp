@@ -844,6 +844,14 @@ QString conflictingOptions(const QString &command, const CommandArguments &parse
         return QStringLiteral("import: --grouped belongs to --scan");
     if (command == QLatin1String("export") && !parsed.isSet("format"))
         return QStringLiteral("export: --format FORMAT is required (see reelnest-cli export --help)");
+    const bool nfo = parsed.value("format") == QLatin1String("nfo");
+    if (command == QLatin1String("export") && nfo != (parsed.positional.size() == 1))
+        return nfo ? QStringLiteral("export: --format nfo writes beside the video files and takes no OUT")
+                   : QStringLiteral("export: OUT is required (\"-\" for standard output)");
+    if (command == QLatin1String("export") && parsed.isSet("overwrite") && !nfo)
+        return QStringLiteral("export: --overwrite belongs to --format nfo");
+    if (command == QLatin1String("import") && parsed.isSet("no-nfo") && !parsed.isSet("scan"))
+        return QStringLiteral("import: --no-nfo belongs to --scan");
     return QString();
 }
 

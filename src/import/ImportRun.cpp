@@ -394,7 +394,7 @@ AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const Assoc
         const ReviewRow &row = rows.at(i);
         if (hooks.showRow)
             hooks.showRow(int(rows.size() - i - 1), row.title, i + 1 < rows.size() ? rows.at(i + 1).title : QString());
-        if (row.associated())
+        if (row.associated() || (hooks.describedFile && !row.path.isEmpty() && hooks.describedFile(row.path)))
             continue;
         if (!manual && hooks.search) {
             const std::optional<QList<TitleSearchHit>> hits = hooks.search(row.title);

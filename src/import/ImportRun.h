@@ -34,6 +34,9 @@ struct AssociationHooks
     // The row being handled: rows still queued after it, its title and the next row's title (empty
     // at the last row).
     std::function<void(int remaining, const QString &title, const QString &nextTitle)> showRow;
+    // True for a row (by its file) that is stored from its own description: it is not searched.
+    // None: every row without a number is.
+    std::function<bool(const QString &path)> describedFile;
 };
 
 struct AssociationResult

@@ -84,6 +84,12 @@ QString NfoPosterOf(const QString &videoFile, const NfoMovie &movie)
     return existing(video.absolutePath(), names);
 }
 
+bool IsDescribedFile(const QString &videoFile)
+{
+    const QString nfo = NfoFileOf(videoFile);
+    return !nfo.isEmpty() && ReadNfoFile(nfo).status == NfoStatus::Described;
+}
+
 NfoDescription DescribeFiles(const QStringList &files, QStringList *unreadable)
 {
     NfoDescription description;

@@ -18,6 +18,9 @@ QString NfoFileOf(const QString &videoFile);
 // "folder.jpg" in its folder, else the file the description's <thumb> names there; empty when none.
 QString NfoPosterOf(const QString &videoFile, const NfoMovie &movie);
 
+// The video file has a description that can be read (<movie>, <tvshow> or <episodedetails>).
+bool IsDescribedFile(const QString &videoFile);
+
 // What describes a staged entry made of files (a movie's, or with grouping a season's episodes).
 struct NfoDescription
 {
