@@ -44,6 +44,9 @@ const CliOption kOptions[] = {
      "(NAME.nfo) and poster beside every video file the collection knows (no OUT)"},
     {"overwrite", nullptr, nullptr, 0, 0,
      "with --format nfo: replaces .nfo and poster files that Reelnest did not write\n(without it they are kept)"},
+    {"skip-existing", nullptr, nullptr, 0, 0,
+     "rows that match an entry already in the collection (by IMDb number, movie\ndatabase id, or title and year) "
+     "are printed and not stored"},
     {"no-nfo", nullptr, nullptr, 0, 0,
      "with --scan: files described by a media centre's .nfo are looked up online\nlike the others instead of "
      "being stored from it"},
@@ -158,7 +161,7 @@ const QList<CliCommand> kCommands = {
      "DATABASE",
      1,
      1,
-     {"list", "field", "scan", "grouped", "no-nfo", "download", "source", "definitions"},
+     {"list", "field", "scan", "grouped", "no-nfo", "skip-existing", "download", "source", "definitions"},
      "stages the titles of a list or the new video files of a folder and stores them",
      "--list FILE or --scan FOLDER is required. The titles are cleaned with the\n"
      "title-cleaning list, the safe online matches are stored with their data, the\n"

@@ -50,6 +50,8 @@ struct ImportArguments
     bool grouped = false;
     // Files described by an ".nfo" are stored from it (unless --no-nfo).
     bool fromNfo = true;
+    // Rows that match an entry already there are left out (they are printed either way).
+    bool skipExisting = false;
     ImportDownload download = ImportDownload::Quick;
     QString definitions;
     // --source: the movie database (true) or the title site (false); unset: the stored option.
@@ -66,6 +68,7 @@ ImportArguments importArguments(const CommandArguments &arguments)
     parsed.field = arguments.isSet("field") ? arguments.value("field").toInt() - 1 : -1;
     parsed.grouped = arguments.isSet("grouped");
     parsed.fromNfo = !arguments.isSet("no-nfo");
+    parsed.skipExisting = arguments.isSet("skip-existing");
     parsed.definitions = arguments.value("definitions");
     if (arguments.isSet("source"))
         parsed.tmdb = TmdbSourceNamed(arguments.value("source"));
@@ -177,6 +180,18 @@ int ImportCommand(const CommandArguments &arguments)
         });
         if (cleaned > 0)
             say(QStringLiteral("cleaned %1 titles").arg(cleaned));
+
+        QList<int> existingGroups;
+        for (const StagedRowAlreadyThere &match : StagedRowsAlreadyThere(db)) {
+            say(QStringLiteral("already in the collection (movie %1): %2")
+                    .arg(qint64(match.movieId))
+                    .arg(match.path.isEmpty() ? match.title : match.path));
+            existingGroups << match.parentId;
+        }
+        if (parsed.skipExisting && !existingGroups.isEmpty()) {
+            RemoveStagedGroups(db, existingGroups);
+            say(QStringLiteral("skipped %1 titles already in the collection").arg(existingGroups.size()));
+        }
 
         TIMDBRobot robot;
         AssociationHooks hooks;

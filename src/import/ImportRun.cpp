@@ -11,6 +11,7 @@
 #include "database/SortTitles.h"
 #include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
+#include "database/records/ExistingEntries.h"
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
 #include "import/ImportStaging.h"
@@ -541,6 +542,32 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
     }
     view.closeProgress();
     return result;
+}
+
+QList<StagedRowAlreadyThere> StagedRowsAlreadyThere(FbConnection &db)
+{
+    QList<StagedRowAlreadyThere> matches;
+    const QList<ReviewRow> rows = reviewRows(db);
+    const ExistingEntries existing(db);
+    for (const ReviewRow &row : rows) {
+        IncomingTitle incoming;
+        incoming.imdbNumber = row.imdbNumber;
+        incoming.tmdbId = row.tmdbId;
+        // A title alone (from a file name or a list) says too little to call two entries one; the
+        // seasons of a series share its title, year and numbers.
+        if (!row.path.isEmpty()) {
+            const NfoDescription description = DescribeFiles({row.path});
+            if (description.described && description.movie.kind != NfoKind::Movie)
+                continue;
+            if (description.described) {
+                incoming.title = description.movie.title;
+                incoming.year = description.movie.year;
+            }
+        }
+        if (const double movieId = existing.match(incoming); movieId > 0)
+            matches.append({row.parentId, row.title, row.path, movieId});
+    }
+    return matches;
 }
 
 QString DefaultImportMediaType(bool folderScan)

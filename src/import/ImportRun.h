@@ -96,5 +96,19 @@ ImportDownloader StandardImportDownloader(FbConnection &db);
 StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, DownloadProgressView &view,
                               const ImportDownloader &download = {});
 
+// A staged row (a group head) that is an entry the collection has already.
+struct StagedRowAlreadyThere
+{
+    int parentId = 0;
+    QString title;
+    QString path;
+    // The entry it matches.
+    double movieId = 0;
+};
+// The review's rows that match an entry of the collection (ExistingEntries): by the IMDb number or
+// movie database id they were staged with, and a row an ".nfo" describes also by its title and
+// year. Throws FbError.
+QList<StagedRowAlreadyThere> StagedRowsAlreadyThere(FbConnection &db);
+
 // The media type of the text page ("DVD") and of the folder page ("Harddrive") when none is stored.
 QString DefaultImportMediaType(bool folderScan);

@@ -394,6 +394,45 @@ private slots:
                  (QStringList{"1|First Light", "2|Second Watch", "3|Third Night"}));
         QCOMPARE(value("select count(*) from MOVIEFILES"), QStringLiteral("2"));
     }
+
+    // A described movie the collection has already is reported by its number, and by its title
+    // and year when it has none; the command line leaves it out with --skip-existing.
+    void rowsAlreadyThereAreReportedAndMayBeSkipped()
+    {
+        QTemporaryDir root;
+        touch(root.filePath(QStringLiteral("first/sky.mkv")));
+        copyFixture(QStringLiteral("movie.nfo"), root.filePath(QStringLiteral("first/sky.nfo")));
+        touch(root.filePath(QStringLiteral("first/just.mkv")));
+        copyFixture(QStringLiteral("minimal.nfo"), root.filePath(QStringLiteral("first/just.nfo")));
+        StagingResult staged;
+        QCOMPARE(scanAndStore(root.path(), false, true, &staged).stored.size(), 2);
+
+        touch(root.filePath(QStringLiteral("second/sky copy.mkv")));
+        copyFixture(QStringLiteral("movie.nfo"), root.filePath(QStringLiteral("second/sky copy.nfo")));
+        touch(root.filePath(QStringLiteral("second/just again.mkv")));
+        copyFixture(QStringLiteral("minimal.nfo"), root.filePath(QStringLiteral("second/just again.nfo")));
+        touch(root.filePath(QStringLiteral("second/new.mkv")));
+        copyFixture(QStringLiteral("old-id.nfo"), root.filePath(QStringLiteral("second/new.nfo")));
+        const FolderScan scan =
+            ScanVideoFiles(root.filePath(QStringLiteral("second")), {QStringLiteral("mkv")}, KnownMovieFiles(db()));
+        QCOMPARE(StageFoundFiles(db(), scan.found, {}, nullptr).staged, 3);
+        QStringList matched;
+        for (const StagedRowAlreadyThere &match : StagedRowsAlreadyThere(db()))
+            matched << QFileInfo(match.path).fileName();
+        matched.sort();
+        QCOMPARE(matched, (QStringList{"just again.mkv", "sky copy.mkv"}));
+
+        const QString database = db().databaseName();
+        closeCollection();
+        const CliRun run = RunCli({"import", database, "--scan", root.filePath(QStringLiteral("second")), "--download",
+                                   "none", "--skip-existing"});
+        QVERIFY(openCollection(QStringLiteral("nfo")));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("3 staged entries are described by .nfo files")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("skipped 2 titles already in the collection")), qPrintable(run.out));
+        QVERIFY2(run.out.contains(QStringLiteral("stored movie")) && run.out.contains(QStringLiteral("Paper Harbour")),
+                 qPrintable(run.out));
+    }
 };
 
 RN_TEST_MAIN(TestNfo)
