@@ -835,7 +835,10 @@
     X(NfoExportIntro, 3509, false)                                                                                     \
     X(NfoExportStart, 3510, false)                                                                                     \
     X(NfoExportFailures, 3511, false)                                                                                  \
-    X(SkipExistingEntries, 3512, true)
+    X(SkipExistingEntries, 3512, true)                                                                                 \
+    X(NfoExportSelected, 3513, true)                                                                                   \
+    X(NfoExportEverything, 3514, true)                                                                                 \
+    X(NfoExportKept, 3515, false)
 
 namespace Txt {
 
