@@ -67,8 +67,16 @@ QString NfoFileOf(const QString &videoFile)
 {
     const QFileInfo video = videoInfo(videoFile);
     const QString base = video.completeBaseName();
-    return existing(video.absolutePath(), {base + QStringLiteral(".nfo"), base + QStringLiteral(".NFO"),
-                                           QStringLiteral("movie.nfo"), QStringLiteral("MOVIE.NFO")});
+    const QString own = existing(video.absolutePath(), {base + QStringLiteral(".nfo"), base + QStringLiteral(".NFO")});
+    if (!own.isEmpty())
+        return own;
+    // "movie.nfo" describes the movie of its folder: in a folder of several videos it would make
+    // them all one movie.
+    const QStringList videos =
+        QDir(video.absolutePath()).entryList({QStringLiteral("*.") + video.suffix()}, QDir::Files | QDir::Hidden);
+    if (videos.size() > 1)
+        return QString();
+    return existing(video.absolutePath(), {QStringLiteral("movie.nfo"), QStringLiteral("MOVIE.NFO")});
 }
 
 QString NfoPosterOf(const QString &videoFile, const NfoMovie &movie)

@@ -11,8 +11,8 @@ class FbConnection;
 // The folder import's use of the media centres' ".nfo" files: which file describes a video file,
 // which picture is its poster, and how a description becomes an entry without going online.
 
-// The description of a video file: "name.nfo" beside it, else "movie.nfo" in its folder; empty when
-// neither exists.
+// The description of a video file: "name.nfo" beside it, else "movie.nfo" in its folder when the
+// folder holds no other video of its kind; empty when there is none.
 QString NfoFileOf(const QString &videoFile);
 // The poster of a described video file: "name-poster.jpg" beside it, else "poster.jpg" or
 // "folder.jpg" in its folder, else the file the description's <thumb> names there; empty when none.

@@ -205,6 +205,22 @@ private slots:
         QCOMPARE(episodes.episodes.at(1), (NfoEpisode{1, 2, "Second Watch", "", "2021-02-08"}));
     }
 
+    // Its own description first; "movie.nfo" only for the one video of its folder.
+    void theDescriptionOfAVideoFile()
+    {
+        QTemporaryDir root;
+        touch(root.filePath(QStringLiteral("alone/film.mkv")));
+        touch(root.filePath(QStringLiteral("alone/movie.nfo")), "<movie/>");
+        touch(root.filePath(QStringLiteral("many/a.mkv")));
+        touch(root.filePath(QStringLiteral("many/b.mkv")));
+        touch(root.filePath(QStringLiteral("many/b.nfo")), "<movie/>");
+        touch(root.filePath(QStringLiteral("many/movie.nfo")), "<movie/>");
+        QCOMPARE(NfoFileOf(root.filePath(QStringLiteral("alone/film.mkv"))),
+                 root.filePath(QStringLiteral("alone/movie.nfo")));
+        QCOMPARE(NfoFileOf(root.filePath(QStringLiteral("many/a.mkv"))), QString());
+        QCOMPARE(NfoFileOf(root.filePath(QStringLiteral("many/b.mkv"))), root.filePath(QStringLiteral("many/b.nfo")));
+    }
+
     // A 50 MB file is refused from its size, with the reason; nothing of it is read.
     void aHugeDescriptionIsRefused()
     {
