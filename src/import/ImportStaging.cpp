@@ -475,16 +475,7 @@ QString NormalisedExtension(const QString &input)
 
 QStringList VideoFileTypes(FbConnection &db)
 {
-    QStringList names;
-    FbQuery query(db);
-    query.setSql(QStringLiteral("select NAME from FILETYPES order by NAME"));
-    query.open();
-    while (query.next()) {
-        const QString name = query.value(0).toString().trimmed();
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
+    return FbQuery::names(db, QStringLiteral("select NAME from FILETYPES order by NAME"));
 }
 
 QString AddVideoFileType(FbConnection &db, const QString &input)

@@ -34,20 +34,6 @@ QString keyList(const QList<double> &keys)
     return texts.join(QStringLiteral(", "));
 }
 
-QStringList lookupNames(FbConnection &db, const QString &sql)
-{
-    QStringList names;
-    FbQuery query(db);
-    query.setSql(sql);
-    query.open();
-    while (query.next()) {
-        const QString name = query.value(0).toString().trimmed();
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
-}
-
 QString dateText(const QVariant &value)
 {
     const QDate date = value.toDate();
@@ -205,9 +191,9 @@ NfoMovie NfoMovieOf(FbConnection &db, double movieId)
     const QString lastWatched = dateText(query.value(QStringLiteral("LASTWATCHEDDATE")));
     movie.lastPlayed = QDate::fromString(lastWatched, Qt::ISODate);
     query.close();
-    movie.genres = lookupNames(db, QStringLiteral("select l.NAME from GENRE g join GENRELIST l on l.GENRE_ID = "
-                                                  "g.GENRE_ID where g.MOVIE_ID = %1 order by l.NAME")
-                                       .arg(SqlKey(movieId)));
+    movie.genres = FbQuery::names(db, QStringLiteral("select l.NAME from GENRE g join GENRELIST l on l.GENRE_ID = "
+                                                     "g.GENRE_ID where g.MOVIE_ID = %1 order by l.NAME")
+                                          .arg(SqlKey(movieId)));
     readPeople(db, movieId, &movie);
     return movie;
 }
