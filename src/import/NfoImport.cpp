@@ -189,7 +189,7 @@ double StoreDescribedEntry(FbConnection &db, const NfoDescription &description, 
     movie.CoverLocalFilename = coverCopy(description.poster);
     TIMDBDatabaseModule store(db);
     store.CallerOwnsUnit = true;
-    store.Offline = true;
+    store.StayOffline = true;
     const int movieId = store.InsertMovie(movie, mediaTypeId, 0);
     if (movieId == TIMDBDatabaseModule::NotFound)
         throw FbError(store.LastError);

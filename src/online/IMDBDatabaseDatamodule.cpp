@@ -702,14 +702,14 @@ int TIMDBDatabaseModule::InsertPerson(const TIMDBPerson &APerson)
 
 void TIMDBDatabaseModule::storePersonPicture(int personId, const QString &address)
 {
-    if (!Offline && !address.trimmed().isEmpty())
+    if (!address.trimmed().isEmpty())
         m_pendingPictures.append({personId, address});
 }
 
 void TIMDBDatabaseModule::storePendingPictures()
 {
     const auto pictures = std::exchange(m_pendingPictures, {});
-    if (pictures.isEmpty())
+    if (pictures.isEmpty() || StayOffline)
         return;
     // The pictures of one title come in together, several at once, then are stored one by one.
     QList<QPair<QString, QString>> downloads;
@@ -1021,7 +1021,7 @@ bool TIMDBDatabaseModule::MovieTitleExist(const QString &AMovieTitle)
 
 QString TIMDBDatabaseModule::TranslateText(const QString &AText)
 {
-    if (Offline || !ReadOptionBool(Option::TranslateTexts))
+    if (StayOffline || !ReadOptionBool(Option::TranslateTexts))
         return AText;
     return TranslationService(Definitions(), pumpingFetcher())
         .Translate(AText, TranslationTarget(ReadOptionString(Option::Language)));

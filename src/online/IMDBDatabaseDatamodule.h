@@ -59,9 +59,9 @@ public:
     // committed with it, and a conflict with another writer fails at once, for the caller to handle.
     // Unset, each title (and each season, each set of pictures) is a unit that commits by itself.
     bool CallerOwnsUnit = false;
-    // Set by an import of titles described in files: their texts are stored as given (never sent
-    // to the translation service) and no person's picture is downloaded, so nothing goes online.
-    bool Offline = false;
+    // Set by an import that stores what a file describes: texts are kept as given (no translation)
+    // and no person's picture is fetched, so nothing goes online.
+    bool StayOffline = false;
     // Asked just before a title is committed: true when the user stopped meanwhile, which takes the
     // whole title back as a failure. None: never stopped.
     std::function<bool()> stopRequested;

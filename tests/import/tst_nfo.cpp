@@ -79,7 +79,9 @@ class TestNfo : public CollectionTest
             hooks.describedFile = IsDescribedFile;
         AssociateStagedRows(db(), false, hooks);
         DownloadProgressView view;
-        StoringOptions storing{QStringLiteral("Harddrive"), ImportDownload::Quick, fromNfo};
+        StoringOptions storing;
+        storing.mediaTypeName = QStringLiteral("Harddrive");
+        storing.fromNfo = fromNfo;
         m_downloads = 0;
         const ImportDownloader offline = download ? download : [this](ImportDownload, const QString &, double, int) {
             ++m_downloads;
