@@ -822,23 +822,23 @@
     X(AlreadyLentTo, 3496, true)                                                                                       \
     X(SeqNumberTakenMeanwhile, 3497, true)                                                                             \
     X(BuildingTextIndex, 3498, false)                                                                                  \
-    X(NfoNotRead, 3499, true)                                                                                          \
-    X(NfoDescribedRows, 3500, true)                                                                                    \
-    X(NfoUseDescriptions, 3501, false)                                                                                 \
-    X(NfoColumn, 3502, false)                                                                                          \
-    X(NfoExportCaption, 3503, false)                                                                                   \
-    X(NfoOverwriteQuestion, 3504, true)                                                                                \
-    X(NfoExportSummary, 3505, true)                                                                                    \
-    X(NfoExportNoFiles, 3506, false)                                                                                   \
-    X(YesToAll, 3507, false)                                                                                           \
-    X(NoToAll, 3508, false)                                                                                            \
-    X(NfoExportIntro, 3509, false)                                                                                     \
-    X(NfoExportStart, 3510, false)                                                                                     \
-    X(NfoExportFailures, 3511, false)                                                                                  \
-    X(SkipExistingEntries, 3512, true)                                                                                 \
-    X(NfoExportSelected, 3513, true)                                                                                   \
-    X(NfoExportEverything, 3514, true)                                                                                 \
-    X(NfoExportKept, 3515, false)
+    X(NfoNotRead, 3557, true)                                                                                          \
+    X(NfoDescribedRows, 3558, true)                                                                                    \
+    X(NfoUseDescriptions, 3559, false)                                                                                 \
+    X(NfoColumn, 3560, false)                                                                                          \
+    X(NfoExportCaption, 3561, false)                                                                                   \
+    X(NfoOverwriteQuestion, 3562, true)                                                                                \
+    X(NfoExportSummary, 3563, true)                                                                                    \
+    X(NfoExportNoFiles, 3564, false)                                                                                   \
+    X(YesToAll, 3565, false)                                                                                           \
+    X(NoToAll, 3566, false)                                                                                            \
+    X(NfoExportIntro, 3567, false)                                                                                     \
+    X(NfoExportStart, 3568, false)                                                                                     \
+    X(NfoExportFailures, 3569, false)                                                                                  \
+    X(SkipExistingEntries, 3570, true)                                                                                 \
+    X(NfoExportSelected, 3571, true)                                                                                   \
+    X(NfoExportEverything, 3572, true)                                                                                 \
+    X(NfoExportKept, 3573, false)
 
 namespace Txt {
 
