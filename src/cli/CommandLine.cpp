@@ -35,12 +35,21 @@ const CliOption kOptions[] = {
     {"movie", "ID", nullptr, 0, 0, "only the movie with that movie number"},
     {"keep", "N", nullptr, 0, 999, "keeps N older backups beside FILE (\"NAME (1).BAK\" the newest of them)"},
     {"verbose", nullptr, nullptr, 0, 0, "prints the engine's lines as they come"},
-    {"format", "FORMAT", "html|xml|txt|csv|xls|xlsx|json|jsonl|mobile", 0, 0,
+    {"format", "FORMAT", "html|xml|txt|csv|xls|xlsx|json|jsonl|mobile|nfo", 0, 0,
      "html, xml, txt, csv, xls or xlsx as the program's Export Data writes them\n"
      "(csv is for spreadsheets: \";\" between the fields, a UTF-8 mark, the texts\n"
      "the grid shows); json: an array of objects, jsonl: one object a line, both\n"
      "keyed by field name with dates in ISO 8601, numbers and true/false as such;\n"
-     "mobile: the companion app's package"},
+     "mobile: the companion app's package; nfo: a media centre's description\n"
+     "(NAME.nfo) and poster beside every video file the collection knows (no OUT)"},
+    {"overwrite", nullptr, nullptr, 0, 0,
+     "with --format nfo: replaces .nfo and poster files that Reelnest did not write\n(without it they are kept)"},
+    {"skip-existing", nullptr, nullptr, 0, 0,
+     "rows that match an entry already in the collection (by IMDb number, movie\ndatabase id, or title and year) "
+     "are printed and not stored"},
+    {"no-nfo", nullptr, nullptr, 0, 0,
+     "with --scan: files described by a media centre's .nfo are looked up online\nlike the others instead of "
+     "being stored from it"},
     {"view", "NAME", nullptr, 0, 0,
      "the user view of that name (any letter case) instead of all movies; a name\nno view has lists those there are"},
     {"search", "TEXT", nullptr, 0, 0,
@@ -65,9 +74,6 @@ const CliOption kOptions[] = {
     {"tellico", "FILE", nullptr, 0, 0,
      "stores the entries of another catalogue's video collection (Tellico .tc or\nits XML) with their covers, "
      "own data and loans, without going online"},
-    {"skip-existing", nullptr, nullptr, 0, 0,
-     "with --csv or --tellico: rows that match an entry already there (IMDb\nnumber, TMDb id, or title and year) are "
-     "not stored again"},
     {"download", "quick|full|none", "quick|full|none", 0, 0,
      "quick (the default) as QuickAdd, full from the whole title pages, none: only\nthe title and its IMDb number"},
     {"help", nullptr, nullptr, 0, 0, "prints this help"},
@@ -146,12 +152,13 @@ const QList<CliCommand> kCommands = {
      "A backup of an older version is upgraded. The replaced database is kept\nbeside it."},
     {"upgrade", "DATABASE", 1, 1, {"verbose"}, "brings an older collection up to this version", ""},
     {"export",
-     "DATABASE OUT",
+     "DATABASE [OUT]",
+     1,
      2,
-     2,
-     {"format", "view"},
+     {"format", "view", "overwrite"},
      "writes the movies (or a view's records) with the view's columns to OUT",
-     "OUT \"-\" writes to standard output. --format is required."},
+     "OUT \"-\" writes to standard output. --format is required; OUT too, but for\n"
+     "--format nfo, which writes beside the video files."},
     {"report",
      "DATABASE TEMPLATE OUT",
      3,
@@ -166,8 +173,8 @@ const QList<CliCommand> kCommands = {
      "DATABASE",
      1,
      1,
-     {"list", "field", "scan", "grouped", "csv", "map", "skip-existing", "complete", "tellico", "download", "source",
-      "definitions"},
+     {"list", "field", "scan", "grouped", "no-nfo", "csv", "map", "complete", "tellico", "skip-existing", "download",
+      "source", "definitions"},
      "stages the titles of a list or the new video files of a folder and stores them",
      "One of --list FILE, --scan FOLDER, --csv FILE or --tellico FILE is required.\n"
      "The titles are cleaned with the title-cleaning list, the safe online matches\n"

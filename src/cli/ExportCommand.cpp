@@ -4,10 +4,14 @@
 #include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "core/GlobalFunctions.h"
+#include "core/TextNumbers.h"
 #include "database/DM1_u.h"
+#include "database/FbError.h"
 #include "online/IMDBConstantsUnit.h"
+#include "reports/NfoExport.h"
 #include "ui/ViewExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -45,11 +49,48 @@ bool copyToStandardOutput(const QString &fileName)
     return true;
 }
 
+// The media centres' files beside every video file; a file Reelnest did not write is replaced only
+// with --overwrite.
+int nfoExport(FbConnection &db, bool overwrite)
+{
+    try {
+        const QList<NfoExportItem> items = NfoExportItems(db);
+        if (items.isEmpty()) {
+            err() << GetText(Txt::NfoExportNoFiles) << Qt::endl;
+            return 0;
+        }
+        const NfoExportResult result = ExportNfoFiles(
+            db, items, [overwrite](const QString &) { return overwrite ? OverwriteAnswer::Yes : OverwriteAnswer::No; });
+        for (const QString &file : result.written)
+            out() << "written " << QDir::toNativeSeparators(file) << Qt::endl;
+        for (const QString &file : result.skipped)
+            err() << "kept " << QDir::toNativeSeparators(file) << " (not written by Reelnest; --overwrite replaces it)"
+                  << Qt::endl;
+        for (const QString &failure : result.failed)
+            err() << "failed " << failure << Qt::endl;
+        out() << GetTextWithArgs(Txt::NfoExportSummary,
+                                 {QString::number(result.written.size()), QString::number(result.skipped.size()),
+                                  QString::number(result.failed.size())})
+              << Qt::endl;
+        return result.failed.isEmpty() && !result.stopped ? 0 : kFailure;
+    } catch (const FbError &e) {
+        err() << e.message() << Qt::endl;
+        return kFailure;
+    }
+}
+
 } // namespace
 
 int ExportCommand(const CommandArguments &arguments)
 {
     const QString format = arguments.value("format");
+    if (format == QLatin1String("nfo")) {
+        ForceDataFolders();
+        TDM1 dm;
+        if (!ConnectCollection(dm, arguments.positional.at(0)))
+            return kFailure;
+        return nfoExport(dm.MainConnection, arguments.isSet("overwrite"));
+    }
     const QString database = arguments.positional.at(0);
     const QString output = arguments.positional.at(1);
     const bool toStandardOutput = output == QLatin1String("-");

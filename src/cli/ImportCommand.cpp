@@ -19,6 +19,7 @@
 #include "import/CsvReader.h"
 #include "import/ImportRun.h"
 #include "import/ImportStaging.h"
+#include "import/NfoImport.h"
 #include "import/TitleCleaning.h"
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBConstantsUnit.h"
@@ -56,6 +57,8 @@ struct ImportArguments
     bool complete = false;
     int field = -1;
     bool grouped = false;
+    // Files described by an ".nfo" are stored from it (unless --no-nfo).
+    bool fromNfo = true;
     ImportDownload download = ImportDownload::Quick;
     QString definitions;
     // --source: the movie database (true) or the title site (false); unset: the stored option.
@@ -75,6 +78,7 @@ ImportArguments importArguments(const CommandArguments &arguments)
     parsed.complete = arguments.isSet("complete");
     parsed.field = arguments.isSet("field") ? arguments.value("field").toInt() - 1 : -1;
     parsed.grouped = arguments.isSet("grouped");
+    parsed.fromNfo = !arguments.isSet("no-nfo");
     parsed.definitions = arguments.value("definitions");
     if (arguments.isSet("source"))
         parsed.tmdb = TmdbSourceNamed(arguments.value("source"));
@@ -152,6 +156,8 @@ int associateAndStore(FbConnection &db, const ImportArguments &parsed, int stage
             say(QStringLiteral("searching ") + title);
             return SearchStagedTitle(robot, title);
         };
+    if (parsed.fromNfo)
+        hooks.describedFile = IsDescribedFile;
     hooks.showRow = [](int remaining, const QString &title, const QString &) {
         say(QStringLiteral("associating %1 (%2 to go)").arg(title).arg(remaining));
     };
@@ -171,6 +177,7 @@ int associateAndStore(FbConnection &db, const ImportArguments &parsed, int stage
                           QStringLiteral("Import"), DefaultImportMediaType(!parsed.folder.isEmpty()));
     options.download = parsed.download;
     options.ownData = ownData;
+    options.fromNfo = parsed.fromNfo;
     PrintedView view;
     say(QStringLiteral("reading the staged titles"));
     const StoringResult stored = StoreStagedRows(db, options, view);
@@ -322,6 +329,11 @@ int ImportCommand(const CommandArguments &arguments)
         const StagingResult staged = parsed.list.isEmpty() ? stageFolder(db, parsed) : stageList(db, parsed);
         for (const QString &skipped : staged.skipped)
             complain(QStringLiteral("skipped ") + skipped);
+        if (!staged.described.isEmpty())
+            say(QStringLiteral("%1 staged entries are described by .nfo files%2")
+                    .arg(staged.described.size())
+                    .arg(parsed.fromNfo ? QStringLiteral(" and are stored from them")
+                                        : QStringLiteral(" (--no-nfo: looked up online)")));
         for (const QString &unread : staged.unread)
             complain(QStringLiteral("no technical data: ") + unread);
         if (!staged.error.isEmpty()) {
@@ -339,6 +351,18 @@ int ImportCommand(const CommandArguments &arguments)
         });
         if (cleaned > 0)
             say(QStringLiteral("cleaned %1 titles").arg(cleaned));
+
+        QList<int> existingGroups;
+        for (const StagedRowAlreadyThere &match : StagedRowsAlreadyThere(db)) {
+            say(QStringLiteral("already in the collection (movie %1): %2")
+                    .arg(qint64(match.movieId))
+                    .arg(match.path.isEmpty() ? match.title : match.path));
+            existingGroups << match.parentId;
+        }
+        if (parsed.skipExisting && !existingGroups.isEmpty()) {
+            RemoveStagedGroups(db, existingGroups);
+            say(QStringLiteral("skipped %1 titles already in the collection").arg(existingGroups.size()));
+        }
 
         return associateAndStore(db, parsed, staged.staged, {});
     } catch (const FbError &e) {

@@ -841,9 +841,6 @@ QString conflictingOptions(const QString &command, const CommandArguments &parse
                                                       int(parsed.isSet("csv")) + int(parsed.isSet("tellico")) !=
                                                   1)
         return QStringLiteral("import: one of --list FILE, --scan FOLDER, --csv FILE or --tellico FILE is required");
-    if (command == QLatin1String("import") && parsed.isSet("skip-existing") && !parsed.isSet("csv") &&
-        !parsed.isSet("tellico"))
-        return QStringLiteral("import: --skip-existing belongs to --csv or --tellico");
     for (const char *csvOption : {"map", "complete"}) {
         if (command == QLatin1String("import") && parsed.isSet(csvOption) && !parsed.isSet("csv"))
             return QStringLiteral("import: --%1 belongs to --csv").arg(QLatin1String(csvOption));
@@ -858,6 +855,14 @@ QString conflictingOptions(const QString &command, const CommandArguments &parse
         return QStringLiteral("import: --grouped belongs to --scan");
     if (command == QLatin1String("export") && !parsed.isSet("format"))
         return QStringLiteral("export: --format FORMAT is required (see reelnest-cli export --help)");
+    const bool nfo = parsed.value("format") == QLatin1String("nfo");
+    if (command == QLatin1String("export") && nfo != (parsed.positional.size() == 1))
+        return nfo ? QStringLiteral("export: --format nfo writes beside the video files and takes no OUT")
+                   : QStringLiteral("export: OUT is required (\"-\" for standard output)");
+    if (command == QLatin1String("export") && parsed.isSet("overwrite") && !nfo)
+        return QStringLiteral("export: --overwrite belongs to --format nfo");
+    if (command == QLatin1String("import") && parsed.isSet("no-nfo") && !parsed.isSet("scan"))
+        return QStringLiteral("import: --no-nfo belongs to --scan");
     return QString();
 }
 

@@ -879,7 +879,24 @@
     X(LoanHistory, 3553, false)                                                                                        \
     X(BorrowerLoanHistory, 3554, false)                                                                                \
     X(MediumLoanHistory, 3555, false)                                                                                  \
-    X(ReturnedDate, 3556, false)
+    X(ReturnedDate, 3556, false)                                                                                       \
+    X(NfoNotRead, 3557, true)                                                                                          \
+    X(NfoDescribedRows, 3558, true)                                                                                    \
+    X(NfoUseDescriptions, 3559, false)                                                                                 \
+    X(NfoColumn, 3560, false)                                                                                          \
+    X(NfoExportCaption, 3561, false)                                                                                   \
+    X(NfoOverwriteQuestion, 3562, true)                                                                                \
+    X(NfoExportSummary, 3563, true)                                                                                    \
+    X(NfoExportNoFiles, 3564, false)                                                                                   \
+    X(YesToAll, 3565, false)                                                                                           \
+    X(NoToAll, 3566, false)                                                                                            \
+    X(NfoExportIntro, 3567, false)                                                                                     \
+    X(NfoExportStart, 3568, false)                                                                                     \
+    X(NfoExportFailures, 3569, false)                                                                                  \
+    X(SkipExistingEntries, 3570, true)                                                                                 \
+    X(NfoExportSelected, 3571, true)                                                                                   \
+    X(NfoExportEverything, 3572, true)                                                                                 \
+    X(NfoExportKept, 3573, false)
 
 namespace Txt {
 

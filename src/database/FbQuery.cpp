@@ -830,6 +830,20 @@ QVariant FbQuery::scalar(FbConnection &connection, const QString &sql)
     return query.next() ? query.value(0) : QVariant();
 }
 
+QStringList FbQuery::names(FbConnection &connection, const QString &sql)
+{
+    QStringList names;
+    FbQuery query(connection);
+    query.setSql(sql);
+    query.open();
+    while (query.next()) {
+        const QString name = query.value(0).toString().trimmed();
+        if (!name.isEmpty())
+            names << name;
+    }
+    return names;
+}
+
 void FbQuery::execute(FbConnection &connection, const QString &sql)
 {
     FbQuery query(connection);

@@ -91,6 +91,8 @@ public:
 
     // The first column of the first row, or a null QVariant when there is no row.
     static QVariant scalar(FbConnection &connection, const QString &sql);
+    // The first column of every row as trimmed text, blank ones left out: a list of names.
+    static QStringList names(FbConnection &connection, const QString &sql);
     static void execute(FbConnection &connection, const QString &sql);
 
     // sql with every ":NAME" parameter replaced by '?'; *names receives the upper-case name of

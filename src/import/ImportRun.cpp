@@ -12,9 +12,11 @@
 #include "database/SortTitles.h"
 #include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
+#include "database/records/ExistingEntries.h"
 #include "database/records/MediaStore.h"
 #include "database/records/MovieStore.h"
 #include "import/ImportStaging.h"
+#include "import/NfoImport.h"
 #include "online/AutoUpdateMovieInfo.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "online/IMDBRobotClassUnit.h"
@@ -129,10 +131,9 @@ void storeCoverBeside(FbConnection &db, const QString &videoFile, double mediaId
                    mediaId, copy);
 }
 
-void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
+// The files of a row's group, the head's first.
+QStringList groupFiles(FbConnection &db, const ReviewRow &row)
 {
-    if (row.path.isEmpty())
-        return;
     QStringList paths;
     FbQuery files(db);
     files.setSql(QStringLiteral("select FILEPATH from IMPORT_MOVIE where PARENT_ID = %1 order by IMPORT_MOVIE_ID")
@@ -140,7 +141,14 @@ void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
     files.open();
     while (files.next())
         paths << files.value(0).toString();
-    files.close();
+    return paths;
+}
+
+void addFiles(FbConnection &db, const ReviewRow &row, double movieId)
+{
+    if (row.path.isEmpty())
+        return;
+    const QStringList paths = groupFiles(db, row);
     // A series' folder lists its episodes in the order of their numbers, not of the file names.
     int listIndex = 0;
     for (const QString &path : OrderedByEpisode(paths)) {
@@ -325,6 +333,33 @@ QString takeBack(FbConnection &db, const LongOperation &operation, const NewEntr
     }
 }
 
+// The description of a row's files, when the options let descriptions be used.
+NfoDescription describedRow(FbConnection &db, const StoringOptions &options, const ReviewRow &row)
+{
+    if (!options.fromNfo || row.path.isEmpty())
+        return NfoDescription();
+    return DescribeFiles(groupFiles(db, row));
+}
+
+// A described row stored whole from its description, with the technical data and files the scan
+// found, and its staged rows gone; inside the caller's unit.
+NewEntry storeDescribed(FbConnection &db, const ReviewRow &row, const NfoDescription &description, int mediaTypeId,
+                        int seqNumberFrom)
+{
+    WaitForStoringLock(db);
+    NewEntry entry;
+    entry.seqNumber = NextFreeSeqNumber(db, seqNumberFrom);
+    entry.movieId = StoreDescribedEntry(db, description, mediaTypeId, entry.seqNumber);
+    entry.mediaId =
+        FbQuery::scalar(db, QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(entry.movieId))
+            .toDouble();
+    MovieRecord technical = stagedMovie(row, row.title, entry.mediaId, entry.movieId);
+    MovieStore(db).updateColumns(technical, MovieStore::fileColumns());
+    addFiles(db, row, entry.movieId);
+    FbQuery::execute(db, QStringLiteral("delete from IMPORT_MOVIE where PARENT_ID = %1").arg(row.parentId));
+    return entry;
+}
+
 QString withTakeBack(const QString &error, const QString &takeBackError)
 {
     return takeBackError.isEmpty() ? error : error + QLatin1Char('\n') + takeBackError;
@@ -391,7 +426,7 @@ AssociationResult AssociateStagedRows(FbConnection &db, bool manual, const Assoc
         const ReviewRow &row = rows.at(i);
         if (hooks.showRow)
             hooks.showRow(int(rows.size() - i - 1), row.title, i + 1 < rows.size() ? rows.at(i + 1).title : QString());
-        if (row.associated())
+        if (row.associated() || (hooks.describedFile && !row.path.isEmpty() && hooks.describedFile(row.path)))
             continue;
         if (!manual && hooks.search) {
             const std::optional<QList<TitleSearchHit>> hits = hooks.search(row.title);
@@ -485,6 +520,18 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
         NewEntry entry;
         bool matched = row.associated();
         try {
+            const NfoDescription description = describedRow(db, options, row);
+            if (description.described) {
+                RunImportUnit(db, [&](FbConnection &connection) {
+                    RunInAttempts(connection, [&] {
+                        entry = storeDescribed(connection, row, description, mediaTypeId, seqNumberFrom);
+                    });
+                });
+                seqNumberFrom = entry.seqNumber + 1;
+                result.stored.append({description.movie.title, entry.movieId, true});
+                view.setProgress(int(i + 1));
+                continue;
+            }
             const bool downloads = row.associated() && options.download != ImportDownload::None;
             // The attempts run inside the unit: an attempt is a savepoint, which a commit would end.
             RunImportUnit(db, [&](FbConnection &connection) {
@@ -529,6 +576,32 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
     }
     view.closeProgress();
     return result;
+}
+
+QList<StagedRowAlreadyThere> StagedRowsAlreadyThere(FbConnection &db)
+{
+    QList<StagedRowAlreadyThere> matches;
+    const QList<ReviewRow> rows = reviewRows(db);
+    const ExistingEntries existing(db);
+    for (const ReviewRow &row : rows) {
+        IncomingTitle incoming;
+        incoming.imdbNumber = row.imdbNumber;
+        incoming.tmdbId = row.tmdbId;
+        // A title alone (from a file name or a list) says too little to call two entries one; the
+        // seasons of a series share its title, year and numbers.
+        if (!row.path.isEmpty()) {
+            const NfoDescription description = DescribeFiles({row.path});
+            if (description.described && description.movie.kind != NfoKind::Movie)
+                continue;
+            if (description.described) {
+                incoming.title = description.movie.title;
+                incoming.year = description.movie.year;
+            }
+        }
+        if (const double movieId = existing.match(incoming); movieId > 0)
+            matches.append({row.parentId, row.title, row.path, movieId});
+    }
+    return matches;
 }
 
 QString DefaultImportMediaType(bool folderScan)

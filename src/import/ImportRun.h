@@ -42,6 +42,9 @@ struct AssociationHooks
     // The row being handled: rows still queued after it, its title and the next row's title (empty
     // at the last row).
     std::function<void(int remaining, const QString &title, const QString &nextTitle)> showRow;
+    // True for a row (by its file) that is stored from its own description: it is not searched.
+    // None: every row without a number is.
+    std::function<bool(const QString &path)> describedFile;
 };
 
 struct AssociationResult
@@ -67,6 +70,9 @@ struct StoringOptions
     // Writes what a staged row brought beyond its title (a CSV row's own rating, notes …) into the
     // entry made for it, in the unit that completes the entry. None: the entry is the title alone.
     std::function<void(FbConnection &db, int rowId, double mediaId, double movieId)> ownData = {};
+    // Rows whose files a media centre's ".nfo" describes are stored from it, without going online;
+    // unset, they are looked up like the others.
+    bool fromNfo = true;
 };
 
 // One stored row, for a caller's summary.
@@ -93,12 +99,27 @@ using ImportDownloader =
     std::function<bool(ImportDownload kind, const QString &imdbNumber, double movieId, int mediaTypeId)>;
 ImportDownloader StandardImportDownloader(FbConnection &db);
 
-// Creates the medium and movie of every row of the review, downloads its data, adds its files and
-// its cover beside the file, and removes the row; each entry is committed whole on its own, so a
+// Creates the medium and movie of every row of the review, downloads its data (or, for a row an
+// ".nfo" describes, stores the description), adds its files and its cover beside the file, and
+// removes the row; each entry is committed whole on its own, so a
 // stop or an error keeps the entries stored so far, leaves nothing of the entry in progress and
 // leaves its row and the rest staged. view shows the progress.
 StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, DownloadProgressView &view,
                               const ImportDownloader &download = {});
+
+// A staged row (a group head) that is an entry the collection has already.
+struct StagedRowAlreadyThere
+{
+    int parentId = 0;
+    QString title;
+    QString path;
+    // The entry it matches.
+    double movieId = 0;
+};
+// The review's rows that match an entry of the collection (ExistingEntries): by the IMDb number or
+// movie database id they were staged with, and a row an ".nfo" describes also by its title and
+// year. Throws FbError.
+QList<StagedRowAlreadyThere> StagedRowsAlreadyThere(FbConnection &db);
 
 // The media type of the text page ("DVD") and of the folder page ("Harddrive") when none is stored.
 QString DefaultImportMediaType(bool folderScan);

@@ -5,12 +5,14 @@
 #include "core/GlobalFunctions.h"
 #include "core/LongOperation.h"
 #include "core/MediaInfo.h"
+#include "core/TextNumbers.h"
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "database/UnitOfWork.h"
 #include "database/records/LookupStore.h"
+#include "import/NfoImport.h"
 #include "online/IMDBDatabaseDatamodule.h"
 #include "reports/VideoFiles.h"
 
@@ -346,6 +348,47 @@ QString folderOf(const QString &path)
     return QFileInfo(QDir::fromNativeSeparators(path)).absolutePath();
 }
 
+// What a file's ".nfo" gives the staged row.
+struct StagedNfo
+{
+    bool described = false;
+    int imdbNumber = 0;
+    QString tmdbId;
+    QString title;
+};
+
+// A description gives the row its title and numbers; an address in a plain-text file its IMDb
+// number, as it always has; an unreadable one nothing, and the user is told of it.
+StagedNfo stagedNfo(const QString &videoFile, QStringList *skipped)
+{
+    StagedNfo staged;
+    const QString nfo = NfoFileOf(videoFile);
+    if (nfo.isEmpty())
+        return staged;
+    const NfoReadResult read = ReadNfoFile(nfo);
+    switch (read.status) {
+    case NfoStatus::Described:
+        staged.described = true;
+        staged.imdbNumber = read.imdbNumber;
+        staged.tmdbId = StoredTmdbId(read.movie);
+        staged.title = read.movie.kind == NfoKind::Movie ? read.movie.title : QString();
+        break;
+    case NfoStatus::LinkOnly:
+        staged.imdbNumber = NfoImdbNumber(videoFile);
+        break;
+    case NfoStatus::Unreadable:
+        *skipped << GetTextWithArg(Txt::NfoNotRead, QDir::toNativeSeparators(nfo)) + QStringLiteral(" (") + read.error +
+                        QLatin1Char(')');
+        break;
+    }
+    return staged;
+}
+
+QString tmdbValue(const QString &tmdbId)
+{
+    return tmdbId.isEmpty() ? QStringLiteral("NULL") : QuotedStr(FirstCharacters(tmdbId, 20));
+}
+
 } // namespace
 
 FieldSeparator SeparatorOf(const QString &firstLine)
@@ -434,16 +477,7 @@ QString NormalisedExtension(const QString &input)
 
 QStringList VideoFileTypes(FbConnection &db)
 {
-    QStringList names;
-    FbQuery query(db);
-    query.setSql(QStringLiteral("select NAME from FILETYPES order by NAME"));
-    query.open();
-    while (query.next()) {
-        const QString name = query.value(0).toString().trimmed();
-        if (!name.isEmpty())
-            names << name;
-    }
-    return names;
+    return FbQuery::names(db, QStringLiteral("select NAME from FILETYPES order by NAME"));
 }
 
 QString AddVideoFileType(FbConnection &db, const QString &input)
@@ -605,29 +639,37 @@ StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const 
             }
             if (title.isEmpty())
                 title = TitleFromFileName(path, options.grouped);
-            int number = NfoImdbNumber(path);
-            if (number == 0 && options.grouped)
+            const StagedNfo nfo = stagedNfo(path, &result.skipped);
+            int number = nfo.imdbNumber;
+            if (number == 0 && !nfo.described && options.grouped)
                 number = FolderNfoImdbNumber(folder, known);
-            title = FirstCharacters(CapitalizeWords(title.trimmed()), kTitleLength).trimmed();
+            if (head == i && !nfo.title.isEmpty())
+                title = nfo.title;
+            else
+                title = CapitalizeWords(title.trimmed());
+            title = FirstCharacters(title.trimmed(), kTitleLength).trimmed();
             const QString storedPath = FirstCharacters(StoredVideoFilePath(path), kPathLength).trimmed();
             if (opened) {
                 *sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
-                                      "FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, FILE_MAXBITRATE, "
-                                      "FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION, IMPORT_OWNER) values (%1, %2, "
-                                      "%3, %4, %5, %6, current_connection)")
+                                      "TMDBID, FILE_CODECNAME, FILE_FORMAT, FILE_VIDEOSIZE, FILE_BITRATE, "
+                                      "FILE_MAXBITRATE, FILE_FRAMERATE, FILE_STANDARD, FILE_RESOLUTION, "
+                                      "IMPORT_OWNER) values (%1, %2, %3, %4, %5, %6, %7, current_connection)")
                            .arg(first + i)
                            .arg(first + head)
                            .arg(QuotedStr(storedPath), QuotedStr(title))
                            .arg(number)
-                           .arg(technicalValues(data));
+                           .arg(tmdbValue(nfo.tmdbId), technicalValues(data));
             } else {
                 *sql = QStringLiteral("insert into IMPORT_MOVIE (IMPORT_MOVIE_ID, PARENT_ID, FILEPATH, TITLE, IMDBID, "
-                                      "IMPORT_OWNER) values (%1, %2, %3, %4, %5, current_connection)")
+                                      "TMDBID, IMPORT_OWNER) values (%1, %2, %3, %4, %5, %6, current_connection)")
                            .arg(first + i)
                            .arg(first + head)
                            .arg(QuotedStr(storedPath), QuotedStr(title))
-                           .arg(number);
+                           .arg(number)
+                           .arg(tmdbValue(nfo.tmdbId));
             }
+            if (nfo.described && head == i)
+                result.described << storedPath;
             FbQuery::execute(connection, *sql);
             ++result.staged;
             if (readTechnicalData && !opened)

@@ -43,6 +43,8 @@ struct StagingResult
     QStringList skipped;
     // Video files staged without technical data: the library could not read them.
     QStringList unread;
+    // Staged rows (group heads) whose ".nfo" describes the entry: their file paths as staged.
+    QStringList described;
     // The engine's message when a statement failed (the run stopped there).
     QString error;
 };
@@ -107,7 +109,9 @@ struct ScanStagingOptions
     bool useTagForTitle = true;
 };
 // Stages the found files in their order: groups, titles, IMDb numbers and (with a reader that has
-// the library) the technical data of their first video stream. A long operation; a failing insert
+// the library) the technical data of their first video stream. A file described by an ".nfo"
+// (NfoImport.h) takes its title and numbers from it; a description that cannot be read is passed
+// over with its reason in skipped, the file staged as if it had none. A long operation; a failing insert
 // is written to "debug_sql.txt" beside a local collection and ends the run with its message, none
 // of the run's rows staged.
 StagingResult StageFoundFiles(FbConnection &db, const QStringList &files, const ScanStagingOptions &options,

@@ -147,6 +147,7 @@ const Entry entries[] = {
     {Command::ExportData, "Export Data", "Data", "Export", 1, VM | Loans | Want, AnyKind, Rows},
     {Command::MobileExport, "Mobile App Package...", "Data", "Export", 2, VM, K10, Rows},
     {Command::ExportCoverArt, "Export Cover Art", "Data", "Export", 3, VM, K10 | K20, Rows},
+    {Command::NfoExport, "Media Centre Files (.nfo)...", "Data", "Export", 4, VM, K10, Rows},
 
     {Command::ReportPrint, "Print", "Report", "Report Options", 1, Reports, AnyKind, None, "Ctrl+P"},
     {Command::ReportZoom, "Zoom", "Report", "Report Options", 2, Reports, AnyKind, None},
@@ -361,6 +362,7 @@ const ItemEntry itemEntries[] = {
     {Command::ExportData, Command::ExportData, 4, "TXT...", Joined, 0, 0, nullptr},
     {Command::ExportData, Command::ExportData, 5, "CSV...", Joined, 0, 0, nullptr},
     {Command::ExportData, Command::MobileExport, NoArgument, nullptr, Sep, 0, 0, nullptr},
+    {Command::ExportData, Command::NfoExport, NoArgument, nullptr, Joined, 0, 0, nullptr},
 
     {Command::ReportZoom, Command::ReportZoom, 0, "100%", Joined, 0, 0, nullptr},
     {Command::ReportZoom, Command::ReportZoom, 1, "Page Width", Joined, 0, 0, nullptr},

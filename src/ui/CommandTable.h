@@ -92,6 +92,7 @@ enum class Command {
     // Data / Export
     ExportData,
     MobileExport,
+    NfoExport,
     ExportCoverArt,
     // Report / Report Options and Navigation
     ReportPrint,

@@ -759,6 +759,7 @@ QIcon CommandIcon(Command command)
         break;
     case Command::ExportData:
     case Command::MobileExport:
+    case Command::NfoExport:
     case Command::ReportExport:
         result = plain(Glyph::ArrowUp, green);
         break;

@@ -113,7 +113,7 @@ private slots:
                                       << "--source takes tmdb or imdb, not \"bing\"";
         QTest::newRow("unknown format")
             << QStringList{"export", "x.fdb", "out.pdf", "--format", "pdf"}
-            << "--format takes html, xml, txt, csv, xls, xlsx, json, jsonl or mobile, not \"pdf\"";
+            << "--format takes html, xml, txt, csv, xls, xlsx, json, jsonl, mobile or nfo, not \"pdf\"";
         QTest::newRow("value given with =") << QStringList{"import", "x.fdb", "--list", "l.txt", "--download=some"}
                                             << "--download takes quick, full or none, not \"some\"";
     }
@@ -191,7 +191,7 @@ private slots:
         for (const char *command :
              {"create PATH", "info DATABASE", "list DATABASE", "title ID", "add TITLE", "api-key KEY",
               "update DATABASE", "backup DATABASE FILE", "restore FILE DATABASE", "upgrade DATABASE",
-              "export DATABASE OUT", "report DATABASE TEMPLATE OUT", "import DATABASE"}) {
+              "export DATABASE [OUT]", "report DATABASE TEMPLATE OUT", "import DATABASE"}) {
             const QStringList line = lines.filter(QRegularExpression(
                 QStringLiteral("^  %1( +[a-z]|$)").arg(QRegularExpression::escape(QLatin1String(command)))));
             QVERIFY2(line.size() == 1, command);

@@ -102,9 +102,9 @@ private slots:
     {
         const CliRun run =
             RunCli({QStringLiteral("import"), TestDatabasePath(QStringLiteral("none")), QStringLiteral("--list"),
-                    QStringLiteral("titles.txt"), QStringLiteral("--skip-existing")});
+                    QStringLiteral("titles.txt"), QStringLiteral("--complete")});
         QVERIFY(run.exitCode != 0);
-        QVERIFY(run.err.contains(QStringLiteral("--skip-existing belongs to --csv or --tellico")));
+        QVERIFY(run.err.contains(QStringLiteral("--complete belongs to --csv")));
     }
 };
 

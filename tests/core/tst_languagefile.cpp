@@ -64,7 +64,8 @@ private slots:
     void everyTextTheProgramAsksForIsThere()
     {
         // The texts filled with several values (GetTextWithArgs), with their number.
-        const QMap<int, int> severalValues = {{Txt::SeqNumberTakenMeanwhile, 2}, {Txt::CatalogueStored, 3}};
+        const QMap<int, int> severalValues = {
+            {Txt::SeqNumberTakenMeanwhile, 2}, {Txt::CatalogueStored, 3}, {Txt::NfoExportSummary, 3}};
         for (const Txt::Entry &entry : Txt::AllUsed) {
             QString text;
             const QString what = QStringLiteral("%1 (%2)").arg(QLatin1String(entry.name)).arg(entry.number);

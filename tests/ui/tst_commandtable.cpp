@@ -256,6 +256,7 @@ private slots:
             {Command::MoveMovie, {true, false, false, false}},
             {Command::DefineMovieGroup, {true, false, false, false}},
             {Command::MobileExport, {true, false, false, false}},
+            {Command::NfoExport, {true, false, false, false}},
             // Ways to fill an empty view or to look at it differently stay.
             {Command::AddMovies, {true, true, true, true}},
             {Command::New, {true, true, true, true}},
@@ -340,7 +341,8 @@ private slots:
         QCOMPARE(captions(Command::GroupBy).first(), QStringLiteral("(no grouping)"));
         QCOMPARE(captions(Command::GroupBy).at(1), QStringLiteral("| Certification"));
         QCOMPARE(captions(Command::GroupBy).last(), QStringLiteral("| Group By Box"));
-        QCOMPARE(captions(Command::ExportData).last(), QStringLiteral("| Mobile App Package..."));
+        QCOMPARE(captions(Command::ExportData).mid(6), (QStringList{QStringLiteral("| Mobile App Package..."),
+                                                                    QStringLiteral("Media Centre Files (.nfo)...")}));
         QCOMPARE(captions(Command::ReportExport).at(6), QStringLiteral("| BMP..."));
 
         // The rating items pass 10 down to 1, then 0.

@@ -12,6 +12,7 @@
 #include "database/FbQuery.h"
 #include "database/UnitOfWork.h"
 #include "import/ImportStaging.h"
+#include "import/NfoImport.h"
 #include "import/TitleCleaning.h"
 #include "import/windows/CataloguePage.h"
 #include "import/windows/CsvPage.h"
@@ -58,6 +59,13 @@ const QList<Txt::Number> kReviewCaptions{
     Txt::ImportColumnTitle,      Txt::ImportColumnCodec,      Txt::ImportColumnFormat,    Txt::ImportColumnVideoSize,
     Txt::ImportColumnBitRate,    Txt::ImportColumnMaxBitRate, Txt::ImportColumnFrameRate, Txt::ImportColumnStandard,
     Txt::ImportColumnResolution, Txt::ImportColumnPath};
+// The mark of a row an ".nfo" describes stands next to its title.
+constexpr int kDescribedColumn = 1;
+// The grid column of a staged column: those after the title move over for the mark.
+int gridColumn(int column)
+{
+    return column < kDescribedColumn ? column : column + 1;
+}
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kParentRole = Qt::UserRole + 1;
 
@@ -245,11 +253,12 @@ QWidget *TImportWizard_frm::makeReviewPage()
     auto *layout = new QVBoxLayout(page);
     FReviewHeading = new QLabel(GetText(Txt::ImportReviewHeading), page);
     layout->addWidget(FReviewHeading);
-    FGrid = new QTableWidget(0, int(kReviewColumns.size()), page);
+    FGrid = new QTableWidget(0, int(kReviewColumns.size()) + 1, page);
     FGrid->setObjectName(QStringLiteral("ImportReviewGrid"));
     QStringList captions;
     for (const Txt::Number caption : kReviewCaptions)
         captions << GetText(caption);
+    captions.insert(kDescribedColumn, GetText(Txt::NfoColumn));
     FGrid->setHorizontalHeaderLabels(captions);
     FGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     FGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -271,6 +280,14 @@ QWidget *TImportWizard_frm::makeReviewPage()
     buttons->addStretch();
     buttons->addWidget(FTotal);
     layout->addWidget(FReviewButtons);
+    FUseNfo = new QCheckBox(GetText(Txt::NfoUseDescriptions), page);
+    FUseNfo->setObjectName(QStringLiteral("chkUseNfo"));
+    FUseNfo->setChecked(ReadSettingBool(QStringLiteral("Use NFO Files"), kImport, true));
+    FSkipExisting = new QCheckBox(page);
+    FSkipExisting->setObjectName(QStringLiteral("chkSkipExisting"));
+    FSkipExisting->setChecked(true);
+    layout->addWidget(FUseNfo);
+    layout->addWidget(FSkipExisting);
     connect(remove, &QPushButton::clicked, this, &TImportWizard_frm::RemoveRowsClick);
     connect(clean, &QPushButton::clicked, this, &TImportWizard_frm::CleanTitlesClick);
     connect(find, &QPushButton::clicked, this, &TImportWizard_frm::FindAndSelectClick);
@@ -425,6 +442,7 @@ void TImportWizard_frm::importTextFile()
     FoundFiles.reset();
     FCsvOwnData = nullptr;
     FScanGrouped = false;
+    FDescribed.clear();
     ShowWait(GetText(Txt::PleaseWait), int(FTextLines.size()));
     const StagingResult result = StageTitleLines(database(), FTextLines, field,
                                                  [](int position, int, const QString &) { SetWaitProgress(position); });
@@ -585,6 +603,7 @@ void TImportWizard_frm::scanFolder()
             StageFoundFiles(database(), *FoundFiles, options, &reader,
                             [](int position, int, const QString &) { SetWaitProgress(position); });
         skipped += result.skipped;
+        FDescribed = QSet<QString>(result.described.cbegin(), result.described.cend());
         if (!result.error.isEmpty())
             reportDatabaseError(result.error);
     } catch (const FbError &e) {
@@ -632,8 +651,12 @@ void TImportWizard_frm::loadReview()
                 auto *item = new QTableWidgetItem(query.value(kReviewColumns.at(column)).toString());
                 if (column > 0)
                     item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-                FGrid->setItem(row, column, item);
+                FGrid->setItem(row, gridColumn(column), item);
             }
+            const bool described = FDescribed.contains(query.value(QStringLiteral("FILEPATH")).toString());
+            auto *mark = new QTableWidgetItem(described ? QStringLiteral("\u2713 .nfo") : QString());
+            mark->setFlags(mark->flags() & ~Qt::ItemIsEditable);
+            FGrid->setItem(row, kDescribedColumn, mark);
             FGrid->item(row, 0)->setData(kIdRole, query.value(QStringLiteral("IMPORT_MOVIE_ID")).toInt());
             FGrid->item(row, 0)->setData(kParentRole, query.value(QStringLiteral("PARENT_ID")).toInt());
             ++row;
@@ -642,7 +665,7 @@ void TImportWizard_frm::loadReview()
         reportDatabaseError(e.message());
     }
     // A text list has no files: their columns stay out of the way.
-    for (int column = 1; column < kReviewColumns.size(); ++column)
+    for (int column = 1; column < FGrid->columnCount(); ++column)
         FGrid->setColumnHidden(column, !FoundFiles);
     FGrid->resizeColumnsToContents();
     FGrid->setColumnWidth(0, std::max(FGrid->columnWidth(0), 260));
@@ -656,7 +679,31 @@ void TImportWizard_frm::loadReview()
     FNext->setEnabled(!empty);
     FReviewHeading->setText(empty ? GetText(Txt::NoTitlesToImport) : GetText(Txt::ImportReviewHeading));
     FTotal->setText(GetTextWithArg(Txt::ImportTitleCount, QString::number(rows)));
+    showDescribedAndExisting();
     FLoadingGrid = false;
+}
+
+void TImportWizard_frm::showDescribedAndExisting()
+{
+    int described = 0;
+    for (int row = 0; row < FGrid->rowCount(); ++row)
+        described += FGrid->item(row, kDescribedColumn)->text().isEmpty() ? 0 : 1;
+    FUseNfo->setVisible(described > 0);
+    FUseNfo->setText(GetTextWithArg(Txt::NfoDescribedRows, QString::number(described)) + QLatin1Char(' ') +
+                     GetText(Txt::NfoUseDescriptions));
+    FExistingGroups.clear();
+    QStringList titles;
+    try {
+        for (const StagedRowAlreadyThere &match : StagedRowsAlreadyThere(database())) {
+            FExistingGroups << match.parentId;
+            titles << match.title;
+        }
+    } catch (const FbError &e) {
+        reportDatabaseError(e.message());
+    }
+    FSkipExisting->setVisible(!FExistingGroups.isEmpty());
+    FSkipExisting->setText(GetTextWithArg(Txt::SkipExistingEntries, QString::number(FExistingGroups.size())));
+    FSkipExisting->setToolTip(titles.join(QLatin1Char('\n')));
 }
 
 void TImportWizard_frm::titleEdited(int row, int column)
@@ -742,6 +789,9 @@ void TImportWizard_frm::runImport()
         QApplication::setOverrideCursor(Qt::WaitCursor);
         return chosen;
     };
+    const bool fromNfo = folderScan && FUseNfo->isChecked();
+    if (fromNfo)
+        hooks.describedFile = IsDescribedFile;
     hooks.showRow = [this](int remaining, const QString &title, const QString &next) {
         FQueued->setText(QString::number(remaining));
         FCurrent->setText(title);
@@ -750,6 +800,8 @@ void TImportWizard_frm::runImport()
     QString error;
     QString problem;
     try {
+        if (FSkipExisting->isChecked() && !FExistingGroups.isEmpty())
+            RemoveStagedGroups(database(), FExistingGroups);
         // A stop during the association ends the import: the rows stay staged for another run.
         if (AssociateStagedRows(database(), FManualText->isChecked(), hooks).stopped) {
             QApplication::restoreOverrideCursor();
@@ -760,6 +812,7 @@ void TImportWizard_frm::runImport()
         options.mediaTypeName = mediaType;
         options.download = FQuickText->isChecked() ? ImportDownload::Quick : ImportDownload::Full;
         options.ownData = FCsvOwnData;
+        options.fromNfo = fromNfo;
         TMovieDownload_frm view(this);
         const StoringResult stored = StoreStagedRows(database(), options, view);
         error = stored.error;
@@ -784,6 +837,7 @@ void TImportWizard_frm::done(int result)
     WriteSettingBool(QStringLiteral("Movies Grouped"), kImport, FGrouped->isChecked());
     WriteSettingBool(QStringLiteral("Manual Association"), kImport, FManualText->isChecked());
     WriteSettingBool(QStringLiteral("Use Tag for Title"), kImport, FUseTags->isChecked());
+    WriteSettingBool(QStringLiteral("Use NFO Files"), kImport, FUseNfo->isChecked());
     WriteOptionBool(Option::UseQuickAdd, FQuickText->isChecked());
     StoreWindowPlacement(this, Bounds);
     QDialog::done(result);

@@ -3,6 +3,7 @@
 #include "import/ImportRun.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -52,6 +53,10 @@ public:
     QTableWidget *reviewGrid() const { return FGrid; }
     QLabel *reviewHeading() const { return FReviewHeading; }
     QLabel *totalLabel() const { return FTotal; }
+    // Shown when ".nfo" files describe rows: store those from them (checked) or look them up.
+    QCheckBox *nfoBox() const { return FUseNfo; }
+    // Shown when rows match entries already in the collection: leave those out (checked).
+    QCheckBox *skipExistingBox() const { return FSkipExisting; }
     QPushButton *nextButton() const { return FNext; }
     TCsvPage *csvPage() const { return FCsvPage; }
     TCataloguePage *cataloguePage() const { return FCataloguePage; }
@@ -94,6 +99,7 @@ private:
     void titleEdited(int row, int column);
     void runImport();
     void reportSkipped(const QStringList &skipped);
+    void showDescribedAndExisting();
     void reportDatabaseError(const QString &detail);
 
     QStackedWidget *FPages;
@@ -116,6 +122,8 @@ private:
     QTableWidget *FGrid;
     QWidget *FReviewButtons;
     QLabel *FTotal;
+    QCheckBox *FUseNfo;
+    QCheckBox *FSkipExisting;
     QLabel *FQueued;
     QLabel *FCurrent;
     QLabel *FNextTitle;
@@ -126,6 +134,10 @@ private:
     // Set once a folder was scanned: the later steps then work on files.
     std::unique_ptr<QStringList> FoundFiles;
     bool FScanGrouped = false;
+    // The staged paths of the rows ".nfo" files describe.
+    QSet<QString> FDescribed;
+    // The groups of the rows that match an entry already there.
+    QList<int> FExistingGroups;
     bool FLoadingGrid = false;
     std::unique_ptr<TIMDBRobot> FRobot;
     AssociationDialog FAssociationDialog;

@@ -198,6 +198,8 @@ private:
     void exportShownGrid(int item);
     // The mobile-app package of the movies view.
     void exportMobilePackage();
+    // The media centres' descriptions and posters beside the video files (the view's selection or all).
+    void exportNfoFiles();
     // The file an export's save dialog proposes: the collection's and the view's names in the
     // folder of the last export (the documents folder before the first).
     QString proposedExportFile(const QString &extension) const;

@@ -9,6 +9,7 @@
 #include "loans/windows/WantList.h"
 #include "loans/windows/lend.h"
 #include "online/IMDBConstantsUnit.h"
+#include "reports/windows/NfoExportDialog.h"
 #include "ui/DatabaseChoice.h"
 #include "ui/GridExport.h"
 #include "ui/MobileExport.h"
@@ -110,6 +111,11 @@ void TMainFormRNZ_frm::connectExportCommands()
     m_commands->setAvailability(Command::ExportData,
                                 [this] { return viewManagerForm() != nullptr || lendForm() || wishListForm(); });
     m_commands->connectCommand(Command::MobileExport, [this] { exportMobilePackage(); });
+    m_commands->connectCommand(Command::NfoExport, [this] { exportNfoFiles(); });
+    m_commands->setAvailability(Command::NfoExport, [this] {
+        const TViewManager_frm *views = viewManagerForm();
+        return views && views->viewKind() == ViewKind::Movies;
+    });
     m_commands->setAvailability(Command::MobileExport, [this] {
         const TViewManager_frm *views = viewManagerForm();
         return views && views->viewKind() == ViewKind::Movies;
@@ -186,6 +192,15 @@ void TMainFormRNZ_frm::reportExport(ExportResult result, const QString &fileName
         reportExportFailure(error);
     else if (result == ExportResult::Written)
         setStatusText(GetTextWithArg(Txt::ExportWrittenTo, QDir::toNativeSeparators(fileName)));
+}
+
+void TMainFormRNZ_frm::exportNfoFiles()
+{
+    TViewManager_frm *views = viewManagerForm();
+    if (!views || views->viewKind() != ViewKind::Movies)
+        return;
+    TNfoExport_frm dialog(DM1().MainConnection, views->selectedMediaIds(), this);
+    dialog.exec();
 }
 
 void TMainFormRNZ_frm::exportMobilePackage()

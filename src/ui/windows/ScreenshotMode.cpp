@@ -517,6 +517,13 @@ void screenshotImportWizard(TMainFormRNZ_frm *window, const ScreenshotRequest &r
                 QDir().mkpath(QFileInfo(path).absolutePath());
                 QFile(path).open(QIODevice::WriteOnly);
             }
+            // Two of the movies come described by a media centre.
+            for (const auto &[file, title] :
+                 {std::pair{"Heat/heat.nfo", "Heat"}, std::pair{"The Matrix/movie.nfo", "The Matrix"}}) {
+                QFile nfo(folder + QLatin1Char('/') + QLatin1String(file));
+                if (nfo.open(QIODevice::WriteOnly))
+                    nfo.write(QByteArray("<movie><title>") + title + "</title></movie>");
+            }
             wizard.groupedBox()->setChecked(true);
             wizard.folderField()->setText(folder + QLatin1Char('/'));
             wizard.nextButton()->click();
