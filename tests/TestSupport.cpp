@@ -188,6 +188,25 @@ QMap<QString, int> TableRowCounts(FbConnection &db)
     return counts;
 }
 
+QString CliCreatedDatabase(const QString &stem, const QString &prefix)
+{
+    const QString path = prefix + TestDatabasePath(stem);
+    const CliRun created = RunCli({QStringLiteral("create"), path});
+    if (created.exitCode != 0)
+        qFatal("%s", qPrintable(created.err));
+    return path;
+}
+
+QStringList SelectColumnOf(const QString &database, const QString &select)
+{
+    TDM1 dm;
+    dm.MainConnection.setDatabaseName(database);
+    QString error;
+    if (!dm.ConnectMainDatabase(&error))
+        qFatal("%s", qPrintable(error));
+    return SelectColumn(dm.MainConnection, select);
+}
+
 CliRun RunCli(const QStringList &arguments, const QProcessEnvironment &environment)
 {
     QProcess process;

@@ -65,6 +65,12 @@ struct CliRun
 };
 CliRun RunCli(const QStringList &arguments,
               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
+// A new, empty collection made by "reelnest-cli create" (prefix places it on a server,
+// "127.0.0.1/port:"); the test program stops when the tool fails.
+QString CliCreatedDatabase(const QString &stem, const QString &prefix = QString());
+// The first column of a select on the collection at database, read through a connection of its
+// own, as another program would see it; the test program stops when it cannot connect.
+QStringList SelectColumnOf(const QString &database, const QString &select);
 
 struct RecordedMessage
 {

@@ -11,25 +11,6 @@ class TestCliCsvImport : public QObject
 {
     Q_OBJECT
 
-    QString freshDatabase(const QString &stem)
-    {
-        const QString path = TestDatabasePath(stem);
-        const CliRun created = RunCli({QStringLiteral("create"), path});
-        if (created.exitCode != 0)
-            qFatal("%s", qPrintable(created.err));
-        return path;
-    }
-
-    QStringList column(const QString &database, const QString &sql)
-    {
-        TDM1 dm;
-        dm.MainConnection.setDatabaseName(database);
-        QString error;
-        if (!dm.ConnectMainDatabase(&error))
-            qFatal("%s", qPrintable(error));
-        return SelectColumn(dm.MainConnection, sql);
-    }
-
     static QString write(const QString &name, const QByteArray &bytes)
     {
         const QString path = TestHome() + QLatin1Char('/') + name;
@@ -51,7 +32,7 @@ private slots:
     // Columns whose names say nothing are mapped by name and by number; the stars are doubled.
     void theMapOptionSaysWhatColumnsHold()
     {
-        const QString database = freshDatabase(QStringLiteral("climap"));
+        const QString database = CliCreatedDatabase(QStringLiteral("climap"));
         const QString csv = write(QStringLiteral("columns.tsv"), "A\tB\tC\tD\tE\n"
                                                                  "Stalker\ttt0079944\t4.5\t2024-01-07\tloft\n"
                                                                  "Heat\t113277\t3\t\tcellar\n");
@@ -61,22 +42,23 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.out.contains(QStringLiteral("column 3 \"C\": own-rating")));
         QVERIFY(run.out.contains(QStringLiteral("stored 2 rows by their number")));
-        QCOMPARE(column(database, QStringLiteral("select V.TITLE || '|' || V.IMDBID || '|' || V.USERRATING || '|' || "
-                                                 "coalesce(cast(V.LASTWATCHEDDATE as date), '') || '|' || M.LOCATION "
-                                                 "from MOVIE V join MEDIA M on M.MEDIA_ID = V.MEDIA_ID order by "
-                                                 "V.TITLE")),
+        QCOMPARE(SelectColumnOf(database,
+                                QStringLiteral("select V.TITLE || '|' || V.IMDBID || '|' || V.USERRATING || '|' || "
+                                               "coalesce(cast(V.LASTWATCHEDDATE as date), '') || '|' || M.LOCATION "
+                                               "from MOVIE V join MEDIA M on M.MEDIA_ID = V.MEDIA_ID order by "
+                                               "V.TITLE")),
                  (QStringList{"Heat|113277|6||cellar", "Stalker|79944|9|2024-01-07|loft"}));
 
         const CliRun unknown = RunCli({QStringLiteral("import"), database, QStringLiteral("--csv"), csv,
                                        QStringLiteral("--map"), QStringLiteral("Z=title")});
         QCOMPARE(unknown.exitCode, 1);
         QVERIFY(unknown.err.contains(QStringLiteral("no column \"Z\"")));
-        QCOMPARE(column(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"2"});
+        QCOMPARE(SelectColumnOf(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"2"});
     }
 
     void theRowsAlreadyThereAreListedAndSkipped()
     {
-        const QString database = freshDatabase(QStringLiteral("cliexisting"));
+        const QString database = CliCreatedDatabase(QStringLiteral("cliexisting"));
         const QStringList import{QStringLiteral("import"), database, QStringLiteral("--csv"),
                                  fixture(QStringLiteral("ratings-site.csv"))};
         QCOMPARE(RunCli(import).exitCode, 0);
@@ -84,18 +66,18 @@ private slots:
         QVERIFY2(again.exitCode == 0, qPrintable(again.err));
         QVERIFY(again.out.contains(QStringLiteral("line 3 \"Alien\" is in the collection already")));
         QVERIFY(again.out.contains(QStringLiteral("skipping 3 rows already there")));
-        QCOMPARE(column(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"3"});
+        QCOMPARE(SelectColumnOf(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"3"});
     }
 
     void aFileWithRaggedRowsIsRefusedWithTheirLines()
     {
-        const QString database = freshDatabase(QStringLiteral("cliragged"));
+        const QString database = CliCreatedDatabase(QStringLiteral("cliragged"));
         const CliRun run = RunCli(
             {QStringLiteral("import"), database, QStringLiteral("--csv"), fixture(QStringLiteral("ragged.csv"))});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(QStringLiteral("3, 5")), qPrintable(run.err));
-        QCOMPARE(column(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"0"});
-        QCOMPARE(column(database, QStringLiteral("select count(*) from IMPORT_MOVIE")), QStringList{"0"});
+        QCOMPARE(SelectColumnOf(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"0"});
+        QCOMPARE(SelectColumnOf(database, QStringLiteral("select count(*) from IMPORT_MOVIE")), QStringList{"0"});
     }
 
     void theCsvOptionsBelongToCsv()

@@ -20,26 +20,6 @@ class TestCliImport : public QObject
     std::unique_ptr<FixtureServer> server;
     QString definitions;
 
-    // A new collection; prefix places it on a server ("127.0.0.1/port:").
-    QString freshDatabase(const QString &stem, const QString &prefix = QString())
-    {
-        const QString path = prefix + TestDatabasePath(stem);
-        const CliRun created = RunCli({QStringLiteral("create"), path});
-        if (created.exitCode != 0)
-            qFatal("%s", qPrintable(created.err));
-        return path;
-    }
-
-    QStringList column(const QString &database, const QString &sql)
-    {
-        TDM1 dm;
-        dm.MainConnection.setDatabaseName(database);
-        QString error;
-        if (!dm.ConnectMainDatabase(&error))
-            qFatal("%s", qPrintable(error));
-        return SelectColumn(dm.MainConnection, sql);
-    }
-
     static void write(const QString &path, const QByteArray &bytes = QByteArray())
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -74,7 +54,7 @@ private slots:
     // downloaded data, the rest as No Match; a line of progress per title and a summary.
     void importsAList()
     {
-        const QString database = freshDatabase(QStringLiteral("cli-list"));
+        const QString database = CliCreatedDatabase(QStringLiteral("cli-list"));
         const QString list = TestHome() + QStringLiteral("/list.csv");
         write(list, "1987;The Bell Tower\n2001;Nothing Here\n\n");
         const CliRun run = RunCli({QStringLiteral("import"), database, QStringLiteral("--list"), list,
@@ -83,10 +63,10 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral("staged line 1/3 The Bell Tower")), qPrintable(run.out));
         QVERIFY2(run.out.contains(QStringLiteral("2 staged, 2 stored, 1 matched, 1 No Match")), qPrintable(run.out));
-        QCOMPARE(
-            column(database, QStringLiteral("select M.TITLE || '|' || coalesce(M.STATUS, '') || '|' || V.IMDBID "
-                                            "from MEDIA M join MOVIE V on V.MEDIA_ID = M.MEDIA_ID order by M.TITLE")),
-            (QStringList{"Nothing Here|No Match|0", "The Bell Tower||300003"}));
+        QCOMPARE(SelectColumnOf(
+                     database, QStringLiteral("select M.TITLE || '|' || coalesce(M.STATUS, '') || '|' || V.IMDBID "
+                                              "from MEDIA M join MOVIE V on V.MEDIA_ID = M.MEDIA_ID order by M.TITLE")),
+                 (QStringList{"Nothing Here|No Match|0", "The Bell Tower||300003"}));
     }
 
     // From the movie database: its safe match is stored with its data and its id there; a quick
@@ -97,7 +77,7 @@ private slots:
                          QStringLiteral("0123456789abcdef0123456789abcdef")})
                      .exitCode,
                  0);
-        const QString database = freshDatabase(QStringLiteral("cli-list-tmdb"));
+        const QString database = CliCreatedDatabase(QStringLiteral("cli-list-tmdb"));
         const QString list = TestHome() + QStringLiteral("/list-tmdb.txt");
         write(list, "The Bell Tower\nNothing Here\n");
         const CliRun run =
@@ -105,10 +85,11 @@ private slots:
                     QStringLiteral("tmdb"), QStringLiteral("--definitions"), definitions});
         QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
         QVERIFY2(run.out.contains(QStringLiteral("2 staged, 2 stored, 1 matched, 1 No Match")), qPrintable(run.out));
-        QCOMPARE(column(database, QStringLiteral(
-                                      "select M.TITLE || '|' || coalesce(M.STATUS, '') || '|' || V.IMDBID || '|' || "
-                                      "coalesce(V.TMDBID, '') || '|' || coalesce(V.STUDIO, '') from MEDIA M join MOVIE "
-                                      "V on V.MEDIA_ID = M.MEDIA_ID order by M.TITLE")),
+        QCOMPARE(SelectColumnOf(
+                     database,
+                     QStringLiteral("select M.TITLE || '|' || coalesce(M.STATUS, '') || '|' || V.IMDBID || '|' || "
+                                    "coalesce(V.TMDBID, '') || '|' || coalesce(V.STUDIO, '') from MEDIA M join MOVIE "
+                                    "V on V.MEDIA_ID = M.MEDIA_ID order by M.TITLE")),
                  (QStringList{"Nothing Here|No Match|0||", "The Bell Tower||100001|movie/4101|Campanile Films"}));
         QCOMPARE(RunCli({QStringLiteral("import"), database, QStringLiteral("--list"), list, QStringLiteral("--source"),
                          QStringLiteral("omdb")})
@@ -123,7 +104,7 @@ private slots:
         const QString fbServer = qEnvironmentVariable("REELNEST_FB_SERVER");
         if (fbServer.isEmpty())
             QSKIP("REELNEST_FB_SERVER is not set (scripts/test starts a server)");
-        const QString database = freshDatabase(QStringLiteral("shared"), fbServer + QLatin1Char(':'));
+        const QString database = CliCreatedDatabase(QStringLiteral("shared"), fbServer + QLatin1Char(':'));
         constexpr int kTitles = 450;
         QStringList expected;
         std::vector<std::unique_ptr<QProcess>> runs;
@@ -161,19 +142,20 @@ private slots:
                      qPrintable(output.right(2000)));
         }
         expected.sort();
-        QCOMPARE(column(database, QStringLiteral("select M.TITLE from MEDIA M join MOVIE V on V.MEDIA_ID = M.MEDIA_ID "
-                                                 "order by M.TITLE")),
+        QCOMPARE(SelectColumnOf(database,
+                                QStringLiteral("select M.TITLE from MEDIA M join MOVIE V on V.MEDIA_ID = M.MEDIA_ID "
+                                               "order by M.TITLE")),
                  expected);
-        QCOMPARE(column(database, QStringLiteral("select count(distinct SEQNUMBER) from MEDIA")),
+        QCOMPARE(SelectColumnOf(database, QStringLiteral("select count(distinct SEQNUMBER) from MEDIA")),
                  QStringList{QString::number(2 * kTitles)});
-        QCOMPARE(column(database, QStringLiteral("select count(*) from IMPORT_MOVIE")), QStringList{"0"});
+        QCOMPARE(SelectColumnOf(database, QStringLiteral("select count(*) from IMPORT_MOVIE")), QStringList{"0"});
     }
 
     // A scanned folder with grouping: one entry per folder with its files, a second run adds
     // nothing (the files are listed now); wrong arguments are refused.
     void importsAFolder()
     {
-        const QString database = freshDatabase(QStringLiteral("cli-scan"));
+        const QString database = CliCreatedDatabase(QStringLiteral("cli-scan"));
         const QString root = TestHome() + QStringLiteral("/scan");
         write(root + QStringLiteral("/Alien/cd1.avi"));
         write(root + QStringLiteral("/Alien/cd2.avi"));
@@ -207,15 +189,15 @@ private slots:
             QVERIFY2(run.err.contains(QStringLiteral("skipped ") + name +
                                       QStringLiteral(": the name is not in the system's encoding")),
                      qPrintable(run.err));
-        QCOMPARE(
-            column(database, QStringLiteral("select V.TITLE || '|' || F.LISTINDEX || '|' || F.FILEPATH from MOVIE V "
-                                            "join MOVIEFILES F on F.MOVIE_ID = V.MOVIE_ID order by 1")),
-            (QStringList{"Alien|1|" + QDir::toNativeSeparators(root + QStringLiteral("/Alien/cd1.avi")),
-                         "Alien|2|" + QDir::toNativeSeparators(root + QStringLiteral("/Alien/cd2.avi")),
-                         "Heat|1|" + QDir::toNativeSeparators(root + QStringLiteral("/Heat/heat.mkv"))}));
+        QCOMPARE(SelectColumnOf(database,
+                                QStringLiteral("select V.TITLE || '|' || F.LISTINDEX || '|' || F.FILEPATH from MOVIE V "
+                                               "join MOVIEFILES F on F.MOVIE_ID = V.MOVIE_ID order by 1")),
+                 (QStringList{"Alien|1|" + QDir::toNativeSeparators(root + QStringLiteral("/Alien/cd1.avi")),
+                              "Alien|2|" + QDir::toNativeSeparators(root + QStringLiteral("/Alien/cd2.avi")),
+                              "Heat|1|" + QDir::toNativeSeparators(root + QStringLiteral("/Heat/heat.mkv"))}));
         const CliRun again = RunCli(arguments);
         QVERIFY2(again.out.contains(QStringLiteral("found 0 new video files")), qPrintable(again.out));
-        QCOMPARE(column(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"2"});
+        QCOMPARE(SelectColumnOf(database, QStringLiteral("select count(*) from MOVIE")), QStringList{"2"});
 
         QCOMPARE(RunCli({QStringLiteral("import"), database}).exitCode, 2);
         QCOMPARE(RunCli({QStringLiteral("import"), database, QStringLiteral("--scan"), root, QStringLiteral("--field"),

@@ -29,16 +29,6 @@ class TestCliAdd : public QObject
                       more);
     }
 
-    // A new, empty collection made by the tool.
-    QString freshDatabase(const QString &stem)
-    {
-        const QString path = TestDatabasePath(stem);
-        const CliRun created = RunCli({QStringLiteral("create"), path});
-        if (created.exitCode != 0)
-            qFatal("%s", qPrintable(created.err));
-        return path;
-    }
-
     // One row of the collection as "column|column|...", read while the tool is not running.
     QString row(const QString &sql) { return rowOf(database, sql); }
 
@@ -156,7 +146,7 @@ private slots:
         QFETCH(QStringList, more);
         QFETCH(int, exitCode);
         QFETCH(QString, stored);
-        const QString collection = freshDatabase(QStringLiteral("match"));
+        const QString collection = CliCreatedDatabase(QStringLiteral("match"));
         const CliRun run = RunCli(QStringList{QStringLiteral("add"), title, QStringLiteral("--database"), collection,
                                               QStringLiteral("--definitions"), definitions} +
                                   more);
@@ -172,7 +162,7 @@ private slots:
     // The collection has the title already: a second add skips it and says so; --duplicate adds it.
     void aTitleOfTheCollectionIsSkipped()
     {
-        const QString collection = freshDatabase(QStringLiteral("again"));
+        const QString collection = CliCreatedDatabase(QStringLiteral("again"));
         const QStringList add{QStringLiteral("add"),           QStringLiteral("The Bell Tower"),
                               QStringLiteral("--database"),    collection,
                               QStringLiteral("--definitions"), definitions};
@@ -222,7 +212,7 @@ private slots:
         WriteEnciphered(slow,
                         FixtureDefinitions(*server, {{QStringLiteral("IMDB_TITLE_URL="),
                                                       server->baseUrl() + QStringLiteral("/delay/3000/title/%s/")}}));
-        const QString collection = freshDatabase(QStringLiteral("interrupted"));
+        const QString collection = CliCreatedDatabase(QStringLiteral("interrupted"));
         QProcess process;
         QSignalSpy finished(&process, &QProcess::finished);
         QString printed;
@@ -293,7 +283,7 @@ private slots:
     // is stored, the tool names the page and fails.
     void aTitlePageWithoutATitleIsRefused()
     {
-        const QString collection = freshDatabase(QStringLiteral("challenge"));
+        const QString collection = CliCreatedDatabase(QStringLiteral("challenge"));
         FixtureServer::Response challenge;
         challenge.body = BotChallengePage();
         server->setRoute(QStringLiteral("/title/tt0300003/"), challenge);
@@ -336,7 +326,7 @@ private slots:
                          QStringLiteral("0123456789abcdef0123456789abcdef")})
                      .exitCode,
                  0);
-        const QString collection = freshDatabase(QStringLiteral("tmdb"));
+        const QString collection = CliCreatedDatabase(QStringLiteral("tmdb"));
         const CliRun run = RunCli(QStringList{QStringLiteral("add"), title, QStringLiteral("--database"), collection,
                                               QStringLiteral("--source"), QStringLiteral("tmdb"),
                                               QStringLiteral("--definitions"), definitions} +
