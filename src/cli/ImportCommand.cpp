@@ -209,7 +209,7 @@ std::optional<CsvMapping> csvMapping(const CsvTable &table, const ImportArgument
 {
     CsvMapping mapping = OfferedCsvMapping(table);
     QString error;
-    if (!parsed.map.isEmpty() && !ApplyCsvMapSpec(parsed.map, table.header, &mapping, &error)) {
+    if (!parsed.map.isEmpty() && !ApplyCsvMapOption(parsed.map, table.header, &mapping, &error)) {
         complain(error);
         return std::nullopt;
     }

@@ -370,11 +370,11 @@ std::optional<CsvMapping> RememberedCsvMapping(const QStringList &header)
     return mapping;
 }
 
-bool ApplyCsvMapSpec(const QString &spec, const QStringList &header, CsvMapping *mapping, QString *error)
+bool ApplyCsvMapOption(const QString &pairs, const QStringList &header, CsvMapping *mapping, QString *error)
 {
     while (mapping->columns.size() < header.size())
         mapping->columns << CsvField::Ignore;
-    for (const QString &pair : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &pair : pairs.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const qsizetype equals = pair.lastIndexOf(QLatin1Char('='));
         if (equals <= 0) {
             *error = QStringLiteral("--map takes COLUMN=FIELD, not \"%1\"").arg(pair);

@@ -68,7 +68,7 @@ std::optional<CsvMapping> RememberedCsvMapping(const QStringList &header);
 // Applies "COLUMN=FIELD,…" (a column by its header name, without regard to case, or by its number
 // from 1; "stars" as a field makes the own ratings a five-star scale; "own-rating:stars" too).
 // False with the reason when a column or field is unknown.
-bool ApplyCsvMapSpec(const QString &spec, const QStringList &header, CsvMapping *mapping, QString *error);
+bool ApplyCsvMapOption(const QString &pairs, const QStringList &header, CsvMapping *mapping, QString *error);
 
 // The digits of an IMDb title number in a field ("tt0133093", an address holding it, or the bare
 // digits); 0 when there is none.

@@ -235,16 +235,16 @@ private slots:
         CsvMapping mapping = GuessCsvMapping(header);
         QCOMPARE(fieldNames(mapping), (QStringList{"title", "ignore", "own-rating", "ignore"}));
         QString error;
-        QVERIFY(ApplyCsvMapSpec(QStringLiteral("when=watched, 4=location,Stars=own-rating:stars"), header, &mapping,
-                                &error));
+        QVERIFY(ApplyCsvMapOption(QStringLiteral("when=watched, 4=location,Stars=own-rating:stars"), header, &mapping,
+                                  &error));
         QCOMPARE(fieldNames(mapping), (QStringList{"title", "watched", "own-rating", "location"}));
         QCOMPARE(mapping.ownRatingScale, RatingScale::FiveStars);
         // A field given to another column leaves the first.
-        QVERIFY(ApplyCsvMapSpec(QStringLiteral("Where=title"), header, &mapping, &error));
+        QVERIFY(ApplyCsvMapOption(QStringLiteral("Where=title"), header, &mapping, &error));
         QCOMPARE(fieldNames(mapping), (QStringList{"ignore", "watched", "own-rating", "title"}));
-        QVERIFY(!ApplyCsvMapSpec(QStringLiteral("Nowhere=title"), header, &mapping, &error));
+        QVERIFY(!ApplyCsvMapOption(QStringLiteral("Nowhere=title"), header, &mapping, &error));
         QVERIFY(error.contains(QStringLiteral("Nowhere")));
-        QVERIFY(!ApplyCsvMapSpec(QStringLiteral("Name=director"), header, &mapping, &error));
+        QVERIFY(!ApplyCsvMapOption(QStringLiteral("Name=director"), header, &mapping, &error));
         QVERIFY(error.contains(QStringLiteral("director")));
 
         // Kept per header line, offered for the next file with that header (in any letter case).
