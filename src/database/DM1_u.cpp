@@ -95,8 +95,7 @@ int runCountQuery(FbQuery &query, const QString &selectStatement, const QVariant
         query.close();
         query.setSql(CountQueryText(selectStatement));
         query.clearParams();
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            query.setParam(it.key(), it.value());
+        query.setParams(params);
         query.open();
         const int count = query.next() ? query.value(0).toInt() : 0;
         query.close();

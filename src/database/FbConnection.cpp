@@ -22,6 +22,7 @@
 #include <langinfo.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <utility>
 #endif
 
 using namespace Firebird;
@@ -364,6 +365,80 @@ FbConnection::~FbConnection()
         query->forgetConnection();
 }
 
+Firebird::IStatement *FbConnection::takeKeptStatement(const QByteArray &text)
+{
+    for (qsizetype i = m_keptStatements.size() - 1; i >= 0; --i) {
+        if (m_keptStatements.at(i).first == text)
+            return m_keptStatements.takeAt(i).second;
+    }
+    return nullptr;
+}
+
+bool FbConnection::keepStatement(const QByteArray &text, Firebird::IStatement *statement)
+{
+    // A batch runs a few dozen texts again and again; a text with its values written in comes
+    // once, and the oldest of those make room.
+    constexpr qsizetype keptAtMost = 64;
+    if (m_reuseDepth == 0 || !m_attachment)
+        return false;
+    m_keptStatements.append({text, statement});
+    if (m_keptStatements.size() > keptAtMost) {
+        Firebird::IStatement *oldest = m_keptStatements.takeFirst().second;
+        try {
+            Status st;
+            oldest->free(&st.w);
+        } catch (...) {
+            oldest->release();
+        }
+    }
+    return true;
+}
+
+void FbConnection::freeKeptStatements(bool attachmentGoing)
+{
+    const auto kept = std::exchange(m_keptStatements, {});
+    for (const auto &[text, statement] : kept) {
+        if (attachmentGoing) {
+            statement->release();
+            continue;
+        }
+        try {
+            Status st;
+            statement->free(&st.w);
+        } catch (...) {
+            statement->release();
+        }
+    }
+}
+
+std::optional<QVariant> FbConnection::batchAnswer(const QString &question) const
+{
+    const auto found = m_batchAnswers.constFind(question);
+    if (found == m_batchAnswers.cend())
+        return std::nullopt;
+    return *found;
+}
+
+void FbConnection::keepBatchAnswer(const QString &question, const QVariant &answer)
+{
+    if (m_reuseDepth > 0)
+        m_batchAnswers.insert(question, answer);
+}
+
+WriteBatch::WriteBatch(FbConnection &connection)
+    : m_connection(connection)
+{
+    ++m_connection.m_reuseDepth;
+}
+
+WriteBatch::~WriteBatch()
+{
+    if (--m_connection.m_reuseDepth > 0)
+        return;
+    m_connection.freeKeptStatements(false);
+    m_connection.forgetBatchAnswers();
+}
+
 void FbConnection::setDatabaseName(const QString &databaseString)
 {
     m_databaseName = databaseString;
@@ -479,6 +554,8 @@ void FbConnection::disconnect()
     const auto queries = m_queries;
     for (FbQuery *query : queries)
         query->releaseHandles();
+    freeKeptStatements(true);
+    forgetBatchAnswers();
     stopListening();
     m_changes.clear();
     m_eventPosted = false;
@@ -593,6 +670,7 @@ void FbConnection::commitRetaining()
 
 void FbConnection::rollback()
 {
+    forgetBatchAnswers();
     endTransaction(false);
     m_changes.clear();
     m_eventPosted = false;
@@ -600,6 +678,7 @@ void FbConnection::rollback()
 
 void FbConnection::rollbackRetaining()
 {
+    forgetBatchAnswers();
     endRetaining(false);
 }
 

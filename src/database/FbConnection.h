@@ -3,11 +3,17 @@
 #include "database/ChangeNotices.h"
 #include "database/FbError.h"
 
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Firebird {
 class IMaster;
@@ -15,6 +21,7 @@ class IUtil;
 class IStatus;
 class IAttachment;
 class ITransaction;
+class IStatement;
 } // namespace Firebird
 
 class FbQuery;
@@ -120,6 +127,14 @@ public:
     // True once a statement that may write ran in the transaction and until it ends.
     bool hasPendingChanges() const { return m_pending; }
 
+    // While a WriteBatch lives: the answer kept for a question (a read that only the batch's own
+    // writes change, such as the key of a lookup name), none when there is none. Answers are
+    // forgotten when the batch ends and whenever written rows may have been taken back (a rollback,
+    // an undone unit), since an answer may name a row written since.
+    std::optional<QVariant> batchAnswer(const QString &question) const;
+    void keepBatchAnswer(const QString &question, const QVariant &answer);
+    void forgetBatchAnswers() { m_batchAnswers.clear(); }
+
     // What the open transaction announced it wrote (AnnounceChange). A commit that carries notes
     // first posts the engine's change event in the transaction, for the other clients, and then
     // tells the notes once to the change listener; a rollback drops them, and so does closing.
@@ -167,6 +182,14 @@ public:
 
 private:
     friend class FbQuery;
+    friend class WriteBatch;
+    // A prepared statement of that text kept by WriteBatch, taken out of the keeping; null when
+    // there is none.
+    Firebird::IStatement *takeKeptStatement(const QByteArray &text);
+    // Keeps a statement a query is done with while reuse is on; false (the caller frees it) otherwise.
+    bool keepStatement(const QByteArray &text, Firebird::IStatement *statement);
+    // Frees every kept statement; release only (no call to the engine) when the attachment goes.
+    void freeKeptStatements(bool attachmentGoing);
     void addQuery(FbQuery *query) { m_queries.insert(query); }
     void removeQuery(FbQuery *query) { m_queries.remove(query); }
     void closeQueryCursors();
@@ -198,8 +221,30 @@ private:
     UserFileMark m_userMark;
     quint64 m_attachmentNumber = 0;
     quint64 m_statementCount = 0;
+    QHash<QString, QVariant> m_batchAnswers;
+    // Prepared statements kept while a batch runs, the most recently used last.
+    QList<QPair<QByteArray, Firebird::IStatement *>> m_keptStatements;
+    int m_reuseDepth = 0;
     bool m_pending = false;
     bool m_lost = false;
+};
+
+// A batch that writes many like rows, where preparing a statement costs as much as running it and
+// the same few look-ups come again for every row. While one lives, statements a query is done with
+// are kept prepared on the connection, and a query of the same text takes one instead of preparing
+// it again; and the connection keeps the batch's answers (batchAnswer). Off otherwise: a statement
+// prepared before a change of definitions (an upgrade step, a rebuilt index) must not run after it,
+// and outside a batch the user may change what an answer names. Batches may nest.
+class WriteBatch
+{
+public:
+    explicit WriteBatch(FbConnection &connection);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch &) = delete;
+    WriteBatch &operator=(const WriteBatch &) = delete;
+
+private:
+    FbConnection &m_connection;
 };
 
 // True while connection stays attached as it is now (the same attachment number); for

@@ -193,18 +193,28 @@ FbQuery::~FbQuery()
     if (!m_connection)
         return;
     closeCursor();
-    if (m_statement) {
-        try {
-            Status st;
-            m_statement->free(&st.w);
-        } catch (...) {
-            m_statement->release();
-        }
-        m_statement = nullptr;
-    }
+    releaseStatement();
     if (m_outMeta)
         m_outMeta->release();
     m_connection->removeQuery(this);
+}
+
+void FbQuery::releaseStatement()
+{
+    if (!m_statement)
+        return;
+    // Definitions change what a statement means, so only the others are kept.
+    if (m_statementType != isc_info_sql_stmt_ddl && m_connection->keepStatement(m_preparedText, m_statement)) {
+        m_statement = nullptr;
+        return;
+    }
+    try {
+        Status st;
+        m_statement->free(&st.w);
+    } catch (...) {
+        m_statement->release();
+    }
+    m_statement = nullptr;
 }
 
 void FbQuery::setSql(const QString &sql)
@@ -212,14 +222,8 @@ void FbQuery::setSql(const QString &sql)
     if (sql == m_sql && !m_engineSql.isEmpty())
         return;
     close();
-    if (m_statement && m_connection) {
-        try {
-            Status st;
-            m_statement->free(&st.w);
-        } catch (...) {
-            m_statement->release();
-        }
-    }
+    if (m_connection)
+        releaseStatement();
     m_statement = nullptr;
     if (m_outMeta)
         m_outMeta->release();
@@ -284,6 +288,12 @@ void FbQuery::setParam(const QString &name, const QVariant &value)
     m_params[key] = Param{value, false};
 }
 
+void FbQuery::setParams(const QVariantMap &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        setParam(it.key(), it.value());
+}
+
 void FbQuery::setTextBlobParam(const QString &name, const QString &text)
 {
     const QString key = name.toUpper();
@@ -336,10 +346,12 @@ void FbQuery::prepareStatement()
         throw FbError(QStringLiteral("The statement is empty."));
     Status st;
     try {
-        const QByteArray text = m_engineSql.toUtf8();
-        m_statement = m_connection->attachment()->prepare(&st.w, m_connection->transaction(), unsigned(text.size()),
-                                                          text.constData(), SQL_DIALECT_V6,
-                                                          IStatement::PREPARE_PREFETCH_METADATA);
+        m_preparedText = m_engineSql.toUtf8();
+        m_statement = m_connection->takeKeptStatement(m_preparedText);
+        if (!m_statement)
+            m_statement = m_connection->attachment()->prepare(
+                &st.w, m_connection->transaction(), unsigned(m_preparedText.size()), m_preparedText.constData(),
+                SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
         m_statementType = m_statement->getType(&st.w);
         m_outMeta = m_statement->getOutputMetadata(&st.w);
         const unsigned count = m_outMeta->getCount(&st.w);
@@ -822,10 +834,11 @@ int FbQuery::rowsAffected() const
     return m_rowsAffected;
 }
 
-QVariant FbQuery::scalar(FbConnection &connection, const QString &sql)
+QVariant FbQuery::scalar(FbConnection &connection, const QString &sql, const QVariantMap &params)
 {
     FbQuery query(connection);
     query.setSql(sql);
+    query.setParams(params);
     query.open();
     return query.next() ? query.value(0) : QVariant();
 }
@@ -844,10 +857,11 @@ QStringList FbQuery::names(FbConnection &connection, const QString &sql)
     return names;
 }
 
-void FbQuery::execute(FbConnection &connection, const QString &sql)
+void FbQuery::execute(FbConnection &connection, const QString &sql, const QVariantMap &params)
 {
     FbQuery query(connection);
     query.setSql(sql);
+    query.setParams(params);
     query.exec();
 }
 

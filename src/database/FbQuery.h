@@ -52,6 +52,8 @@ public:
     // QByteArray -> binary blob, a null or invalid QVariant -> NULL. Throws FbError for a name
     // the statement does not have.
     void setParam(const QString &name, const QVariant &value);
+    // setParam for each of them.
+    void setParams(const QVariantMap &params);
     // A text blob in UTF-8, whatever the length.
     void setTextBlobParam(const QString &name, const QString &text);
 
@@ -89,11 +91,12 @@ public:
     // Rows inserted, updated or deleted by the last exec().
     int rowsAffected() const;
 
-    // The first column of the first row, or a null QVariant when there is no row.
-    static QVariant scalar(FbConnection &connection, const QString &sql);
+    // The first column of the first row, or a null QVariant when there is no row. The parameters
+    // by name, as setParam takes them.
+    static QVariant scalar(FbConnection &connection, const QString &sql, const QVariantMap &params = {});
     // The first column of every row as trimmed text, blank ones left out: a list of names.
     static QStringList names(FbConnection &connection, const QString &sql);
-    static void execute(FbConnection &connection, const QString &sql);
+    static void execute(FbConnection &connection, const QString &sql, const QVariantMap &params = {});
 
     // sql with every ":NAME" parameter replaced by '?'; *names receives the upper-case name of
     // each '?' in order.
@@ -126,6 +129,8 @@ private:
 
     void checkUsable() const;
     void prepareStatement();
+    // Frees the prepared statement, or hands it to the connection's keeping (WriteBatch).
+    void releaseStatement();
     void closeCursor();
     void run(bool wantCursor);
     QVariant decodeColumn(const Column &column) const;
@@ -133,6 +138,8 @@ private:
     FbConnection *m_connection;
     QString m_sql;
     QString m_engineSql;
+    // The text the statement was prepared from, as the engine got it.
+    QByteArray m_preparedText;
     bool m_paramCheck = true;
     QStringList m_positions;
     QStringList m_names;

@@ -21,7 +21,7 @@ std::optional<int> minimumAutoCounter;
 
 // The first column of the first row; a null QVariant when there is no row, nothing to ask or a
 // failure.
-QVariant scalarOrNull(FbConnection &db, const QString &sql, bool *ok = nullptr)
+QVariant scalarOrNull(FbConnection &db, const QString &sql, bool *ok = nullptr, const QVariantMap &params = {})
 {
     if (ok)
         *ok = false;
@@ -29,7 +29,7 @@ QVariant scalarOrNull(FbConnection &db, const QString &sql, bool *ok = nullptr)
     if (!connection)
         return QVariant();
     try {
-        const QVariant value = FbQuery::scalar(*connection, sql);
+        const QVariant value = FbQuery::scalar(*connection, sql, params);
         if (ok)
             *ok = true;
         return value;
@@ -63,8 +63,8 @@ qint64 nextKeyValue(FbConnection &db, const QString &table, const QString &keyCo
     const QString next = QStringLiteral("select gen_id(%1, 1) from RDB$DATABASE").arg(generator);
     try {
         qint64 key = FbQuery::scalar(*connection, next).toLongLong();
-        const QString taken = QStringLiteral("select first 1 1 from %1 where %2 = %3").arg(table, keyColumn);
-        if (!FbQuery::scalar(*connection, taken.arg(key)).isNull()) {
+        const QString taken = QStringLiteral("select first 1 1 from %1 where %2 = :KEY").arg(table, keyColumn);
+        if (!FbQuery::scalar(*connection, taken, {{QStringLiteral("KEY"), key}}).isNull()) {
             RaiseKeyGenerator(*connection, table, keyColumn);
             key = FbQuery::scalar(*connection, next).toLongLong();
         }
@@ -211,8 +211,8 @@ bool DeleteRows(FbConnection &db, const QString &table, const QString &column, c
 
 double MediaIdOfMovie(FbConnection &db, double movieId)
 {
-    const QVariant id =
-        scalarOrNull(db, QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(movieId));
+    const QVariant id = scalarOrNull(db, QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = :MOVIE"), nullptr,
+                                     {{QStringLiteral("MOVIE"), movieId}});
     return id.isNull() ? -1 : id.toDouble();
 }
 

@@ -36,6 +36,7 @@ public:
     void undo()
     {
         m_connection.pendingChanges().dropSince(m_changesMark);
+        m_connection.forgetBatchAnswers();
         try {
             FbQuery::execute(m_connection, QStringLiteral("rollback to savepoint ") + m_name);
             release();

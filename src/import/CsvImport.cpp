@@ -103,12 +103,6 @@ void fillInTitleData(FbConnection &db, const CsvEntry &entry, double mediaId, do
     }
 }
 
-double mediumOfMovie(FbConnection &db, double movieId)
-{
-    return FbQuery::scalar(db, QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(movieId))
-        .toDouble();
-}
-
 // ApplyCsvOwnData through stores kept over many entries, whose statements are prepared once.
 void applyOwnData(FbConnection &db, MovieStore &movies, MediaStore &mediaStore, const CsvEntry &entry, double mediaId,
                   double movieId)
@@ -222,6 +216,8 @@ CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &en
         return result;
     LongOperation operation(SameAttachment(db));
     TIMDBDatabaseModule module(db);
+    // Every entry runs the same statements.
+    WriteBatch batch(db);
     // Each entry is a unit of the batch it belongs to; what a row gives is stored as it is, nothing
     // is fetched.
     module.CallerOwnsUnit = true;
@@ -260,7 +256,7 @@ CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &en
                         throw FbError(module.LastError);
                     movieId = inserted;
                     seqNumber = movie.SeqNumber + 1;
-                    applyOwnData(connection, movies, media, entry, mediumOfMovie(connection, movieId), movieId);
+                    applyOwnData(connection, movies, media, entry, module.StoredMediaId, movieId);
                 },
                 &error);
             if (!stored) {

@@ -350,9 +350,7 @@ NewEntry storeDescribed(FbConnection &db, const ReviewRow &row, const NfoDescrip
     NewEntry entry;
     entry.seqNumber = NextFreeSeqNumber(db, seqNumberFrom);
     entry.movieId = StoreDescribedEntry(db, description, mediaTypeId, entry.seqNumber);
-    entry.mediaId =
-        FbQuery::scalar(db, QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(entry.movieId))
-            .toDouble();
+    entry.mediaId = MediaIdOfMovie(db, entry.movieId);
     MovieRecord technical = stagedMovie(row, row.title, entry.mediaId, entry.movieId);
     MovieStore(db).updateColumns(technical, MovieStore::fileColumns());
     addFiles(db, row, entry.movieId);
@@ -503,6 +501,8 @@ StoringResult StoreStagedRows(FbConnection &db, const StoringOptions &options, D
         return result;
     }
     LongOperation operation(SameAttachment(db));
+    // Every row runs the same statements.
+    WriteBatch batch(db);
     view.openProgress(int(rows.size()));
     const int mediaTypeId =
         LookupId(db, QStringLiteral("MEDIATYPE"), QStringLiteral("MEDIATYPE_ID"), options.mediaTypeName);

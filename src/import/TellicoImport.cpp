@@ -742,6 +742,8 @@ TellicoImportResult ImportTellicoCatalogue(FbConnection &db, TellicoFile &file, 
     const TellicoCatalogue &catalogue = file.catalogue();
     const QHash<QString, EntryLoan> loans = loansByEntry(catalogue);
     LongOperation operation(SameAttachment(db));
+    // Every entry runs the same statements.
+    WriteBatch batch(db);
     BorrowerKeys borrowers;
     QList<StoredEntry> stored;
     qsizetype committed = 0;
@@ -799,10 +801,7 @@ TellicoImportResult ImportTellicoCatalogue(FbConnection &db, TellicoFile &file, 
                     throw FbError(module.LastError);
                 }
                 movieId = key;
-                const double mediaId =
-                    FbQuery::scalar(db,
-                                    QStringLiteral("select MEDIA_ID from MOVIE where MOVIE_ID = ") + SqlKey(movieId))
-                        .toDouble();
+                const double mediaId = module.StoredMediaId;
                 storeOwnData(db, movieId, mediaId, mapped.own);
                 if (loan != loans.cend()) {
                     const int lendId = borrowers.keyOf(db, loan->borrower);

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QThread>
 
 #include <algorithm>
@@ -187,10 +188,10 @@ void TIMDBDatabaseModule::exec(const QString &sql)
     pumpMessages();
 }
 
-int TIMDBDatabaseModule::scalarInt(const QString &sql)
+int TIMDBDatabaseModule::scalarInt(const QString &sql, const QVariantMap &params)
 {
     try {
-        const QVariant value = FbQuery::scalar(connection(), sql);
+        const QVariant value = FbQuery::scalar(connection(), sql, params);
         pumpMessages();
         return value.isNull() ? NotFound : static_cast<int>(std::llround(value.toDouble()));
     } catch (const FbError &) {
@@ -198,11 +199,12 @@ int TIMDBDatabaseModule::scalarInt(const QString &sql)
     }
 }
 
-bool TIMDBDatabaseModule::hasRow(const QString &sql)
+bool TIMDBDatabaseModule::hasRow(const QString &sql, const QVariantMap &params)
 {
     try {
         FbQuery query(connection());
         query.setSql(sql);
+        query.setParams(params);
         query.open();
         const bool found = query.next();
         query.close();
@@ -439,30 +441,41 @@ bool TIMDBDatabaseModule::tryWrite(const std::function<void(FbConnection &)> &wr
 
 bool TIMDBDatabaseModule::GenreIsLinkedToMovie(int AMovieId, int AGenreId)
 {
-    return hasRow(QStringLiteral("SELECT * FROM GENRE WHERE MOVIE_ID=%1 AND GENRE_ID=%2").arg(AMovieId).arg(AGenreId));
+    return hasRow(QStringLiteral("SELECT * FROM GENRE WHERE MOVIE_ID=:MOVIE AND GENRE_ID=:GENRE"),
+                  {{QStringLiteral("MOVIE"), AMovieId}, {QStringLiteral("GENRE"), AGenreId}});
 }
 
 bool TIMDBDatabaseModule::AddGenreToMovie(int AMovieId, int AGenreId)
 {
     if (GenreIsLinkedToMovie(AMovieId, AGenreId))
         return false;
+    return linkGenre(AMovieId, AGenreId);
+}
+
+bool TIMDBDatabaseModule::linkGenre(int movieId, int genreId)
+{
     return tryWrite([&](FbConnection &db) {
-        InsertDetailRow(db, DetailList::Genres, {{"MOVIE_ID", AMovieId}, {"GENRE_ID", AGenreId}});
+        InsertDetailRow(db, DetailList::Genres, {{"MOVIE_ID", movieId}, {"GENRE_ID", genreId}});
     });
 }
 
 bool TIMDBDatabaseModule::KeywordIsLinkedToMovie(int AMovieId, int AKeywordId)
 {
-    return hasRow(
-        QStringLiteral("SELECT * FROM KEYWORD WHERE MOVIE_ID=%1 AND KEYWORD_ID=%2").arg(AMovieId).arg(AKeywordId));
+    return hasRow(QStringLiteral("SELECT * FROM KEYWORD WHERE MOVIE_ID=:MOVIE AND KEYWORD_ID=:KEYWORD"),
+                  {{QStringLiteral("MOVIE"), AMovieId}, {QStringLiteral("KEYWORD"), AKeywordId}});
 }
 
 bool TIMDBDatabaseModule::AddKeywordToMovie(int AMovieId, int AKeywordId)
 {
     if (KeywordIsLinkedToMovie(AMovieId, AKeywordId))
         return false;
+    return linkKeyword(AMovieId, AKeywordId);
+}
+
+bool TIMDBDatabaseModule::linkKeyword(int movieId, int keywordId)
+{
     return tryWrite([&](FbConnection &db) {
-        InsertDetailRow(db, DetailList::Keywords, {{"MOVIE_ID", AMovieId}, {"KEYWORD_ID", AKeywordId}});
+        InsertDetailRow(db, DetailList::Keywords, {{"MOVIE_ID", movieId}, {"KEYWORD_ID", keywordId}});
     });
 }
 
@@ -526,11 +539,11 @@ bool TIMDBDatabaseModule::AddSoundtrackToMovie(int AMovieID, const TIMDBSoundtra
 
 bool TIMDBDatabaseModule::ActorIsLinkedToMovieAndRole(int AMovieId, int APersonId, const QString &ACharacterName)
 {
-    return hasRow(QStringLiteral("SELECT MOVIE_ID, PERSON_ID FROM CASTCREW WHERE MOVIE_ID=%1 AND PERSON_ID=%2 AND "
-                                 "CHARACTERNAME=%3")
-                      .arg(AMovieId)
-                      .arg(APersonId)
-                      .arg(QuotedStr(ACharacterName)));
+    return hasRow(QStringLiteral("SELECT MOVIE_ID, PERSON_ID FROM CASTCREW WHERE MOVIE_ID=:MOVIE AND PERSON_ID=:PERSON "
+                                 "AND CHARACTERNAME=:NAME"),
+                  {{QStringLiteral("MOVIE"), AMovieId},
+                   {QStringLiteral("PERSON"), APersonId},
+                   {QStringLiteral("NAME"), ACharacterName}});
 }
 
 bool TIMDBDatabaseModule::addCastCrewRow(int movieId, int personId, int roleId, int listIndex,
@@ -558,12 +571,11 @@ bool TIMDBDatabaseModule::AddActorToMovie(int AMovieId, int APersonId, int AList
 
 bool TIMDBDatabaseModule::PersonIsLinkedToMovieAndRole(int AMovieId, int APersonId, int ARoleId)
 {
-    return hasRow(QStringLiteral("SELECT * FROM CASTCREW WHERE MOVIE_ID=%1 AND PERSON_ID=%2 AND ROLE_ID=%3 AND "
-                                 "CHARACTERNAME=%4")
-                      .arg(AMovieId)
-                      .arg(APersonId)
-                      .arg(ARoleId)
-                      .arg(QuotedStr(QString())));
+    return hasRow(QStringLiteral("SELECT * FROM CASTCREW WHERE MOVIE_ID=:MOVIE AND PERSON_ID=:PERSON AND ROLE_ID=:ROLE "
+                                 "AND CHARACTERNAME=''"),
+                  {{QStringLiteral("MOVIE"), AMovieId},
+                   {QStringLiteral("PERSON"), APersonId},
+                   {QStringLiteral("ROLE"), ARoleId}});
 }
 
 bool TIMDBDatabaseModule::AddPersonRoleToMovie(int AMovieId, int APersonId, int ARoleId, int AListIndex)
@@ -578,10 +590,10 @@ int TIMDBDatabaseModule::GetNewCastCrewListIndex(int ARoleId, int AMovieId)
     const QString sql =
         ARoleId == 0
             ? QStringLiteral(
-                  "SELECT MAX(LISTINDEX) as MAX_LISTINDEX_VALUE FROM CASTCREW WHERE ROLE_ID=0 AND MOVIE_ID=%1;")
+                  "SELECT MAX(LISTINDEX) as MAX_LISTINDEX_VALUE FROM CASTCREW WHERE ROLE_ID=0 AND MOVIE_ID=:MOVIE;")
             : QStringLiteral(
-                  "SELECT MAX(LISTINDEX) as MAX_LISTINDEX_VALUE FROM CASTCREW WHERE ROLE_ID>0 AND MOVIE_ID=%1;");
-    const int maximum = scalarInt(sql.arg(AMovieId));
+                  "SELECT MAX(LISTINDEX) as MAX_LISTINDEX_VALUE FROM CASTCREW WHERE ROLE_ID>0 AND MOVIE_ID=:MOVIE;");
+    const int maximum = scalarInt(sql, {{QStringLiteral("MOVIE"), AMovieId}});
     return maximum == NotFound ? 1 : maximum + 1;
 }
 
@@ -677,7 +689,8 @@ int TIMDBDatabaseModule::GetPersonId(const QString &AIMDBID)
     const qint64 number = imdbNumber(AIMDBID);
     if (number < 0)
         return NotFound;
-    return scalarInt(QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE IMDBID=%1").arg(number));
+    return scalarInt(QStringLiteral("SELECT PERSON_ID FROM PERSON WHERE IMDBID=:IMDB"),
+                     {{QStringLiteral("IMDB"), number}});
 }
 
 int TIMDBDatabaseModule::insertPersonRow(const PersonRecord &person)
@@ -754,7 +767,8 @@ void TIMDBDatabaseModule::deleteCoverFile(const TIMDBMovie &movie)
 int TIMDBDatabaseModule::freeSeqNumber(int queued)
 {
     // The number was free when the title was queued; another client may have used it since.
-    if (queued <= 0 || !hasRow(QStringLiteral("select first 1 MEDIA_ID from MEDIA where SEQNUMBER = %1").arg(queued)))
+    if (queued <= 0 || !hasRow(QStringLiteral("select first 1 MEDIA_ID from MEDIA where SEQNUMBER = :SEQNUMBER"),
+                               {{QStringLiteral("SEQNUMBER"), queued}}))
         return queued;
     const int free = NextFreeSeqNumber(connection(), queued);
     m_pendingNotice = GetTextWithArgs(Txt::SeqNumberTakenMeanwhile, {QString::number(queued), QString::number(free)});
@@ -815,8 +829,10 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
 
     // MEDIA goes into the same transaction as the rest, so a failure takes it back too.
     int movieId = NotFound;
+    StoredMediaId = NotFound;
     const bool stored = storeInAttempts([&] {
         const int mediaId = insertMediaRows(AMovie, AMediaTypeId, ARegionCode);
+        StoredMediaId = mediaId;
         movieId = GetUniqueID(QStringLiteral("MOVIE"), QStringLiteral("MOVIE_ID"));
         if (movieId <= 0)
             throw std::runtime_error("no movie number");
@@ -857,23 +873,33 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
         throwWhenStopped();
     });
     deleteCoverFile(AMovie);
+    if (!stored)
+        StoredMediaId = NotFound;
     return stored ? movieId : NotFound;
 }
 
 void TIMDBDatabaseModule::storeMovieDetails(TIMDBMovie &movie, int movieId)
 {
+    // The movie is new and has no links yet: a genre or keyword named twice is linked once without
+    // asking the table.
+    QSet<int> linked;
     for (const QString &genre : std::as_const(movie.GenreCollection)) {
         const int genreId = TitleLookup(Lookup::Genre, genre);
-        if (genreId != NotFound)
-            AddGenreToMovie(movieId, genreId);
+        if (genreId == NotFound || linked.contains(genreId))
+            continue;
+        linked.insert(genreId);
+        linkGenre(movieId, genreId);
     }
     for (const QString &location : std::as_const(movie.FilmingLocationsCollection))
         AddFilmingLocationToMovie(movieId, GetUniqueID(QStringLiteral("FILMINGLOCATION"), QStringLiteral("AUTOINDEX")),
                                   location);
+    linked.clear();
     for (const QString &keyword : std::as_const(movie.KeywordsCollection)) {
         const int keywordId = TitleLookup(Lookup::Keyword, keyword);
-        if (keywordId != NotFound)
-            AddKeywordToMovie(movieId, keywordId);
+        if (keywordId == NotFound || linked.contains(keywordId))
+            continue;
+        linked.insert(keywordId);
+        linkKeyword(movieId, keywordId);
     }
     storeCast(movie, movieId);
     storeCrew(movie, movieId);
@@ -889,6 +915,8 @@ void TIMDBDatabaseModule::storeMovieDetails(TIMDBMovie &movie, int movieId)
 
 void TIMDBDatabaseModule::storeCast(const TIMDBMovie &movie, int movieId)
 {
+    if (movie.CastCollection.isEmpty())
+        return;
     const int base = GetNewCastCrewListIndex(0, movieId);
     const int maxPictures =
         ReadSettingInteger(QStringLiteral("MaxCastImgToDownload"), QStringLiteral("Movie Query"), 10);

@@ -72,6 +72,8 @@ public:
     // another medium has taken since the title was queued becomes the next free one (AMovie's
     // SeqNumber then holds it).
     int InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode);
+    // The medium of the title InsertMovie stored last; NotFound when it stored none.
+    int StoredMediaId = NotFound;
     // The MEDIA and MEDIA_GFX rows with the cover (full size and reduced); does not commit.
     // Returns the new media number or NotFound.
     int InsertMedia(TIMDBMovie &AMovie, int AMediaTypeId, int ARegionCode);
@@ -188,14 +190,17 @@ private:
     // Runs a statement; throws FbError on failure.
     void exec(const QString &sql);
     // The first column of the first row as an integer, or NotFound when there is none or on error.
-    int scalarInt(const QString &sql);
-    bool hasRow(const QString &sql);
+    int scalarInt(const QString &sql, const QVariantMap &params = {});
+    bool hasRow(const QString &sql, const QVariantMap &params = {});
     // Runs a write of a store that takes a new key and returns it; NotFound (error swallowed) on
     // failure, except that a conflict with another writer is thrown on, so that the whole title is
     // tried again.
     int writeWithOwnKey(const std::function<int(FbConnection &)> &write);
     // Runs a write of a store; false (error swallowed) on failure, as every link row of a title.
     bool tryWrite(const std::function<void(FbConnection &)> &write);
+    // The link rows of a movie known not to have them yet.
+    bool linkGenre(int movieId, int genreId);
+    bool linkKeyword(int movieId, int keywordId);
     bool addCastCrewRow(int movieId, int personId, int roleId, int listIndex, const QString &characterName,
                         bool leadRole);
     // The person of the IMDb number a title gives; none without a number or on a failed read.

@@ -582,6 +582,36 @@ private slots:
         QVERIFY(!engineMessage([&] { query.open(); }).isEmpty());
     }
 
+    // In a batch a statement taken again from the connection's keeping answers for its own
+    // parameters, and one of the same text in use meanwhile is not shared.
+    void batchReusesStatementsForTheirOwnParameters()
+    {
+        FbQuery::execute(m_db, QStringLiteral("create table BATCHED (ID integer not null, NAME varchar(20))"));
+        m_db.commitRetaining();
+        WriteBatch batch(m_db);
+        for (int i = 1; i <= 20; ++i)
+            FbQuery::execute(m_db, QStringLiteral("insert into BATCHED (ID, NAME) values (:ID, :NAME)"),
+                             {{QStringLiteral("ID"), i}, {QStringLiteral("NAME"), QStringLiteral("row %1").arg(i)}});
+        const QString byId = QStringLiteral("select NAME from BATCHED where ID = :ID");
+        for (int i : {7, 1, 20, 7})
+            QCOMPARE(FbQuery::scalar(m_db, byId, {{QStringLiteral("ID"), i}}).toString(),
+                     QStringLiteral("row %1").arg(i));
+        QVERIFY(FbQuery::scalar(m_db, byId, {{QStringLiteral("ID"), 21}}).isNull());
+        const QString all = QStringLiteral("select ID from BATCHED order by ID");
+        QCOMPARE(FbQuery::names(m_db, all).size(), 20);
+        FbQuery outer(m_db);
+        outer.setSql(all);
+        outer.open();
+        int outerRows = 0;
+        while (outer.next()) {
+            ++outerRows;
+            QCOMPARE(outer.value(0).toInt(), outerRows);
+            if (outerRows == 3)
+                QCOMPARE(FbQuery::names(m_db, all).size(), 20);
+        }
+        QCOMPARE(outerRows, 20);
+    }
+
     void databaseStrings_data()
     {
         QTest::addColumn<QString>("databaseString");

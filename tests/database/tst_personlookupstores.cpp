@@ -8,6 +8,7 @@
 #include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
+#include "database/UnitOfWork.h"
 #include "database/records/DetailStores.h"
 #include "database/records/LookupStore.h"
 #include "database/records/PersonStore.h"
@@ -438,6 +439,59 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("PK_GENRE"), Qt::CaseInsensitive), qPrintable(e.message()));
         }
         QVERIFY_THROWS_EXCEPTION(FbError, InsertDetailRow(db(), DetailList::Genres, {{"NO_SUCH_COLUMN", 1}}));
+    }
+
+    // A batch answers a name it found before from memory, but never with a row that is gone: one
+    // written by an undone unit or a rolled-back transaction, or deleted since.
+    void batchAnswersNeverOutliveTheirRow_data()
+    {
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("undone unit") << "undo";
+        QTest::newRow("rollback") << "rollback";
+        QTest::newRow("deleted") << "delete";
+    }
+
+    void batchAnswersNeverOutliveTheirRow()
+    {
+        QFETCH(QString, ending);
+        const QString name = QStringLiteral("Batch Genre ") + ending;
+        WriteBatch batch(db());
+        int key = -1;
+        const auto addAndAsk = [&] {
+            key = GetOrCreateLookup(db(), Lookup::Genre, name);
+            QVERIFY(key >= 0);
+            QCOMPARE(FindLookup(db(), Lookup::Genre, name), key);
+            QCOMPARE(FindLookup(db(), Lookup::Genre, name.toUpper()), key);
+        };
+        if (ending == QLatin1String("undo")) {
+            QVERIFY(!RunInSavepoint(
+                db(),
+                [&] {
+                    addAndAsk();
+                    throw FbError(QStringLiteral("the entry fails"));
+                },
+                nullptr));
+        } else {
+            addAndAsk();
+            if (ending == QLatin1String("rollback"))
+                db().rollbackRetaining();
+            else
+                DeleteLookup(db(), Lookup::Genre, key);
+        }
+        QCOMPARE(FindLookup(db(), Lookup::Genre, name), -1);
+        const int again = GetOrCreateLookup(db(), Lookup::Genre, name);
+        QCOMPARE(
+            scalar(QStringLiteral("select GENRE_ID from GENRELIST where lower(NAME) = lower('%1')").arg(name)).toInt(),
+            again);
+    }
+
+    // Outside a batch every question goes to the table: a row deleted by any path is not found.
+    void withoutBatchNothingIsKept()
+    {
+        const int key = GetOrCreateLookup(db(), Lookup::Genre, QStringLiteral("Unbatched"));
+        QCOMPARE(FindLookup(db(), Lookup::Genre, QStringLiteral("Unbatched")), key);
+        sql(QStringLiteral("delete from GENRELIST where GENRE_ID = %1").arg(key));
+        QCOMPARE(FindLookup(db(), Lookup::Genre, QStringLiteral("Unbatched")), -1);
     }
 };
 

@@ -111,8 +111,7 @@ void InsertDetailRow(FbConnection &db, DetailList list, const DetailRow &row)
     const DetailFacts &facts = FactsOfDetailList(list);
     FbQuery insert(db);
     insert.setSql(InsertStatement(facts.table, facts.columns));
-    for (auto it = row.cbegin(); it != row.cend(); ++it)
-        insert.setParam(it.key(), it.value());
+    insert.setParams(row);
     insert.exec();
     announce(db, contentOf(db, list, row));
 }
@@ -129,8 +128,7 @@ void UpdateDetailRows(FbConnection &db, DetailList list, const DetailRow &match,
     FbQuery update(db);
     update.setSql(QStringLiteral("update %1 set %2").arg(facts.table, assignments.join(QStringLiteral(", "))) +
                   whereClause(match));
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
-        update.setParam(it.key(), it.value());
+    update.setParams(changes);
     bindMatch(update, match);
     update.exec();
     announce(db, movieId);

@@ -2,6 +2,7 @@
 
 #include "core/GlobalFunctions.h"
 #include "database/ChangeNotices.h"
+#include "database/FbConnection.h"
 #include "database/FbError.h"
 #include "database/FbQuery.h"
 #include "database/ImageStore.h"
@@ -65,9 +66,21 @@ int FindLookup(FbConnection &db, Lookup lookup, const QString &name, BlankName b
     const QString stored = storedName(facts, name);
     if (stored.isEmpty() && blank == BlankName::NoRow)
         return -1;
-    const QVariant key = FbQuery::scalar(db, QStringLiteral("select %1 from %2 where lower(NAME) = lower(%3)")
-                                                 .arg(facts.keyColumn, facts.table, QuotedStr(stored)));
-    return key.isNull() ? -1 : static_cast<int>(std::llround(key.toDouble()));
+    // A batch asks for the same few names again and again.
+    const QString question = facts.table + QLatin1Char('\n') + stored;
+    if (const std::optional<QVariant> kept = db.batchAnswer(question))
+        return kept->toInt();
+    const QVariant key =
+        FbQuery::scalar(db,
+                        QStringLiteral("select %1 from %2 where lower(NAME) = lower(cast(:NAME as varchar(%3)))")
+                            .arg(facts.keyColumn, facts.table)
+                            .arg(facts.nameLength),
+                        {{QStringLiteral("NAME"), stored}});
+    if (key.isNull())
+        return -1;
+    const int found = static_cast<int>(std::llround(key.toDouble()));
+    db.keepBatchAnswer(question, found);
+    return found;
 }
 
 int GetOrCreateLookup(FbConnection &db, Lookup lookup, const QString &name, BlankName blank, NameShape shape)
@@ -103,6 +116,7 @@ void DeleteLookup(FbConnection &db, Lookup lookup, int key)
 {
     const LookupFacts &facts = FactsOfLookup(lookup);
     FbQuery::execute(db, QStringLiteral("delete from %1 where %2 = %3").arg(facts.table, facts.keyColumn).arg(key));
+    db.forgetBatchAnswers();
     AnnounceChange(db, ChangeKind::Lookup, key);
 }
 
@@ -156,6 +170,7 @@ bool UpdateMediaTypeRow(FbConnection &db, int key, const MediaTypeRow &type)
     update.exec();
     if (update.rowsAffected() == 0)
         return false;
+    db.forgetBatchAnswers();
     AnnounceChange(db, ChangeKind::Lookup, key);
     return true;
 }

@@ -132,8 +132,8 @@ void MediaStore::insertRow(const MediaRecord &record, const QStringList &names,
     FbQuery &query = m_statements(InsertStatement(tableName, names, extra));
     BindRecordColumns(query, table(), record, names);
     query.exec();
-    FbQuery::execute(m_db, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (") + SqlKey(record.FMedia_ID) +
-                               QLatin1Char(')'));
+    FbQuery::execute(m_db, QStringLiteral("insert into MEDIA_GFX (MEDIA_ID) values (:MEDIA_ID)"),
+                     {{QStringLiteral("MEDIA_ID"), record.FMedia_ID}});
     AnnounceChange(m_db, ChangeKind::Media, record.FMedia_ID);
 }
 
@@ -186,8 +186,7 @@ void MediaStore::insertStoredRow(const QVariantMap &values, const QVariantMap &c
                                                   {{QStringLiteral("LEND_ID"), QStringLiteral("-1")},
                                                    {QStringLiteral("DATE_ADDED"), QStringLiteral("CURRENT_DATE")},
                                                    {QStringLiteral("DATE_MODIFIED"), QStringLiteral("CURRENT_DATE")}}));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        query.setParam(it.key(), it.value());
+    query.setParams(values);
     query.exec();
     const double mediaId = values.value(key).toDouble();
     FbQuery graphics(m_db);

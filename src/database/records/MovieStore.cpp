@@ -241,8 +241,7 @@ void MovieStore::insertStoredRow(const QVariantMap &values)
         if (!all.contains(name, Qt::CaseInsensitive))
             throw FbError(QStringLiteral("MOVIE has no column %1 to copy.").arg(name));
     FbQuery &query = m_statements(InsertStatement(tableName, names));
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        query.setParam(it.key(), it.value());
+    query.setParams(values);
     query.exec();
     AnnounceChange(m_db, ChangeKind::Movie, values.value(key).toDouble());
 }
