@@ -103,49 +103,48 @@ void fillInTitleData(FbConnection &db, const CsvEntry &entry, double mediaId, do
     }
 }
 
-// ApplyCsvOwnData through stores kept over many entries, whose statements are prepared once.
-void applyOwnData(FbConnection &db, MovieStore &movies, MediaStore &mediaStore, const CsvEntry &entry, double mediaId,
-                  double movieId)
+void addColumn(QStringList &columns, const QString &name)
 {
-    MovieRecord movie;
-    movie.FMovie_ID = movieId;
-    QStringList movieColumns;
+    if (!columns.contains(name))
+        columns << name;
+}
+
+// The row's own data of the movie, into its record with the columns it fills.
+void ownMovieColumns(const CsvEntry &entry, MovieRecord &movie, QStringList &columns)
+{
     if (entry.ownRating) {
         movie.FUserRating = *entry.ownRating;
-        movieColumns << QStringLiteral("USERRATING");
+        addColumn(columns, QStringLiteral("USERRATING"));
     }
     if (entry.watched) {
         movie.FWatched = 1;
-        movieColumns << QStringLiteral("WATCHED");
+        addColumn(columns, QStringLiteral("WATCHED"));
         if (entry.watchedDate.isValid()) {
             movie.FLastWatchedDate = entry.watchedDate;
-            movieColumns << QStringLiteral("LASTWATCHEDDATE");
+            addColumn(columns, QStringLiteral("LASTWATCHEDDATE"));
         }
     }
     if (!entry.notes.isEmpty()) {
         movie.FComments = entry.notes;
-        movieColumns << QStringLiteral("COMMENTS");
+        addColumn(columns, QStringLiteral("COMMENTS"));
     }
-    if (!movieColumns.isEmpty())
-        movies.updateColumns(movie, movieColumns);
+}
 
-    MediaRecord media;
-    media.FMedia_ID = mediaId;
-    QStringList mediaColumns;
+// The row's own data of the medium, into its record with the columns it fills.
+void ownMediaColumns(FbConnection &db, const CsvEntry &entry, MediaRecord &media, QStringList &columns)
+{
     if (!entry.location.isEmpty()) {
         media.FLocation = entry.location;
-        mediaColumns << QStringLiteral("LOCATION");
+        addColumn(columns, QStringLiteral("LOCATION"));
     }
     if (!entry.mediaType.isEmpty()) {
         media.FMediaType_ID = GetOrCreateLookup(db, Lookup::MediaType, entry.mediaType);
-        mediaColumns << QStringLiteral("MEDIATYPE_ID");
+        addColumn(columns, QStringLiteral("MEDIATYPE_ID"));
     }
     if (const QString barcode = KeepAlphanumerics(entry.barcode); !barcode.isEmpty()) {
         media.FUPC = barcode;
-        mediaColumns << QStringLiteral("UPC");
+        addColumn(columns, QStringLiteral("UPC"));
     }
-    if (!mediaColumns.isEmpty())
-        mediaStore.updateColumns(media, mediaColumns, MediaStore::Stamp::Keep);
 }
 
 } // namespace
@@ -198,9 +197,18 @@ TIMDBMovie CsvMovieOf(const CsvEntry &entry)
 
 void ApplyCsvOwnData(FbConnection &db, const CsvEntry &entry, double mediaId, double movieId)
 {
-    MovieStore movies(db);
-    MediaStore media(db);
-    applyOwnData(db, movies, media, entry, mediaId, movieId);
+    MovieRecord movie;
+    movie.FMovie_ID = movieId;
+    QStringList movieColumns;
+    ownMovieColumns(entry, movie, movieColumns);
+    if (!movieColumns.isEmpty())
+        MovieStore(db).updateColumns(movie, movieColumns);
+    MediaRecord media;
+    media.FMedia_ID = mediaId;
+    QStringList mediaColumns;
+    ownMediaColumns(db, entry, media, mediaColumns);
+    if (!mediaColumns.isEmpty())
+        MediaStore(db).updateColumns(media, mediaColumns, MediaStore::Stamp::Keep);
 }
 
 CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &entries, const QString &mediaTypeName,
@@ -222,14 +230,18 @@ CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &en
     // is fetched.
     module.CallerOwnsUnit = true;
     module.StayOffline = true;
-    MovieStore movies(db);
-    MediaStore media(db);
+    // The row's own data goes into the entry's rows as they are inserted.
+    const CsvEntry *storing = nullptr;
+    module.ownMovieData = [&](MovieRecord &movie, QStringList &columns) { ownMovieColumns(*storing, movie, columns); };
+    module.ownMediaData = [&](MediaRecord &media, QStringList &columns) {
+        ownMediaColumns(db, *storing, media, columns);
+    };
     int seqNumber = 0;
     int chosenType = -1;
     qsizetype next = 0;
-    // Entries are committed a batch at a time, each entry in a savepoint of its own: a commit per
-    // entry would wait for the disk ten thousand times. A stop or a failed entry ends the batch,
-    // and what was finished in it is committed.
+    // Entries are committed a batch at a time, each entry in a savepoint of its own (the module's):
+    // a commit per entry would wait for the disk ten thousand times. A stop or a failed entry ends
+    // the batch, and what was finished in it is committed.
     const auto storeBatch = [&](FbConnection &connection) {
         if (chosenType < 0) {
             chosenType =
@@ -242,27 +254,17 @@ CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &en
                 result.stopped = true;
                 return true;
             }
-            double movieId = 0;
-            QString error;
-            const bool stored = RunInSavepoint(
-                connection,
-                [&] {
-                    TIMDBMovie movie = CsvMovieOf(entry);
-                    // The number after the last one taken; the module takes the next free one when
-                    // another medium has it.
-                    movie.SeqNumber = seqNumber;
-                    const int inserted = module.InsertMovie(movie, mediaTypeOf(connection, entry, chosenType), 0);
-                    if (inserted == TIMDBDatabaseModule::NotFound)
-                        throw FbError(module.LastError);
-                    movieId = inserted;
-                    seqNumber = movie.SeqNumber + 1;
-                    applyOwnData(connection, movies, media, entry, module.StoredMediaId, movieId);
-                },
-                &error);
-            if (!stored) {
-                result.error = error.isEmpty() ? GetText(Txt::ImportFailed) : error;
+            TIMDBMovie movie = CsvMovieOf(entry);
+            // The number after the last one taken; the module takes the next free one when another
+            // medium has it.
+            movie.SeqNumber = seqNumber;
+            storing = &entry;
+            const int movieId = module.InsertMovie(movie, mediaTypeOf(connection, entry, chosenType), 0);
+            if (movieId == TIMDBDatabaseModule::NotFound) {
+                result.error = module.LastError.isEmpty() ? GetText(Txt::ImportFailed) : module.LastError;
                 return true;
             }
+            seqNumber = movie.SeqNumber + 1;
             result.movieIds << movieId;
         }
         return true;

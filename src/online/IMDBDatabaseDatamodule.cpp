@@ -791,10 +791,12 @@ int TIMDBDatabaseModule::insertMediaRows(TIMDBMovie &AMovie, int AMediaTypeId, i
     media.FSeqNumber = AMovie.SeqNumber;
     media.FRegionCode = ARegionCode;
     media.FUPC = barcodeDigits(AMovie.UPC);
-    MediaStore(connection())
-        .insertColumns(media, {QStringLiteral("MEDIATYPE_ID"), QStringLiteral("TITLE"), QStringLiteral("TITLESORT"),
-                               QStringLiteral("MEDIATIME"), QStringLiteral("NOOFDISCS"), QStringLiteral("SEQNUMBER"),
-                               QStringLiteral("REGIONCODE"), QStringLiteral("UPC")});
+    QStringList columns{QStringLiteral("MEDIATYPE_ID"), QStringLiteral("TITLE"),     QStringLiteral("TITLESORT"),
+                        QStringLiteral("MEDIATIME"),    QStringLiteral("NOOFDISCS"), QStringLiteral("SEQNUMBER"),
+                        QStringLiteral("REGIONCODE"),   QStringLiteral("UPC")};
+    if (ownMediaData)
+        ownMediaData(media, columns);
+    MediaStore(connection()).insertColumns(media, columns);
     pumpMessages();
     storeCover(AMovie, mediaId);
     return mediaId;
@@ -866,7 +868,10 @@ int TIMDBDatabaseModule::InsertMovie(TIMDBMovie &AMovie, int AMediaTypeId, int A
         // Whole units, as the budget has always been stored.
         record.FBudget = std::round(AMovie.Budget);
         record.FTmdbID = AMovie.TmdbId;
-        MovieStore(connection()).insertColumns(record, downloadedMovieColumns(), absentValues(record, AMovie));
+        QStringList columns = downloadedMovieColumns();
+        if (ownMovieData)
+            ownMovieData(record, columns);
+        MovieStore(connection()).insertColumns(record, columns, absentValues(record, AMovie));
         pumpMessages();
 
         storeMovieDetails(AMovie, movieId);

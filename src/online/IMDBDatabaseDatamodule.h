@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/records/EntryRecords.h"
 #include "database/records/LookupStore.h"
 #include "database/records/PersonStore.h"
 #include "online/IMDBMovieClassUnit.h"
@@ -62,6 +63,11 @@ public:
     // Set by an import that stores what a file describes: texts are kept as given (no translation)
     // and no person's picture is fetched, so nothing goes online.
     bool StayOffline = false;
+    // Set by an import that knows the user's own data of the title (own rating, watched, location...):
+    // fill those fields of the movie's and the medium's rows and add their columns, so that the
+    // inserts write them with the rest instead of updates after them.
+    std::function<void(MovieRecord &movie, QStringList &columns)> ownMovieData;
+    std::function<void(MediaRecord &media, QStringList &columns)> ownMediaData;
     // Asked just before a title is committed: true when the user stopped meanwhile, which takes the
     // whole title back as a failure. None: never stopped.
     std::function<bool()> stopRequested;
