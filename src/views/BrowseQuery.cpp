@@ -180,6 +180,8 @@ void BrowseQuery::narrowToLinkedKeys()
         linked.setSql(m_plan.linkedKeysSql);
         if (linked.plan().contains(QLatin1String("NATURAL")))
             return; // reading the links whole could take longer than the view's own walk
+        for (const QString &name : linked.paramNames())
+            linked.setParam(name, paramValue(Params, name));
         linked.open();
         int read = 0;
         QSet<double> seen;

@@ -531,6 +531,8 @@ private slots:
         QTest::newRow("a negated comparison") << "where not LOCATION = 'Shelf A'" << titles << false << false << false;
         QTest::newRow("award winners, one in capitals, one whose movie is gone")
             << awards.arg("lower(NAME) = 'oscar' and RESULT = 1") << titles << false << true << true;
+        QTest::newRow("award winners, the name a parameter")
+            << awards.arg("lower(NAME) = :AWARD and RESULT = 1") << titles << false << true << true;
         QTest::newRow("award winners, no match")
             << awards.arg("lower(NAME) = 'zzz' and RESULT = 1") << titles << false << true << true;
         QTest::newRow("award winners, the parenthesis in a text")
@@ -569,9 +571,11 @@ private slots:
         QCOMPARE(!plan.linkedKeysSql.isEmpty(), linked);
 
         QStringList expected =
-            SelectColumn(c, QStringLiteral("select MOVIE_ID from MOVIE_EXTENDED_VIEW\n") + conditions);
+            SelectColumn(c, QStringLiteral("select MOVIE_ID from MOVIE_EXTENDED_VIEW\n") +
+                                QString(conditions).replace(QLatin1String(":AWARD"), QLatin1String("'oscar'")));
         BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
         query.SQL.setLines(lines);
+        query.Params = {{QStringLiteral("AWARD"), QStringLiteral("oscar")}};
         query.setOnDemand(true);
         query.Open();
         while (query.canFetchMore(QModelIndex()))
@@ -583,6 +587,7 @@ private slots:
         settleCounts();
         const int counted = query.RecordCount();
         query.Close();
+        query.Params.clear();
         for (const char *sql : {"update MEDIA set DATE_ADDED = null", "delete from MOVIEAWARDS"})
             FbQuery::execute(c, QString::fromLatin1(sql));
         c.commitRetaining();
