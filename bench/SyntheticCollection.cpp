@@ -5,6 +5,7 @@
 #include "database/FbQuery.h"
 #include "database/Schema.h"
 #include "database/TextIndex.h"
+#include "views/BrowseQuery.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -362,15 +364,42 @@ double IsqlMilliseconds(const QString &database, const QString &script)
     return ms;
 }
 
+namespace {
+
+// The lowest of several runs: a start-up of isql-fb varies by tens of milliseconds on a busy
+// machine, more than many statements take, so one run would make the engine's figures noise.
+double lowestIsqlMilliseconds(const QString &database, const QString &script, int runs)
+{
+    double lowest = IsqlMilliseconds(database, script);
+    for (int i = 1; i < runs; ++i)
+        lowest = std::min(lowest, IsqlMilliseconds(database, script));
+    return lowest;
+}
+
+} // namespace
+
+QString FirstRowsPlan(FbConnection &connection, const BrowseQuery &query)
+{
+    const QString keys = query.statements().keysSql;
+    FbQuery statement(connection);
+    statement.setSql(keys.isEmpty() ? query.SQL.text() : keys);
+    try {
+        return statement.plan().simplified();
+    } catch (const FbError &e) {
+        return e.message();
+    }
+}
+
 void PrintEngineComparison(int size, const QString &database, const QList<EngineFigure> &figures)
 {
-    const double baseline = IsqlMilliseconds(database, QStringLiteral("select 1 from RDB$DATABASE;\n"));
-    std::printf("%d movies, isql-fb start-up and a trivial statement: %.1f ms (taken off each isql figure)\n", size,
-                baseline);
+    const double baseline = lowestIsqlMilliseconds(database, QStringLiteral("select 1 from RDB$DATABASE;\n"), 7);
+    std::printf("%d movies, isql-fb start-up and a trivial statement, lowest of 7 runs: %.1f ms (taken off each isql "
+                "figure, itself the lowest of 5)\n",
+                size, baseline);
     for (const EngineFigure &figure : figures) {
-        // The engine's figure: the second of two runs, the first one warming its cache as ours was.
+        // The engine's figure: the lowest of the runs after a first one that warms its cache as ours was.
         IsqlMilliseconds(database, firstHundred(figure.sql));
-        const double isql = std::max(1.0, IsqlMilliseconds(database, firstHundred(figure.sql)) - baseline);
+        const double isql = std::max(1.0, lowestIsqlMilliseconds(database, firstHundred(figure.sql), 5) - baseline);
         const double ratio = figure.ms / isql;
         const bool met = figure.ms < 100 && ratio <= 2;
         std::printf("%d movies, %-40s %8.1f ms  isql-fb first 100: %8.1f ms  ratio %5.2f  aim <100 ms, ratio <=2: %s"
@@ -378,6 +407,8 @@ void PrintEngineComparison(int size, const QString &database, const QList<Engine
                     size, qPrintable(figure.name), figure.ms, isql, ratio, met ? "met" : "NOT met",
                     qPrintable(figure.note));
         std::printf("    SQL: %s\n", qPrintable(figure.sql.simplified()));
+        if (!figure.plan.isEmpty())
+            std::printf("    our first screen's plan: %s\n", qPrintable(figure.plan));
     }
     std::fflush(stdout);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class BrowseQuery;
+class FbConnection;
 class TDM1;
 
 // Builds a collection of the given size for measurements: every movie on its own medium with a
@@ -32,7 +34,10 @@ struct EngineFigure
     double ms = 0;
     QString sql;
     QString note; // the count text shown, or how long the count took
+    QString plan; // the engine's plan of the key statement the view ran for its first screen
 };
+// The plan of the statement the query ran for its first rows (its key statement when it had one).
+QString FirstRowsPlan(FbConnection &connection, const BrowseQuery &query);
 // isql-fb's time for a script on the file (which the program must have let go of), in ms.
 double IsqlMilliseconds(const QString &database, const QString &script);
 // Prints one line per figure: ours, isql-fb reading the first 100 rows of the same statement (less

@@ -92,7 +92,8 @@ int run(int size, const QString &cache)
                 if (again)
                     figures.append(
                         {name, ms, vm.DataControllerInUse()->SQL.text(),
-                         shown + QStringLiteral(", then %1 after %2 ms").arg(host.countText).arg(counted, 0, 'f', 1)});
+                         shown + QStringLiteral(", then %1 after %2 ms").arg(host.countText).arg(counted, 0, 'f', 1),
+                         FirstRowsPlan(dm.MainConnection, *vm.DataControllerInUse())});
             }
         };
         const auto instant = [&](const QString &text) {

@@ -72,9 +72,10 @@ double peakMegabytes()
 // The first screens of the optimized mode, compared with the engine once the file is let go of.
 QList<EngineFigure> g_engineFigures;
 
-void compareWithEngine(const char *figure, double ms, BrowseQuery &query, const QString &shown)
+void compareWithEngine(TDM1 &dm, const char *figure, double ms, BrowseQuery &query, const QString &shown)
 {
-    g_engineFigures.append({QString::fromUtf8(figure), ms, query.SQL.text(), shown});
+    g_engineFigures.append(
+        {QString::fromUtf8(figure), ms, query.SQL.text(), shown, FirstRowsPlan(dm.MainConnection, query)});
 }
 
 // Paints the view manager once, as the screen would: the first screen is ready when it is drawn.
@@ -108,7 +109,7 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
             const double ms = timer.nsecsElapsed() / 1e6;
             report(size, mode, figure.constData(), ms, "ms");
             if (optimized && again)
-                compareWithEngine(figure.constData(), ms, ViewDatasetsOf(dm).qry_Movie, host.countText);
+                compareWithEngine(dm, figure.constData(), ms, ViewDatasetsOf(dm).qry_Movie, host.countText);
         }
     }
     if (host.countText.isEmpty())
@@ -172,7 +173,7 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
         const double ms = timer.nsecsElapsed() / 1e6;
         report(size, mode, figure, ms, "ms");
         if (optimized)
-            compareWithEngine(figure, ms, query, host.countText);
+            compareWithEngine(dm, figure, ms, query, host.countText);
     }
     vm.CloseForm();
 }
@@ -252,7 +253,7 @@ void runUserViews(TDM1 &dm, int size, const char *mode)
             const double ms = timer.nsecsElapsed() / 1e6;
             report(size, mode, figure.constData(), ms, "ms");
             if (again)
-                compareWithEngine(figure.constData(), ms, ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()),
+                compareWithEngine(dm, figure.constData(), ms, ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()),
                                   host.countText);
         }
         std::printf("%d movies, %-9s   shown: %s; SQL: %s\n", size, mode, qPrintable(host.countText),

@@ -102,6 +102,18 @@ bool indexExists(FbConnection &connection, const QString &name)
                .toInt() > 0;
 }
 
+// Indexes only for speed: each that fails (the table in use on a server) is left to the next
+// open, which adds what is missing.
+void createMissingIndexes(StepContext &ctx, const QList<SchemaIndex> &indexes)
+{
+    for (const SchemaIndex &index : indexes) {
+        guarded([&ctx, &index] {
+            if (!indexExists(ctx.connection, QString::fromLatin1(index.name)))
+                runScript(ctx, CreateIndexStatement(index));
+        });
+    }
+}
+
 void resortTitles(FbConnection &connection)
 {
     UpdateSortOmitList(connection);
@@ -305,17 +317,8 @@ const Step kSteps[] = {
          runScript(c, RowVersionScript(withoutColumn));
      }},
     // 20213: indexes for the reversed title and year orders, the date a medium was added, the letter
-    // bar's lower-case sort title and a series' episodes. Only for speed: a failure leaves them to
-    // the next open, which adds what is missing.
-    {20213,
-     [](StepContext &c) {
-         for (const SchemaIndex &index : IndexesOfStep20213()) {
-             guarded([&c, &index] {
-                 if (!indexExists(c.connection, QString::fromLatin1(index.name)))
-                     runScript(c, CreateIndexStatement(index));
-             });
-         }
-     }},
+    // bar's lower-case sort title and a series' episodes.
+    {20213, [](StepContext &c) { createMissingIndexes(c, IndexesOfStep20213()); }},
     // 20214: the text index, so that a search for a rare word in titles, taglines and names does not
     // read every row, and the keyword index that leads from a keyword to its movies.
     {20214,
@@ -346,6 +349,9 @@ const Step kSteps[] = {
              runScript(c, LoanHistorySchemaScript());
          guarded([&c] { EnsureKeyGenerators(c.connection); });
      }},
+    // 20217: the media by running number newest first and the awards by lower-case name, so that
+    // Latest Additions and the award views stop after their first screen.
+    {20217, [](StepContext &c) { createMissingIndexes(c, IndexesOfStep20217()); }},
 };
 
 void recordVersion(StepContext &ctx, int version)

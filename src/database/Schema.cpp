@@ -967,13 +967,26 @@ const QList<SchemaIndex> &BrowseIndexes()
         {"IDX_MOVIE_TITLESORT_LOWER", "MOVIE", "lower(TITLESORT)", false, true},
         // A series' episodes are read by their movie.
         {"IDX_TVSERIES_MOVIE_ID", "TVSERIES", "MOVIE_ID"},
+        // The media newest first by running number (Latest Additions): walked from the top and
+        // stopped after the first screen, whether few or all were added lately.
+        {"IDX_MEDIA_SEQNUMBER_DESC", "MEDIA", "SEQNUMBER", true},
+        // The award views compare lower(NAME): this finds the winners without reading every award.
+        {"IDX_MOVIEAWARDS_NAME_LOWER", "MOVIEAWARDS", "lower(NAME)", false, true},
+        // A letter of the letter bar, walked in the order of the sort titles and stopped after the
+        // first screen.
+        {"IDX_MOVIE_TITLESORT_LETTER", "MOVIE", kLetterTitleExpression, false, true},
     };
     return indexes;
 }
 
 QList<SchemaIndex> IndexesOfStep20213()
 {
-    return BrowseIndexes().mid(2);
+    return BrowseIndexes().mid(2, 5);
+}
+
+QList<SchemaIndex> IndexesOfStep20217()
+{
+    return BrowseIndexes().mid(7);
 }
 
 const QList<SchemaIndex> &KeyIndexes()

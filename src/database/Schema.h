@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The collection schema of this program version, stored in DB_INFO.VERSION.
-constexpr int CurrentSchemaVersion = 20216;
+constexpr int CurrentSchemaVersion = 20217;
 
 // The schema of a new collection: every table, index, generator and the view, as a script of
 // statements separated by ";". Keys are unique indexes, not constraints: the program keeps the
@@ -51,6 +51,9 @@ struct SchemaIndex
     bool descending = false;
     bool computed = false;
 };
+// The letter bar's key of a movie: its sort title behind the lower-case first letter, so that the
+// titles of one letter lie together in the order of their sort titles.
+inline constexpr const char *kLetterTitleExpression = "lower(substring(TITLESORT from 1 for 1)) || TITLESORT";
 // The indexes the collection views sort or look up by.
 const QList<SchemaIndex> &BrowseIndexes();
 // The indexes that find a new key or running number without reading every row.
@@ -59,6 +62,8 @@ const QList<SchemaIndex> &KeyIndexes();
 QList<SchemaIndex> AddedIndexes();
 // The indexes schema step 20213 added: created by that step on older collections.
 QList<SchemaIndex> IndexesOfStep20213();
+// The indexes schema step 20217 added (the letter bar, Latest Additions and the award views).
+QList<SchemaIndex> IndexesOfStep20217();
 QString CreateIndexStatement(const SchemaIndex &index);
 
 // The rows a new collection receives. DB_INFO's row is not in it: the creator inserts that row

@@ -7,7 +7,46 @@
 #include "database/FbScript.h"
 #include "database/UnitOfWork.h"
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <algorithm>
+
 namespace {
+
+// The pieces found in more rows than a limit, per collection and source, with the largest such
+// limit. The instant search asks again at each key typed and mostly for the same pieces; a common
+// piece costs a read of a thousand rows scattered over the index's table, and it stays common.
+// Only the choice to read the index rests on this, never an answer: a search without the index's
+// narrowing finds the same rows.
+class CommonPieces
+{
+public:
+    bool knownAbove(const QString &key, int limit)
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_above.value(key, -1) >= limit;
+    }
+
+    void remember(const QString &key, int limit)
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_above.size() > 10000)
+            m_above.clear(); // a bound on what a long session keeps
+        m_above.insert(key, std::max(limit, m_above.value(key, -1)));
+    }
+
+private:
+    QMutex m_mutex;
+    QHash<QString, int> m_above;
+};
+
+CommonPieces &commonPieces()
+{
+    static CommonPieces pieces;
+    return pieces;
+}
 
 // A table whose texts the index holds: its rows are keyed by one column.
 struct IndexedTable
@@ -285,11 +324,17 @@ std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource 
     QString leading;
     int fewest = limit + 2;
     for (const QString &piece : pieces) {
+        const QString common =
+            connection.databaseName() + QLatin1Char('|') + sourceNumber(source) + QLatin1Char('|') + piece;
+        if (commonPieces().knownAbove(common, limit))
+            continue;
         const int count =
             FbQuery::scalar(connection, QStringLiteral("select count(*) from (select first %1 1 as ONE from "
                                                        "SEARCH_TEXT where PIECE = %2%3)")
                                             .arg(QString::number(fewest), QuotedStr(piece), ofSource))
                 .toInt();
+        if (count > limit)
+            commonPieces().remember(common, limit);
         if (count < fewest) {
             fewest = count;
             leading = piece;

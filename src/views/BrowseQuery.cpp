@@ -5,6 +5,7 @@
 #include "database/FbQuery.h"
 #include "database/RecordHelpers.h"
 #include "views/CalculatedFields.h"
+#include "views/SearchValues.h"
 #include "views/ViewFields.h"
 
 #include <QCoreApplication>
@@ -116,6 +117,7 @@ void BrowseQuery::Close()
 void BrowseQuery::openStatements()
 {
     m_plan = PlanBrowseStatements(m_kind, SQL.lines());
+    narrowToLinkedKeys();
     bool named = !m_plan.keysSql.isEmpty();
     if (named) {
         try {
@@ -162,6 +164,45 @@ void BrowseQuery::openStatements()
         readRows(INT_MAX);
         loadAllBlocks();
     }
+}
+
+// A view narrowed by linked rows alone (the award winners) reads the keys of those rows first
+// when an index finds them, and then its rows by those keys: without them the engine walks every
+// row in the view's order and probes its links, however few match. The view's own condition
+// stays, so the answer is the same; the keys are read at each opening, so they are never stale.
+void BrowseQuery::narrowToLinkedKeys()
+{
+    if (m_plan.linkedKeysSql.isEmpty() || m_plan.keysSql.isEmpty())
+        return;
+    QList<double> keys;
+    try {
+        FbQuery linked(m_connection);
+        linked.setSql(m_plan.linkedKeysSql);
+        if (linked.plan().contains(QLatin1String("NATURAL")))
+            return; // reading the links whole could take longer than the view's own walk
+        for (const QString &name : linked.paramNames())
+            linked.setParam(name, paramValue(Params, name));
+        linked.open();
+        int read = 0;
+        QSet<double> seen;
+        while (linked.next()) {
+            if (++read > kMostLinkedKeys)
+                return;
+            const double key = linked.value(0).toDouble();
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                keys << key;
+            }
+        }
+    } catch (const FbError &) {
+        return; // a condition the link rows alone cannot answer (it names the view's columns)
+    }
+    // No key is null, so "is null" is an empty answer the engine finds from the key's index.
+    const QString condition =
+        keys.isEmpty() ? m_plan.linkedKeyColumn + QStringLiteral(" is null")
+                       : QLatin1Char('(') + KeyListCondition(m_plan.linkedKeyColumn, keys) + QLatin1Char(')');
+    m_plan.keysSql = NarrowedStatement(m_plan.keysSql, condition);
+    m_plan.countSql = NarrowedStatement(m_plan.countSql, condition);
 }
 
 void BrowseQuery::discoverColumns()

@@ -68,6 +68,8 @@ public:
     // True when RecordCount answers without reading: the count arrived, every row has been read, or
     // the mode reads every row at once. Until then a view shows the rows read so far with a "+".
     bool RecordCountKnown() const;
+    // The statements the last opening planned and ran: the keys, the count, the linked keys.
+    const BrowseStatements &statements() const { return m_plan; }
 
     QStringList fieldNames() const { return m_fields; }
     int fieldColumn(const QString &field) const { return m_fieldColumn.value(field, -1); }
@@ -130,6 +132,7 @@ private:
 
     void resetState();
     void openStatements();
+    void narrowToLinkedKeys();
     void discoverColumns();
     // Reads up to count rows from the cursor; false at its end.
     void readRows(int count);

@@ -8,6 +8,75 @@
 
 namespace {
 
+// The top-level pieces of text between the word separator (" and ", " or "), outside literals,
+// comments and parentheses.
+QStringList topLevelPieces(const QString &text, const QString &separator)
+{
+    QStringList pieces;
+    int depth = 0;
+    qsizetype start = 0;
+    for (qsizetype pos = 0; pos < text.size();) {
+        const qsizetype skipped = FbQuery::skipLiteralOrComment(text, pos);
+        if (skipped != pos) {
+            pos = skipped;
+            continue;
+        }
+        const QChar c = text.at(pos);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && c.isSpace() && pos + separator.size() + 1 < text.size() &&
+                 text.mid(pos + 1, separator.size()).compare(separator, Qt::CaseInsensitive) == 0 &&
+                 text.at(pos + separator.size() + 1).isSpace()) {
+            pieces << text.mid(start, pos - start);
+            pos += separator.size() + 1;
+            start = pos;
+            continue;
+        }
+        ++pos;
+    }
+    pieces << text.mid(start);
+    return pieces;
+}
+
+// Whether the conditions are false for a movie without a medium, whatever its own columns: one
+// of the conditions joined by "and" compares a medium's column with a constant, which is never
+// true while the column is null. Then the movies with a medium give the same answer, and the
+// engine may start from MEDIA and its indexes. Any other shape (an "or" at the top, "is null",
+// a function, another column) is left to the outer join.
+bool rejectsMissingMedium(const QString &tail, const QString &outerName)
+{
+    QString conditions = tail;
+    const qsizetype order = conditions.lastIndexOf(
+        QRegularExpression(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption));
+    if (order >= 0)
+        conditions.truncate(order);
+    static const QRegularExpression where(QStringLiteral("^\\s*where\\s"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch head = where.match(conditions);
+    if (!head.hasMatch())
+        return false;
+    conditions = conditions.mid(head.capturedEnd());
+    if (topLevelPieces(conditions, QStringLiteral("or")).size() > 1)
+        return false;
+    static const QRegularExpression comparison(
+        QStringLiteral(
+            "^\\s*(?:(\\w+)\\.)?(\\w+)\\s*(?:<>|!=|<=|>=|=|<|>)\\s*"
+            "(?:'(?:[^']|'')*'|-?\\d+(?:\\.\\d+)?|CURRENT_(?:TIMESTAMP|DATE)(?:\\s*[-+]\\s*\\d+(?:\\.\\d+)?)?)"
+            "\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString &piece : topLevelPieces(conditions, QStringLiteral("and"))) {
+        const QRegularExpressionMatch m = comparison.match(piece);
+        if (!m.hasMatch())
+            continue;
+        if (!m.captured(1).isEmpty() && m.captured(1).compare(outerName, Qt::CaseInsensitive) != 0)
+            continue;
+        if (MovieExtendedViewColumnSource(m.captured(2)).startsWith(QLatin1String("MEDIA.")))
+            return true;
+    }
+    return false;
+}
+
 // The source the movies view's keys and count are read from: MOVIE alone when the conditions and
 // the order name only MOVIE's columns, MOVIE with its medium when they name a medium's column too,
 // under the name the statement gives the view so that conditions that name it still hold. Every
@@ -66,8 +135,13 @@ QString movieKeySource(const QString &tail, const QString &outerName)
     }
     for (const QString &column : std::as_const(mediaColumns))
         select << QStringLiteral("MEDIA.") + column + QStringLiteral(" as ") + column;
-    return QStringLiteral("(select ") + select.join(QStringLiteral(", ")) +
-           QStringLiteral(" from MOVIE left outer join MEDIA on MEDIA.MEDIA_ID = MOVIE.MEDIA_ID) ") + outerName;
+    // From MEDIA when a movie without a medium cannot match: the engine then reads a medium's
+    // condition and order from MEDIA's indexes (an outer join fixes MOVIE as the first table).
+    const QString join = rejectsMissingMedium(tail, outerName)
+                             ? QStringLiteral(" from MEDIA left outer join MOVIE on MOVIE.MEDIA_ID = MEDIA.MEDIA_ID "
+                                              "where MOVIE.MOVIE_ID is not null) ")
+                             : QStringLiteral(" from MOVIE left outer join MEDIA on MEDIA.MEDIA_ID = MOVIE.MEDIA_ID) ");
+    return QStringLiteral("(select ") + select.join(QStringLiteral(", ")) + join + outerName;
 }
 
 // Whether a word of text starting at pos is name.
@@ -127,7 +201,82 @@ QString relationOnlyCount(const QString &conditions, const QString &outerName)
         .arg(m.captured(1), m.captured(2), m.captured(4), m.captured(5));
 }
 
+// The linked rows' keys for conditions that are one "exists (select 1 from LINK[, OTHER...] where
+// LINK.KEY = outer.KEY and rest)", rest standing on its own: "select first N LINK.KEY from LINK[,
+// OTHER...] where rest". Empty for any other shape.
+QString linkedKeys(const QString &conditions, const QString &outerName, const QString &keyColumn)
+{
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*where\\s+exists\\s*\\(\\s*select\\s+1\\s+from\\s+(\\w+)((?:\\s*,\\s*\\w+)*)\\s+where\\s+"
+                       "\\1\\.(\\w+)\\s*=\\s*(\\w+)\\.\\3\\s+and\\s+(.*)\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = shape.match(conditions);
+    if (!m.hasMatch() || m.captured(3).compare(keyColumn, Qt::CaseInsensitive) != 0 ||
+        m.captured(4).compare(outerName, Qt::CaseInsensitive) != 0 || !selfContained(m.captured(5), outerName))
+        return QString();
+    return QStringLiteral("select first %1 %2.%3 from %2%4 where %5")
+        .arg(QString::number(kMostLinkedKeys + 1), m.captured(1), m.captured(3), m.captured(2), m.captured(5));
+}
+
+// The letter bar's condition alone in the sort titles' order ("where lower(TITLESORT ) like 'm%'",
+// "order by TITLESORT ASC"): the key statement that walks the letter's part of its index and stops
+// after the first screen. The index on lower(TITLESORT) would find every title of the letter, and
+// the engine would sort them or walk every title before the letter. The first letter lowered is
+// the lowered title's first letter, so the narrowing takes no title away; the bar's own condition
+// still decides ("|| ''" keeps its index out of the plan). Empty for any other shape.
+QString letterKeys(const QString &head, const QString &conditions, const QStringList &lines)
+{
+    static const QRegularExpression letter(
+        QStringLiteral("^\\s*where\\s+lower\\(TITLESORT\\s*\\)\\s+like\\s+'([^'%_\\\\])%'\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression titleOrder(QStringLiteral("^\\s*order\\s+by\\s+TITLESORT(\\s+ASC)?\\s*$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = letter.match(conditions);
+    if (!m.hasMatch() || lines.isEmpty() || !titleOrder.match(lines.constLast()).hasMatch())
+        return QString();
+    const QString key = QLatin1String(kLetterTitleExpression);
+    return head +
+           QStringLiteral(" from MOVIE where %1 starting with '%2' and lower(TITLESORT) || '' like '%2%'\norder by %1")
+               .arg(key, m.captured(1));
+}
+
+// The conditions of a statement's tail without its order line.
+QString unorderedConditions(const QString &tail, const QStringList &lines)
+{
+    QString unordered = tail;
+    const qsizetype order = unordered.lastIndexOf(
+        QRegularExpression(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption));
+    if (order >= 0 && IsOrderLine(lines.constLast()))
+        unordered = unordered.left(order).trimmed().isEmpty() ? QString() : unordered.left(order);
+    while (unordered.endsWith(QLatin1Char('\n')) || unordered.endsWith(QLatin1Char(' ')))
+        unordered.chop(1);
+    return unordered;
+}
+
 } // namespace
+
+QString NarrowedStatement(const QString &statement, const QString &condition)
+{
+    int depth = 0;
+    for (qsizetype pos = 0; pos < statement.size();) {
+        const qsizetype skipped = FbQuery::skipLiteralOrComment(statement, pos);
+        if (skipped != pos) {
+            pos = skipped;
+            continue;
+        }
+        const QChar c = statement.at(pos);
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (depth == 0 && wordAt(statement, pos, QStringLiteral("where"))) {
+            QString narrowed = statement;
+            return narrowed.insert(pos + 5, QLatin1Char(' ') + condition + QStringLiteral(" and"));
+        }
+        ++pos;
+    }
+    return statement;
+}
 
 QString BaseSelectLine(ViewKind kind)
 {
@@ -250,27 +399,28 @@ BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines)
     plan.selectHead = QStringLiteral("select ") + first;
     plan.fromClause = QStringLiteral("from ") + select.captured(2) + rest;
 
+    // The alias the statement gives the table, or its name: what correlated conditions call it.
+    static const QRegularExpression aliasOf(QStringLiteral("^\\s+(as\\s+)?(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression keyword(QStringLiteral("^(where|order|group|plan|rows)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch alias = aliasOf.match(rest);
+    const bool aliased = alias.hasMatch() && !keyword.match(alias.captured(2)).hasMatch();
+    const QString outerName = aliased ? alias.captured(2) : select.captured(2);
+    const QString conditions = aliased ? rest.mid(alias.capturedEnd()) : rest;
+    // The order is the count's own business no more; the count caps "first N" itself.
+    const QString unordered = unorderedConditions(conditions, lines);
+    plan.linkedKeysSql = linkedKeys(unordered, outerName, FactsOf(kind).keyColumn);
+    if (!plan.linkedKeysSql.isEmpty())
+        plan.linkedKeyColumn = outerName + QLatin1Char('.') + FactsOf(kind).keyColumn;
+
     if (kind == ViewKind::Movies) {
-        // The alias the statement gives the view, or its name: what correlated conditions call it.
-        static const QRegularExpression aliasOf(QStringLiteral("^\\s+(as\\s+)?(\\w+)"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression keyword(QStringLiteral("^(where|order|group|plan|rows)$"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch alias = aliasOf.match(rest);
-        const bool aliased = alias.hasMatch() && !keyword.match(alias.captured(2)).hasMatch();
-        const QString outerName = aliased ? alias.captured(2) : select.captured(2);
-        const QString conditions = aliased ? rest.mid(alias.capturedEnd()) : rest;
         const QString source = movieKeySource(conditions, outerName);
         if (!source.isEmpty()) {
-            plan.keysSql = QStringLiteral("select ") + first + keys + QStringLiteral(" from ") + source + conditions;
-            // The order is the count's own business no more; the count caps "first N" itself.
-            QString unordered = conditions;
-            const qsizetype order = unordered.lastIndexOf(
-                QRegularExpression(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption));
-            if (order >= 0 && IsOrderLine(lines.constLast()))
-                unordered = unordered.left(order).trimmed().isEmpty() ? QString() : unordered.left(order);
-            while (unordered.endsWith(QLatin1Char('\n')) || unordered.endsWith(QLatin1Char(' ')))
-                unordered.chop(1);
+            plan.keysSql = letterKeys(QStringLiteral("select ") + first + keys, unordered, lines);
+            if (plan.keysSql.isEmpty())
+                plan.keysSql =
+                    QStringLiteral("select ") + first + keys + QStringLiteral(" from ") + source + conditions;
             const QString relation = relationOnlyCount(unordered, outerName);
             plan.countSql =
                 relation.isEmpty() ? QStringLiteral("select MOVIE_ID from ") + source + unordered : relation;

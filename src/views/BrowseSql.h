@@ -80,5 +80,17 @@ struct BrowseStatements
     QString countSql;
     // The "first N" of the select line; 0 when there is none.
     int limit = 0;
+    // When the conditions are one "exists" over linked tables alone (an award, a credit): the keys
+    // of the linked rows that match, at most kMostLinkedKeys + 1 of them, to be read first when the
+    // engine finds them by an index; empty otherwise.
+    QString linkedKeysSql;
+    // The condition on the row's key those keys make ("MOVIE_EXTENDED_VIEW.MOVIE_ID").
+    QString linkedKeyColumn;
 };
+// Above this many linked keys the view's own plan finds its first rows about as fast.
+constexpr int kMostLinkedKeys = 1000;
 BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines);
+// The statement narrowed by a condition that holds for every row it returns, put after its first
+// "where" outside parentheses and literals (so for conditions without an "or" at the top only);
+// the statement unchanged when it has no "where".
+QString NarrowedStatement(const QString &statement, const QString &condition);

@@ -206,8 +206,9 @@ QString keyLiteral(double key)
     return QString::number(key, 'g', 17);
 }
 
-// "COLUMN in (...) or COLUMN in (...)" in lists the engine accepts.
-QString keyLists(const QString &column, const QList<double> &keys)
+} // namespace
+
+QString KeyListCondition(const QString &column, const QList<double> &keys)
 {
     QStringList lists;
     for (qsizetype i = 0; i < keys.size(); i += kKeysPerList) {
@@ -218,6 +219,8 @@ QString keyLists(const QString &column, const QList<double> &keys)
     }
     return lists.join(QStringLiteral(" or "));
 }
+
+namespace {
 
 // The rows of the searched table that the link reaches from the source's rows; empty optional
 // when there are too many.
@@ -289,7 +292,7 @@ QString TextIndexNarrowing(FbConnection *db, const TextIndexTarget &target, cons
         const QString later = target.keyColumn + QStringLiteral(" > ") +
                               (largest.isNull() ? QStringLiteral("-1") : keyLiteral(largest.toDouble()));
         return QLatin1Char('(') +
-               (rows->isEmpty() ? later : keyLists(target.keyColumn, *rows) + QStringLiteral(" or ") + later) +
+               (rows->isEmpty() ? later : KeyListCondition(target.keyColumn, *rows) + QStringLiteral(" or ") + later) +
                QLatin1Char(')');
     } catch (const FbError &) {
         // Without its index (a collection a newer or older program left) the search reads every row.

@@ -72,6 +72,9 @@ struct TextIndexTarget
 // crew, keywords); empty for the others.
 std::optional<TextIndexTarget> TextIndexTargetOf(ViewKind kind, const QString &column);
 
+// "COLUMN in (...) or COLUMN in (...)" for the keys, in lists the engine accepts.
+QString KeyListCondition(const QString &column, const QList<double> &keys);
+
 // The one narrowing of a text search by the text index, put before the search's own condition
 // with "and": "(MOVIE_ID in (...) or MOVIE_ID > n)", the rows that hold every three-letter piece of
 // the text and the rows added after the search (keys above n). The condition itself still decides,

@@ -37,7 +37,7 @@ private slots:
         const CliRun info = RunCli({QStringLiteral("info"), path});
         QVERIFY2(info.exitCode == 0, qPrintable(info.err));
         const QStringList lines = info.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.value(0), QStringLiteral("version 20216"));
+        QCOMPARE(lines.value(0), QStringLiteral("version 20217"));
         QCOMPARE(lines.value(1), QStringLiteral("thumbnailsize 12"));
         QVERIFY(lines.contains(QStringLiteral("COUNTRYLIST 260")));
         QVERIFY(lines.contains(QStringLiteral("USERVIEW 6")));
@@ -358,7 +358,7 @@ private slots:
         QTest::newRow("every table, no row") << -1 << ""
                                              << "no row";
         QTest::newRow("the cast's table missing")
-            << -1 << "insert into DB_INFO (VERSION, THUMBNAILSIZE) values (20216, 12); drop table PERSON;"
+            << -1 << "insert into DB_INFO (VERSION, THUMBNAILSIZE) values (20217, 12); drop table PERSON;"
             << "missing: PERSON.";
     }
 
@@ -420,7 +420,7 @@ private slots:
         QVERIFY(holder.waitForFinished(60000));
         QVERIFY(waiting.waitForFinished(60000));
         QVERIFY2(waiting.exitCode() == 0, waiting.readAllStandardError().constData());
-        QVERIFY(waiting.readAllStandardOutput().startsWith("version 20216\n"));
+        QVERIFY(waiting.readAllStandardOutput().startsWith("version 20217\n"));
     }
 
     // Several runs started at once on an account that has no data folder yet (two cron jobs) each
@@ -469,7 +469,7 @@ private slots:
         QVERIFY2(created.exitCode == 0, qPrintable(created.err));
         const CliRun info = RunCli({QStringLiteral("info"), address});
         QVERIFY2(info.exitCode == 0, qPrintable(info.err));
-        QVERIFY(info.out.startsWith(QStringLiteral("version 20216\n")));
+        QVERIFY(info.out.startsWith(QStringLiteral("version 20217\n")));
         QVERIFY(info.out.contains(QStringLiteral("LANGUAGELIST 47")));
     }
 };

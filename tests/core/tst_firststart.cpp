@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(dm.MainConnection.databaseName(), path);
         QCOMPARE(ui.messages.size(), 1);
         QCOMPARE(ui.messages.first().text, GetText(10));
-        QCOMPARE(FbQuery::scalar(dm.MainConnection, QStringLiteral("select VERSION from DB_INFO")).toInt(), 20216);
+        QCOMPARE(FbQuery::scalar(dm.MainConnection, QStringLiteral("select VERSION from DB_INFO")).toInt(), 20217);
         QCOMPARE(CountRows(QStringLiteral("select * from LANGUAGELIST")), 47);
         const bool demo = answer == MessageAnswer::Yes;
         QCOMPARE(CountRows(QStringLiteral("select * from MOVIE")) > 20, demo);

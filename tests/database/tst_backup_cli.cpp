@@ -209,13 +209,13 @@ private slots:
         const CliRun run = RunCli({QStringLiteral("upgrade"), old, QStringLiteral("--verbose")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.out.contains(QStringLiteral("Upgrade to 6.11 successful. Running next update...\n")));
-        QVERIFY(run.out.endsWith(GetText(1630) + QStringLiteral("\nversion 1.00 -> 20216\n")));
+        QVERIFY(run.out.endsWith(GetText(1630) + QStringLiteral("\nversion 1.00 -> 20217\n")));
         // The one failing statement of the chain: step 1002 adds ROTTEN_RATING once more.
         QVERIFY2(run.err.contains(QStringLiteral("ROTTEN_RATING")), qPrintable(run.err));
 
         const CliRun again = RunCli({QStringLiteral("upgrade"), old});
         QCOMPARE(again.exitCode, 0);
-        QCOMPARE(again.out, QStringLiteral("version 20216 -> 20216\n"));
+        QCOMPARE(again.out, QStringLiteral("version 20217 -> 20217\n"));
     }
 
     void upgradeLeavesANewerCollection()

@@ -94,7 +94,7 @@ private slots:
         TDM1 dm;
         QVERIFY(dm.CreateRNZDB(TestDatabasePath(QStringLiteral("defaults")), false, true, false));
         FbConnection &c = dm.MainConnection;
-        QCOMPARE(FbQuery::scalar(c, QStringLiteral("select VERSION from DB_INFO")).toInt(), 20216);
+        QCOMPARE(FbQuery::scalar(c, QStringLiteral("select VERSION from DB_INFO")).toInt(), 20217);
         QCOMPARE(FbQuery::scalar(c, QStringLiteral("select THUMBNAILSIZE from DB_INFO")).toInt(), 12);
         QCOMPARE(FbQuery::scalar(c, QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")).toInt(), 4096);
         QCOMPARE(FbQuery::scalar(c, QStringLiteral("select trim(RDB$CHARACTER_SET_NAME) from RDB$DATABASE")).toString(),

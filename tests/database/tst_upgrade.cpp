@@ -311,7 +311,7 @@ private:
         QCOMPARE(SelectColumn(c, QStringLiteral("select NAME from ACTIONLIST order by ACTION_ID")),
                  (QStringList{"Buy", "Watch"}));
         QCOMPARE(SelectRow(c, QStringLiteral("select VERSION, THUMBNAILSIZE from DB_INFO")),
-                 (QVariantMap{{"VERSION", 20216}, {"THUMBNAILSIZE", 12}}));
+                 (QVariantMap{{"VERSION", 20217}, {"THUMBNAILSIZE", 12}}));
         QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from DB_INFO")), QStringList{"1"});
         // The text index holds the titles the collection had.
         QVERIFY(FbQuery::scalar(c, QStringLiteral("select count(*) from SEARCH_TEXT")).toInt() > 0);
@@ -388,7 +388,7 @@ private slots:
         QTest::newRow("three digits") << 611 << "6.11";
         QTest::newRow("first") << 100 << "1.00";
         QTest::newRow("four digits") << 1400 << "1400";
-        QTest::newRow("current") << 20216 << "20216";
+        QTest::newRow("current") << 20217 << "20217";
         QTest::newRow("two digits") << 99 << "99";
     }
 
@@ -637,23 +637,35 @@ private slots:
         QCOMPARE(ReadSchemaVersion(c), CurrentSchemaVersion);
     }
 
-    // Step 20213 creates its indexes on a collection of the version before it.
-    void step20213CreatesItsIndexes()
+    // The index steps create their indexes on a collection of the version before them.
+    void indexStepsCreateTheirIndexes_data()
     {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("step");
+        QTest::newRow("20213") << 20210 << 20213;
+        QTest::newRow("20217") << 20216 << 20217;
+    }
+
+    void indexStepsCreateTheirIndexes()
+    {
+        QFETCH(int, before);
+        QFETCH(int, step);
+        const QList<SchemaIndex> indexes = step == 20213 ? IndexesOfStep20213() : IndexesOfStep20217();
         RecordingUserInterface ui;
         TDM1 dm;
-        const QString path = TestDatabasePath(QStringLiteral("step20213"));
+        const QString path = TestDatabasePath(QStringLiteral("index-step-%1").arg(before));
         QVERIFY(dm.CreateRNZDB(path, false, true, false));
         FbConnection &c = dm.MainConnection;
-        for (const SchemaIndex &index : IndexesOfStep20213())
+        QVERIFY(!indexes.isEmpty());
+        for (const SchemaIndex &index : indexes)
             FbQuery::execute(c, QStringLiteral("drop index ") + QString::fromLatin1(index.name));
-        FbQuery::execute(c, QStringLiteral("update DB_INFO set VERSION = 20210"));
+        FbQuery::execute(c, QStringLiteral("update DB_INFO set VERSION = %1").arg(before));
         c.commit();
         c.disconnect();
         dm.UpgradeRNZDB();
         QVERIFY(dm.ConnectMainDatabase());
         QCOMPARE(ReadSchemaVersion(c), CurrentSchemaVersion);
-        for (const SchemaIndex &index : IndexesOfStep20213()) {
+        for (const SchemaIndex &index : indexes) {
             QCOMPARE(SelectColumn(c, QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = '%1'")
                                          .arg(QLatin1String(index.name))),
                      QStringList{"1"});

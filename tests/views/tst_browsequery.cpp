@@ -9,6 +9,7 @@
 #include "views/BrowseQuery.h"
 #include "views/BrowseSql.h"
 #include "views/CalculatedFields.h"
+#include "views/Search.h"
 #include "views/SearchValues.h"
 #include "views/ViewDatasets.h"
 #include "views/ViewFields.h"
@@ -501,6 +502,148 @@ private slots:
         removeExtraMovies();
     }
 
+    // The shortcuts of the key statement (a medium's condition read from MEDIA first, a view of
+    // award winners narrowed to their keys) give the view's own rows and count: on movies without a
+    // medium, awards whose movie is gone, a name in capitals, and conditions that keep the plain
+    // statement because a movie without a medium, or the view's own column, could match.
+    void keyShortcutsAgreeWithTheView_data()
+    {
+        QTest::addColumn<QString>("conditions");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("mediumFirst");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<bool>("narrowed"); // by the linked keys, which an index found
+        const QString titles = BuiltInOrderLine(ViewKind::Movies);
+        const QString awards = QStringLiteral("where exists (select 1 from MOVIEAWARDS where MOVIEAWARDS.MOVIE_ID = "
+                                              "MOVIE_EXTENDED_VIEW.MOVIE_ID and %1)");
+        QTest::newRow("added lately, newest first") << "where DATE_ADDED > CURRENT_TIMESTAMP-60"
+                                                    << "order by SEQNUMBER DESC" << true << false << false;
+        QTest::newRow("lent, named through the view")
+            << "where MOVIE_EXTENDED_VIEW.LEND_ID >= 0" << titles << true << false << false;
+        QTest::newRow("a movie's condition and a medium's text with a quote")
+            << "where MOVIETIME > 10\nand LOCATION <> 'it''s'" << titles << true << false << false;
+        QTest::newRow("a missing medium matches: is null")
+            << "where LOCATION is null" << titles << false << false << false;
+        QTest::newRow("a medium's condition or a movie's")
+            << "where LEND_ID >= 0\nor MOVIETIME > 100" << titles << false << false << false;
+        QTest::newRow("a function of a medium's column")
+            << "where coalesce(LOCATION, 'none') = 'none'" << titles << false << false << false;
+        QTest::newRow("a negated comparison") << "where not LOCATION = 'Shelf A'" << titles << false << false << false;
+        QTest::newRow("award winners, one in capitals, one whose movie is gone")
+            << awards.arg("lower(NAME) = 'oscar' and RESULT = 1") << titles << false << true << true;
+        QTest::newRow("award winners, the name a parameter")
+            << awards.arg("lower(NAME) = :AWARD and RESULT = 1") << titles << false << true << true;
+        QTest::newRow("award winners, no match")
+            << awards.arg("lower(NAME) = 'zzz' and RESULT = 1") << titles << false << true << true;
+        QTest::newRow("award winners, the parenthesis in a text")
+            << awards.arg("lower(NAME) = 'o(scar' or RESULT = 1") << titles << false << true << false;
+        QTest::newRow("awards, a condition on the view's own column")
+            << awards.arg("TITLE = 'Alpha'") << titles << false << true << false;
+        QTest::newRow("directors, two linked tables")
+            << "where " +
+                   LinkedNamesHead(QStringLiteral("DIRECTOR"), QStringLiteral("MOVIE_EXTENDED_VIEW"), QString()) +
+                   QStringLiteral("like '%director%')")
+            << titles << false << true << false;
+    }
+
+    void keyShortcutsAgreeWithTheView()
+    {
+        QFETCH(QString, conditions);
+        QFETCH(QString, order);
+        QFETCH(bool, mediumFirst);
+        QFETCH(bool, linked);
+        QFETCH(bool, narrowed);
+        addExtraMovies(); // movies without a medium
+        FbConnection &c = dm->MainConnection;
+        for (const char *sql : {
+                 "update MEDIA set DATE_ADDED = CURRENT_TIMESTAMP - 3 where MEDIA_ID in (1, 3)",
+                 "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, NAME, RESULT) values (11, 1, 'Oscar', 1)",
+                 "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, NAME, RESULT) values (12, 1, 'Oscar', 0)",
+                 "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, NAME, RESULT) values (14, 1, 'OSCAR', 1)",
+                 "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, NAME, RESULT) values (999, 1, 'Oscar', 1)",
+                 "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, NAME, RESULT) values (2001, 1, 'o(scar', 0)",
+             })
+            FbQuery::execute(c, QString::fromLatin1(sql));
+        c.commitRetaining();
+        const QStringList lines = {BaseSelectLine(ViewKind::Movies), conditions, order};
+        const BrowseStatements plan = PlanBrowseStatements(ViewKind::Movies, lines);
+        QCOMPARE(plan.keysSql.contains(QLatin1String("from MEDIA left outer join MOVIE")), mediumFirst);
+        QCOMPARE(!plan.linkedKeysSql.isEmpty(), linked);
+
+        QStringList expected =
+            SelectColumn(c, QStringLiteral("select MOVIE_ID from MOVIE_EXTENDED_VIEW\n") +
+                                QString(conditions).replace(QLatin1String(":AWARD"), QLatin1String("'oscar'")));
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Movie;
+        query.SQL.setLines(lines);
+        query.Params = {{QStringLiteral("AWARD"), QStringLiteral("oscar")}};
+        query.setOnDemand(true);
+        query.Open();
+        while (query.canFetchMore(QModelIndex()))
+            query.fetchMore(QModelIndex());
+        QStringList shown;
+        for (int r = 0; r < query.rowCount(); ++r)
+            shown << query.fieldValue(r, QStringLiteral("MOVIE_ID")).toString();
+        const bool keysNarrowed = query.statements().keysSql != plan.keysSql;
+        settleCounts();
+        const int counted = query.RecordCount();
+        query.Close();
+        query.Params.clear();
+        for (const char *sql : {"update MEDIA set DATE_ADDED = null", "delete from MOVIEAWARDS"})
+            FbQuery::execute(c, QString::fromLatin1(sql));
+        c.commitRetaining();
+        removeExtraMovies();
+        std::sort(expected.begin(), expected.end());
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, expected);
+        QCOMPARE(counted, int(expected.size()));
+        QCOMPARE(keysNarrowed, narrowed);
+    }
+
+    // The letter bar's key statement walks the letter's part of its own index: the same titles in
+    // the same order as the bar's condition, with capitals, lower-case titles, accents, a title of
+    // one letter and one with a tab after its letter.
+    void letterKeysAgreeWithTheView_data()
+    {
+        QTest::addColumn<QString>("letter");
+        for (const char *letter : {"m", "e", "i", "z", "a"})
+            QTest::newRow(letter) << QString::fromLatin1(letter);
+        QTest::newRow("an accented letter") << QStringLiteral("é");
+    }
+
+    void letterKeysAgreeWithTheView()
+    {
+        QFETCH(QString, letter);
+        FbConnection &c = dm->MainConnection;
+        const QStringList titles = {"MASH", "Mad", "mash",     "M",   "M\tTab", "Émile", "émile",
+                                    "Emma", "eve", "İstanbul", "ice", "Zorro",  "Ängel", "Ångström"};
+        FbQuery insert(c);
+        insert.setSql(QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT) "
+                                     "values (:ID, :ID, 1, :TITLE, :TITLE)"));
+        for (int i = 0; i < titles.size(); ++i) {
+            insert.setParam(QStringLiteral("ID"), 3000 + i);
+            insert.setParam(QStringLiteral("TITLE"), titles.at(i));
+            insert.exec();
+        }
+        const QStringList lines = QStringList{BaseSelectLine(ViewKind::Movies)} +
+                                  QuickFilterConditions(ViewKind::Movies, letter, false) +
+                                  QStringList{BuiltInOrderLine(ViewKind::Movies)};
+        const BrowseStatements plan = PlanBrowseStatements(ViewKind::Movies, lines);
+        QVERIFY2(plan.keysSql.contains(QLatin1String(kLetterTitleExpression)), qPrintable(plan.keysSql));
+        const QStringList expected =
+            SelectColumn(c, QStringLiteral("select TITLE from MOVIE_EXTENDED_VIEW\n") + lines.mid(1).join('\n'));
+        QStringList shown;
+        FbQuery walk(c);
+        walk.setSql(plan.keysSql);
+        walk.open();
+        while (walk.next())
+            shown << SelectColumn(c, QStringLiteral("select TITLE from MOVIE where MOVIE_ID = %1")
+                                         .arg(walk.value(QStringLiteral("MOVIE_ID")).toInt()))
+                         .value(0);
+        walk.close();
+        FbQuery::execute(c, QStringLiteral("delete from MOVIE where MOVIE_ID >= 3000"));
+        QCOMPARE(shown, expected);
+    }
+
     // The user typed again before the count arrived, or left the view: the old count never arrives.
     void staleCountIsDropped()
     {
@@ -553,6 +696,11 @@ private slots:
                                                   << "select MEDIA_ID from MEDIA order by DATE_ADDED DESC";
         QTest::newRow("added lately") << "IDX_MEDIA_DATE_ADDED_DESC"
                                       << "select count(*) from MEDIA where DATE_ADDED > CURRENT_TIMESTAMP-60";
+        QTest::newRow("media by running number, newest first")
+            << "IDX_MEDIA_SEQNUMBER_DESC"
+            << "select MEDIA_ID from MEDIA where DATE_ADDED > CURRENT_TIMESTAMP-60 order by SEQNUMBER DESC";
+        QTest::newRow("awards by name") << "IDX_MOVIEAWARDS_NAME_LOWER"
+                                        << "select MOVIE_ID from MOVIEAWARDS where lower(NAME) = 'oscar'";
         QTest::newRow("a series' episodes") << "IDX_TVSERIES_MOVIE_ID"
                                             << "select * from TVSERIES where MOVIE_ID = 11 order by EPISODE";
     }

@@ -175,11 +175,26 @@ private slots:
             << "select MOVIE_ID from " + withMedium.arg("MEDIA.SEQNUMBER as SEQNUMBER") << 0;
         QTest::newRow("movies, filtered by a medium's column: MOVIE with MEDIA")
             << ViewKind::Movies
-            << QStringList{"select * from MOVIE_EXTENDED_VIEW", "where LEND_ID >= 0", "order by TITLESORT ASC"}
+            << QStringList{"select * from MOVIE_EXTENDED_VIEW", "where LEND_ID >= 0 or LEND_ID is null",
+                           "order by TITLESORT ASC"}
             << "select MEDIA_ID, MOVIE_ID from " + withMedium.arg("MOVIE.TITLESORT, MEDIA.LEND_ID as LEND_ID") +
-                   "\nwhere LEND_ID >= 0\norder by TITLESORT ASC"
+                   "\nwhere LEND_ID >= 0 or LEND_ID is null\norder by TITLESORT ASC"
             << "select MOVIE_ID from " + withMedium.arg("MOVIE.TITLESORT, MEDIA.LEND_ID as LEND_ID") +
-                   "\nwhere LEND_ID >= 0"
+                   "\nwhere LEND_ID >= 0 or LEND_ID is null"
+            << 0;
+        const QString mediumFirst = QStringLiteral(
+            "(select MOVIE.MEDIA_ID, MOVIE.MOVIE_ID, %1 from MEDIA left outer join MOVIE on MOVIE.MEDIA_ID = "
+            "MEDIA.MEDIA_ID where MOVIE.MOVIE_ID is not null) MOVIE_EXTENDED_VIEW");
+        QTest::newRow("movies, a medium's column compared with a constant: MEDIA first")
+            << ViewKind::Movies
+            << QStringList{"select * from MOVIE_EXTENDED_VIEW", "where DATE_ADDED > CURRENT_TIMESTAMP-60",
+                           "order by SEQNUMBER DESC"}
+            << "select MEDIA_ID, MOVIE_ID from " +
+                   mediumFirst.arg("MEDIA.DATE_ADDED as DATE_ADDED, MEDIA.SEQNUMBER as SEQNUMBER") +
+                   "\nwhere DATE_ADDED > CURRENT_TIMESTAMP-60\norder by SEQNUMBER DESC"
+            << "select MOVIE_ID from " +
+                   mediumFirst.arg("MEDIA.DATE_ADDED as DATE_ADDED, MEDIA.SEQNUMBER as SEQNUMBER") +
+                   "\nwhere DATE_ADDED > CURRENT_TIMESTAMP-60"
             << 0;
         QTest::newRow("movies, a lookup's column: the view")
             << ViewKind::Movies

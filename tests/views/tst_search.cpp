@@ -166,6 +166,18 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("or lower(ORIGTITLE ) like '%wars%')"));
     }
 
+    // A piece found in more rows than a limit is not counted again at that limit or a smaller one,
+    // but a larger limit counts it again, and the rows are found as before.
+    void commonPiecesSpareOnlyTheirCount()
+    {
+        const QStringList pieces = TextIndexPieces(QStringLiteral("Wars"), false);
+        QVERIFY(!TextIndexRows(db(), TextSource::Movie, pieces, 0));
+        QVERIFY(!TextIndexRows(db(), TextSource::Movie, pieces, 0));
+        QCOMPARE(TextIndexRows(db(), TextSource::Movie, pieces, 1000),
+                 std::optional<QList<double>>(QList<double>{102}));
+        QCOMPARE(TextIndexRows(db(), TextSource::Person, pieces, 1000), std::optional<QList<double>>(QList<double>{}));
+    }
+
     // A collection whose piece index leads with the piece (schema version 20214) gets it led by the
     // source; the index finds the same rows either way, and a second call changes nothing.
     void pieceIndexLedBySource()
