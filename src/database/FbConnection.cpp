@@ -231,6 +231,16 @@ QString EnsureSharingEngine()
 
 namespace FbApi {
 
+void freeStatement(IStatement *statement)
+{
+    try {
+        Status st;
+        statement->free(&st.w); // releases the interface on success
+    } catch (...) {
+        statement->release();
+    }
+}
+
 IMaster *master()
 {
     static IMaster *const instance = [] {
@@ -382,15 +392,8 @@ bool FbConnection::keepStatement(const QByteArray &text, Firebird::IStatement *s
     if (m_reuseDepth == 0 || !m_attachment)
         return false;
     m_keptStatements.append({text, statement});
-    if (m_keptStatements.size() > keptAtMost) {
-        Firebird::IStatement *oldest = m_keptStatements.takeFirst().second;
-        try {
-            Status st;
-            oldest->free(&st.w);
-        } catch (...) {
-            oldest->release();
-        }
-    }
+    if (m_keptStatements.size() > keptAtMost)
+        FbApi::freeStatement(m_keptStatements.takeFirst().second);
     return true;
 }
 
@@ -398,16 +401,10 @@ void FbConnection::freeKeptStatements(bool attachmentGoing)
 {
     const auto kept = std::exchange(m_keptStatements, {});
     for (const auto &[text, statement] : kept) {
-        if (attachmentGoing) {
+        if (attachmentGoing)
             statement->release();
-            continue;
-        }
-        try {
-            Status st;
-            statement->free(&st.w);
-        } catch (...) {
-            statement->release();
-        }
+        else
+            FbApi::freeStatement(statement);
     }
 }
 

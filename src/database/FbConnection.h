@@ -258,4 +258,6 @@ Firebird::IUtil *util();
 // The engine's message for a status: every line, joined with "\n".
 QString statusText(Firebird::IStatus *status);
 FbError errorFromStatus(Firebird::IStatus *status);
+// Frees a prepared statement on the engine, or only drops the handle when the engine refuses.
+void freeStatement(Firebird::IStatement *statement);
 } // namespace FbApi

@@ -204,16 +204,8 @@ void FbQuery::releaseStatement()
     if (!m_statement)
         return;
     // Definitions change what a statement means, so only the others are kept.
-    if (m_statementType != isc_info_sql_stmt_ddl && m_connection->keepStatement(m_preparedText, m_statement)) {
-        m_statement = nullptr;
-        return;
-    }
-    try {
-        Status st;
-        m_statement->free(&st.w);
-    } catch (...) {
-        m_statement->release();
-    }
+    if (m_statementType == isc_info_sql_stmt_ddl || !m_connection->keepStatement(m_preparedText, m_statement))
+        FbApi::freeStatement(m_statement);
     m_statement = nullptr;
 }
 

@@ -6,15 +6,17 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace {
 
-// The top-level pieces of text between the word separator (" and ", " or "), outside literals,
-// comments and parentheses.
-QStringList topLevelPieces(const QString &text, const QString &separator)
+// Calls visit(pos, depth) for each character of text outside literals and comments that is not a
+// parenthesis, with the depth of the parentheses around it; visit gives the position to go on
+// from, or -1 to stop. Returns the depth after the last character walked: below 0 when a
+// parenthesis closes before one opens.
+int walkOutsideLiterals(const QString &text, const std::function<qsizetype(qsizetype pos, int depth)> &visit)
 {
-    QStringList pieces;
     int depth = 0;
-    qsizetype start = 0;
     for (qsizetype pos = 0; pos < text.size();) {
         const qsizetype skipped = FbQuery::skipLiteralOrComment(text, pos);
         if (skipped != pos) {
@@ -22,20 +24,36 @@ QStringList topLevelPieces(const QString &text, const QString &separator)
             continue;
         }
         const QChar c = text.at(pos);
-        if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0 && c.isSpace() && pos + separator.size() + 1 < text.size() &&
-                 text.mid(pos + 1, separator.size()).compare(separator, Qt::CaseInsensitive) == 0 &&
-                 text.at(pos + separator.size() + 1).isSpace()) {
-            pieces << text.mid(start, pos - start);
-            pos += separator.size() + 1;
-            start = pos;
+        if (c == QLatin1Char('(') || c == QLatin1Char(')')) {
+            depth += c == QLatin1Char('(') ? 1 : -1;
+            if (depth < 0)
+                return depth;
+            ++pos;
             continue;
         }
-        ++pos;
+        pos = visit(pos, depth);
+        if (pos < 0)
+            break;
     }
+    return depth;
+}
+
+// The top-level pieces of text between the word separator (" and ", " or "), outside literals,
+// comments and parentheses.
+QStringList topLevelPieces(const QString &text, const QString &separator)
+{
+    QStringList pieces;
+    qsizetype start = 0;
+    walkOutsideLiterals(text, [&](qsizetype pos, int depth) {
+        if (depth == 0 && text.at(pos).isSpace() && pos + separator.size() + 1 < text.size() &&
+            text.mid(pos + 1, separator.size()).compare(separator, Qt::CaseInsensitive) == 0 &&
+            text.at(pos + separator.size() + 1).isSpace()) {
+            pieces << text.mid(start, pos - start);
+            start = pos + separator.size() + 1;
+            return start;
+        }
+        return pos + 1;
+    });
     pieces << text.mid(start);
     return pieces;
 }
@@ -158,23 +176,12 @@ bool wordAt(const QString &text, qsizetype pos, const QString &name)
 // outerName: a condition that stands on its own inside the subselect.
 bool selfContained(const QString &text, const QString &outerName)
 {
-    int depth = 0;
-    for (qsizetype pos = 0; pos < text.size();) {
-        const qsizetype skipped = FbQuery::skipLiteralOrComment(text, pos);
-        if (skipped != pos) {
-            pos = skipped;
-            continue;
-        }
-        const QChar c = text.at(pos);
-        if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')') && --depth < 0)
-            return false;
-        else if (wordAt(text, pos, outerName))
-            return false;
-        ++pos;
-    }
-    return depth == 0;
+    bool namesOuter = false;
+    const int depth = walkOutsideLiterals(text, [&](qsizetype pos, int) {
+        namesOuter = wordAt(text, pos, outerName);
+        return namesOuter ? -1 : pos + 1;
+    });
+    return !namesOuter && depth == 0;
 }
 
 // The count of movies narrowed by one relation alone (a genre, a cast member, a keyword: the
@@ -257,25 +264,14 @@ QString unorderedConditions(const QString &tail, const QStringList &lines)
 
 QString NarrowedStatement(const QString &statement, const QString &condition)
 {
-    int depth = 0;
-    for (qsizetype pos = 0; pos < statement.size();) {
-        const qsizetype skipped = FbQuery::skipLiteralOrComment(statement, pos);
-        if (skipped != pos) {
-            pos = skipped;
-            continue;
-        }
-        const QChar c = statement.at(pos);
-        if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        else if (depth == 0 && wordAt(statement, pos, QStringLiteral("where"))) {
-            QString narrowed = statement;
-            return narrowed.insert(pos + 5, QLatin1Char(' ') + condition + QStringLiteral(" and"));
-        }
-        ++pos;
-    }
-    return statement;
+    QString narrowed = statement;
+    walkOutsideLiterals(statement, [&](qsizetype pos, int depth) -> qsizetype {
+        if (depth > 0 || !wordAt(statement, pos, QStringLiteral("where")))
+            return pos + 1;
+        narrowed.insert(pos + 5, QLatin1Char(' ') + condition + QStringLiteral(" and"));
+        return -1;
+    });
+    return narrowed;
 }
 
 QString BaseSelectLine(ViewKind kind)
