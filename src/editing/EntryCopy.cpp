@@ -54,8 +54,7 @@ const QStringList &copiedMediaColumns()
 
 QList<QVariantMap> readRows(FbQuery &query, const QVariantMap &params)
 {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.setParam(it.key(), it.value());
+    query.setParams(params);
     query.open();
     QList<QVariantMap> rows;
     const QStringList columns = query.columnNames();
@@ -71,8 +70,7 @@ QList<QVariantMap> readRows(FbQuery &query, const QVariantMap &params)
 
 void run(FbQuery &query, const QVariantMap &params)
 {
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        query.setParam(it.key(), it.value());
+    query.setParams(params);
     query.exec();
 }
 

@@ -23,7 +23,7 @@ IncomingTitle incomingOf(const CsvEntry &entry)
     IncomingTitle row;
     row.imdbNumber = entry.imdbNumber;
     row.tmdbId = entry.tmdbId;
-    row.title = entry.title.isEmpty() ? entry.originalTitle : entry.title;
+    row.title = entry.givenTitle();
     row.year = entry.year;
     return row;
 }
@@ -31,7 +31,7 @@ IncomingTitle incomingOf(const CsvEntry &entry)
 // The title a row is searched by: its year beside it narrows the search.
 QString stagedTitle(const CsvEntry &entry)
 {
-    const QString title = entry.title.isEmpty() ? entry.originalTitle : entry.title;
+    const QString title = entry.givenTitle();
     return entry.year.isEmpty() ? title : QStringLiteral("%1 (%2)").arg(title, entry.year);
 }
 
@@ -44,7 +44,7 @@ int mediaTypeOf(FbConnection &db, const CsvEntry &entry, int chosen)
 // without the year that only narrowed the search.
 void takeRowTitles(FbConnection &db, const CsvEntry &entry, double mediaId, MovieRecord *movie, QStringList *columns)
 {
-    const QString title = entry.title.isEmpty() ? entry.originalTitle : entry.title;
+    const QString title = entry.givenTitle();
     const QString original = entry.originalTitle.isEmpty() ? title : entry.originalTitle;
     movie->FTitle = title;
     movie->FTitleSort = MakeSortTitle(title);
@@ -130,16 +130,13 @@ void ownMovieColumns(const CsvEntry &entry, MovieRecord &movie, QStringList &col
     }
 }
 
-// The row's own data of the medium, into its record with the columns it fills.
-void ownMediaColumns(FbConnection &db, const CsvEntry &entry, MediaRecord &media, QStringList &columns)
+// The row's own data of the medium, into its record with the columns it fills; its media type is
+// the medium's from the start (mediaTypeOf).
+void ownMediaColumns(const CsvEntry &entry, MediaRecord &media, QStringList &columns)
 {
     if (!entry.location.isEmpty()) {
         media.FLocation = entry.location;
         addColumn(columns, QStringLiteral("LOCATION"));
-    }
-    if (!entry.mediaType.isEmpty()) {
-        media.FMediaType_ID = GetOrCreateLookup(db, Lookup::MediaType, entry.mediaType);
-        addColumn(columns, QStringLiteral("MEDIATYPE_ID"));
     }
     if (const QString barcode = KeepAlphanumerics(entry.barcode); !barcode.isEmpty()) {
         media.FUPC = barcode;
@@ -206,7 +203,11 @@ void ApplyCsvOwnData(FbConnection &db, const CsvEntry &entry, double mediaId, do
     MediaRecord media;
     media.FMedia_ID = mediaId;
     QStringList mediaColumns;
-    ownMediaColumns(db, entry, media, mediaColumns);
+    ownMediaColumns(entry, media, mediaColumns);
+    if (!entry.mediaType.isEmpty()) {
+        media.FMediaType_ID = mediaTypeOf(db, entry, 0);
+        mediaColumns << QStringLiteral("MEDIATYPE_ID");
+    }
     if (!mediaColumns.isEmpty())
         MediaStore(db).updateColumns(media, mediaColumns, MediaStore::Stamp::Keep);
 }
@@ -233,9 +234,7 @@ CsvStoringResult StoreCsvRowsWithIds(FbConnection &db, const QList<CsvEntry> &en
     // The row's own data goes into the entry's rows as they are inserted.
     const CsvEntry *storing = nullptr;
     module.ownMovieData = [&](MovieRecord &movie, QStringList &columns) { ownMovieColumns(*storing, movie, columns); };
-    module.ownMediaData = [&](MediaRecord &media, QStringList &columns) {
-        ownMediaColumns(db, *storing, media, columns);
-    };
+    module.ownMediaData = [&](MediaRecord &media, QStringList &columns) { ownMediaColumns(*storing, media, columns); };
     int seqNumber = 0;
     int chosenType = -1;
     qsizetype next = 0;

@@ -458,10 +458,8 @@ QDate CsvDate(const QString &field)
 
 QString CsvEntry::shownTitle() const
 {
-    if (!title.isEmpty())
-        return title;
-    if (!originalTitle.isEmpty())
-        return originalTitle;
+    if (const QString given = givenTitle(); !given.isEmpty())
+        return given;
     if (imdbNumber > 0)
         return QStringLiteral("tt%1").arg(imdbNumber, 7, 10, QLatin1Char('0'));
     return tmdbId;

@@ -102,7 +102,9 @@ struct CsvEntry
     QStringList genres;
 
     bool hasId() const { return imdbNumber > 0 || !tmdbId.isEmpty(); }
-    // The title shown for it: the title, else the original title, else its number.
+    // The title, else the original title; empty when the row names neither.
+    QString givenTitle() const { return title.isEmpty() ? originalTitle : title; }
+    // The title shown for it: the given title, else its number.
     QString shownTitle() const;
 };
 

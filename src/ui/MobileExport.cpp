@@ -246,8 +246,7 @@ ExportResult WriteMobilePackage(FbConnection &db, const QString &sql, const QVar
     try {
         FbQuery movies(db);
         movies.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            movies.setParam(it.key(), it.value());
+        movies.setParams(params);
         DetailQueries details(db);
         movies.open();
         int done = 0;
