@@ -28,6 +28,8 @@ QString TestDatabasePath(const QString &stem);
 QString TestCollectionAt(const QString &where, const QString &stem);
 // The bytes of a file; empty when it cannot be read.
 QByteArray FileContent(const QString &path);
+// Writes bytes to path, replacing the file and making its folders; false when it cannot.
+bool WriteFileContent(const QString &path, const QByteArray &bytes);
 
 // A disk that is nearly full, for this process: while the object lives, no file can grow beyond
 // `bytes` (a write past it fails with "File too large" instead of sending SIGXFSZ). It works for

@@ -14,10 +14,8 @@ class TestCliCsvImport : public QObject
     static QString write(const QString &name, const QByteArray &bytes)
     {
         const QString path = TestHome() + QLatin1Char('/') + name;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!WriteFileContent(path, bytes))
             qFatal("cannot write %s", qPrintable(path));
-        file.write(bytes);
         return path;
     }
 

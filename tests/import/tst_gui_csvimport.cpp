@@ -31,10 +31,8 @@ class TestGuiCsvImport : public QObject
     QString writeCsv(const QByteArray &text)
     {
         const QString path = TestHome() + QStringLiteral("/movies.csv");
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!WriteFileContent(path, text))
             qFatal("cannot write the file");
-        file.write(text);
         return path;
     }
 

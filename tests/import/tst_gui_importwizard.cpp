@@ -69,10 +69,8 @@ class TestGuiImportWizard : public QObject
     QString writeList(const QByteArray &text)
     {
         const QString path = TestHome() + QStringLiteral("/titles.txt");
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!WriteFileContent(path, text))
             qFatal("cannot write the list");
-        file.write(text);
         return path;
     }
 

@@ -32,10 +32,7 @@ void copyFixture(const QString &name, const QString &to)
 
 void touch(const QString &path, const QByteArray &bytes = "video")
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY(WriteFileContent(path, bytes));
 }
 
 void writePoster(const QString &path, QColor colour)

@@ -50,11 +50,7 @@ private slots:
         const double first = storeMovie(QStringLiteral("First"), root.filePath(QStringLiteral("one/first.mkv")));
         storeMovie(QStringLiteral("Second"), root.filePath(QStringLiteral("two/second.mkv")));
         QDir().mkpath(root.filePath(QStringLiteral("one")));
-        QDir().mkpath(root.filePath(QStringLiteral("two")));
-        QFile foreign(root.filePath(QStringLiteral("two/second.nfo")));
-        QVERIFY(foreign.open(QIODevice::WriteOnly));
-        foreign.write("not ours");
-        foreign.close();
+        QVERIFY(WriteFileContent(root.filePath(QStringLiteral("two/second.nfo")), "not ours"));
 
         TNfoExport_frm dialog(db(), {first});
         QVERIFY(dialog.selectedChoice()->isChecked());

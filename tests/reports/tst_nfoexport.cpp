@@ -32,10 +32,7 @@ QByteArray jpeg(QColor colour)
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    QVERIFY(WriteFileContent(path, bytes));
 }
 
 NfoMovie fullMovie()
