@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 
@@ -319,46 +320,38 @@ std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource 
 {
     if (pieces.isEmpty())
         return std::nullopt;
-    const QString ofSource = QStringLiteral(" and SOURCE = ") + sourceNumber(source);
-    // The rarest piece leads: the others are looked up for its rows only.
-    QString leading;
-    int fewest = limit + 2;
+    // Each piece's rows are read while they are few, and the rows that hold every such piece are
+    // the candidates: a few index reads and no probe per row. A piece in more rows than the limit
+    // narrows too little to be read; the search's own condition still tests it.
+    std::optional<QSet<double>> candidates;
+    FbQuery query(connection);
+    query.setSql(QStringLiteral("select first %1 ROW_ID from SEARCH_TEXT where PIECE = :PIECE and SOURCE = %2")
+                     .arg(QString::number(limit + 1), sourceNumber(source)));
     for (const QString &piece : pieces) {
         const QString common =
             connection.databaseName() + QLatin1Char('|') + sourceNumber(source) + QLatin1Char('|') + piece;
         if (commonPieces().knownAbove(common, limit))
             continue;
-        const int count =
-            FbQuery::scalar(connection, QStringLiteral("select count(*) from (select first %1 1 as ONE from "
-                                                       "SEARCH_TEXT where PIECE = %2%3)")
-                                            .arg(QString::number(fewest), QuotedStr(piece), ofSource))
-                .toInt();
-        if (count > limit)
-            commonPieces().remember(common, limit);
-        if (count < fewest) {
-            fewest = count;
-            leading = piece;
+        QSet<double> rows;
+        int entries = 0; // a row holds a piece once per place it has it
+        query.setParam(QStringLiteral("PIECE"), piece);
+        query.open();
+        while (query.next()) {
+            ++entries;
+            rows.insert(query.value(0).toDouble());
         }
+        query.close();
+        if (entries > limit) {
+            commonPieces().remember(common, limit);
+            continue;
+        }
+        candidates = candidates ? candidates->intersect(rows) : rows;
+        if (candidates->isEmpty())
+            break;
     }
-    if (leading.isEmpty())
+    if (!candidates)
         return std::nullopt; // every piece is in more rows than the limit
-    // The leading piece is in at most limit + 1 rows, each perhaps more than once.
-    QString sql = QStringLiteral("select distinct a.ROW_ID from SEARCH_TEXT a where a.PIECE = %1 and a.SOURCE = %2")
-                      .arg(QuotedStr(leading), sourceNumber(source));
-    for (const QString &piece : pieces) {
-        if (piece != leading)
-            sql += QStringLiteral(" and exists (select 1 from SEARCH_TEXT b where b.PIECE = %1%2 and b.ROW_ID = "
-                                  "a.ROW_ID)")
-                       .arg(QuotedStr(piece), QStringLiteral(" and b.SOURCE = ") + sourceNumber(source));
-    }
-    QList<double> rows;
-    FbQuery query(connection);
-    query.setSql(sql);
-    query.open();
-    while (query.next())
-        rows << query.value(0).toDouble();
-    query.close();
-    if (rows.size() > limit)
-        return std::nullopt;
+    QList<double> rows(candidates->cbegin(), candidates->cend());
+    std::sort(rows.begin(), rows.end());
     return rows;
 }

@@ -54,7 +54,9 @@ void SetTextIndexTriggersActive(FbConnection &connection, bool active);
 // than three letters give none. Letters are Unicode code points, as the engine counts them.
 QStringList TextIndexPieces(const QString &pattern, bool wildcards);
 
-// The keys of the rows of a source that hold every piece, at most limit of them; empty optional
-// when there are more (the index would not narrow much: a scan finds them as fast) or no pieces.
+// The keys of the rows of a source that hold every piece found in at most limit rows (so at most
+// limit keys), in ascending order; a piece in more rows is left to the search's own condition.
+// Empty optional when every piece is in more rows (the index would not narrow much: a scan finds
+// them as fast) or there are no pieces.
 std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource source, const QStringList &pieces,
                                            int limit);

@@ -166,6 +166,25 @@ void BrowseQuery::openStatements()
     }
 }
 
+namespace {
+
+// Whether every table a plan reads in its natural order holds few rows, so that the read ends soon
+// whatever it matches: a collection without awards reads its empty award tables so.
+bool readsFewRowsInNaturalOrder(FbConnection &connection, const QString &plan)
+{
+    static const QRegularExpression natural(QStringLiteral("(\\w+) NATURAL"));
+    for (const QRegularExpressionMatch &m : natural.globalMatch(plan)) {
+        const QVariant rows =
+            FbQuery::scalar(connection, QStringLiteral("select count(*) from (select first %1 1 as ONE from %2)")
+                                            .arg(QString::number(kMostLinkedKeys + 1), m.captured(1)));
+        if (rows.toInt() > kMostLinkedKeys)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // A view narrowed by linked rows alone (the award winners) reads the keys of those rows first
 // when an index finds them, and then its rows by those keys: without them the engine walks every
 // row in the view's order and probes its links, however few match. The view's own condition
@@ -178,7 +197,7 @@ void BrowseQuery::narrowToLinkedKeys()
     try {
         FbQuery linked(m_connection);
         linked.setSql(m_plan.linkedKeysSql);
-        if (linked.plan().contains(QLatin1String("NATURAL")))
+        if (!readsFewRowsInNaturalOrder(m_connection, linked.plan()))
             return; // reading the links whole could take longer than the view's own walk
         for (const QString &name : linked.paramNames())
             linked.setParam(name, paramValue(Params, name));
@@ -201,7 +220,7 @@ void BrowseQuery::narrowToLinkedKeys()
     const QString condition =
         keys.isEmpty() ? m_plan.linkedKeyColumn + QStringLiteral(" is null")
                        : QLatin1Char('(') + KeyListCondition(m_plan.linkedKeyColumn, keys) + QLatin1Char(')');
-    m_plan.keysSql = NarrowedStatement(m_plan.keysSql, condition);
+    m_plan.keysSql = SortedByTheEngine(NarrowedStatement(m_plan.keysSql, condition), SQL.lastLine());
     m_plan.countSql = NarrowedStatement(m_plan.countSql, condition);
 }
 

@@ -58,6 +58,14 @@ QStringList topLevelPieces(const QString &text, const QString &separator)
     return pieces;
 }
 
+// The conditions after their leading "where"; empty when they do not begin with one.
+QString afterWhere(const QString &conditions)
+{
+    static const QRegularExpression where(QStringLiteral("^\\s*where\\s"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch head = where.match(conditions);
+    return head.hasMatch() ? conditions.mid(head.capturedEnd()) : QString();
+}
+
 // Whether the conditions are false for a movie without a medium, whatever its own columns: one
 // of the conditions joined by "and" compares a medium's column with a constant, which is never
 // true while the column is null. Then the movies with a medium give the same answer, and the
@@ -70,11 +78,9 @@ bool rejectsMissingMedium(const QString &tail, const QString &outerName)
         QRegularExpression(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption));
     if (order >= 0)
         conditions.truncate(order);
-    static const QRegularExpression where(QStringLiteral("^\\s*where\\s"), QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch head = where.match(conditions);
-    if (!head.hasMatch())
+    conditions = afterWhere(conditions);
+    if (conditions.isEmpty())
         return false;
-    conditions = conditions.mid(head.capturedEnd());
     if (topLevelPieces(conditions, QStringLiteral("or")).size() > 1)
         return false;
     static const QRegularExpression comparison(
@@ -172,10 +178,13 @@ bool wordAt(const QString &text, qsizetype pos, const QString &name)
            !inWord(pos + name.size());
 }
 
-// Whether text closes every parenthesis it opens, none before it is opened, and never names
-// outerName: a condition that stands on its own inside the subselect.
+// Whether text closes every parenthesis it opens, none before it is opened, never names
+// outerName and has no "or" at its top: a condition that stands on its own inside the subselect,
+// which the "and" before it joins whole to the link ("link and a or b" holds without the link).
 bool selfContained(const QString &text, const QString &outerName)
 {
+    if (topLevelPieces(text, QStringLiteral("or")).size() > 1)
+        return false;
     bool namesOuter = false;
     const int depth = walkOutsideLiterals(text, [&](qsizetype pos, int) {
         namesOuter = wordAt(text, pos, outerName);
@@ -245,6 +254,38 @@ QString letterKeys(const QString &head, const QString &conditions, const QString
     return head +
            QStringLiteral(" from MOVIE where %1 starting with '%2' and lower(TITLESORT) || '' like '%2%'\norder by %1")
                .arg(key, m.captured(1));
+}
+
+// Whether text is wholly inside one pair of parentheses: "(a) and (b)" is not.
+bool enclosedInParentheses(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (!trimmed.startsWith(QLatin1Char('(')) || !trimmed.endsWith(QLatin1Char(')')))
+        return false;
+    // Inside, no parenthesis closes before it opens ("(a) and (b)" has "a) and (b" inside).
+    const QString inner = trimmed.mid(1, trimmed.size() - 2);
+    return walkOutsideLiterals(inner, [](qsizetype pos, int) { return pos + 1; }) == 0;
+}
+
+// Whether conditions (without "where") hold for no row outside a list of keys: one of the pieces
+// joined by "and", perhaps inside parentheses, is the text index's narrowing, "(KEY in (…) or …
+// or KEY > N)".
+bool narrowedToKeyList(const QString &conditions, const QString &keyColumn)
+{
+    if (topLevelPieces(conditions, QStringLiteral("or")).size() > 1)
+        return false;
+    const QRegularExpression keyList(
+        QStringLiteral("^\\(\\s*(?:%1\\s+in\\s*\\([-+\\d.eE,\\s]+\\)\\s+or\\s+)*%1\\s*>\\s*[-+\\d.eE]+\\s*\\)$")
+            .arg(keyColumn),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString &piece : topLevelPieces(conditions, QStringLiteral("and"))) {
+        const QString trimmed = piece.trimmed();
+        if (keyList.match(trimmed).hasMatch())
+            return true;
+        if (enclosedInParentheses(trimmed) && narrowedToKeyList(trimmed.mid(1, trimmed.size() - 2), keyColumn))
+            return true;
+    }
+    return false;
 }
 
 // The conditions of a statement's tail without its order line.
@@ -420,9 +461,31 @@ BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines)
             const QString relation = relationOnlyCount(unordered, outerName);
             plan.countSql =
                 relation.isEmpty() ? QStringLiteral("select MOVIE_ID from ") + source + unordered : relation;
-            return plan;
         }
     }
-    plan.keysSql = QStringLiteral("select ") + first + keys + QStringLiteral(" from ") + select.captured(2) + rest;
+    if (plan.keysSql.isEmpty())
+        plan.keysSql = QStringLiteral("select ") + first + keys + QStringLiteral(" from ") + select.captured(2) + rest;
+    if (narrowedToKeyList(afterWhere(unordered), FactsOf(kind).keyColumn))
+        plan.keysSql = SortedByTheEngine(plan.keysSql, lines.constLast());
     return plan;
+}
+
+QString SortedByTheEngine(const QString &statement, const QString &orderLine)
+{
+    if (!IsOrderLine(orderLine) || !statement.endsWith(orderLine))
+        return statement;
+    static const QRegularExpression head(QStringLiteral("^\\s*order\\s+by\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*([A-Za-z]\\w*)(\\s+(?:asc|desc)(?:ending)?)?(\\s+nulls\\s+(?:first|last))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList items;
+    for (const QString &piece : orderLine.mid(head.match(orderLine).capturedEnd()).split(QLatin1Char(','))) {
+        const QRegularExpressionMatch m = item.match(piece);
+        if (!m.hasMatch())
+            return statement; // an expression, a place number or a collation: left to the engine's choice
+        items << QStringLiteral("coalesce(%1, %1)").arg(m.captured(1)) + m.captured(2) + m.captured(3);
+    }
+    return statement.left(statement.size() - orderLine.size()) + QStringLiteral("order by ") +
+           items.join(QStringLiteral(", "));
 }

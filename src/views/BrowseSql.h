@@ -90,6 +90,12 @@ struct BrowseStatements
 // Above this many linked keys the view's own plan finds its first rows about as fast.
 constexpr int kMostLinkedKeys = 1000;
 BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines);
+// The statement with its order line (its last line) sorted by the engine instead of walked along
+// an index: for a statement that reads a few listed keys, whose walk in the index's order would
+// pass every row to find them. Each column becomes "coalesce(C, C)", which keeps its type,
+// collation and the place of nulls but matches no index. Unchanged when the order line names
+// anything but plain columns.
+QString SortedByTheEngine(const QString &statement, const QString &orderLine);
 // The statement narrowed by a condition that holds for every row it returns, put after its first
 // "where" outside parentheses and literals (so for conditions without an "or" at the top only);
 // the statement unchanged when it has no "where".

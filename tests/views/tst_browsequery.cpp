@@ -388,6 +388,9 @@ private slots:
             << LinkedNamesHead(QStringLiteral("GENRE_ID"), view, QString()) +
                    QStringLiteral("like '%a%' and MOVIE_EXTENDED_VIEW.MOVIETIME > 100)")
             << false;
+        QTest::newRow("a relation with an or that holds without the link")
+            << LinkedNamesHead(QStringLiteral("GENRE_ID"), view, QString()) + QStringLiteral("like '%a%' or 1 = 1)")
+            << false;
         QTest::newRow("a character name, no names table")
             << LinkedNamesHead(QStringLiteral("CHARACTERNAME"), view, QString()) + QStringLiteral("like '%a%')")
             << false;
@@ -536,14 +539,16 @@ private slots:
         QTest::newRow("award winners, no match")
             << awards.arg("lower(NAME) = 'zzz' and RESULT = 1") << titles << false << true << true;
         QTest::newRow("award winners, the parenthesis in a text")
-            << awards.arg("lower(NAME) = 'o(scar' or RESULT = 1") << titles << false << true << false;
+            << awards.arg("lower(NAME) = 'o(scar' and RESULT = 1") << titles << false << true << true;
+        QTest::newRow("awards, an or that holds without the link")
+            << awards.arg("lower(NAME) = 'zzz' or RESULT = 1") << titles << false << false << false;
         QTest::newRow("awards, a condition on the view's own column")
             << awards.arg("TITLE = 'Alpha'") << titles << false << true << false;
         QTest::newRow("directors, two linked tables")
             << "where " +
                    LinkedNamesHead(QStringLiteral("DIRECTOR"), QStringLiteral("MOVIE_EXTENDED_VIEW"), QString()) +
                    QStringLiteral("like '%director%')")
-            << titles << false << true << false;
+            << titles << false << true << true;
     }
 
     void keyShortcutsAgreeWithTheView()
@@ -642,6 +647,106 @@ private slots:
         walk.close();
         FbQuery::execute(c, QStringLiteral("delete from MOVIE where MOVIE_ID >= 3000"));
         QCOMPARE(shown, expected);
+    }
+
+    // Conditions narrowed to a few listed keys (the text index's candidates) sort those rows
+    // instead of walking the whole index in the view's order: the same rows in the same order, with
+    // capitals, accents, equal years and missing years or ratings.
+    void keyListsAreSortedByTheEngine_data()
+    {
+        QTest::addColumn<QString>("conditions");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<bool>("sorted");
+        const QString keys = QStringLiteral("(MOVIE_ID in (3000,3001,3002,3004,3005,3006,11,13) or MOVIE_ID > 3007)");
+        const QString titles = BuiltInOrderLine(ViewKind::Movies);
+        QTest::newRow("instant search") << "where " + keys +
+                                               "\nand ( lower(TITLE ) like '%m%' or lower(ORIGTITLE ) like '%m%')"
+                                        << titles << true;
+        QTest::newRow("a filter's text, inside parentheses")
+            << "where ( " + keys + " and lower(TITLE) like '%e%')\nand MOVIETIME is null"
+            << "order by PRODUCTIONYEAR DESC, TITLESORT" << true;
+        QTest::newRow("a medium's column, rating descending")
+            << "where " + keys + "\nand (LOCATION is null or LOCATION <> 'x')"
+            << "order by USERRATING DESC, TITLESORT ASC" << true;
+        QTest::newRow("an or at the top") << "where " + keys + "\nor MOVIE_ID = 12" << titles << false;
+        QTest::newRow("an expression in the order") << "where " + keys << "order by lower(TITLESORT)" << false;
+        QTest::newRow("no key list") << QStringLiteral("where MOVIE_ID in (3000, 3001)") << titles << false;
+    }
+
+    void keyListsAreSortedByTheEngine()
+    {
+        QFETCH(QString, conditions);
+        QFETCH(QString, order);
+        QFETCH(bool, sorted);
+        FbConnection &c = dm->MainConnection;
+        const QStringList titles = {"MASH", "Mad", "mash", "M", "Émile", "émile", "Emma", "eve", "Ängel", "Zorro"};
+        FbQuery insert(c);
+        insert.setSql(
+            QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT, "
+                           "PRODUCTIONYEAR, USERRATING) values (:ID, :ID, 1, :TITLE, :TITLE, :YEAR, :RATING)"));
+        for (int i = 0; i < titles.size(); ++i) {
+            insert.setParam(QStringLiteral("ID"), 3000 + i);
+            insert.setParam(QStringLiteral("TITLE"), titles.at(i));
+            insert.setParam(QStringLiteral("YEAR"), i % 3 == 0 ? QVariant() : QVariant(i % 2 ? "1999" : "2001"));
+            insert.setParam(QStringLiteral("RATING"), i % 4 == 0 ? QVariant() : QVariant(i % 3));
+            insert.exec();
+        }
+        const QStringList lines = {BaseSelectLine(ViewKind::Movies), conditions, order};
+        const BrowseStatements plan = PlanBrowseStatements(ViewKind::Movies, lines);
+        const QStringList expected =
+            SelectColumn(c, QStringLiteral("select MOVIE_ID from MOVIE_EXTENDED_VIEW\n") + conditions + '\n' + order);
+        QStringList shown;
+        FbQuery walk(c);
+        walk.setSql(plan.keysSql);
+        walk.open();
+        while (walk.next())
+            shown << walk.value(QStringLiteral("MOVIE_ID")).toString();
+        walk.close();
+        FbQuery::execute(c, QStringLiteral("delete from MOVIE where MOVIE_ID >= 3000"));
+        QCOMPARE(plan.keysSql.contains(QLatin1String("coalesce(")), sorted);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(shown, expected);
+    }
+
+    // The award winners among the people read their keys first, also where the award tables are
+    // read whole because they hold no rows (most collections have no awards): then the view
+    // answers at once instead of probing every person's awards.
+    void awardWinningPeopleReadTheirKeysFirst()
+    {
+        FbConnection &c = dm->MainConnection;
+        const QStringList lines = {BaseSelectLine(ViewKind::Persons),
+                                   QStringLiteral("where exists (select 1 from MOVIEAWARDS_PERSON, MOVIEAWARDS where "
+                                                  "MOVIEAWARDS_PERSON.PERSON_ID = PERSON.PERSON_ID and "
+                                                  "MOVIEAWARDS.MOVIE_ID = MOVIEAWARDS_PERSON.MOVIE_ID and "
+                                                  "MOVIEAWARDS.AUTOINDEX = MOVIEAWARDS_PERSON.AUTOINDEX and "
+                                                  "lower(MOVIEAWARDS.NAME) = 'oscar' and MOVIEAWARDS.RESULT = 1)"),
+                                   BuiltInOrderLine(ViewKind::Persons)};
+        const BrowseStatements plan = PlanBrowseStatements(ViewKind::Persons, lines);
+        BrowseQuery &query = ViewDatasetsOf(*dm).qry_Person;
+        const auto shownNames = [&] {
+            query.SQL.setLines(lines);
+            query.setOnDemand(false);
+            query.Open();
+            QVERIFY(query.statements().keysSql != plan.keysSql);
+        };
+        FbQuery::execute(c, QStringLiteral("delete from MOVIEAWARDS_PERSON"));
+        FbQuery::execute(c, QStringLiteral("delete from MOVIEAWARDS"));
+        shownNames();
+        QCOMPARE(titles(query), QStringList());
+
+        for (const char *sql : {
+                 "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, NAME, RESULT) values (11, 1, 'Oscar', 1)",
+                 "insert into MOVIEAWARDS (MOVIE_ID, AUTOINDEX, NAME, RESULT) values (12, 1, 'Oscar', 0)",
+                 "insert into MOVIEAWARDS_PERSON (MOVIE_ID, AUTOINDEX, PERSON_ID) values (11, 1, 104)",
+                 "insert into MOVIEAWARDS_PERSON (MOVIE_ID, AUTOINDEX, PERSON_ID) values (11, 1, 102)",
+                 "insert into MOVIEAWARDS_PERSON (MOVIE_ID, AUTOINDEX, PERSON_ID) values (12, 1, 101)",
+             })
+            FbQuery::execute(c, QString::fromLatin1(sql));
+        shownNames();
+        const QStringList winners = titles(query);
+        query.Close();
+        c.rollbackRetaining();
+        QCOMPARE(winners, (QStringList{"Amy Director", "Wes Writer"}));
     }
 
     // The user typed again before the count arrived, or left the view: the old count never arrives.
