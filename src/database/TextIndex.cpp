@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QSet>
 
 #include <algorithm>
 
@@ -320,38 +319,45 @@ std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource 
 {
     if (pieces.isEmpty())
         return std::nullopt;
-    // Each piece's rows are read while they are few, and the rows that hold every such piece are
-    // the candidates: a few index reads and no probe per row. A piece in more rows than the limit
-    // narrows too little to be read; the search's own condition still tests it.
-    std::optional<QSet<double>> candidates;
-    FbQuery query(connection);
-    query.setSql(QStringLiteral("select first %1 ROW_ID from SEARCH_TEXT where PIECE = :PIECE and SOURCE = %2")
-                     .arg(QString::number(limit + 1), sourceNumber(source)));
+    // The pieces in few rows narrow; a piece in more rows than the limit narrows too little to be
+    // read, and the search's own condition still tests it.
+    const QString ofSource = sourceNumber(source);
+    QStringList rare;
+    FbQuery count(connection); // prepared once for every piece
+    count.setSql(QStringLiteral("select count(*) from (select first %1 1 as ONE from SEARCH_TEXT where PIECE = "
+                                ":PIECE and SOURCE = %2)")
+                     .arg(QString::number(limit + 1), ofSource));
     for (const QString &piece : pieces) {
-        const QString common =
-            connection.databaseName() + QLatin1Char('|') + sourceNumber(source) + QLatin1Char('|') + piece;
+        const QString common = connection.databaseName() + QLatin1Char('|') + ofSource + QLatin1Char('|') + piece;
         if (commonPieces().knownAbove(common, limit))
             continue;
-        QSet<double> rows;
-        int entries = 0; // a row holds a piece once per place it has it
-        query.setParam(QStringLiteral("PIECE"), piece);
-        query.open();
-        while (query.next()) {
-            ++entries;
-            rows.insert(query.value(0).toDouble());
-        }
-        query.close();
-        if (entries > limit) {
+        count.setParam(QStringLiteral("PIECE"), piece);
+        count.open();
+        const int rows = count.next() ? count.value(0).toInt() : 0;
+        count.close();
+        if (rows > limit) {
             commonPieces().remember(common, limit);
             continue;
         }
-        candidates = candidates ? candidates->intersect(rows) : rows;
-        if (candidates->isEmpty())
-            break;
+        if (rows == 0)
+            return QList<double>(); // no row holds every piece
+        rare << QuotedStr(piece);
     }
-    if (!candidates)
+    if (rare.isEmpty())
         return std::nullopt; // every piece is in more rows than the limit
-    QList<double> rows(candidates->cbegin(), candidates->cend());
+    // The rows that hold every rare piece, each piece perhaps more than once. Grouped by "ROW_ID +
+    // 0", the engine sorts the few entries of these pieces instead of walking the whole index of
+    // the rows.
+    FbQuery query(connection);
+    query.setSql(
+        QStringLiteral("select first %1 ROW_ID + 0 from SEARCH_TEXT where SOURCE = %2 and PIECE in (%3) "
+                       "group by 1 having count(distinct PIECE) = %4")
+            .arg(QString::number(limit + 1), ofSource, rare.join(QLatin1Char(',')), QString::number(rare.size())));
+    query.open();
+    QList<double> rows;
+    while (query.next())
+        rows << query.value(0).toDouble();
+    query.close();
     std::sort(rows.begin(), rows.end());
     return rows;
 }
