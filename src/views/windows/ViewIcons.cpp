@@ -6,6 +6,7 @@
 
 #include "views/BrowseSql.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -39,6 +40,35 @@ QPainterPath starPath(const QRectF &r)
 {
     const double outer = r.width() / 2.0;
     return ::starPath(r.center(), outer, outer * 0.45);
+}
+
+// The five stars of a rating, half stars for odd ratings, on a transparent strip.
+QPixmap starStrip(int rating, qreal ratio)
+{
+    QPixmap strip(QSize(5 * (StarSize + 1), StarSize) * ratio);
+    strip.setDevicePixelRatio(ratio);
+    strip.fill(Qt::transparent);
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QColor gold(241, 179, 0);
+    const QColor empty(200, 200, 200);
+    for (int i = 0; i < 5; ++i) {
+        const QRectF r(i * (StarSize + 1), 0, StarSize, StarSize);
+        const QPainterPath star = starPath(r);
+        painter.setBrush(empty);
+        painter.drawPath(star);
+        const int filled = rating - 2 * i; // 2: whole star, 1: half a star
+        if (filled <= 0)
+            continue;
+        painter.save();
+        if (filled == 1)
+            painter.setClipRect(QRectF(r.left(), r.top(), r.width() / 2, r.height()));
+        painter.setBrush(gold);
+        painter.drawPath(star);
+        painter.restore();
+    }
+    return strip;
 }
 
 } // namespace
@@ -90,27 +120,15 @@ int starsWidth()
 void drawStars(QPainter *painter, const QRect &cell, int rating)
 {
     rating = std::clamp(rating, 0, 10);
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QColor gold(241, 179, 0);
-    const QColor empty(200, 200, 200);
-    for (int i = 0; i < 5; ++i) {
-        const QRectF r(cell.left() + 2 + i * (StarSize + 1), cell.bottom() - 2 - StarSize + 1, StarSize, StarSize);
-        const QPainterPath star = starPath(r);
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(empty);
-        painter->drawPath(star);
-        const int filled = rating - 2 * i; // 2: whole star, 1: half a star
-        if (filled <= 0)
-            continue;
-        painter->save();
-        if (filled == 1)
-            painter->setClipRect(QRectF(r.left(), r.top(), r.width() / 2, r.height()));
-        painter->setBrush(gold);
-        painter->drawPath(star);
-        painter->restore();
-    }
-    painter->restore();
+    const QPaintDevice *device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    // Antialiased paths, drawn for every rated row, cost a list's first screen about as much as
+    // reading its rows: each rating is drawn once per pixel ratio and copied from then on.
+    static QHash<QPair<int, qreal>, QPixmap> strips;
+    QPixmap &strip = strips[qMakePair(rating, ratio)];
+    if (strip.isNull())
+        strip = starStrip(rating, ratio);
+    painter->drawPixmap(QPoint(cell.left() + 2, cell.bottom() - 1 - StarSize), strip);
 }
 
 QRect checkBoxRect(const QRect &cell)
