@@ -60,6 +60,8 @@ double waitForCount(TViewManager_frm &vm, const QElapsedTimer &start)
     return start.nsecsElapsed() / 1e6;
 }
 
+constexpr int kTimedRuns = 3;
+
 int run(int size, const QString &cache)
 {
     TDM1 dm;
@@ -78,8 +80,11 @@ int run(int size, const QString &cache)
         vm.setViewCurrentType(ViewType::List);
         vm.ChangeView(1, QStringLiteral("Movies"));
         paint(vm);
+        // Ours is the lowest of kTimedRuns after a warm-up, as the engine's is the lowest of its runs.
         const auto measure = [&](const QString &name, const std::function<void()> &search) {
-            for (const bool again : {false, true}) {
+            double lowest = -1;
+            QString shownAndCounted;
+            for (int run = 0; run <= kTimedRuns; ++run) {
                 vm.cmd_ShowAllClick(QStringLiteral("*"));
                 paint(vm);
                 QElapsedTimer timer;
@@ -89,12 +94,14 @@ int run(int size, const QString &cache)
                 const double ms = timer.nsecsElapsed() / 1e6;
                 const QString shown = host.countText;
                 const double counted = waitForCount(vm, timer);
-                if (again)
-                    figures.append(
-                        {name, ms, vm.DataControllerInUse()->SQL.text(),
-                         shown + QStringLiteral(", then %1 after %2 ms").arg(host.countText).arg(counted, 0, 'f', 1),
-                         FirstRowsPlan(dm.MainConnection, *vm.DataControllerInUse())});
+                if (run == 0 || (lowest >= 0 && ms >= lowest))
+                    continue;
+                lowest = ms;
+                shownAndCounted =
+                    shown + QStringLiteral(", then %1 after %2 ms").arg(host.countText).arg(counted, 0, 'f', 1);
             }
+            figures.append({name, lowest, vm.DataControllerInUse()->SQL.text(), shownAndCounted,
+                            FirstRowsPlan(dm.MainConnection, *vm.DataControllerInUse())});
         };
         const auto instant = [&](const QString &text) {
             return [&vm, text] {

@@ -42,6 +42,9 @@
 
 namespace {
 
+// Openings timed after the first; the lowest of them is compared with the engine.
+constexpr int kTimedRuns = 3;
+
 class BenchHost : public ViewHost
 {
 public:
@@ -243,19 +246,25 @@ void runUserViews(TDM1 &dm, int size, const char *mode)
                                dramaView(dm)};
     QElapsedTimer timer;
     for (const QString &name : views) {
-        for (const bool again : {false, true}) {
+        // The first opening, then the lowest of the openings after it (the engine's figure is the
+        // lowest of its runs too).
+        double lowest = -1;
+        for (int run = 0; run <= kTimedRuns; ++run) {
             ViewDatasetsOf(dm).CloseViewDatasets();
             ViewDatasetsOf(dm).qry_Movie.SQL.clear();
             timer.start();
             vm.ChangeView(9, name);
             paint(vm);
-            const QByteArray figure = "user view " + name.toUtf8() + (again ? " (again)" : "");
             const double ms = timer.nsecsElapsed() / 1e6;
-            report(size, mode, figure.constData(), ms, "ms");
-            if (again)
-                compareWithEngine(dm, figure.constData(), ms, ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()),
-                                  host.countText);
+            if (run == 0)
+                report(size, mode, ("user view " + name.toUtf8()).constData(), ms, "ms");
+            else if (lowest < 0 || ms < lowest)
+                lowest = ms;
         }
+        const QByteArray figure = "user view " + name.toUtf8() + " (again)";
+        report(size, mode, figure.constData(), lowest, "ms");
+        compareWithEngine(dm, figure.constData(), lowest, ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()),
+                          host.countText);
         std::printf("%d movies, %-9s   shown: %s; SQL: %s\n", size, mode, qPrintable(host.countText),
                     qPrintable(ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()).SQL.text().simplified()));
     }
