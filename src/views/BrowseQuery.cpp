@@ -221,6 +221,8 @@ void BrowseQuery::narrowToLinkedKeys()
         keys.isEmpty() ? m_plan.linkedKeyColumn + QStringLiteral(" is null")
                        : QLatin1Char('(') + KeyListCondition(m_plan.linkedKeyColumn, keys) + QLatin1Char(')');
     m_plan.keysSql = SortedByTheEngine(NarrowedStatement(m_plan.keysSql, condition), SQL.lastLine());
+    // The normal mode reads the rows whole with the same conditions.
+    m_plan.fromClause = SortedByTheEngine(NarrowedStatement(m_plan.fromClause, condition), SQL.lastLine());
     m_plan.countSql = NarrowedStatement(m_plan.countSql, condition);
 }
 

@@ -727,7 +727,9 @@ private slots:
             query.SQL.setLines(lines);
             query.setOnDemand(false);
             query.Open();
+            // The normal mode reads the rows whole: their statement is narrowed as well.
             QVERIFY(query.statements().keysSql != plan.keysSql);
+            QVERIFY(query.statements().fromClause != plan.fromClause);
         };
         FbQuery::execute(c, QStringLiteral("delete from MOVIEAWARDS_PERSON"));
         FbQuery::execute(c, QStringLiteral("delete from MOVIEAWARDS"));
