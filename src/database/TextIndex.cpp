@@ -315,7 +315,7 @@ QStringList TextIndexPieces(const QString &pattern, bool wildcards)
 }
 
 std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource source, const QStringList &pieces,
-                                           int limit)
+                                           int limit, const std::optional<TextIndexLink> &link)
 {
     if (pieces.isEmpty())
         return std::nullopt;
@@ -347,17 +347,25 @@ std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource 
         return std::nullopt; // every piece is in more rows than the limit
     // The rows that hold every rare piece, each piece perhaps more than once. Grouped by "ROW_ID +
     // 0", the engine sorts the few entries of these pieces instead of walking the whole index of
-    // the rows.
+    // the rows. A link is followed in the same statement: only its answer comes back.
+    const QString holding = QStringLiteral("select ROW_ID + 0 as SOURCE_ROW from SEARCH_TEXT where SOURCE = %1 and "
+                                           "PIECE in (%2) group by 1 having count(distinct PIECE) = %3")
+                                .arg(ofSource, rare.join(QLatin1Char(',')), QString::number(rare.size()));
+    const QString first = QStringLiteral("select first ") + QString::number(limit + 1);
     FbQuery query(connection);
-    query.setSql(
-        QStringLiteral("select first %1 ROW_ID + 0 from SEARCH_TEXT where SOURCE = %2 and PIECE in (%3) "
-                       "group by 1 having count(distinct PIECE) = %4")
-            .arg(QString::number(limit + 1), ofSource, rare.join(QLatin1Char(',')), QString::number(rare.size())));
+    if (link)
+        query.setSql(first + QStringLiteral(" distinct LINKED.%1 from (%2) HOLDING join %3 LINKED on LINKED.%4 = "
+                                            "HOLDING.SOURCE_ROW")
+                                 .arg(link->toColumn, holding, link->table, link->fromColumn));
+    else
+        query.setSql(first + QStringLiteral(" SOURCE_ROW from (%1) HOLDING").arg(holding));
     query.open();
     QList<double> rows;
     while (query.next())
         rows << query.value(0).toDouble();
     query.close();
+    if (rows.size() > limit)
+        return std::nullopt; // the link reaches too many rows to narrow much
     std::sort(rows.begin(), rows.end());
     return rows;
 }

@@ -58,5 +58,15 @@ QStringList TextIndexPieces(const QString &pattern, bool wildcards);
 // limit keys), in ascending order; a piece in more rows is left to the search's own condition.
 // Empty optional when every piece is in more rows (the index would not narrow much: a scan finds
 // them as fast) or there are no pieces.
+// The rows of another table that a link table reaches from a source's rows: the movies of a
+// person's credits (CASTCREW, PERSON_ID to MOVIE_ID), of a keyword (KEYWORD, KEYWORD_ID to MOVIE_ID).
+struct TextIndexLink
+{
+    QString table;
+    QString fromColumn; // holds the source's keys
+    QString toColumn;   // holds the keys answered
+};
+// With a link, the keys it reaches from those rows instead, at most limit of them; empty optional
+// when it reaches more.
 std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource source, const QStringList &pieces,
-                                           int limit);
+                                           int limit, const std::optional<TextIndexLink> &link = std::nullopt);

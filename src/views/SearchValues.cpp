@@ -9,8 +9,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <QSet>
-
 #include <cmath>
 
 namespace {
@@ -220,36 +218,9 @@ QString KeyListCondition(const QString &column, const QList<double> &keys)
     return lists.join(QStringLiteral(" or "));
 }
 
-namespace {
-
-// The rows of the searched table that the link reaches from the source's rows; empty optional
-// when there are too many.
-std::optional<QList<double>> linkedRows(FbConnection &db, const QString &link, const QList<double> &sourceRows)
-{
-    QSet<double> found;
-    for (qsizetype i = 0; i < sourceRows.size(); i += kKeysPerList) {
-        QStringList literals;
-        for (const double key : sourceRows.mid(i, kKeysPerList))
-            literals << keyLiteral(key);
-        FbQuery query(db);
-        query.setSql(link.arg(literals.join(QLatin1Char(','))));
-        query.open();
-        while (query.next()) {
-            found.insert(query.value(0).toDouble());
-            if (found.size() > kMostNarrowedRows)
-                return std::nullopt;
-        }
-    }
-    QList<double> rows(found.cbegin(), found.cend());
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-} // namespace
-
 std::optional<TextIndexTarget> TextIndexTargetOf(ViewKind kind, const QString &column)
 {
-    const QString persons = QStringLiteral("select distinct MOVIE_ID from CASTCREW where PERSON_ID in (%1)");
+    const TextIndexLink credits{QStringLiteral("CASTCREW"), QStringLiteral("PERSON_ID"), QStringLiteral("MOVIE_ID")};
     switch (kind) {
     case ViewKind::Movies:
         if (column == QLatin1String("TITLE") || column == QLatin1String("ORIGTITLE") ||
@@ -257,10 +228,11 @@ std::optional<TextIndexTarget> TextIndexTargetOf(ViewKind kind, const QString &c
             return TextIndexTarget{TextSource::Movie, QStringLiteral("MOVIE_ID"), QStringLiteral("MOVIE"), {}};
         if (column == QLatin1String("CAST") || column == QLatin1String("DIRECTOR") ||
             column == QLatin1String("CREDIT") || column == QLatin1String("PERSON_ID"))
-            return TextIndexTarget{TextSource::Person, QStringLiteral("MOVIE_ID"), QStringLiteral("MOVIE"), persons};
+            return TextIndexTarget{TextSource::Person, QStringLiteral("MOVIE_ID"), QStringLiteral("MOVIE"), credits};
         if (column == QLatin1String("KEYWORD_ID"))
-            return TextIndexTarget{TextSource::Keyword, QStringLiteral("MOVIE_ID"), QStringLiteral("MOVIE"),
-                                   QStringLiteral("select distinct MOVIE_ID from KEYWORD where KEYWORD_ID in (%1)")};
+            return TextIndexTarget{
+                TextSource::Keyword, QStringLiteral("MOVIE_ID"), QStringLiteral("MOVIE"),
+                TextIndexLink{QStringLiteral("KEYWORD"), QStringLiteral("KEYWORD_ID"), QStringLiteral("MOVIE_ID")}};
         break;
     case ViewKind::Media:
         if (column == QLatin1String("TITLE"))
@@ -282,9 +254,8 @@ QString TextIndexNarrowing(FbConnection *db, const TextIndexTarget &target, cons
     if (pieces.isEmpty())
         return QString();
     try {
-        std::optional<QList<double>> rows = TextIndexRows(*db, target.source, pieces, kMostNarrowedRows);
-        if (rows && !target.link.isEmpty())
-            rows = linkedRows(*db, target.link, *rows);
+        const std::optional<QList<double>> rows =
+            TextIndexRows(*db, target.source, pieces, kMostNarrowedRows, target.link);
         if (!rows)
             return QString();
         const QVariant largest =

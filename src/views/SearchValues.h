@@ -64,9 +64,9 @@ QString LinkedNamesHead(const QString &column, const QString &outerTable, const 
 struct TextIndexTarget
 {
     TextSource source;
-    QString keyColumn; // in the searched table or view
-    QString keyTable;  // the table whose largest key marks the rows added after the search
-    QString link;      // empty, or a select of keyColumn's values from the source keys in "%1"
+    QString keyColumn;                 // in the searched table or view
+    QString keyTable;                  // the table whose largest key marks the rows added after the search
+    std::optional<TextIndexLink> link; // from the source's rows to keyColumn's, when they differ
 };
 // The target of a column of a kind's searches (titles, original titles, taglines, names, cast and
 // crew, keywords); empty for the others.

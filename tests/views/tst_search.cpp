@@ -178,6 +178,24 @@ private slots:
         QCOMPARE(TextIndexRows(db(), TextSource::Person, pieces, 1000), std::optional<QList<double>>(QList<double>{}));
     }
 
+    // Through a link, the rows it reaches from the rows that hold the pieces, each once: the movies
+    // of the persons named so. More of them than the limit is no narrowing.
+    void linkedRowsAreTheRowsReached()
+    {
+        const TextIndexLink credits{QStringLiteral("CASTCREW"), QStringLiteral("PERSON_ID"),
+                                    QStringLiteral("MOVIE_ID")};
+        const QStringList pieces = TextIndexPieces(QStringLiteral("Director"), false);
+        QList<double> expected;
+        for (const QString &key : SelectColumn(db(), QStringLiteral("select distinct MOVIE_ID from CASTCREW where "
+                                                                    "PERSON_ID in (select PERSON_ID from PERSON where "
+                                                                    "lower(NAME) like '%director%') order by 1")))
+            expected << key.toDouble();
+        QVERIFY(expected.size() > 1);
+        QCOMPARE(TextIndexRows(db(), TextSource::Person, pieces, 1000, credits),
+                 std::optional<QList<double>>(expected));
+        QVERIFY(!TextIndexRows(db(), TextSource::Person, pieces, int(expected.size()) - 1, credits));
+    }
+
     // A collection whose piece index leads with the piece (schema version 20214) gets it led by the
     // source; the index finds the same rows either way, and a second call changes nothing.
     void pieceIndexLedBySource()
