@@ -35,6 +35,14 @@ const unsigned char kTextBlobParameters[] = {
     isc_blob_text,    isc_bpb_source_interp, 1, kCharSetUtf8,  isc_bpb_target_interp, 1,
     kCharSetUtf8};
 
+// An EXECUTE BLOCK names its own variables with a colon; it takes no parameters by name.
+bool isExecuteBlock(const QString &sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*execute\\s+block\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return head.match(sql).hasMatch();
+}
+
 bool isNameStart(QChar c)
 {
     return (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
@@ -226,7 +234,7 @@ void FbQuery::setSql(const QString &sql)
 
     m_sql = sql;
     m_positions.clear();
-    m_engineSql = m_paramCheck ? translateParameters(sql, &m_positions) : sql;
+    m_engineSql = m_paramCheck && !isExecuteBlock(sql) ? translateParameters(sql, &m_positions) : sql;
     m_names.clear();
     for (const QString &name : std::as_const(m_positions))
         if (!m_names.contains(name))

@@ -288,6 +288,46 @@ bool narrowedToKeyList(const QString &conditions, const QString &keyColumn)
     return false;
 }
 
+// The newest years first, each year's titles in order ("order by PRODUCTIONYEAR DESC, TITLESORT")
+// over MOVIE's own columns: a block that finds each year from the descending index by the one
+// before it and reads that year's titles along the index of year and title, so that the first
+// screen reads only the newest years. The order's directions differ, which no index serves: the
+// engine would sort every movie before the first row. Movies without a year come last, as the
+// order puts them. Empty for any other shape, or for conditions with parameters (the block takes
+// none).
+QString yearDescendingKeys(const QStringList &keyColumns, const QString &conditions, const QStringList &lines)
+{
+    static const QRegularExpression order(
+        QStringLiteral("^\\s*order\\s+by\\s+PRODUCTIONYEAR\\s+DESC\\s*,\\s*TITLESORT(\\s+ASC)?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (lines.isEmpty() || !order.match(lines.constLast()).hasMatch())
+        return QString();
+    QStringList names;
+    FbQuery::translateParameters(conditions, &names);
+    const QString where = afterWhere(conditions);
+    if (!names.isEmpty() || (where.isEmpty() && !conditions.trimmed().isEmpty()))
+        return QString();
+    const QString also = where.isEmpty() ? QString() : QStringLiteral(" and (") + where + QLatin1Char(')');
+    QStringList returns;
+    QStringList into;
+    for (const QString &column : keyColumns) {
+        returns << column + QStringLiteral(" type of column MOVIE.") + column;
+        into << QLatin1Char(':') + column;
+    }
+    const QString read = QStringLiteral("for select %1 from MOVIE where PRODUCTIONYEAR %2%3 order by TITLESORT into "
+                                        "%4 do suspend;\n");
+    const QString columns = keyColumns.join(QStringLiteral(", "));
+    const QString targets = into.join(QStringLiteral(", "));
+    return QStringLiteral("execute block returns (") + returns.join(QStringLiteral(", ")) +
+           QStringLiteral(") as\ndeclare variable SHOWN_YEAR type of column MOVIE.PRODUCTIONYEAR;\nbegin\n"
+                          "SHOWN_YEAR = (select max(PRODUCTIONYEAR) from MOVIE);\n"
+                          "while (SHOWN_YEAR is not null) do\nbegin\n") +
+           read.arg(columns, QStringLiteral("= :SHOWN_YEAR"), also, targets) +
+           QStringLiteral("SHOWN_YEAR = (select max(PRODUCTIONYEAR) from MOVIE where PRODUCTIONYEAR < :SHOWN_YEAR);\n"
+                          "end\n") +
+           read.arg(columns, QStringLiteral("is null"), also, targets) + QStringLiteral("end");
+}
+
 // The conditions of a statement's tail without its order line.
 QString unorderedConditions(const QString &tail, const QStringList &lines)
 {
@@ -450,11 +490,17 @@ BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines)
     plan.linkedKeysSql = linkedKeys(unordered, outerName, FactsOf(kind).keyColumn);
     if (!plan.linkedKeysSql.isEmpty())
         plan.linkedKeyColumn = outerName + QLatin1Char('.') + FactsOf(kind).keyColumn;
+    const bool keyList = narrowedToKeyList(afterWhere(unordered), FactsOf(kind).keyColumn);
 
     if (kind == ViewKind::Movies) {
         const QString source = movieKeySource(conditions, outerName);
         if (!source.isEmpty()) {
             plan.keysSql = letterKeys(QStringLiteral("select ") + first + keys, unordered, lines);
+            // A few listed keys are sorted faster than the years are walked; linked keys narrow a
+            // plain statement.
+            if (plan.keysSql.isEmpty() && source == QLatin1String("MOVIE") && first.isEmpty() && !keyList &&
+                plan.linkedKeysSql.isEmpty())
+                plan.keysSql = yearDescendingKeys(FactsOf(kind).keyStatementColumns, unordered, lines);
             if (plan.keysSql.isEmpty())
                 plan.keysSql =
                     QStringLiteral("select ") + first + keys + QStringLiteral(" from ") + source + conditions;
@@ -465,7 +511,7 @@ BrowseStatements PlanBrowseStatements(ViewKind kind, const QStringList &lines)
     }
     if (plan.keysSql.isEmpty())
         plan.keysSql = QStringLiteral("select ") + first + keys + QStringLiteral(" from ") + select.captured(2) + rest;
-    if (narrowedToKeyList(afterWhere(unordered), FactsOf(kind).keyColumn))
+    if (keyList)
         plan.keysSql = SortedByTheEngine(plan.keysSql, lines.constLast());
     return plan;
 }

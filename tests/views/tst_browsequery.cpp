@@ -708,6 +708,63 @@ private slots:
         QCOMPARE(shown, expected);
     }
 
+    // The newest years first, each year's titles in order, read year by year: the same movies in the
+    // same order as the view's sort, with equal years, no year, an empty year, capitals and accents.
+    void yearDescendingKeysAgreeWithTheView_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("conditions");
+        QTest::addColumn<bool>("byYear");
+        const QString all = BaseSelectLine(ViewKind::Movies);
+        QTest::newRow("every movie") << all << QString() << true;
+        QTest::newRow("a movie's condition")
+            << all << QStringLiteral("where MOVIETIME > 10 or MOVIETIME is null") << true;
+        QTest::newRow("a text with a percent sign")
+            << all << QStringLiteral("where lower(TITLE) like '%e%'\nor TITLE = '100%'") << true;
+        QTest::newRow("a medium's column") << all << QStringLiteral("where LOCATION is null") << false;
+        QTest::newRow("the first few") << LimitSelectLine(ViewKind::Movies, 3) << QString() << false;
+    }
+
+    void yearDescendingKeysAgreeWithTheView()
+    {
+        QFETCH(QString, select);
+        QFETCH(QString, conditions);
+        QFETCH(bool, byYear);
+        FbConnection &c = dm->MainConnection;
+        const QList<std::pair<const char *, QVariant>> movies = {
+            {"Émile", "2001"},    {"emile", "2001"}, {"Zorro", "2001"}, {"Ängel", "1999"}, {"Mad", QVariant()},
+            {"mash", QVariant()}, {"Nix", ""},       {"100%", "2010"},  {"Oasis", "1999 "}};
+        FbQuery insert(c);
+        insert.setSql(QStringLiteral("insert into MOVIE (MEDIA_ID, MOVIE_ID, LISTINDEX, TITLE, TITLESORT, "
+                                     "PRODUCTIONYEAR) values (:ID, :ID, 1, :TITLE, :TITLE, :YEAR)"));
+        for (int i = 0; i < movies.size(); ++i) {
+            insert.setParam(QStringLiteral("ID"), 3000 + i);
+            insert.setParam(QStringLiteral("TITLE"), QString::fromUtf8(movies.at(i).first));
+            insert.setParam(QStringLiteral("YEAR"), movies.at(i).second);
+            insert.exec();
+        }
+        const QString order = QStringLiteral("order by PRODUCTIONYEAR DESC, TITLESORT");
+        QStringList lines{select};
+        if (!conditions.isEmpty())
+            lines << conditions;
+        lines << order;
+        const BrowseStatements plan = PlanBrowseStatements(ViewKind::Movies, lines);
+        QStringList viewLines = lines;
+        viewLines.first().replace(QLatin1String("* from"), QLatin1String("MOVIE_ID from"));
+        const QStringList expected = SelectColumn(c, viewLines.join('\n'));
+        QStringList shown;
+        FbQuery walk(c);
+        walk.setSql(plan.keysSql);
+        walk.open();
+        while (walk.next())
+            shown << walk.value(QStringLiteral("MOVIE_ID")).toString();
+        walk.close();
+        FbQuery::execute(c, QStringLiteral("delete from MOVIE where MOVIE_ID >= 3000"));
+        QCOMPARE(plan.keysSql.startsWith(QLatin1String("execute block")), byYear);
+        QVERIFY(expected.size() >= 3);
+        QCOMPARE(shown, expected);
+    }
+
     // The award winners among the people read their keys first, also where the award tables are
     // read whole because they hold no rows (most collections have no awards): then the view
     // answers at once instead of probing every person's awards.
