@@ -82,6 +82,18 @@ class TestBrowseQuery : public CollectionTest
         dm->MainConnection.commitRetaining();
     }
 
+    // The movies' keys a key statement reads, in its order.
+    QStringList movieKeysOf(const QString &keysSql)
+    {
+        QStringList keys;
+        FbQuery walk(dm->MainConnection);
+        walk.setSql(keysSql);
+        walk.open();
+        while (walk.next())
+            keys << walk.value(QStringLiteral("MOVIE_ID")).toString();
+        return keys;
+    }
+
     void removeLinksWithoutMovie()
     {
         FbQuery::execute(dm->MainConnection, QStringLiteral("delete from CASTCREW where MOVIE_ID = 999"));
@@ -637,14 +649,8 @@ private slots:
         const QStringList expected =
             SelectColumn(c, QStringLiteral("select TITLE from MOVIE_EXTENDED_VIEW\n") + lines.mid(1).join('\n'));
         QStringList shown;
-        FbQuery walk(c);
-        walk.setSql(plan.keysSql);
-        walk.open();
-        while (walk.next())
-            shown << SelectColumn(c, QStringLiteral("select TITLE from MOVIE where MOVIE_ID = %1")
-                                         .arg(walk.value(QStringLiteral("MOVIE_ID")).toInt()))
-                         .value(0);
-        walk.close();
+        for (const QString &key : movieKeysOf(plan.keysSql))
+            shown << SelectColumn(c, QStringLiteral("select TITLE from MOVIE where MOVIE_ID = ") + key).value(0);
         FbQuery::execute(c, QStringLiteral("delete from MOVIE where MOVIE_ID >= 3000"));
         QCOMPARE(shown, expected);
     }
@@ -695,13 +701,7 @@ private slots:
         const BrowseStatements plan = PlanBrowseStatements(ViewKind::Movies, lines);
         const QStringList expected =
             SelectColumn(c, QStringLiteral("select MOVIE_ID from MOVIE_EXTENDED_VIEW\n") + conditions + '\n' + order);
-        QStringList shown;
-        FbQuery walk(c);
-        walk.setSql(plan.keysSql);
-        walk.open();
-        while (walk.next())
-            shown << walk.value(QStringLiteral("MOVIE_ID")).toString();
-        walk.close();
+        const QStringList shown = movieKeysOf(plan.keysSql);
         FbQuery::execute(c, QStringLiteral("delete from MOVIE where MOVIE_ID >= 3000"));
         QCOMPARE(plan.keysSql.contains(QLatin1String("coalesce(")), sorted);
         QVERIFY(!expected.isEmpty());
@@ -752,13 +752,7 @@ private slots:
         QStringList viewLines = lines;
         viewLines.first().replace(QLatin1String("* from"), QLatin1String("MOVIE_ID from"));
         const QStringList expected = SelectColumn(c, viewLines.join('\n'));
-        QStringList shown;
-        FbQuery walk(c);
-        walk.setSql(plan.keysSql);
-        walk.open();
-        while (walk.next())
-            shown << walk.value(QStringLiteral("MOVIE_ID")).toString();
-        walk.close();
+        const QStringList shown = movieKeysOf(plan.keysSql);
         FbQuery::execute(c, QStringLiteral("delete from MOVIE where MOVIE_ID >= 3000"));
         QCOMPARE(plan.keysSql.startsWith(QLatin1String("execute block")), byYear);
         QVERIFY(expected.size() >= 3);
