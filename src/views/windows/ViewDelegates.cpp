@@ -295,16 +295,13 @@ void TCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const bool selected = option.state & QStyle::State_Selected;
     const QPalette &palette = option.palette;
     painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
     QColor background = palette.color(QPalette::Base);
     if (selected) {
         background = palette.color(QPalette::Highlight);
         background.setAlpha(70);
     }
-    painter->setPen(QPen(selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Mid), 1));
-    painter->setBrush(background);
-    painter->drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter->setRenderHint(QPainter::Antialiasing, false);
+    ViewIcons::drawCardFrame(painter, card,
+                             selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Mid), background);
 
     const QString cover = coverField();
     const QSize coverArea = coverSize();

@@ -11,6 +11,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QPixmapCache>
 
 #include <cmath>
 
@@ -129,6 +130,36 @@ void drawStars(QPainter *painter, const QRect &cell, int rating)
     if (strip.isNull())
         strip = starStrip(rating, ratio);
     painter->drawPixmap(QPoint(cell.left() + 2, cell.bottom() - 1 - StarSize), strip);
+}
+
+void drawCardFrame(QPainter *painter, const QRect &rect, const QColor &edge, const QColor &fill)
+{
+    if (rect.isEmpty())
+        return;
+    const QPaintDevice *device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    // An antialiased rounded outline is stroked as a path: for a screen of cards that took as long
+    // as reading their rows. The cards of a view share one size, so the frame is drawn once.
+    const QString key = QStringLiteral("reelnest-card-%1x%2-%3-%4-%5")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(edge.rgba())
+                            .arg(fill.rgba())
+                            .arg(ratio);
+    QPixmap frame;
+    if (!QPixmapCache::find(key, &frame)) {
+        frame = QPixmap(rect.size() * ratio);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        QPainter framePainter(&frame);
+        framePainter.setRenderHint(QPainter::Antialiasing);
+        framePainter.setPen(QPen(edge, 1));
+        framePainter.setBrush(fill);
+        framePainter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(rect.size())).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        framePainter.end();
+        QPixmapCache::insert(key, frame);
+    }
+    painter->drawPixmap(rect.topLeft(), frame);
 }
 
 QRect checkBoxRect(const QRect &cell)

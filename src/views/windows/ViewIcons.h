@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QRect>
 #include <QString>
@@ -31,6 +32,10 @@ void drawCheckBox(QPainter *painter, const QRect &box, bool checked, const QPale
 // A cover or a photo that is missing: a quiet grey card with the outline of a film frame, or of a
 // head and shoulders for a person.
 void drawEmptyCover(QPainter *painter, const QRect &rect, const QPalette &palette, bool person = false);
+
+// The rounded frame of a card or a thumbnail, filling rect: an edge of one pixel in edge, the
+// inside in fill (which may be translucent).
+void drawCardFrame(QPainter *painter, const QRect &rect, const QColor &edge, const QColor &fill);
 
 // The icons of the three layout buttons (ViewType values).
 QIcon layoutIcon(int viewType);
