@@ -427,6 +427,9 @@ private:
     QTimer *m_timerInstantSearch = nullptr;
     QAction *m_instantSearchButton = nullptr;
     bool m_performInstantSearch = true;
+    // What the search button shows (0 search, 1 clear, -1 not set yet): the style makes a new icon
+    // each time it is asked, which every opening of a view did.
+    int m_searchButtonClears = -1;
     bool m_useAdvancedFind = false;
 
     // The info pane and the splitter between it and the grid.

@@ -100,6 +100,9 @@ void TViewManager_frm::showSearchButton()
 {
     // After a search the button clears the box; otherwise it searches.
     const bool clears = !m_performInstantSearch && !m_instantSearch->text().isEmpty();
+    if (m_searchButtonClears == int(clears))
+        return;
+    m_searchButtonClears = int(clears);
     m_instantSearchButton->setIcon(
         style()->standardIcon(clears ? QStyle::SP_LineEditClearButton : QStyle::SP_FileDialogContentsView));
     m_instantSearchButton->setToolTip(clears ? GetText(Txt::ClearSearch) : GetText(354));
