@@ -43,10 +43,12 @@ public:
     QString countText;
 };
 
-void paint(TViewManager_frm &vm)
+// Lets the waiting events run: the layout and paint requests among them draw the shown window into
+// its backing store once, as the screen would, and the first screen is ready then. (Grabbing the
+// window after that drew it a second time, into a picture no user waits for.)
+void paint()
 {
     QCoreApplication::processEvents();
-    vm.grab();
 }
 
 // Lets the events run until the view's count is known; the time it took from start, in ms.
@@ -79,18 +81,18 @@ int run(int size, const QString &cache)
         vm.setViewCurrentTable(int(ViewKind::Movies));
         vm.setViewCurrentType(ViewType::List);
         vm.ChangeView(1, QStringLiteral("Movies"));
-        paint(vm);
+        paint();
         // Ours is the lowest of kTimedRuns after a warm-up, as the engine's is the lowest of its runs.
         const auto measure = [&](const QString &name, const std::function<void()> &search) {
             double lowest = -1;
             QString shownAndCounted;
             for (int run = 0; run <= kTimedRuns; ++run) {
                 vm.cmd_ShowAllClick(QStringLiteral("*"));
-                paint(vm);
+                paint();
                 QElapsedTimer timer;
                 timer.start();
                 search();
-                paint(vm);
+                paint();
                 const double ms = timer.nsecsElapsed() / 1e6;
                 const QString shown = host.countText;
                 const double counted = waitForCount(vm, timer);

@@ -81,11 +81,12 @@ void compareWithEngine(TDM1 &dm, const char *figure, double ms, BrowseQuery &que
         {QString::fromUtf8(figure), ms, query.SQL.text(), shown, FirstRowsPlan(dm.MainConnection, query)});
 }
 
-// Paints the view manager once, as the screen would: the first screen is ready when it is drawn.
-void paint(TViewManager_frm &vm)
+// Lets the waiting events run: the layout and paint requests among them draw the shown window into
+// its backing store once, as the screen would, and the first screen is ready then. (Grabbing the
+// window after that drew it a second time, into a picture no user waits for.)
+void paint()
 {
     QCoreApplication::processEvents();
-    vm.grab();
 }
 
 void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const char *mode)
@@ -106,7 +107,7 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
             vm.setViewCurrentType(type);
             timer.start();
             vm.ChangeView(1, QStringLiteral("Movies"));
-            paint(vm);
+            paint();
             const QByteArray figure = QByteArray("open movies, first screen (") +
                                       (type == ViewType::List ? "list" : "thumbnails") + (again ? ", again)" : ")");
             const double ms = timer.nsecsElapsed() / 1e6;
@@ -124,19 +125,19 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
     while (query.canFetchMore(QModelIndex()))
         query.fetchMore(QModelIndex());
     vm.focusedGridView()->scrollToBottom();
-    paint(vm);
+    paint();
     report(size, mode, "fetch to the last row (list)", timer.nsecsElapsed() / 1e6, "ms");
     report(size, mode, "rows read", query.rowCount(), "rows");
 
     timer.start();
     vm.focusedGridView()->selectAll();
-    paint(vm);
+    paint();
     report(size, mode, "select all records (count text follows)", timer.nsecsElapsed() / 1e6, "ms");
     vm.focusedGridView()->clearSelection();
 
     timer.start();
     vm.RefreshViewDatasets();
-    paint(vm);
+    paint();
     report(size, mode, "RefreshViewDatasets", timer.nsecsElapsed() / 1e6, "ms");
 
     // The info pane: the focus moving on reads nothing until it settles; a settled focus reads the
@@ -158,7 +159,7 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
     for (const int type : {ViewType::Thumbnails, ViewType::Cards, ViewType::List}) {
         timer.start();
         vm.SwitchLayout(type);
-        paint(vm);
+        paint();
         const char *names[] = {"", "switch layout to list", "switch layout to thumbnails", "switch layout to cards"};
         report(size, mode, names[type], timer.nsecsElapsed() / 1e6, "ms");
         if (!shots.isEmpty()) {
@@ -172,7 +173,7 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
     for (const char *figure : {"header click on year, first screen", "header click on year again, first screen"}) {
         timer.start();
         emit header->sectionClicked(query.fieldColumn(QStringLiteral("PRODUCTIONYEAR")));
-        paint(vm);
+        paint();
         const double ms = timer.nsecsElapsed() / 1e6;
         report(size, mode, figure, ms, "ms");
         if (optimized)
@@ -199,7 +200,7 @@ void runOpeningOnly(TDM1 &dm, int size, int times)
         vm.setViewCurrentType(ViewType::List);
         timer.start();
         vm.ChangeView(1, QStringLiteral("Movies"));
-        paint(vm);
+        paint();
         const double ms = timer.nsecsElapsed() / 1e6;
         BrowseQuery &query = ViewDatasetsOf(dm).qry_Movie;
         while (!query.RecordCountKnown())
@@ -254,7 +255,7 @@ void runUserViews(TDM1 &dm, int size, const char *mode)
             ViewDatasetsOf(dm).qry_Movie.SQL.clear();
             timer.start();
             vm.ChangeView(9, name);
-            paint(vm);
+            paint();
             const double ms = timer.nsecsElapsed() / 1e6;
             if (run == 0)
                 report(size, mode, ("user view " + name.toUtf8()).constData(), ms, "ms");
