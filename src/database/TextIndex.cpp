@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
 
 #include <algorithm>
 
@@ -314,58 +315,72 @@ QStringList TextIndexPieces(const QString &pattern, bool wildcards)
     return pieces;
 }
 
+namespace {
+
+// The keys a link reaches from the rows that hold every rare piece, at most limit + 1 of them
+// (more tells the caller that there are too many). The engine reads the pieces' entries again and
+// follows the link in the same statement: a list of some hundred keys in the statement took it
+// longer, as it merges an index lookup per key. Grouped by "ROW_ID + 0", it sorts the few entries
+// of these pieces instead of walking the whole index of the rows.
+QSet<double> linkedKeys(FbConnection &connection, TextSource source, const QStringList &rare, const TextIndexLink &link,
+                        int limit)
+{
+    const QString holding = QStringLiteral("select ROW_ID + 0 as SOURCE_ROW from SEARCH_TEXT where SOURCE = %1 and "
+                                           "PIECE in (%2) group by 1 having count(distinct PIECE) = %3")
+                                .arg(sourceNumber(source), rare.join(QLatin1Char(',')), QString::number(rare.size()));
+    FbQuery query(connection);
+    query.setSql(QStringLiteral("select first %1 distinct LINKED.%2 from (%3) HOLDING join %4 LINKED on LINKED.%5 = "
+                                "HOLDING.SOURCE_ROW")
+                     .arg(QString::number(limit + 1), link.toColumn, holding, link.table, link.fromColumn));
+    query.open();
+    QSet<double> reached;
+    while (query.next())
+        reached.insert(query.value(0).toDouble());
+    return reached;
+}
+
+} // namespace
+
 std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource source, const QStringList &pieces,
                                            int limit, const std::optional<TextIndexLink> &link)
 {
     if (pieces.isEmpty())
         return std::nullopt;
     // The pieces in few rows narrow; a piece in more rows than the limit narrows too little to be
-    // read, and the search's own condition still tests it.
+    // read, and the search's own condition still tests it. Each piece's entries are read once, up
+    // to one past the limit, and the rows holding every rare piece are what the lists share.
     const QString ofSource = sourceNumber(source);
+    FbQuery entries(connection); // prepared once for every piece
+    entries.setSql(QStringLiteral("select first %1 ROW_ID from SEARCH_TEXT where PIECE = :PIECE and SOURCE = %2")
+                       .arg(QString::number(limit + 1), ofSource));
     QStringList rare;
-    FbQuery count(connection); // prepared once for every piece
-    count.setSql(QStringLiteral("select count(*) from (select first %1 1 as ONE from SEARCH_TEXT where PIECE = "
-                                ":PIECE and SOURCE = %2)")
-                     .arg(QString::number(limit + 1), ofSource));
+    std::optional<QSet<double>> holding;
     for (const QString &piece : pieces) {
         const QString common = connection.databaseName() + QLatin1Char('|') + ofSource + QLatin1Char('|') + piece;
         if (commonPieces().knownAbove(common, limit))
             continue;
-        count.setParam(QStringLiteral("PIECE"), piece);
-        count.open();
-        const int rows = count.next() ? count.value(0).toInt() : 0;
-        count.close();
-        if (rows > limit) {
+        entries.setParam(QStringLiteral("PIECE"), piece);
+        entries.open();
+        QList<double> rowsOfPiece; // a row holds a piece as often as its text repeats it
+        while (entries.next())
+            rowsOfPiece << entries.value(0).toDouble();
+        entries.close();
+        if (rowsOfPiece.size() > limit) {
             commonPieces().remember(common, limit);
             continue;
         }
-        if (rows == 0)
+        const QSet<double> rows(rowsOfPiece.cbegin(), rowsOfPiece.cend());
+        holding = holding ? holding->intersect(rows) : rows;
+        if (holding->isEmpty())
             return QList<double>(); // no row holds every piece
         rare << QuotedStr(piece);
     }
-    if (rare.isEmpty())
+    if (!holding)
         return std::nullopt; // every piece is in more rows than the limit
-    // The rows that hold every rare piece, each piece perhaps more than once. Grouped by "ROW_ID +
-    // 0", the engine sorts the few entries of these pieces instead of walking the whole index of
-    // the rows. A link is followed in the same statement: only its answer comes back.
-    const QString holding = QStringLiteral("select ROW_ID + 0 as SOURCE_ROW from SEARCH_TEXT where SOURCE = %1 and "
-                                           "PIECE in (%2) group by 1 having count(distinct PIECE) = %3")
-                                .arg(ofSource, rare.join(QLatin1Char(',')), QString::number(rare.size()));
-    const QString first = QStringLiteral("select first ") + QString::number(limit + 1);
-    FbQuery query(connection);
-    if (link)
-        query.setSql(first + QStringLiteral(" distinct LINKED.%1 from (%2) HOLDING join %3 LINKED on LINKED.%4 = "
-                                            "HOLDING.SOURCE_ROW")
-                                 .arg(link->toColumn, holding, link->table, link->fromColumn));
-    else
-        query.setSql(first + QStringLiteral(" SOURCE_ROW from (%1) HOLDING").arg(holding));
-    query.open();
-    QList<double> rows;
-    while (query.next())
-        rows << query.value(0).toDouble();
-    query.close();
-    if (rows.size() > limit)
+    const QSet<double> answer = link ? linkedKeys(connection, source, rare, *link, limit) : *holding;
+    if (answer.size() > limit)
         return std::nullopt; // the link reaches too many rows to narrow much
+    QList<double> rows(answer.cbegin(), answer.cend());
     std::sort(rows.begin(), rows.end());
     return rows;
 }

@@ -54,10 +54,6 @@ void SetTextIndexTriggersActive(FbConnection &connection, bool active);
 // than three letters give none. Letters are Unicode code points, as the engine counts them.
 QStringList TextIndexPieces(const QString &pattern, bool wildcards);
 
-// The keys of the rows of a source that hold every piece found in at most limit rows (so at most
-// limit keys), in ascending order; a piece in more rows is left to the search's own condition.
-// Empty optional when every piece is in more rows (the index would not narrow much: a scan finds
-// them as fast) or there are no pieces.
 // The rows of another table that a link table reaches from a source's rows: the movies of a
 // person's credits (CASTCREW, PERSON_ID to MOVIE_ID), of a keyword (KEYWORD, KEYWORD_ID to MOVIE_ID).
 struct TextIndexLink
@@ -66,6 +62,10 @@ struct TextIndexLink
     QString fromColumn; // holds the source's keys
     QString toColumn;   // holds the keys answered
 };
+// The keys of the rows of a source that hold every piece found in at most limit rows (so at most
+// limit keys), in ascending order; a piece in more rows is left to the search's own condition.
+// Empty optional when every piece is in more rows (the index would not narrow much: a scan finds
+// them as fast) or there are no pieces.
 // With a link, the keys it reaches from those rows instead, at most limit of them; empty optional
 // when it reaches more.
 std::optional<QList<double>> TextIndexRows(FbConnection &connection, TextSource source, const QStringList &pieces,

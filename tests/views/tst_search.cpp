@@ -178,6 +178,20 @@ private slots:
         QCOMPARE(TextIndexRows(db(), TextSource::Person, pieces, 1000), std::optional<QList<double>>(QList<double>{}));
     }
 
+    // The rows answered hold every piece: pieces that are each in some row, but never all in one,
+    // give no row at all (not "no narrowing").
+    void rowsHoldEveryPiece()
+    {
+        const QStringList wars = TextIndexPieces(QStringLiteral("Wars"), false);
+        const QStringList star = TextIndexPieces(QStringLiteral("Star"), false);
+        const QStringList saga = TextIndexPieces(QStringLiteral("Saga"), false);
+        QCOMPARE(TextIndexRows(db(), TextSource::Movie, star + wars, 1000),
+                 std::optional<QList<double>>(QList<double>{102}));
+        QVERIFY(TextIndexRows(db(), TextSource::Movie, saga, 1000).value_or(QList<double>()).contains(113));
+        QCOMPARE(TextIndexRows(db(), TextSource::Movie, wars + saga, 1000),
+                 std::optional<QList<double>>(QList<double>{}));
+    }
+
     // Through a link, the rows it reaches from the rows that hold the pieces, each once: the movies
     // of the persons named so. More of them than the limit is no narrowing.
     void linkedRowsAreTheRowsReached()
