@@ -102,13 +102,12 @@ void TListCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         paintGroupHeader(painter, option, index);
         return;
     }
-    QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
     const QWidget *widget = option.widget ? option.widget : m_view;
     QStyle *style = widget->style();
-    // The background (selection, alternate rows) without the item's own text.
-    opt.text.clear();
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    // The background (selection, alternate rows) without the item's own text. The model gives no
+    // colours or fonts of its own, so the view's option is all the style needs: filling it from the
+    // model would format the cell's text once more.
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, widget);
 
     const QRect cell = option.rect;
     const bool selected = option.state & QStyle::State_Selected;
