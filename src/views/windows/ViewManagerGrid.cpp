@@ -119,6 +119,9 @@ void TViewManager_frm::createWidget(GridView &g)
         list->setSpacing(7);
         list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
         list->setLayoutMode(QListView::SinglePass);
+        // Shown while empty too: a bar that appears when the rows arrive narrows the view, which then
+        // lays out and paints every card a second time (and the thumbnails may wrap anew).
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         if (g.viewType == ViewType::Thumbnails) {
             list->setFlow(QListView::LeftToRight);
             list->setWrapping(true);
