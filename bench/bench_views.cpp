@@ -82,10 +82,12 @@ void compareWithEngine(TDM1 &dm, const char *figure, double ms, BrowseQuery &que
 }
 
 // Lets the waiting events run: the layout and paint requests among them draw the shown window into
-// its backing store once, as the screen would, and the first screen is ready then. (Grabbing the
-// window after that drew it a second time, into a picture no user waits for.)
+// its backing store, as the screen would, and the first screen is ready then. A layout that the
+// first paint sets off (a scroll bar appearing) paints again in the second turn. (Grabbing the
+// window after that drew it once more, into a picture no user waits for.)
 void paint()
 {
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
 }
 
