@@ -13,12 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -173,14 +173,12 @@ QString languageFileProblem()
 
 QString timeSeparator()
 {
+    // Called for every running time a list shows: plain scanning, no pattern to build.
     const QString format = QLocale().timeFormat(QLocale::ShortFormat);
-    const qsizetype hour = format.indexOf(QRegularExpression(QStringLiteral("[hH]")));
-    for (qsizetype i = hour + 1; hour >= 0 && i < format.size(); ++i) {
-        const QChar c = format.at(i);
-        if (c != QLatin1Char('h') && c != QLatin1Char('H'))
-            return QString(c);
-    }
-    return QStringLiteral(":");
+    const auto isHour = [](QChar c) { return c == QLatin1Char('h') || c == QLatin1Char('H'); };
+    const auto hour = std::find_if(format.cbegin(), format.cend(), isHour);
+    const auto after = std::find_if_not(hour, format.cend(), isHour);
+    return hour != format.cend() && after != format.cend() ? QString(*after) : QStringLiteral(":");
 }
 
 } // namespace

@@ -161,25 +161,31 @@ private slots:
 
     void formatMinutes_data()
     {
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<int>("minutes");
         QTest::addColumn<bool>("longForm");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("short") << 125 << false << "2:05";
-        QTest::newRow("short under an hour") << 45 << false << "0:45";
-        QTest::newRow("long") << 90 << true << "1 h 30 min";
-        QTest::newRow("long rest not padded") << 125 << true << "2 h 5 min";
-        QTest::newRow("zero") << 0 << true << "";
-        QTest::newRow("negative") << -5 << false << "";
+        QTest::newRow("short") << "en_US" << 125 << false << "2:05";
+        QTest::newRow("short under an hour") << "en_US" << 45 << false << "0:45";
+        QTest::newRow("long") << "en_US" << 90 << true << "1 h 30 min";
+        QTest::newRow("long rest not padded") << "en_US" << 125 << true << "2 h 5 min";
+        QTest::newRow("zero") << "en_US" << 0 << true << "";
+        QTest::newRow("negative") << "en_US" << -5 << false << "";
+        // The separator is the one the locale writes after the hours of a time.
+        QTest::newRow("two-letter hours") << "de_DE" << 125 << false << "2:05";
+        QTest::newRow("hours with a dot") << "fi_FI" << 125 << false << "2.05";
     }
 
     void formatMinutes()
     {
+        QFETCH(QString, locale);
         QFETCH(int, minutes);
         QFETCH(bool, longForm);
         QFETCH(QString, expected);
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        QLocale::setDefault(QLocale(locale));
         QVERIFY(LoadLanguageTexts() == TranslationLoad::Loaded);
         QCOMPARE(FormatMinutes(minutes, longForm), expected);
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     }
 
     void capitalizeWords_data()
