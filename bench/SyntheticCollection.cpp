@@ -409,6 +409,9 @@ void PrintEngineComparison(int size, const QString &database, const QList<Engine
         std::printf("    SQL: %s\n", qPrintable(figure.sql.simplified()));
         if (!figure.plan.isEmpty())
             std::printf("    our first screen's plan: %s\n", qPrintable(figure.plan));
+        if (figure.paintMs >= 0)
+            std::printf("    drawing the rows alone: %.1f ms; ours without it: %.1f ms, ratio %.2f\n", figure.paintMs,
+                        figure.ms - figure.paintMs, (figure.ms - figure.paintMs) / isql);
     }
     std::fflush(stdout);
 }

@@ -33,8 +33,9 @@ struct EngineFigure
     QString name;
     double ms = 0;
     QString sql;
-    QString note; // the count text shown, or how long the count took
-    QString plan; // the engine's plan of the key statement the view ran for its first screen
+    QString note;        // the count text shown, or how long the count took
+    QString plan;        // the engine's plan of the key statement the view ran for its first screen
+    double paintMs = -1; // drawing the rows alone, once they were read (-1: not measured)
 };
 // The plan of the statement the query ran for its first rows (its key statement when it had one).
 QString FirstRowsPlan(FbConnection &connection, const BrowseQuery &query);

@@ -8,6 +8,7 @@
 //   bench-search --size N        another size: 5000, 50000 or 200000 show the growth
 //   bench-search --cache DIR     where the built collection is kept (default: temp folder)
 
+#include "BenchWindow.h"
 #include "SyntheticCollection.h"
 
 #include "core/GlobalFunctions.h"
@@ -43,16 +44,6 @@ public:
     QString countText;
 };
 
-// Lets the waiting events run: the layout and paint requests among them draw the shown window into
-// its backing store, as the screen would, and the first screen is ready then. A layout that the
-// first paint sets off (a scroll bar appearing) paints again in the second turn. (Grabbing the
-// window after that drew it once more, into a picture no user waits for.)
-void paint()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-}
-
 // Lets the events run until the view's count is known; the time it took from start, in ms.
 double waitForCount(TViewManager_frm &vm, const QElapsedTimer &start)
 {
@@ -87,6 +78,7 @@ int run(int size, const QString &cache)
         // Ours is the lowest of kTimedRuns after a warm-up, as the engine's is the lowest of its runs.
         const auto measure = [&](const QString &name, const std::function<void()> &search) {
             double lowest = -1;
+            double drawing = -1;
             QString shownAndCounted;
             for (int run = 0; run <= kTimedRuns; ++run) {
                 vm.cmd_ShowAllClick(QStringLiteral("*"));
@@ -96,6 +88,9 @@ int run(int size, const QString &cache)
                 search();
                 paint();
                 const double ms = timer.nsecsElapsed() / 1e6;
+                const double drawn = rowsPaintedAlone(vm);
+                if (run > 0 && (drawing < 0 || drawn < drawing))
+                    drawing = drawn;
                 const QString shown = host.countText;
                 const double counted = waitForCount(vm, timer);
                 if (run == 0 || (lowest >= 0 && ms >= lowest))
@@ -105,7 +100,7 @@ int run(int size, const QString &cache)
                     shown + QStringLiteral(", then %1 after %2 ms").arg(host.countText).arg(counted, 0, 'f', 1);
             }
             figures.append({name, lowest, vm.DataControllerInUse()->SQL.text(), shownAndCounted,
-                            FirstRowsPlan(dm.MainConnection, *vm.DataControllerInUse())});
+                            FirstRowsPlan(dm.MainConnection, *vm.DataControllerInUse()), drawing});
         };
         const auto instant = [&](const QString &text) {
             return [&vm, text] {

@@ -14,6 +14,7 @@
 //                                       --no-browse-indexes on that copy
 //   bench-views --size N --opening-loop K  only opens the movies view K times (for a profiler)
 
+#include "BenchWindow.h"
 #include "SyntheticCollection.h"
 
 #include "core/GlobalFunctions.h"
@@ -75,20 +76,11 @@ double peakMegabytes()
 // The first screens of the optimized mode, compared with the engine once the file is let go of.
 QList<EngineFigure> g_engineFigures;
 
-void compareWithEngine(TDM1 &dm, const char *figure, double ms, BrowseQuery &query, const QString &shown)
+void compareWithEngine(TDM1 &dm, const char *figure, double ms, BrowseQuery &query, const QString &shown,
+                       double drawing)
 {
     g_engineFigures.append(
-        {QString::fromUtf8(figure), ms, query.SQL.text(), shown, FirstRowsPlan(dm.MainConnection, query)});
-}
-
-// Lets the waiting events run: the layout and paint requests among them draw the shown window into
-// its backing store, as the screen would, and the first screen is ready then. A layout that the
-// first paint sets off (a scroll bar appearing) paints again in the second turn. (Grabbing the
-// window after that drew it once more, into a picture no user waits for.)
-void paint()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
+        {QString::fromUtf8(figure), ms, query.SQL.text(), shown, FirstRowsPlan(dm.MainConnection, query), drawing});
 }
 
 void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const char *mode)
@@ -115,7 +107,8 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
             const double ms = timer.nsecsElapsed() / 1e6;
             report(size, mode, figure.constData(), ms, "ms");
             if (optimized && again)
-                compareWithEngine(dm, figure.constData(), ms, ViewDatasetsOf(dm).qry_Movie, host.countText);
+                compareWithEngine(dm, figure.constData(), ms, ViewDatasetsOf(dm).qry_Movie, host.countText,
+                                  rowsPaintedAlone(vm));
         }
     }
     if (host.countText.isEmpty())
@@ -179,7 +172,7 @@ void runOneMode(TDM1 &dm, int size, bool optimized, const QString &shots, const 
         const double ms = timer.nsecsElapsed() / 1e6;
         report(size, mode, figure, ms, "ms");
         if (optimized)
-            compareWithEngine(dm, figure, ms, query, host.countText);
+            compareWithEngine(dm, figure, ms, query, host.countText, rowsPaintedAlone(vm));
     }
     vm.CloseForm();
 }
@@ -252,6 +245,7 @@ void runUserViews(TDM1 &dm, int size, const char *mode)
         // The first opening, then the lowest of the openings after it (the engine's figure is the
         // lowest of its runs too).
         double lowest = -1;
+        double drawing = -1;
         for (int run = 0; run <= kTimedRuns; ++run) {
             ViewDatasetsOf(dm).CloseViewDatasets();
             ViewDatasetsOf(dm).qry_Movie.SQL.clear();
@@ -259,6 +253,9 @@ void runUserViews(TDM1 &dm, int size, const char *mode)
             vm.ChangeView(9, name);
             paint();
             const double ms = timer.nsecsElapsed() / 1e6;
+            const double drawn = rowsPaintedAlone(vm);
+            if (run > 0 && (drawing < 0 || drawn < drawing))
+                drawing = drawn;
             if (run == 0)
                 report(size, mode, ("user view " + name.toUtf8()).constData(), ms, "ms");
             else if (lowest < 0 || ms < lowest)
@@ -267,7 +264,7 @@ void runUserViews(TDM1 &dm, int size, const char *mode)
         const QByteArray figure = "user view " + name.toUtf8() + " (again)";
         report(size, mode, figure.constData(), lowest, "ms");
         compareWithEngine(dm, figure.constData(), lowest, ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()),
-                          host.countText);
+                          host.countText, drawing);
         std::printf("%d movies, %-9s   shown: %s; SQL: %s\n", size, mode, qPrintable(host.countText),
                     qPrintable(ViewDatasetsOf(dm).BrowseQueryOf(vm.viewKind()).SQL.text().simplified()));
     }
