@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -348,35 +349,27 @@ QString firstHundred(const QString &sql)
 
 } // namespace
 
-double IsqlMilliseconds(const QString &database, const QString &script)
+double WarmIsqlMilliseconds(const QString &database, const QString &statement, int runs)
 {
+    QString script = QStringLiteral("set stats on;\n");
+    for (int run = 0; run <= runs; ++run)
+        script += statement;
     QProcess isql;
-    QElapsedTimer timer;
-    timer.start();
     isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-u"), QStringLiteral("SYSDBA"),
                                            QStringLiteral("-p"), QStringLiteral("tavernoak"), database});
     isql.write(script.toUtf8());
     isql.closeWriteChannel();
     isql.waitForFinished(-1);
-    const double ms = timer.nsecsElapsed() / 1e6;
     if (isql.exitCode() != 0)
         std::fprintf(stderr, "isql-fb: %s\n", isql.readAllStandardError().constData());
-    return ms;
+    static const QRegularExpression elapsed(QStringLiteral("Elapsed time\\s*=\\s*([0-9.]+) sec"));
+    QList<double> times;
+    for (const QRegularExpressionMatch &m : elapsed.globalMatch(QString::fromUtf8(isql.readAllStandardOutput())))
+        times << m.captured(1).toDouble() * 1000;
+    if (times.size() < 2)
+        return -1;
+    return *std::min_element(times.cbegin() + 1, times.cend());
 }
-
-namespace {
-
-// The lowest of several runs: a start-up of isql-fb varies by tens of milliseconds on a busy
-// machine, more than many statements take, so one run would make the engine's figures noise.
-double lowestIsqlMilliseconds(const QString &database, const QString &script, int runs)
-{
-    double lowest = IsqlMilliseconds(database, script);
-    for (int i = 1; i < runs; ++i)
-        lowest = std::min(lowest, IsqlMilliseconds(database, script));
-    return lowest;
-}
-
-} // namespace
 
 QString FirstRowsPlan(FbConnection &connection, const BrowseQuery &query)
 {
@@ -392,14 +385,17 @@ QString FirstRowsPlan(FbConnection &connection, const BrowseQuery &query)
 
 void PrintEngineComparison(int size, const QString &database, const QList<EngineFigure> &figures)
 {
-    const double baseline = lowestIsqlMilliseconds(database, QStringLiteral("select 1 from RDB$DATABASE;\n"), 7);
-    std::printf("%d movies, isql-fb start-up and a trivial statement, lowest of 7 runs: %.1f ms (taken off each isql "
-                "figure, itself the lowest of 5)\n",
-                size, baseline);
+    std::printf("%d movies, isql-fb first 100: the engine's own elapsed time of the statement (isql's statistics, "
+                "whole ms), the lowest of 5 runs after a first one in the same session, its cache warm as ours\n",
+                size);
     for (const EngineFigure &figure : figures) {
-        // The engine's figure: the lowest of the runs after a first one that warms its cache as ours was.
-        IsqlMilliseconds(database, firstHundred(figure.sql));
-        const double isql = std::max(1.0, lowestIsqlMilliseconds(database, firstHundred(figure.sql), 5) - baseline);
+        const double warm = WarmIsqlMilliseconds(database, firstHundred(figure.sql), 5);
+        if (warm < 0) {
+            std::printf("%d movies, %-40s %8.1f ms  isql-fb gave no figure\n", size, qPrintable(figure.name),
+                        figure.ms);
+            continue;
+        }
+        const double isql = std::max(1.0, warm); // its statistics count whole milliseconds
         const double ratio = figure.ms / isql;
         const bool met = figure.ms < 100 && ratio <= 2;
         std::printf("%d movies, %-40s %8.1f ms  isql-fb first 100: %8.1f ms  ratio %5.2f  aim <100 ms, ratio <=2: %s"

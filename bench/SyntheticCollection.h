@@ -39,10 +39,13 @@ struct EngineFigure
 };
 // The plan of the statement the query ran for its first rows (its key statement when it had one).
 QString FirstRowsPlan(FbConnection &connection, const BrowseQuery &query);
-// isql-fb's time for a script on the file (which the program must have let go of), in ms.
-double IsqlMilliseconds(const QString &database, const QString &script);
-// Prints one line per figure: ours, isql-fb reading the first 100 rows of the same statement (less
-// isql's own start-up), their ratio and whether the aim is met (first screen under 100 ms and at
+// The engine's own elapsed time of a statement on the file (which the program must have let go
+// of), in ms as isql-fb's statistics give it (whole milliseconds): the lowest of runs runs after a
+// first one in the same session, so the engine's cache is warm as ours was and no start-up of the
+// tool is in it. -1 when isql-fb gave no figure.
+double WarmIsqlMilliseconds(const QString &database, const QString &statement, int runs);
+// Prints one line per figure: ours, the engine reading the first 100 rows of the same statement
+// (WarmIsqlMilliseconds), their ratio and whether the aim is met (first screen under 100 ms and at
 // most twice the engine's first 100). One line form for every benchmark, so figures stay comparable:
 //   50000 movies, instant search, common word "night"  232.0 ms  isql-fb first 100:  3.0 ms  ratio 77.33  ...
 void PrintEngineComparison(int size, const QString &database, const QList<EngineFigure> &figures);
