@@ -70,7 +70,6 @@ void BrowseQuery::resetState()
     ++m_openings;
     m_countJob.reset();
     m_cursor.reset();
-    m_prepared.clear();
     m_rows.clear();
     m_rows.squeeze();
     m_lists.clear();
@@ -105,8 +104,10 @@ void BrowseQuery::Refresh()
 
 void BrowseQuery::Close()
 {
-    // The next opening reads the columns again: the database may be another one by then.
+    // The next opening reads the columns again, and prepares its statements again: the database
+    // may be another one by then.
     m_columnsOfDatabase.clear();
+    m_prepared.clear();
     if (!m_active && m_rows.isEmpty())
         return;
     beginResetModel();
@@ -308,13 +309,13 @@ void BrowseQuery::loadBlock(int first, int last)
     // With two keys (a movie and its medium) a row is matched by both.
     const bool twoKeys = m_facts.keyStatementColumns.size() > 1;
     QMultiHash<double, int> pending;
-    QStringList ids;
+    QList<double> keys;
     for (int r = first; r < last; ++r) {
         if (!m_rows.at(r).values.isEmpty())
             continue;
         const double key = twoKeys ? m_rows.at(r).key2 : m_rows.at(r).key1;
         if (!pending.contains(key))
-            ids << keyLiteral(key);
+            keys << key;
         pending.insert(key, r);
     }
     if (pending.isEmpty())
@@ -324,10 +325,20 @@ void BrowseQuery::loadBlock(int first, int last)
         const QString &matchColumn = m_facts.keyColumn;
         const int match = m_dataIndex.value(matchColumn);
         try {
-            FbQuery rows(m_connection);
-            rows.setSql(QStringLiteral("select ") + m_dataColumns.join(QStringLiteral(", ")) +
-                        QStringLiteral(" from ") + m_facts.table + QStringLiteral(" where ") + matchColumn +
-                        QStringLiteral(" in (") + ids.join(QLatin1Char(',')) + QLatin1Char(')'));
+            // The keys go in as parameters, so that a block's statement is prepared once while the
+            // view is open, not at every screen (the view's joins take a millisecond to prepare). A
+            // block with fewer keys than its statement has places repeats its first key.
+            const qsizetype slotCount = (keys.size() + OnDemandBlockSize - 1) / OnDemandBlockSize * OnDemandBlockSize;
+            QStringList names;
+            for (qsizetype i = 0; i < slotCount; ++i)
+                names << QStringLiteral(":K%1").arg(i);
+            FbQuery &rows =
+                preparedQuery(QStringLiteral("select ") + m_dataColumns.join(QStringLiteral(", ")) +
+                              QStringLiteral(" from ") + m_facts.table + QStringLiteral(" where ") + matchColumn +
+                              QStringLiteral(" in (") + names.join(QLatin1Char(',')) + QLatin1Char(')'));
+            rows.close();
+            for (qsizetype i = 0; i < slotCount; ++i)
+                rows.setParam(names.at(i).mid(1), i < keys.size() ? keys.at(i) : keys.first());
             rows.open();
             while (rows.next()) {
                 const double key = rows.value(match).toDouble();
@@ -341,6 +352,7 @@ void BrowseQuery::loadBlock(int first, int last)
                         row.values[i] = rows.value(i);
                 }
             }
+            rows.close();
         } catch (const FbError &e) {
             fail(e.message());
         }
