@@ -99,6 +99,8 @@ void BrowseQuery::Open()
 
 void BrowseQuery::Refresh()
 {
+    // A change was announced: a media type's icon may be another one now.
+    m_typeIcons.clear();
     Open();
 }
 
@@ -108,6 +110,7 @@ void BrowseQuery::Close()
     // may be another one by then.
     m_columnsOfDatabase.clear();
     m_prepared.clear();
+    m_typeIcons.clear();
     if (!m_active && m_rows.isEmpty())
         return;
     beginResetModel();
@@ -738,10 +741,21 @@ QImage BrowseQuery::image(int row, const QString &field)
                    QLatin1Char('/') + QString::number(row);
     const QString cacheKey = field + QLatin1Char('|') + identity + QLatin1Char('|') + QString::number(size.width()) +
                              QLatin1Char('x') + QString::number(size.height());
-    if (const QImage *cached = m_images.object(cacheKey))
+    // The few icons of the media types are kept from one opening to the next: a search opens the
+    // view anew, and every screen showed the same icons read and decoded again.
+    const bool typeIcon = field == QLatin1String("ICON_BLOB");
+    if (typeIcon) {
+        const auto kept = m_typeIcons.constFind(cacheKey);
+        if (kept != m_typeIcons.cend())
+            return *kept;
+    } else if (const QImage *cached = m_images.object(cacheKey)) {
         return *cached;
+    }
     const QImage picture = DecodeJpegScaled(fieldValue(row, field).toByteArray(), size);
-    m_images.insert(cacheKey, new QImage(picture), std::max<int>(1, int(picture.sizeInBytes() / 1024)));
+    if (typeIcon)
+        m_typeIcons.insert(cacheKey, picture);
+    else
+        m_images.insert(cacheKey, new QImage(picture), std::max<int>(1, int(picture.sizeInBytes() / 1024)));
     return picture;
 }
 

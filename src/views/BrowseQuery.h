@@ -191,4 +191,5 @@ private:
     QHash<QPair<int, QString>, QVariant> m_lazyText;
     QHash<QString, QSize> m_imageSizes;
     QCache<QString, QImage> m_images;
+    QHash<QString, QImage> m_typeIcons; // the media types' icons, kept until a change or Close
 };

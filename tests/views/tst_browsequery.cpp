@@ -14,6 +14,7 @@
 #include "views/ViewDatasets.h"
 #include "views/ViewFields.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -900,6 +901,46 @@ private slots:
         query().Refresh();
         QCOMPARE(query().displayText(0, QStringLiteral("TITLE")), QStringLiteral("Alpha Two"));
         dm->MainConnection.rollbackRetaining();
+    }
+
+    // A media type's icon is kept while the view is searched, and a change announced (Refresh)
+    // shows the new one.
+    void mediaTypeIconsFollowChanges()
+    {
+        const auto setIcon = [this](Qt::GlobalColor colour) {
+            QImage icon(8, 8, QImage::Format_RGB32);
+            icon.fill(colour);
+            QByteArray jpeg;
+            QBuffer buffer(&jpeg);
+            buffer.open(QIODevice::WriteOnly);
+            icon.save(&buffer, "JPG", 100);
+            FbQuery update(dm->MainConnection);
+            update.setSql(QStringLiteral("update MEDIATYPE set ICON_BLOB = :ICON where MEDIATYPE_ID = (select "
+                                         "MEDIATYPE_ID from MEDIA where MEDIA_ID = (select MEDIA_ID from MOVIE where "
+                                         "MOVIE_ID = 11))"));
+            update.setParam(QStringLiteral("ICON"), jpeg);
+            update.exec();
+        };
+        // The colour the icon shows, named (a JPEG keeps colours only nearly).
+        const auto shownColour = [this] {
+            const QImage icon =
+                query().image(rowOfTitle(query(), QStringLiteral("Alpha")), QStringLiteral("ICON_BLOB"));
+            const QColor c = icon.isNull() ? QColor() : icon.pixelColor(4, 4);
+            if (c.red() > 200 && c.blue() < 50)
+                return QStringLiteral("red");
+            return c.blue() > 200 && c.red() < 50 ? QStringLiteral("blue") : QStringLiteral("other");
+        };
+        query().setImageSize(QStringLiteral("ICON_BLOB"), QSize(16, 16));
+        setIcon(Qt::red);
+        openMovies();
+        QCOMPARE(shownColour(), QStringLiteral("red"));
+        setIcon(Qt::blue);
+        query().Refresh();
+        QCOMPARE(shownColour(), QStringLiteral("blue"));
+        query().Close();
+        dm->MainConnection.rollbackRetaining();
+        openMovies();
+        QVERIFY(shownColour() != QStringLiteral("blue"));
     }
 
     void rejectedSqlThrows()
