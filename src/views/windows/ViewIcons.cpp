@@ -6,7 +6,6 @@
 
 #include "views/BrowseSql.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPalette>
@@ -14,6 +13,7 @@
 #include <QPixmapCache>
 
 #include <cmath>
+#include <functional>
 
 namespace ViewIcons {
 
@@ -43,14 +43,32 @@ QPainterPath starPath(const QRectF &r)
     return ::starPath(r.center(), outer, outer * 0.45);
 }
 
-// The five stars of a rating, half stars for odd ratings, on a transparent strip.
-QPixmap starStrip(int rating, qreal ratio)
+// Draws at the painter's point a picture of size that draw makes once per key and pixel ratio,
+// then copies it: antialiased paths, drawn for every cell or card of a screen, cost its first
+// paint about as much as reading its rows.
+void drawCached(QPainter *painter, const QPoint &at, const QString &key, const QSize &size,
+                const std::function<void(QPainter &)> &draw)
 {
-    QPixmap strip(QSize(5 * (StarSize + 1), StarSize) * ratio);
-    strip.setDevicePixelRatio(ratio);
-    strip.fill(Qt::transparent);
-    QPainter painter(&strip);
-    painter.setRenderHint(QPainter::Antialiasing);
+    const QPaintDevice *device = painter->device();
+    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
+    const QString ratioKey = QStringLiteral("reelnest-") + key + QLatin1Char('@') + QString::number(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(ratioKey, &picture)) {
+        picture = QPixmap(size * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter drawing(&picture);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        draw(drawing);
+        drawing.end();
+        QPixmapCache::insert(ratioKey, picture);
+    }
+    painter->drawPixmap(at, picture);
+}
+
+// The five stars of a rating, half stars for odd ratings, from the painter's origin.
+void drawStarStrip(QPainter &painter, int rating)
+{
     painter.setPen(Qt::NoPen);
     const QColor gold(241, 179, 0);
     const QColor empty(200, 200, 200);
@@ -69,7 +87,6 @@ QPixmap starStrip(int rating, qreal ratio)
         painter.drawPath(star);
         painter.restore();
     }
-    return strip;
 }
 
 } // namespace
@@ -121,45 +138,22 @@ int starsWidth()
 void drawStars(QPainter *painter, const QRect &cell, int rating)
 {
     rating = std::clamp(rating, 0, 10);
-    const QPaintDevice *device = painter->device();
-    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
-    // Antialiased paths, drawn for every rated row, cost a list's first screen about as much as
-    // reading its rows: each rating is drawn once per pixel ratio and copied from then on.
-    static QHash<QPair<int, qreal>, QPixmap> strips;
-    QPixmap &strip = strips[qMakePair(rating, ratio)];
-    if (strip.isNull())
-        strip = starStrip(rating, ratio);
-    painter->drawPixmap(QPoint(cell.left() + 2, cell.bottom() - 1 - StarSize), strip);
+    drawCached(painter, QPoint(cell.left() + 2, cell.bottom() - 1 - StarSize), QStringLiteral("stars-%1").arg(rating),
+               QSize(5 * (StarSize + 1), StarSize), [rating](QPainter &strip) { drawStarStrip(strip, rating); });
 }
 
 void drawCardFrame(QPainter *painter, const QRect &rect, const QColor &edge, const QColor &fill)
 {
     if (rect.isEmpty())
         return;
-    const QPaintDevice *device = painter->device();
-    const qreal ratio = device ? device->devicePixelRatioF() : 1.0;
-    // An antialiased rounded outline is stroked as a path: for a screen of cards that took as long
-    // as reading their rows. The cards of a view share one size, so the frame is drawn once.
-    const QString key = QStringLiteral("reelnest-card-%1x%2-%3-%4-%5")
-                            .arg(rect.width())
-                            .arg(rect.height())
-                            .arg(edge.rgba())
-                            .arg(fill.rgba())
-                            .arg(ratio);
-    QPixmap frame;
-    if (!QPixmapCache::find(key, &frame)) {
-        frame = QPixmap(rect.size() * ratio);
-        frame.setDevicePixelRatio(ratio);
-        frame.fill(Qt::transparent);
-        QPainter framePainter(&frame);
-        framePainter.setRenderHint(QPainter::Antialiasing);
-        framePainter.setPen(QPen(edge, 1));
-        framePainter.setBrush(fill);
-        framePainter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(rect.size())).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        framePainter.end();
-        QPixmapCache::insert(key, frame);
-    }
-    painter->drawPixmap(rect.topLeft(), frame);
+    // The cards of a view share one size: their frame is drawn once.
+    const QString key =
+        QStringLiteral("card-%1x%2-%3-%4").arg(rect.width()).arg(rect.height()).arg(edge.rgba()).arg(fill.rgba());
+    drawCached(painter, rect.topLeft(), key, rect.size(), [&](QPainter &frame) {
+        frame.setPen(QPen(edge, 1));
+        frame.setBrush(fill);
+        frame.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(rect.size())).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    });
 }
 
 QRect checkBoxRect(const QRect &cell)
